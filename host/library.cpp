@@ -1,0 +1,1 @@
+// Anchor of libmrhost.so; the loader, host link and console objects live beside it.

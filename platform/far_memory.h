@@ -1,0 +1,67 @@
+// Far memory: 32-bit segment:offset addresses for everything a BASIC program
+// can reach. Each allocated block is its own segment, so an address is
+// resolved by one table lookup and checked against the bounds of its block.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace corekit {
+
+// Selector in the high word, offset in the low word; 0 is null.
+using FarPtr = uint32_t;
+constexpr FarPtr FAR_NULL = 0;
+
+constexpr uint16_t farSelector(FarPtr p) { return uint16_t(p >> 16); }
+constexpr uint16_t farOffset(FarPtr p) { return uint16_t(p); }
+// Offset arithmetic is 16-bit: the selector never changes.
+constexpr FarPtr farAdd(FarPtr p, int delta) {
+  return (p & 0xFFFF0000u) | uint16_t(uint16_t(p) + delta);
+}
+
+struct FarSegment {
+  unsigned char* base;  // null while the selector is free
+  uint32_t size;        // bytes of the block
+};
+
+// The selector table; index 0 stays empty so that null never resolves.
+extern FarSegment g_farSegments[65536];
+
+// Allocates a block of `size` bytes (0 counts as 1). Returns null when the
+// selectors or the cap are exhausted. The block is not cleared.
+FarPtr farAlloc(uint16_t size);
+// Allocates and clears.
+FarPtr farAllocZero(uint16_t size);
+// Returns a block; null and stale pointers are ignored. Only the exact
+// address farAlloc returned releases the block.
+void farFree(FarPtr p);
+
+// Native address of `bytes` bytes at p, or null when they do not lie inside
+// one live block.
+inline unsigned char* farResolve(FarPtr p, uint32_t bytes) {
+  const FarSegment& s = g_farSegments[p >> 16];
+  uint32_t off = uint16_t(p);
+  if (s.base == nullptr || off + bytes > s.size) return nullptr;
+  return s.base + off;
+}
+// Bytes from p to the end of its block; 0 for a dead pointer.
+inline uint32_t farRemaining(FarPtr p) {
+  const FarSegment& s = g_farSegments[p >> 16];
+  uint32_t off = uint16_t(p);
+  if (s.base == nullptr || off >= s.size) return 0;
+  return s.size - off;
+}
+inline bool farIsLive(FarPtr p) { return farRemaining(p) != 0; }
+// Size of the block that begins at p (0 when p is not the start of a live block).
+uint32_t farBlockSize(FarPtr p);
+
+// Reverse lookup for native memory inside a live block: the far address of
+// `native`, or null. Linear in the number of live blocks; for host code only.
+FarPtr farFromNative(const void* native);
+
+// The cap on the total of live blocks; allocation past it returns null.
+void farSetCap(size_t bytes);
+size_t farCap();
+size_t farInUse();
+size_t farLiveBlocks();
+
+}  // namespace corekit

@@ -1,0 +1,48 @@
+// MRSTRING: the run time's 6-byte string value. It either owns a far block
+// holding its characters (plus a NUL) or borrows characters that live
+// elsewhere (image constants, fixed-length fields).
+#pragma once
+#include <cstdint>
+
+#include "platform/far_memory.h"
+
+#pragma pack(push, 1)
+struct MRSTRING {
+  corekit::FarPtr text;  // first character, or null when empty
+  uint16_t info;         // bits 0..14 length, bit 15 owned
+
+  static constexpr uint16_t OWNED = 0x8000;
+  static constexpr uint16_t MAXLEN = 0x7FFF;
+
+  // Release, then borrow text: length 0 means up to the NUL.
+  void SET(corekit::FarPtr text, short length);
+  // Deep copy when the source owns its text, else share its borrowed text.
+  void SET(const MRSTRING& source);
+  // count copies of c.
+  void COPY(char c, short count);
+  // Owned copy of length bytes at text (0: up to the NUL); empty when text is
+  // null or begins with NUL.
+  void COPY(corekit::FarPtr text, short length);
+  // Owned copy of native characters (host and library code).
+  void COPYNATIVE(const char* text, short length);
+  void COPY(const MRSTRING& source);
+  MRSTRING SUBSTR(short from, short count) const;
+  void UPPER();
+  void LOWER();
+  void INSERT(short position, const MRSTRING& source);
+  void DELETE();
+
+  // Never null: the characters, or a static empty text. Native address,
+  // valid until the string changes.
+  const char* chars() const;
+  // Far address of the characters (a static empty text's far address when empty).
+  corekit::FarPtr farChars() const;
+  short length() const { return short(info & MAXLEN); }
+  bool owned() const { return (info & OWNED) != 0; }
+  operator short() const { return length(); }
+  // Three-way: length first, then unsigned bytes.
+  int operator==(const MRSTRING& other) const;
+  int operator+=(const MRSTRING& other);
+};
+#pragma pack(pop)
+static_assert(sizeof(MRSTRING) == 6);

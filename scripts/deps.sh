@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The Debian packages the build needs. With --install (CI) missing ones are
+# installed with apt-get; otherwise the missing ones are named.
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libffi-dev pkg-config)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "${1:-}" = "--install" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq && apt-get install -y -qq "${missing[@]}" || exit 1
+  exit 0
+fi
+echo "missing Debian packages: ${missing[*]}" >&2
+echo "install them with: apt-get install ${missing[*]}" >&2
+exit 1
