@@ -1,6 +1,11 @@
 // MRSTRING: the run time's 6-byte string value. It either owns a far block
 // holding its characters (plus a NUL) or borrows characters that live
 // elsewhere (image constants, fixed-length fields).
+//
+// Characters are only ever read inside a live far block: a borrowed text
+// whose block is gone reads as the empty string. Negative lengths give the
+// empty string; texts measured up to their NUL are cut at 32767 bytes. A
+// failed allocation reports error 991 through VM::SETERROR.
 #pragma once
 #include <cstdint>
 
@@ -14,26 +19,33 @@ struct MRSTRING {
   static constexpr uint16_t OWNED = 0x8000;
   static constexpr uint16_t MAXLEN = 0x7FFF;
 
-  // Release, then borrow text: length 0 means up to the NUL.
+  // Release, then borrow text: length 0 means up to the NUL. A text inside
+  // the block this string owns is copied instead, since that block goes.
   void SET(corekit::FarPtr text, short length);
   // Deep copy when the source owns its text, else share its borrowed text.
+  // SET and COPY from the string itself keep its value.
   void SET(const MRSTRING& source);
   // count copies of c.
   void COPY(char c, short count);
   // Owned copy of length bytes at text (0: up to the NUL); empty when text is
   // null or begins with NUL.
   void COPY(corekit::FarPtr text, short length);
-  // Owned copy of native characters (host and library code).
+  // COPY from native characters (host and library code).
   void COPYNATIVE(const char* text, short length);
   void COPY(const MRSTRING& source);
+  // Owned copy of up to count bytes from the 0-based from; count 0 means the
+  // whole tail. Every byte is copied, NULs included.
   MRSTRING SUBSTR(short from, short count) const;
+  // UPPER, LOWER and INSERT first give a borrowed string its own copy.
   void UPPER();
   void LOWER();
   void INSERT(short position, const MRSTRING& source);
   void DELETE();
 
-  // Never null: the characters, or a static empty text. Native address,
-  // valid until the string changes.
+  // Never null: the characters, or a static text of NULs when there are none
+  // (then still length() bytes may be read). NUL-terminated when owned or
+  // empty; a borrowed text is exactly length() bytes. Native address, valid
+  // until the string changes.
   const char* chars() const;
   // Far address of the characters (a static empty text's far address when empty).
   corekit::FarPtr farChars() const;

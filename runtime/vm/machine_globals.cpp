@@ -19,6 +19,7 @@ mirel::f64u* POPNDDBL = nullptr;
 unsigned char* POPNDCHAR = nullptr;
 MRSTRING* POPNDSTR = nullptr;
 corekit::FarPtr POPNDFAR = 0;
+uint32_t POPNDSIZE = 0;
 
 short MRRUN_STACKSPACE(short size) { return mirel::stackSpace(size); }
 }

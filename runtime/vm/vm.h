@@ -14,7 +14,6 @@
 namespace panekit {
 class APPLICATION;
 }
-struct MRARRAY;
 class VMPRINT;
 class VMIOSYS;
 class MRIDIALOG;
@@ -55,7 +54,7 @@ class VM {
   unsigned char* stackTop;
   unsigned char* stackBase;
   unsigned char* stackEnd;
-  MRARRAY* arrayReg;
+  corekit::FarPtr arrayReg;  // the current MRARRAY, null when none
   corekit::FarPtr objectReg;
   ACCUMULATOR acc;
   ACCUMULATOR selectValue;
@@ -102,7 +101,8 @@ class VM {
   static char* GETERRTEXT();
   static const char* GETFUNCTIONNAME();
   static short STACKSPACE(short size);
-  static void CLEAR(unsigned char* base, const mirel::CleanupEntry* list);
+  // Releases the variables a cleanup list names in the data area at base.
+  static void CLEAR(corekit::FarPtr base, const mirel::CleanupEntry* list);
 
   void JUMPTO(uint16_t target);
   unsigned char DOPUSH(const void* source, DATATYPE type);
@@ -111,11 +111,12 @@ class VM {
   unsigned char FRAME();
   void CALLTO(uint16_t target);
   void GOVIRT(corekit::FarPtr object, short slot);
+  // arguments: count far addresses of 4 bytes, first parameter first; entry: code address.
   void CALLBASIC(const unsigned char* arguments, short count, uint16_t entry);
   static unsigned char CALLSUB(short target);
 
-  void SETBP(uint16_t address);
-  void CLEARBP(uint16_t address);
+  unsigned char SETBP(short line);
+  unsigned char CLEARBP(short line);
   void CLEARALLBP();
 
   static panekit::APPLICATION* GETAPPLICATION();
@@ -133,9 +134,8 @@ class VM {
   void accSetNumber(double value);
   void accReleaseString();
 
- private:
-  class BASICTIMER* timer_ = nullptr;
-  friend class BASICTIMER;
+  // The interval the program asked for with ON TIMER, 0 when stopped.
+  uint32_t timerInterval = 0;
 };
 
 extern "C" {
@@ -154,8 +154,10 @@ extern mirel::i32u* POPNDLNG;
 extern mirel::f64u* POPNDDBL;
 extern unsigned char* POPNDCHAR;
 extern MRSTRING* POPNDSTR;
-// Far address of a memory operand (modes 0..21, 23..26, 30), null otherwise.
+// Far address of a memory operand (modes 0..21, 23..26, 30), null otherwise,
+// and the bytes that may be read or written there (the rest of its block).
 extern corekit::FarPtr POPNDFAR;
+extern uint32_t POPNDSIZE;
 
 extern OPHANDLER OPTABLE1[120];
 extern OPHANDLER OPTABLE2[136];

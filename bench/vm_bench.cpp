@@ -1,0 +1,97 @@
+// Machine throughput: steps per second of simple instruction loops, calls
+// per second of a procedure call loop, and string concatenation.
+#include <benchmark/benchmark.h>
+
+#include "tests/support/assembler.h"
+
+using namespace mirel;
+using namespace mirel::test;
+
+namespace {
+
+// i = 0: DO: i = i + 1: LOOP WHILE i < n   (5 instructions per iteration)
+void SimpleLoop(benchmark::State& state) {
+  const double n = double(state.range(0));
+  Assembler a;
+  uint16_t limit = a.constDouble(n), one = a.constDouble(1.0);
+  uint16_t top = a.emit(OP_LD + DT_DOUBLE, AM_DATA, 0);
+  a.emit(OP_ADD + DT_DOUBLE, AM_CONST, one);
+  a.emit(OP_ST + DT_DOUBLE, AM_DATA, 0);
+  a.emit(OP_LT + DT_DOUBLE, AM_CONST, limit);
+  a.emit(OP_JT, AM_IMMCODE, top);
+  a.emit(OP_END);
+  a.build();
+  int64_t steps = 0;
+  for (auto _ : state) {
+    a.setDouble(0, 0.0);
+    VM vm(nullptr, &a.build());
+    if (vm.RUN() != 0) state.SkipWithError("program failed");
+    steps += int64_t(n) * 5 + 1;
+  }
+  state.counters["steps/s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+}
+BENCHMARK(SimpleLoop)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
+// FOR i: CALL f(i): the procedure has a local and returns a value.
+void CallLoop(benchmark::State& state) {
+  const double n = double(state.range(0));
+  Assembler a;
+  uint16_t limit = a.constDouble(n), one = a.constDouble(1.0);
+  uint16_t top = a.emit(OP_PUSHADDR + DT_DOUBLE, AM_DATA, 0);
+  uint16_t call = a.emit(OP_CALL, AM_IMMCODE, 0);
+  a.emit(OP_ST + DT_DOUBLE, AM_DATA, 8);
+  a.emit(OP_LD + DT_DOUBLE, AM_DATA, 0);
+  a.emit(OP_ADD + DT_DOUBLE, AM_CONST, one);
+  a.emit(OP_ST + DT_DOUBLE, AM_DATA, 0);
+  a.emit(OP_LT + DT_DOUBLE, AM_CONST, limit);
+  a.emit(OP_JT, AM_IMMCODE, top);
+  a.emit(OP_END);
+  uint16_t entry = a.emit(OP_LOCALS, AM_IMM, 8);
+  a.emit(OP_LD + DT_DOUBLE, AM_BYREF, 0);
+  a.emit(OP_ST + DT_DOUBLE, AM_FRAME, uint16_t(-8));
+  a.emit(OP_RET, AM_IMM, 4);
+  a.patchA(call, entry);
+  a.build();
+  int64_t calls = 0;
+  for (auto _ : state) {
+    a.setDouble(0, 0.0);
+    VM vm(nullptr, &a.build());
+    if (vm.RUN() != 0) state.SkipWithError("program failed");
+    calls += int64_t(n);
+  }
+  state.counters["calls/s"] = benchmark::Counter(double(calls), benchmark::Counter::kIsRate);
+  state.counters["steps/s"] =
+      benchmark::Counter(double(calls) * 12, benchmark::Counter::kIsRate);
+}
+BENCHMARK(CallLoop)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
+
+// s$ = "": DO: s$ = s$ + "x": LOOP UNTIL LEN reaches the count (strings grow to n).
+void ConcatLoop(benchmark::State& state) {
+  const double n = double(state.range(0));
+  Assembler a;
+  uint16_t x = a.constString("x"), limit = a.constDouble(n), one = a.constDouble(1.0);
+  uint16_t top = a.emit(OP_LD + DT_STRING, AM_DATA, 0);
+  a.emit(OP_CONCAT + DT_STRING, AM_CONST, x);
+  a.emit(OP_ST + DT_STRING, AM_DATA, 0);
+  a.emit(OP_LD + DT_DOUBLE, AM_DATA, 8);
+  a.emit(OP_ADD + DT_DOUBLE, AM_CONST, one);
+  a.emit(OP_ST + DT_DOUBLE, AM_DATA, 8);
+  a.emit(OP_LT + DT_DOUBLE, AM_CONST, limit);
+  a.emit(OP_JT, AM_IMMCODE, top);
+  a.emit(OP_END);
+  a.build();
+  int64_t concats = 0;
+  for (auto _ : state) {
+    a.setDouble(8, 0.0);
+    {
+      VM vm(nullptr, &a.build());
+      if (vm.RUN() != 0) state.SkipWithError("program failed");
+    }
+    reinterpret_cast<MRSTRING*>(a.data(0, 6))->DELETE();
+    concats += int64_t(n);
+  }
+  state.counters["concats/s"] = benchmark::Counter(double(concats), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ConcatLoop)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The console behind message boxes and input dialogs. A terminal host has
+// no windows: it sets a sink that shows a box or asks for a line in its own
+// way (a terminal prompt, plain standard output, scripted answers). Texts
+// handed to the sink are Windows-1252 engine text; the sink converts them
+// for its console (corekit::systemTextToConsole) and converts typed lines
+// back (corekit::consoleTextToSystem).
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "platform/core_string.h"
+
+namespace panekit {
+
+class WINDOW;
+
+// Kinds of message boxes; the numbers are those of the output statement.
+enum BoxKind : uint8_t {
+  BOX_MESSAGE = 0,
+  BOX_QUERY = 1,
+  BOX_WARNING = 2,
+  BOX_ERROR = 3,
+};
+
+// Icons of the input dialog with an icon.
+enum IconStyle : uint8_t {
+  ICON_NONE = 0,
+  ICON_INFORMATION = 1,
+  ICON_WARNING = 2,
+  ICON_ERROR = 3,
+  ICON_QUERY = 4,
+};
+
+// Button sets of a message box, and how many buttons each has.
+enum ButtonSet : uint8_t {
+  BUTTONS_OK = 1,                  // OK
+  BUTTONS_OK_CANCEL = 2,           // OK, Abbruch
+  BUTTONS_YES_NO = 3,              // Ja, Nein
+  BUTTONS_YES_NO_CANCEL = 4,       // Ja, Nein, Abbruch
+  BUTTONS_RETRY_CANCEL = 5,        // Wiederholen, Abbruch
+  BUTTONS_ABORT_RETRY_IGNORE = 6,  // Abbrechen, Wiederholen, Ignorieren
+};
+int buttonCount(ButtonSet buttons);
+// The label of the 1-based button, null outside the set.
+const char* buttonLabel(ButtonSet buttons, int button);
+
+struct MessageBoxRequest {
+  BoxKind kind;
+  ButtonSet buttons;
+  int defaultButton;  // 1-based
+  std::string_view text;
+  std::string_view caption;
+  WINDOW* parent;  // may be null
+};
+
+struct InputRequest {
+  std::string_view text;  // shown above the input field
+  std::string_view caption;
+  std::string_view initial;  // the field's text at first
+  IconStyle icon;
+  WINDOW* parent;  // may be null
+};
+
+class ConsoleSink {
+ public:
+  virtual ~ConsoleSink() = default;
+  // Shows the box and returns the 1-based number of the button pressed;
+  // the box returns it unchanged.
+  virtual int showMessageBox(const MessageBoxRequest& request) = 0;
+  // Asks for one line. True with the line when it was given; false for
+  // Cancel, also when the input has ended.
+  virtual bool readInputLine(const InputRequest& request, corekit::CoreString& line) = 0;
+};
+
+// The host's sink; null (the start) means none: a message box then answers
+// button 1 and an input dialog Cancel. Not owned.
+void setConsoleSink(ConsoleSink* sink);
+ConsoleSink* consoleSink();
+
+}  // namespace panekit

@@ -1,0 +1,292 @@
+#include "runtime/values/mrstring.h"
+
+#include <cstring>
+
+#include "runtime/vm/vm.h"
+
+using corekit::FAR_NULL;
+using corekit::FarPtr;
+
+namespace {
+
+// Read in place of characters that are not there (an empty string, or a
+// borrowed text whose block is gone). As long as the longest string, so a
+// caller that reads length() bytes from chars() stays inside it.
+const char g_zeros[MRSTRING::MAXLEN + 1] = {};
+
+// The far empty text, one NUL byte. Allocated when the library loads, so it
+// exists before any cap on far memory is set.
+FarPtr g_emptyFar = FAR_NULL;
+FarPtr emptyFarText() {
+  if (!g_emptyFar) g_emptyFar = corekit::farAllocZero(1);
+  return g_emptyFar;
+}
+const struct EmptyFarAtLoad {
+  EmptyFarAtLoad() { emptyFarText(); }
+} g_emptyFarAtLoad;
+
+// The characters of s and how many there are; null and 0 when s is empty
+// or its characters do not lie wholly inside a live block.
+const unsigned char* viewOf(const MRSTRING& s, uint32_t& n) {
+  n = uint32_t(s.length());
+  const unsigned char* p = n ? corekit::farResolve(s.text, n) : nullptr;
+  if (!p) n = 0;
+  return p;
+}
+
+// Length of the zero-terminated text at p, cut at MAXLEN and at the end of
+// its block; -1 when p does not point into a live block.
+int scanLength(FarPtr p) {
+  uint32_t room = corekit::farRemaining(p);
+  if (!room) return -1;
+  if (room > MRSTRING::MAXLEN) room = MRSTRING::MAXLEN;
+  const unsigned char* q = corekit::farResolve(p, room);
+  const void* nul = std::memchr(q, 0, room);
+  return nul ? int(static_cast<const unsigned char*>(nul) - q) : int(room);
+}
+
+// Whether far address p lies in the block that s owns.
+bool inOwnBlock(const MRSTRING& s, FarPtr p) {
+  return s.owned() && s.text && corekit::farSelector(s.text) == corekit::farSelector(p);
+}
+
+bool inOwnBlock(const MRSTRING& s, const char* p) {
+  if (!s.owned()) return false;
+  const unsigned char* base = corekit::farResolve(s.text, 0);
+  auto* q = reinterpret_cast<const unsigned char*>(p);
+  return base && q >= base && q < base + corekit::farRemaining(s.text);
+}
+
+// Makes s an owned copy of the n bytes (n > 0) at src. A source inside the
+// block s owns is read before that block is released. On allocation
+// failure: error 991, s empty.
+void takeCopy(MRSTRING& s, const void* src, uint32_t n, bool srcInOwnBlock) {
+  if (!srcInOwnBlock) s.DELETE();
+  FarPtr block = corekit::farAlloc(uint16_t(n + 1));
+  if (!block) {
+    s.DELETE();
+    VM::SETERROR(ERR_OUT_OF_MEMORY);
+    return;
+  }
+  unsigned char* dst = corekit::farResolve(block, n + 1);
+  std::memcpy(dst, src, n);
+  dst[n] = 0;
+  s.DELETE();
+  s.text = block;
+  s.info = uint16_t(n | MRSTRING::OWNED);
+}
+
+// Gives a borrowed string its own copy before its characters change. False
+// when there is nothing to change (an empty string, or a borrowed text that
+// is gone: s becomes empty) or memory runs out (error 991, s unchanged).
+bool makeOwned(MRSTRING& s) {
+  if (s.owned()) return true;
+  uint32_t n;
+  const unsigned char* src = viewOf(s, n);
+  if (!src) {
+    s.DELETE();
+    return false;
+  }
+  FarPtr block = corekit::farAlloc(uint16_t(n + 1));
+  if (!block) {
+    VM::SETERROR(ERR_OUT_OF_MEMORY);
+    return false;
+  }
+  unsigned char* dst = corekit::farResolve(block, n + 1);
+  std::memcpy(dst, src, n);
+  dst[n] = 0;
+  s.text = block;
+  s.info = uint16_t(n | MRSTRING::OWNED);
+  return true;
+}
+
+}  // namespace
+
+void MRSTRING::DELETE() {
+  if (owned()) corekit::farFree(text);
+  text = FAR_NULL;
+  info = 0;
+}
+
+void MRSTRING::SET(FarPtr source, short length) {
+  if (!source || length < 0) {
+    DELETE();
+    return;
+  }
+  int n = length ? length : scanLength(source);
+  if (n < 0) {
+    DELETE();
+    return;
+  }
+  if (inOwnBlock(*this, source)) {
+    // Borrowing from the block about to be released would leave a dangling
+    // text: take a copy instead.
+    const unsigned char* src = n ? corekit::farResolve(source, uint32_t(n)) : nullptr;
+    if (!src) {
+      DELETE();
+      return;
+    }
+    takeCopy(*this, src, uint32_t(n), true);
+    return;
+  }
+  DELETE();
+  text = source;
+  info = uint16_t(n);
+}
+
+void MRSTRING::SET(const MRSTRING& source) {
+  if (&source == this) return;
+  if (source.owned()) {
+    COPY(source);
+    return;
+  }
+  FarPtr p = source.text;
+  uint16_t n = p ? uint16_t(source.length()) : 0;
+  if (inOwnBlock(*this, p)) {
+    uint32_t k;
+    const unsigned char* src = viewOf(source, k);
+    if (!src) {
+      DELETE();
+      return;
+    }
+    takeCopy(*this, src, k, true);
+    return;
+  }
+  DELETE();
+  text = p;
+  info = n;
+}
+
+void MRSTRING::COPY(char c, short count) {
+  DELETE();
+  if (count <= 0) return;
+  FarPtr block = corekit::farAlloc(uint16_t(count + 1));
+  if (!block) {
+    VM::SETERROR(ERR_OUT_OF_MEMORY);
+    return;
+  }
+  unsigned char* dst = corekit::farResolve(block, uint32_t(count) + 1);
+  std::memset(dst, static_cast<unsigned char>(c), size_t(count));
+  dst[count] = 0;
+  text = block;
+  info = uint16_t(count | OWNED);
+}
+
+void MRSTRING::COPY(FarPtr source, short length) {
+  const unsigned char* first = source ? corekit::farResolve(source, 1) : nullptr;
+  if (!first || *first == 0 || length < 0) {
+    DELETE();
+    return;
+  }
+  uint32_t n = length ? uint32_t(length) : uint32_t(scanLength(source));
+  const unsigned char* src = corekit::farResolve(source, n);
+  if (!src) {
+    DELETE();
+    return;
+  }
+  takeCopy(*this, src, n, inOwnBlock(*this, source));
+}
+
+void MRSTRING::COPYNATIVE(const char* source, short length) {
+  if (!source || *source == 0 || length < 0) {
+    DELETE();
+    return;
+  }
+  uint32_t n = length ? uint32_t(length) : uint32_t(strnlen(source, MAXLEN));
+  takeCopy(*this, source, n, inOwnBlock(*this, source));
+}
+
+void MRSTRING::COPY(const MRSTRING& source) {
+  if (&source == this) {
+    makeOwned(*this);
+    return;
+  }
+  uint32_t n;
+  const unsigned char* src = viewOf(source, n);
+  if (!src) {
+    DELETE();
+    return;
+  }
+  takeCopy(*this, src, n, inOwnBlock(*this, source.text));
+}
+
+MRSTRING MRSTRING::SUBSTR(short from, short count) const {
+  MRSTRING result{FAR_NULL, 0};
+  uint32_t len;
+  const unsigned char* src = viewOf(*this, len);
+  if (from < 0) from = 0;
+  if (count < 0) count = MAXLEN;
+  if (uint32_t(from) >= len) return result;
+  // A count of 0 asks for the whole tail; it never reaches past this string.
+  uint32_t n = len - uint32_t(from);
+  if (count != 0 && uint32_t(count) < n) n = uint32_t(count);
+  takeCopy(result, src + from, n, false);
+  return result;
+}
+
+void MRSTRING::UPPER() {
+  if (!makeOwned(*this)) return;
+  uint32_t n;
+  auto* p = const_cast<unsigned char*>(viewOf(*this, n));
+  for (uint32_t i = 0; i < n; ++i)
+    if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<unsigned char>(p[i] - 32);
+}
+
+void MRSTRING::LOWER() {
+  if (!makeOwned(*this)) return;
+  uint32_t n;
+  auto* p = const_cast<unsigned char*>(viewOf(*this, n));
+  for (uint32_t i = 0; i < n; ++i)
+    if (p[i] >= 'A' && p[i] <= 'Z') p[i] = static_cast<unsigned char>(p[i] + 32);
+}
+
+void MRSTRING::INSERT(short position, const MRSTRING& source) {
+  if (!makeOwned(*this) || position < 0) return;
+  uint32_t len;
+  auto* dst = const_cast<unsigned char*>(viewOf(*this, len));
+  if (uint32_t(position) >= len) return;
+  // Read after makeOwned: the source may be this string.
+  uint32_t n;
+  const unsigned char* src = viewOf(source, n);
+  if (position + n > len) n = len - uint32_t(position);
+  if (n) std::memmove(dst + position, src, n);
+}
+
+const char* MRSTRING::chars() const {
+  uint32_t n;
+  const unsigned char* p = viewOf(*this, n);
+  return p ? reinterpret_cast<const char*>(p) : g_zeros;
+}
+
+FarPtr MRSTRING::farChars() const { return length() && text ? text : emptyFarText(); }
+
+int MRSTRING::operator==(const MRSTRING& other) const {
+  uint32_t a, b;
+  const unsigned char* x = viewOf(*this, a);
+  const unsigned char* y = viewOf(other, b);
+  if (a != b) return int(a) - int(b);
+  if (a == 0) return 0;
+  return std::memcmp(x, y, a);
+}
+
+int MRSTRING::operator+=(const MRSTRING& other) {
+  uint32_t a, b;
+  const unsigned char* x = viewOf(*this, a);
+  const unsigned char* y = viewOf(other, b);
+  if (a + b == 0) return 0;
+  if (a + b > MAXLEN) b = MAXLEN - a;
+  if (b == 0 && owned()) return 0;
+  FarPtr block = corekit::farAlloc(uint16_t(a + b + 1));
+  if (!block) {
+    VM::SETERROR(ERR_OUT_OF_MEMORY);
+    return 0;
+  }
+  unsigned char* dst = corekit::farResolve(block, a + b + 1);
+  if (a) std::memcpy(dst, x, a);
+  if (b) std::memcpy(dst + a, y, b);
+  dst[a + b] = 0;
+  DELETE();
+  text = block;
+  info = uint16_t((a + b) | OWNED);
+  return 0;
+}

@@ -1,0 +1,111 @@
+// Internal interface of the opcode handlers: what they share besides the
+// exported globals of vm.h.
+#pragma once
+#include "common/instruction.h"
+#include "runtime/vm/vm.h"
+
+namespace mirel::vm {
+
+// The instruction being executed (its raw operand words and mode).
+extern uint16_t g_operandA;
+extern uint16_t g_operandB;
+extern uint8_t g_mode;
+
+// Native address of n bytes of the current memory operand, or null after
+// raising the error for a bad operand.
+unsigned char* operandBytes(uint32_t n);
+
+// Reads the current operand as a double (value operands of types 0, 1, 3).
+inline double operandNumber() {
+  switch (TOP) {
+    case DT_INTEGER: return *POPNDINT;
+    case DT_LONG: return *POPNDLNG;
+    default: return *POPNDDBL;
+  }
+}
+// The operand as a 32-bit integer for bit operations: INTEGER sign-extended,
+// LONG unchanged, DOUBLE truncated toward zero.
+inline int32_t operandInt32() {
+  switch (TOP) {
+    case DT_INTEGER: return *POPNDINT;
+    case DT_LONG: return *POPNDLNG;
+    default: return truncToInt32(*POPNDDBL);
+  }
+}
+
+// Every handler, by family; the tables in optable.cpp list them.
+void opPow();
+void opMul();
+void opDiv();
+void opIdiv();
+void opMod();
+void opAdd();
+void opSub();
+void opAnd();
+void opOr();
+void opXor();
+void opEqv();
+void opImp();
+void opInc();
+void opDec();
+void opPushi();
+void opStore();
+void opPush();
+void opPop();
+void opConcat();
+void opPushAddr();
+void opEq();
+void opNe();
+void opLe();
+void opGe();
+void opLt();
+void opGt();
+void opNot();
+void opNeg();
+void opInt();
+void opFix();
+void opRound();
+void opCase();
+void opChr();
+void opAsc();
+void opJmp();
+void opJf();
+void opJt();
+void opGosub();
+void opReturn();
+void opEnd();
+void opCall();
+void opLocals();
+void opRet();
+void opOnGoto();
+void opOnGosub();
+void opSelect();
+void opVtable();
+void opLdimm();
+void opCallVirt();
+void opConstruct();
+void opDestruct();
+void opConstructAll();
+void opDestructAll();
+void opConstructPtr();
+void opDestructPtr();
+void opLine();
+void opSetFixLen();
+void opDrop();
+void opRestore();
+void opOnTimer();
+void opTimerCtl();
+void opPushStrPtr();
+void opFreeStr();
+void opSetObj();
+void opNop();
+
+// Arrays (element addressing of mode 26) arrive with the array objects; until
+// then this hook is null and mode 26 reports 992.
+using ElementAddressFn = bool (*)(VM& vm, corekit::FarPtr& address, uint32_t& size, int16_t& error);
+extern ElementAddressFn g_elementAddress;
+
+// Math-error handling of the run time for the power function.
+double checkedPow(double base, double exponent, int16_t& error);
+
+}  // namespace mirel::vm

@@ -1,0 +1,106 @@
+// Arithmetic, bit operations and unary operations on the number accumulator.
+#include <cfloat>
+#include <cmath>
+
+#include "runtime/vm/handlers.h"
+
+using namespace mirel;
+using namespace mirel::vm;
+
+extern "C" long DOIMP(long a, long b) {
+  // (NOT a) OR b over 32 bits, most significant bit first.
+  uint32_t x = uint32_t(a), y = uint32_t(b), r = 0;
+  for (int bit = 31; bit >= 0; --bit) {
+    uint32_t m = 1u << bit;
+    if (!(x & m) || (y & m)) r |= m;
+  }
+  return long(int32_t(r));
+}
+
+namespace mirel::vm {
+
+void opAdd() { CPU->acc.number += operandNumber(); }
+void opSub() { CPU->acc.number -= operandNumber(); }
+void opMul() { CPU->acc.number *= operandNumber(); }
+
+void opPow() {
+  int16_t error = 0;
+  CPU->acc.number = checkedPow(CPU->acc.number, operandNumber(), error);
+  if (error) NERROR = error;
+}
+
+void opDiv() {
+  double divisor = operandNumber();
+  if (divisor == 0.0) {
+    NERROR = ERR_DIVISION_BY_ZERO;
+    CPU->acc.number = TOP == DT_INTEGER ? 32767.0 : TOP == DT_LONG ? 2147483647.0 : DBL_MAX;
+    return;
+  }
+  CPU->acc.number /= divisor;
+}
+
+// Both operands of \ and MOD rounded half away from zero to 32 bits.
+static bool integerOperands(int64_t& a, int64_t& b) {
+  a = roundToInt32(CPU->acc.number);
+  switch (TOP) {
+    case DT_INTEGER: b = *POPNDINT; break;
+    case DT_LONG: b = *POPNDLNG; break;
+    default: b = roundToInt32(*POPNDDBL); break;
+  }
+  if (b != 0) return true;
+  NERROR = ERR_DIVISION_BY_ZERO;
+  CPU->acc.number = TOP == DT_INTEGER ? 32767.0 : 2147483647.0;
+  return false;
+}
+
+void opIdiv() {
+  int64_t a, b;
+  if (integerOperands(a, b)) CPU->acc.number = double(a / b);
+}
+
+void opMod() {
+  int64_t a, b;
+  if (integerOperands(a, b)) CPU->acc.number = double(a % b);
+}
+
+static inline int32_t accInt32() { return truncToInt32(CPU->acc.number); }
+void opAnd() { CPU->acc.number = accInt32() & operandInt32(); }
+void opOr() { CPU->acc.number = accInt32() | operandInt32(); }
+void opXor() { CPU->acc.number = accInt32() ^ operandInt32(); }
+void opEqv() { CPU->acc.number = ~(accInt32() ^ operandInt32()); }
+void opImp() { CPU->acc.number = double(int32_t(DOIMP(accInt32(), operandInt32()))); }
+
+void opInc() {
+  switch (TOP) {
+    case DT_INTEGER: *POPNDINT = int16_t(uint16_t(*POPNDINT) + 1); break;
+    case DT_LONG: *POPNDLNG = int32_t(uint32_t(*POPNDLNG) + 1u); break;
+    default: *POPNDDBL = *POPNDDBL + 1.0; break;
+  }
+}
+
+void opDec() {
+  switch (TOP) {
+    case DT_INTEGER: *POPNDINT = int16_t(uint16_t(*POPNDINT) - 1); break;
+    case DT_LONG: *POPNDLNG = int32_t(uint32_t(*POPNDLNG) - 1u); break;
+    default: *POPNDDBL = *POPNDDBL - 1.0; break;
+  }
+}
+
+void opNot() { CPU->acc.number = ~accInt32(); }
+void opNeg() { CPU->acc.number = -CPU->acc.number; }
+void opInt() { CPU->acc.number = std::floor(CPU->acc.number); }
+void opFix() { CPU->acc.number = std::trunc(CPU->acc.number); }
+
+void opRound() {
+  double v = CPU->acc.number;
+  if (v > 2147483647.0) {
+    NERROR = ERR_OVERFLOW;
+    v = 2147483647.0;
+  } else if (v < -2147483647.0) {
+    NERROR = ERR_OVERFLOW;
+    v = -2147483647.0;
+  }
+  CPU->acc.number = double(truncToInt32(v > 0 ? v + 0.5 : v - 0.5));
+}
+
+}  // namespace mirel::vm

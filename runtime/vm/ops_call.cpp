@@ -1,0 +1,269 @@
+// Procedure calls: frames, returns, calls through the link table, and the
+// entries by which the host starts BASIC code.
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/vm/handlers.h"
+
+using corekit::FarPtr;
+using namespace mirel;
+using namespace mirel::vm;
+
+namespace mirel::vm {
+
+NativeInvoker g_nativeInvoker = nullptr;
+
+namespace {
+// Frame records hold the caller's image in 4 bytes: a handle into this table.
+constexpr unsigned MAX_IMAGES = 1024;
+VMDATA* g_images[MAX_IMAGES];
+unsigned g_imageCount = 0;
+
+constexpr int FRAME_SIZE = 10;
+constexpr int BUILTIN_ARG_BUFFER = 228;
+constexpr int RESULT_AREA = 32;
+}  // namespace
+
+uint32_t imageHandle(VMDATA* data) {
+  for (unsigned i = 0; i < g_imageCount; ++i)
+    if (g_images[i] == data) return i + 1;
+  if (g_imageCount == MAX_IMAGES) return 0;
+  g_images[g_imageCount] = data;
+  return ++g_imageCount;
+}
+
+VMDATA* imageFromHandle(uint32_t handle) {
+  return handle >= 1 && handle <= g_imageCount ? g_images[handle - 1] : nullptr;
+}
+
+void opCall() { CPU->CALLTO(g_operandA); }
+
+void opRet() {
+  VM* m = CPU;
+  uint32_t size = uint32_t(m->stackEnd - m->stackBase);
+  if (m->stackBase == nullptr || uint32_t(m->fp) + FRAME_SIZE > size) {
+    NERROR = ERR_STACK_OVERFLOW;
+    return;
+  }
+  const unsigned char* frame = m->stackBase + m->fp;
+  VMDATA* caller = imageFromHandle(load<uint32_t>(frame));
+  uint16_t callerFp = load<uint16_t>(frame + 4);
+  uint16_t ret = load<uint16_t>(frame + 6);
+  uint16_t callerPb = load<uint16_t>(frame + 8);
+  if (!caller) {
+    NERROR = ERR_INTERNAL;
+    return;
+  }
+  m->sp = uint16_t(m->fp + FRAME_SIZE + g_operandA);
+  m->stackTop = m->stackBase + m->sp;
+  m->fp = callerFp;
+  m->pb = callerPb;
+  if (caller != m->image) m->setImage(caller);
+  if (ret != 0)
+    m->JUMPTO(ret);
+  else
+    m->running = 0;
+}
+
+}  // namespace mirel::vm
+
+unsigned char VM::FRAME() {
+  uint32_t handle = imageHandle(image);
+  if (handle == 0) {
+    ERRCODE = ERR_INTERNAL;
+    return 0;
+  }
+  if (sp < FRAME_SIZE || stackBase == nullptr || sp > stackEnd - stackBase) {
+    ERRCODE = ERR_STACK_OVERFLOW;
+    return 0;
+  }
+  pb = sp;
+  sp = uint16_t(sp - FRAME_SIZE);
+  stackTop = stackBase + sp;
+  store<uint32_t>(stackTop, handle);
+  store<uint16_t>(stackTop + 4, fp);
+  store<uint16_t>(stackTop + 6, pc);
+  store<uint16_t>(stackTop + 8, pb);
+  fp = sp;
+  return 1;
+}
+
+// Copies a result text into the accumulator.
+static void accTakeResult(VM& m, int16_t resultType, const unsigned char* result) {
+  switch (resultType) {
+    case DT_INTEGER: m.accSetNumber(load<int16_t>(result)); break;
+    case DT_LONG: m.accSetNumber(load<int32_t>(result)); break;
+    case DT_DOUBLE: m.accSetNumber(load<double>(result)); break;
+    case DT_STRING: {  // a native zero-terminated text
+      const char* text = load<const char*>(result);
+      m.accReleaseString();
+      m.accType = DT_STRING;
+      m.acc.string = MRSTRING{0, 0};
+      if (text) m.acc.string.COPYNATIVE(text, 0);
+      break;
+    }
+    case DT_FIXSTRING: {  // an MRSTRING handed over
+      m.accReleaseString();
+      m.accType = DT_STRING;
+      std::memcpy(&m.acc.string, result, sizeof(MRSTRING));
+      break;
+    }
+    default: break;
+  }
+}
+
+// The parameter letters of a decorated name: after '#', kind and result.
+static const char* parameterLetters(const char* name, short& resultLetter) {
+  const char* hash = name ? std::strchr(name, '#') : nullptr;
+  if (!hash || !hash[1] || !hash[2]) {
+    resultLetter = 'V';
+    return "";
+  }
+  resultLetter = hash[2];
+  return hash + 3;
+}
+
+void VM::CALLTO(uint16_t target) {
+  if ((target & 1) == 0) {
+    if (FRAME()) JUMPTO(target);
+    return;
+  }
+  VM* saved = THISVM;
+  THISVM = this;
+  unsigned index = target >> 1;
+  if (!image->linkTable || index >= image->linkCount) {
+    ERRCODE = ERR_INTERNAL;
+    THISVM = saved;
+    return;
+  }
+  LINKENTRY& e = image->linkTable[index];
+  PLASTFUNC = e.name ? e.name : "";
+  if (accType != DT_STRING) acc.string = MRSTRING{0, 0};
+  uint32_t stackSize = uint32_t(stackEnd - stackBase);
+  bool argsInside = stackBase && uint32_t(sp) + e.argBytes <= stackSize;
+  switch (e.linkKind) {
+    case LINKKIND_MODULE:
+      if (!e.module || !corekit::farResolve(e.module->code, e.module->codeSize)) {
+        ERRCODE = ERR_INTERNAL;
+      } else if (FRAME()) {
+        setImage(e.module);
+        JUMPTO(e.targetCode);
+      }
+      THISVM = saved;
+      return;
+    case LINKKIND_OBJECT: {
+      if (!argsInside) {
+        ERRCODE = ERR_STACK_OVERFLOW;
+        break;
+      }
+      if (accType != DT_STRING) acc.number = 0.0;
+      if (e.command != 0) {
+        auto* host = static_cast<HOSTOBJECT*>(e.target);
+        if (!host) {
+          ERRCODE = ERR_INTERNAL;
+        } else if (e.resultType == DT_STRING || e.resultType == DT_FIXSTRING) {
+          void* r = host->CallText(short(e.command), stackTop, short(e.argBytes));
+          unsigned char area[RESULT_AREA] = {};
+          if (e.resultType == DT_STRING)
+            store<const char*>(area, static_cast<const char*>(r));
+          else if (r)
+            std::memcpy(area, r, sizeof(MRSTRING));
+          accTakeResult(*this, e.resultType, area);
+        } else if (e.resultType == DT_VOID) {
+          host->CallVoid(short(e.command), stackTop, short(e.argBytes));
+        } else {
+          accSetNumber(host->CallDouble(short(e.command), stackTop, short(e.argBytes)));
+        }
+      } else {
+        unsigned char result[RESULT_AREA] = {};
+        if (!g_nativeInvoker || !e.target) {
+          ERRCODE = ERR_INTERNAL;
+        } else {
+          short code = g_nativeInvoker(e.target, stackTop, e.argBytes, e.resultType, result);
+          if (code)
+            ERRCODE = code;
+          else
+            accTakeResult(*this, e.resultType, result);
+        }
+      }
+      break;
+    }
+    case LINKKIND_HOST:
+    case LINKKIND_BUILTIN: {
+      unsigned char result[RESULT_AREA] = {};
+      if (!argsInside) {
+        ERRCODE = ERR_STACK_OVERFLOW;
+      } else if (e.linkKind == LINKKIND_HOST) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%i", int(e.command));
+        SETERRTEXT(number);
+        if (!image->hostLink) {
+          ERRCODE = ERR_UNKNOWN_LINK;
+        } else {
+          short resultLetter;
+          const char* letters = parameterLetters(e.name, resultLetter);
+          ERRCODE = image->hostLink->CallCommand(short(e.command), stackTop, letters,
+                                                 resultLetter, result);
+        }
+      } else if (e.argBytes > BUILTIN_ARG_BUFFER || !e.target) {
+        ERRCODE = ERR_INTERNAL;  // the argument buffer holds 228 bytes
+      } else {
+        unsigned char arguments[BUILTIN_ARG_BUFFER];
+        std::memcpy(arguments, stackTop, e.argBytes);
+        reinterpret_cast<BuiltinEntry>(e.target)(arguments, result);
+      }
+      if (ERRCODE != 0)
+        accSetNumber(0.0);
+      else
+        accTakeResult(*this, e.resultType, result);
+      break;
+    }
+    default:
+      ERRCODE = ERR_INTERNAL;
+      break;
+  }
+  if (argsInside) {
+    sp = uint16_t(sp + e.argBytes);
+    stackTop = stackBase + sp;
+  }
+  THISVM = saved;
+}
+
+void VM::CALLBASIC(const unsigned char* arguments, short count, uint16_t entry) {
+  fp = 0;
+  for (int i = count - 1; i >= 0; --i) {
+    if (!DOPUSH(arguments + 4 * i, DT_REFERENCE)) {
+      running = 0;
+      return;
+    }
+  }
+  if (!FRAME()) {
+    running = 0;
+    return;
+  }
+  pc = entry;
+  ip = codeBase ? codeBase + entry : nullptr;
+}
+
+unsigned char VM::CALLSUB(short target) {
+  VM* m = THISVM;
+  if (!m) return 0;
+  uint16_t savedSp = m->sp, savedPc = m->pc;
+  unsigned char* savedIp = m->ip;
+  unsigned char* savedTop = m->stackTop;
+  int16_t ret = -1;
+  if (!m->DOPUSH(&ret, DT_INTEGER)) return 0;
+  m->pc = uint16_t(target);
+  m->ip = m->codeBase ? m->codeBase + m->pc : nullptr;
+  short result = 0;
+  do {
+    result = m->STEP();
+  } while (result == 0 && m->pc != 0xFFFF && m->running);
+  m->sp = savedSp;
+  m->pc = savedPc;
+  m->ip = savedIp;
+  m->stackTop = savedTop;
+  THISVM = m;
+  ERRCODE = result;
+  return result == 0;
+}

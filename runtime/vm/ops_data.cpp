@@ -1,0 +1,173 @@
+// Loads, stores and moves between memory, the accumulator and the stack.
+#include <cstring>
+
+#include "runtime/vm/handlers.h"
+
+using namespace mirel;
+using namespace mirel::vm;
+
+extern "C" {
+
+void LD_INT() { CPU->accSetNumber(*POPNDINT); }
+void LD_LNG() { CPU->accSetNumber(*POPNDLNG); }
+void LD_DBL() { CPU->accSetNumber(*POPNDDBL); }
+
+void LD_STR() {
+  VM* m = CPU;
+  if (m->accType != DT_STRING) std::memset(m->acc.bytes, 0, 8);
+  m->accType = DT_STRING;
+  if (POPNDSTR != &m->acc.string) m->acc.string.COPY(*POPNDSTR);
+}
+
+void LD_FIX() {
+  VM* m = CPU;
+  int n = FIXLEN > 0 ? FIXLEN : 0;
+  if (!operandBytes(uint32_t(n))) return;
+  if (m->accType != DT_STRING) std::memset(m->acc.bytes, 0, 8);
+  m->accType = DT_STRING;
+  if (n == 0)
+    m->acc.string.DELETE();
+  else
+    m->acc.string.COPY(POPNDFAR, short(n));
+}
+
+}  // extern "C"
+
+namespace mirel::vm {
+
+void opStore() {
+  VM* m = CPU;
+  double v = m->acc.number;
+  switch (TOP) {
+    case DT_INTEGER:
+      if (v < -32768.0 || v > 32767.0) {
+        NERROR = ERR_OVERFLOW;
+        *POPNDINT = 32767;
+      } else {
+        *POPNDINT = truncToInt16(v);
+      }
+      break;
+    case DT_LONG:
+      if (v < -2147483647.0 || v > 2147483647.0) {
+        NERROR = ERR_OVERFLOW;
+        *POPNDLNG = 2147483647;
+      } else {
+        *POPNDLNG = truncToInt32(v);
+      }
+      break;
+    case DT_DOUBLE:
+      *POPNDDBL = v;
+      break;
+    case DT_STRING:
+      if (m->accType != DT_STRING) {
+        NERROR = ERR_INTERNAL;
+        return;
+      }
+      if (POPNDSTR != &m->acc.string) POPNDSTR->SET(m->acc.string);
+      break;
+    default: {  // DT_FIXSTRING
+      if (m->accType != DT_STRING) {
+        NERROR = ERR_INTERNAL;
+        return;
+      }
+      int len = FIXLEN > 0 ? FIXLEN : 0;
+      unsigned char* field = operandBytes(uint32_t(len));
+      if (!field) return;
+      std::memset(field, ' ', size_t(len));
+      int n = m->acc.string.length();
+      if (n < len) FIXLEN = int16_t(len = n);
+      std::memcpy(field, m->acc.string.chars(), size_t(len));
+      m->acc.string.DELETE();
+      break;
+    }
+  }
+}
+
+// The value an operand cell of the current type points at.
+static const void* operandSource() {
+  switch (TOP) {
+    case DT_INTEGER: return POPNDINT;
+    case DT_LONG: return POPNDLNG;
+    case DT_DOUBLE: return POPNDDBL;
+    case DT_STRING: return POPNDSTR;
+    default: return POPNDCHAR;
+  }
+}
+
+void opPush() {
+  const void* source = operandSource();
+  if (TOP >= DT_FIXSTRING && !operandBytes(SLOT_SIZE[TOP])) return;
+  CPU->DOPUSH(source, TOP);
+}
+
+void opPop() {
+  if (POPNDFAR == 0 || POPNDSIZE < SLOT_SIZE[TOP]) {
+    NERROR = ERR_INTERNAL;  // a pop needs a place
+    return;
+  }
+  CPU->DOPOP(POPNDCHAR, TOP);
+}
+
+void opPushi() {
+  int16_t v;
+  switch (TOP) {
+    case DT_INTEGER: v = *POPNDINT; break;
+    case DT_LONG: v = int16_t(uint16_t(uint32_t(*POPNDLNG))); break;
+    default: v = truncToInt16(*POPNDDBL); break;
+  }
+  CPU->DOPUSH(&v, DT_INTEGER);
+}
+
+void opPushAddr() {
+  if (POPNDFAR == 0) {
+    NERROR = ERR_INTERNAL;
+    return;
+  }
+  corekit::FarPtr address = POPNDFAR;
+  CPU->DOPUSH(&address, DT_REFERENCE);
+}
+
+void opPushStrPtr() {
+  corekit::FarPtr address = POPNDSTR->farChars();
+  CPU->DOPUSH(&address, DT_REFERENCE);
+}
+
+void opLocals() {
+  VM* m = CPU;
+  uint16_t n = g_operandA;
+  if (n == 0) return;
+  if (m->sp < n || m->stackBase == nullptr || m->stackBase + m->sp > m->stackEnd) {
+    NERROR = ERR_STACK_OVERFLOW;
+    return;
+  }
+  m->sp = uint16_t(m->sp - n);
+  m->stackTop = m->stackBase + m->sp;
+  std::memset(m->stackTop, 0, n);
+}
+
+void opDrop() {
+  VM* m = CPU;
+  m->sp = uint16_t(m->sp + g_operandA);
+  m->stackTop = m->stackBase + m->sp;
+}
+
+void opSetFixLen() { FIXLEN = *POPNDINT; }
+
+void opFreeStr() {
+  VM* m = CPU;
+  if (m->accType == DT_STRING && POPNDSTR != &m->acc.string && POPNDSTR->text != 0 &&
+      POPNDSTR->text == m->acc.string.text)
+    m->acc.string.DELETE();
+  POPNDSTR->DELETE();
+}
+
+void opLdimm() { CPU->accSetNumber(int16_t(g_operandA)); }
+
+void opSetObj() {
+  unsigned char* p = operandBytes(4);
+  if (p) CPU->objectReg = load<corekit::FarPtr>(p);
+}
+
+void opNop() {}
+
+}  // namespace mirel::vm

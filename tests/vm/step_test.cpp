@@ -1,0 +1,215 @@
+// The step's error processing, the run loop with its debugger notifications,
+// and timer delivery.
+#include <gtest/gtest.h>
+
+#include "tests/support/assembler.h"
+
+using namespace mirel;
+using namespace mirel::test;
+
+namespace {
+
+// LINE 10; acc := -1; ON -1 GOTO (error 5) at address 12; END.
+void emitFailing(Assembler& a) {
+  a.emit(OP_LINE, AM_IMM, 10, 0, STMT_FLAG);
+  a.emit(OP_LD + DT_INTEGER, AM_IMM, uint16_t(-1));
+  a.emit(OP_ONGOTO, AM_IMM, 24, 0);
+  a.emit(OP_END);
+}
+
+struct Notes : HOSTLINK {
+  std::vector<std::pair<short, short>> seen;
+  bool goOn = true;
+  unsigned char Notify(short reason, short line) override {
+    seen.push_back({reason, line});
+    return goOn;
+  }
+  short CallCommand(short, unsigned char*, const char*, short, unsigned char*) override {
+    return 0;
+  }
+};
+
+}  // namespace
+
+TEST(Step, StoppedMachineDoesNothing) {
+  Assembler a;
+  a.emit(OP_INC + DT_INTEGER, AM_DATA, 0);
+  VM vm(nullptr, &a.build());
+  vm.running = 0;
+  EXPECT_EQ(vm.STEP(), 0);
+  EXPECT_EQ(vm.pc, 0);
+  EXPECT_EQ(a.dataInt(0), 0);
+}
+
+TEST(Step, UntrappedErrorIsReturnedWithItsLine) {
+  Assembler a;
+  emitFailing(a);
+  VM vm(nullptr, &a.build());
+  EXPECT_EQ(vm.STEP(), 0);
+  EXPECT_EQ(vm.STEP(), 0);
+  EXPECT_EQ(vm.STEP(), 5);
+  EXPECT_EQ(vm.err, 5);
+  EXPECT_EQ(vm.erl, 10);
+  EXPECT_EQ(vm.running, 1);
+  VM again(nullptr, &a.build());
+  EXPECT_EQ(again.RUN(), 5);
+}
+
+TEST(Step, HandlerTakesTheErrorOnce) {
+  Assembler a;
+  emitFailing(a);
+  uint16_t handler = a.emit(OP_INC + DT_INTEGER, AM_DATA, 0);
+  a.emit(OP_LD + DT_INTEGER, AM_IMM, uint16_t(-1));
+  a.emit(OP_ONGOTO, AM_IMM, 0, 0);  // a second error inside the handler
+  VMDATA& d = a.build();
+  d.errorHandler = handler;
+  VM vm(nullptr, &d);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(vm.STEP(), 0);
+  EXPECT_EQ(vm.inHandler, 1);
+  EXPECT_EQ(vm.resumePC, 18);
+  EXPECT_EQ(vm.pc, handler);
+  EXPECT_EQ(vm.STEP(), 0);
+  EXPECT_EQ(a.dataInt(0), 1);
+  EXPECT_EQ(vm.STEP(), 0);
+  EXPECT_EQ(vm.STEP(), 5);
+  EXPECT_EQ(vm.running, 0);
+}
+
+TEST(Step, FatalErrorsIgnoreTheHandler) {
+  Assembler a(16, 64);
+  uint16_t loop = a.emit(OP_GOSUB, AM_IMMCODE, 0);  // recurses until the stack is full
+  a.patchA(loop, loop);
+  uint16_t handler = a.emit(OP_END);
+  VMDATA& d = a.build();
+  d.errorHandler = handler;
+  VM vm(nullptr, &d);
+  EXPECT_EQ(vm.RUN(), ERR_STACK_OVERFLOW);
+  EXPECT_EQ(vm.running, 0);
+  EXPECT_EQ(vm.inHandler, 0);
+}
+
+TEST(Step, StopCodeEndsWithoutError) {
+  Assembler a;
+  a.emit(OP_NOP);
+  a.emit(OP_INC + DT_INTEGER, AM_DATA, 0);
+  VM vm(nullptr, &a.build());
+  vm.err = 3;
+  ERRCODE = ERR_STOP;  // as a library function asking to stop
+  EXPECT_EQ(vm.STEP(), 0);
+  EXPECT_EQ(vm.running, 0);
+  EXPECT_EQ(vm.err, 3);
+}
+
+TEST(Run, EndLeavesTheMachineRunnable) {
+  Assembler a;
+  a.emit(OP_INC + DT_INTEGER, AM_DATA, 0);
+  a.emit(OP_END);
+  VM vm(nullptr, &a.build());
+  EXPECT_EQ(vm.RUN(), 0);
+  EXPECT_EQ(vm.ISRUNNING(), 1);
+}
+
+TEST(Run, CodeRunningOffTheEndIsRefused) {
+  Assembler a;
+  a.emit(OP_NOP);
+  VM vm(nullptr, &a.build());
+  EXPECT_EQ(vm.RUN(), ERR_INTERNAL);
+}
+
+TEST(Run, BreakpointPausesBeforeTheFlaggedInstruction) {
+  Assembler a;
+  a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+  a.emit(OP_INC + DT_INTEGER, AM_DATA, 0);
+  a.emit(OP_LINE, AM_IMM, 2, 0, STMT_FLAG);
+  a.emit(OP_INC + DT_INTEGER, AM_DATA, 0);
+  a.emit(OP_END);
+  Notes host;
+  host.goOn = false;
+  VMDATA& d = a.build();
+  d.hostLink = &host;
+  VM vm(nullptr, &d);
+  EXPECT_TRUE(vm.SETBP(2));
+  EXPECT_FALSE(vm.SETBP(7));
+  EXPECT_EQ(vm.RUN(), 0);
+  ASSERT_EQ(host.seen.size(), 1u);
+  EXPECT_EQ(host.seen[0], std::make_pair(short(1), short(1)));  // line of the last LINE run
+  EXPECT_EQ(vm.running, 1);
+  EXPECT_EQ(a.dataInt(0), 1);
+  EXPECT_EQ(vm.pc, 12);
+  // Continue: the flagged instruction runs now (it is not reported again first).
+  host.goOn = true;
+  vm.CLEARALLBP();
+  EXPECT_EQ(vm.RUN(), 0);
+  EXPECT_EQ(a.dataInt(0), 2);
+}
+
+TEST(Run, SingleStepNotifiesEveryStatement) {
+  Assembler a;
+  a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+  a.emit(OP_LINE, AM_IMM, 2, 0, STMT_FLAG);
+  a.emit(OP_NOP);
+  a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+  Notes host;
+  VMDATA& d = a.build();
+  d.hostLink = &host;
+  d.singleStep = 1;
+  VM vm(nullptr, &d);
+  EXPECT_EQ(vm.RUN(), 0);
+  std::vector<std::pair<short, short>> expected = {{2, 1}, {2, 2}};
+  EXPECT_EQ(host.seen, expected);
+}
+
+TEST(Timer, EventIsHeldUntilEnabledAndEntersLikeGosub) {
+  Assembler a;
+  uint16_t on = a.emit(OP_ONTIMER, AM_IMMCODE, 0);
+  uint16_t loop = a.emit(OP_INC + DT_INTEGER, AM_DATA, 0);
+  a.emit(OP_JMP, AM_IMMCODE, loop);
+  uint16_t handler = a.emit(OP_INC + DT_INTEGER, AM_DATA, 2);
+  a.emit(OP_END);
+  a.patchA(on, handler);
+  VM vm(nullptr, &a.build());
+  vm.acc.number = 1.5;
+  EXPECT_EQ(vm.STEP(), 0);
+  EXPECT_EQ(vm.timerInterval, 1500u);
+  vm.timerPending = 1;  // what the timer object does
+  EXPECT_EQ(vm.STEP(), 0);
+  EXPECT_EQ(vm.timerPending, 1) << "held while TIMER OFF";
+  vm.timerEnabled = 1;
+  uint16_t pcBefore = vm.pc;
+  EXPECT_EQ(vm.STEP(), 0);  // delivery: no instruction runs
+  EXPECT_EQ(vm.pc, handler);
+  EXPECT_EQ(vm.timerPending, 0);
+  EXPECT_EQ(vm.timerEnabled, 0);
+  EXPECT_EQ(load<uint16_t>(vm.stackTop), pcBefore);
+}
+
+TEST(Timer, IntervalAboveADayIsRefused) {
+  Assembler a;
+  a.emit(OP_LD + DT_DOUBLE, AM_CONST, a.constDouble(86400.5));
+  a.emit(OP_ONTIMER, AM_IMMCODE, 0);
+  a.emit(OP_TIMERCTL, AM_IMM, 3);
+  EXPECT_EQ(runProgram(a), 5);
+  Assembler b;
+  b.emit(OP_TIMERCTL, AM_IMM, 3);
+  EXPECT_EQ(runProgram(b), ERR_INTERNAL);
+}
+
+TEST(Stack, LocalsRefuseMoreThanTheStackHolds) {
+  Assembler a(16, 64);
+  a.emit(OP_LOCALS, AM_IMM, 60);
+  a.emit(OP_LOCALS, AM_IMM, 6);
+  VM vm(nullptr, &a.build());
+  EXPECT_EQ(vm.STEP(), 0);
+  EXPECT_EQ(vm.sp, 4);
+  EXPECT_EQ(vm.STEP(), ERR_STACK_OVERFLOW);
+}
+
+TEST(Stack, DropZeroChangesNothingAndPopPastTheEndIsRefused) {
+  Assembler a(16, 64);
+  a.emit(OP_DROP, AM_IMM, 0);
+  a.emit(OP_POP + DT_INTEGER, AM_DATA, 0);
+  VM vm(nullptr, &a.build());
+  EXPECT_EQ(vm.STEP(), 0);
+  EXPECT_EQ(vm.sp, 64);
+  EXPECT_EQ(vm.STEP(), ERR_STACK_OVERFLOW);
+}
