@@ -99,6 +99,8 @@ void opPushStrPtr();
 void opFreeStr();
 void opSetObj();
 void opNop();
+void opOnError();
+void opResume();
 
 // Arrays (element addressing of mode 26) arrive with the array objects; until
 // then this hook is null and mode 26 reports 992.

@@ -69,11 +69,11 @@ struct Tables {
         {OP_ONTIMER, opOnTimer},   {OP_TIMERCTL, opTimerCtl},
         {OP_PUSHSTRPTR, opPushStrPtr}, {OP_FREESTR, opFreeStr},
         {OP_SETOBJ, opSetObj},     {OP_NOP, opNop},
+        {OP_ONERROR, opOnError},   {OP_RESUME, opResume},
     };
     for (const auto& s : single) all[s.op] = s.h;
-    // Still OP_INVALID until arrays, records, DATA/READ and error trapping
-    // arrive: INDEX, DIM, READ, ONERROR, RESUME, NEW, DISPOSE,
-    // CONSTRUCTALL, DESTRUCTALL, ERASE, ARRAY.
+    // Still OP_INVALID until arrays, records and READ arrive: INDEX, DIM,
+    // READ, NEW, DISPOSE, CONSTRUCTALL, DESTRUCTALL, ERASE, ARRAY.
   }
 };
 

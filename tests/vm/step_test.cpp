@@ -213,3 +213,94 @@ TEST(Stack, DropZeroChangesNothingAndPopPastTheEndIsRefused) {
   EXPECT_EQ(vm.sp, 64);
   EXPECT_EQ(vm.STEP(), ERR_STACK_OVERFLOW);
 }
+
+namespace {
+
+// ON ERROR GOTO handler; a statement that fails while x (data 0) is -1;
+// a counting statement; END. The handler sets x to 0 and ends with the
+// given RESUME.
+struct ResumeProgram {
+  Assembler a;
+  uint16_t failing, counting, end;
+  explicit ResumeProgram(uint16_t resumeA, uint16_t resumeB, bool failLast = false) {
+    uint16_t on = a.emit(OP_ONERROR, AM_IMMCODE, 0, 0, STMT_FLAG);
+    failing = a.emit(OP_LD + DT_INTEGER, AM_DATA, 0, 0, STMT_FLAG);
+    uint16_t jump = a.emit(OP_ONGOTO, AM_IMM, 0, 0);
+    counting = a.emit(OP_INC + DT_INTEGER, AM_DATA, 2, 0, failLast ? 0 : STMT_FLAG);
+    a.patchA(jump, counting);
+    end = a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+    uint16_t handler = a.emit(OP_LDIMM, AM_IMM, 0, 0, STMT_FLAG);
+    a.emit(OP_ST + DT_INTEGER, AM_DATA, 0);
+    a.emit(OP_INC + DT_INTEGER, AM_DATA, 4);
+    a.emit(OP_RESUME, AM_IMMCODE, resumeA == 1 ? counting : resumeA, resumeB);
+    a.patchA(on, handler);
+    a.build();
+    a.setInt(0, -1);
+  }
+};
+
+}  // namespace
+
+TEST(Resume, RetryNextAndLabel) {
+  const struct {
+    const char* name;
+    uint16_t resumeA, resumeB;
+    int x, counted, handled;
+  } cases[] = {
+      {"RESUME retries the statement from its first instruction", 0, 0, 0, 1, 1},
+      {"RESUME NEXT goes on with the next statement", RESUME_NEXT, RESUME_NEXT, 0, 1, 1},
+      {"RESUME label", 1, 0, 0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    ResumeProgram p(c.resumeA, c.resumeB);
+    VM* vm;
+    EXPECT_EQ(runProgram(p.a, &vm), 0) << c.name;
+    EXPECT_EQ(p.a.dataInt(2), c.counted) << c.name;
+    EXPECT_EQ(p.a.dataInt(4), c.handled) << c.name;
+    EXPECT_EQ(vm->inHandler, 0) << c.name;
+    EXPECT_EQ(vm->err, 0) << c.name;
+    delete vm;
+  }
+}
+
+TEST(Resume, NextAfterTheLastStatementBeforeEndReachesEnd) {
+  // The counting instruction belongs to the failing statement: NEXT lands on END.
+  ResumeProgram p(RESUME_NEXT, RESUME_NEXT, true);
+  VM vm(nullptr, &p.a.build());
+  for (int i = 0; i < 3; ++i) vm.STEP();  // ON ERROR, LD, failing ON GOTO
+  while (vm.pc != p.end && vm.running) vm.STEP();
+  EXPECT_EQ(vm.pc, p.end);
+  EXPECT_EQ(p.a.dataInt(2), 0);
+}
+
+TEST(Resume, WithoutAnErrorIsErrorTwentyAndTrappable) {
+  Assembler a;
+  uint16_t on = a.emit(OP_ONERROR, AM_IMMCODE, 0, 0, STMT_FLAG);
+  a.emit(OP_RESUME, AM_IMMCODE, 0, 0, STMT_FLAG);
+  a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+  uint16_t handler = a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+  a.patchA(on, handler);
+  VM* vm;
+  EXPECT_EQ(runProgram(a, &vm), 0);
+  EXPECT_EQ(vm->err, 20);
+  EXPECT_EQ(vm->inHandler, 1);
+  delete vm;
+}
+
+TEST(OnError, GotoZeroInsideTheHandlerForgetsTheError) {
+  for (bool insideHandler : {false, true}) {
+    Assembler a;
+    a.emit(OP_ONERROR, AM_IMMCODE, 0, 0);
+    a.emit(OP_END);
+    VMDATA& d = a.build();
+    d.errorHandler = 30;
+    VM vm(nullptr, &d);
+    vm.inHandler = insideHandler;
+    vm.err = 7;
+    vm.erl = 3;
+    EXPECT_EQ(vm.RUN(), 0);
+    EXPECT_EQ(d.errorHandler, 0);
+    EXPECT_EQ(vm.err, insideHandler ? 0 : 7);
+    EXPECT_EQ(vm.inHandler, insideHandler);
+  }
+}
