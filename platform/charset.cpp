@@ -159,9 +159,12 @@ uint8_t systemCharset() { return CHARSET_WINDOWS_1252; }
 
 const char* charsetName(int code) {
   switch (code) {
-    case CHARSET_WINDOWS_1252: return WINDOWS_1252;
-    case CHARSET_UTF8: return UTF8;
-    default: return nullptr;
+    case CHARSET_WINDOWS_1252:
+      return WINDOWS_1252;
+    case CHARSET_UTF8:
+      return UTF8;
+    default:
+      return nullptr;
   }
 }
 

@@ -4,8 +4,7 @@
 
 namespace panekit {
 
-INPUTBOX::INPUTBOX(WINDOW* parent, std::string_view caption, std::string_view text,
-                   IconStyle icon)
+INPUTBOX::INPUTBOX(WINDOW* parent, std::string_view caption, std::string_view text, IconStyle icon)
     : parent_(parent), icon_(icon), caption_(caption), text_(text) {}
 
 bool INPUTBOX::execute() {

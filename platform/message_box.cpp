@@ -26,7 +26,7 @@ MESSAGEBOX::MESSAGEBOX(BoxKind kind, WINDOW* parent, uint32_t style, std::string
 int MESSAGEBOX::execute() {
   ConsoleSink* sink = consoleSink();
   if (!sink) return 1;
-  MessageBoxRequest request{kind_,         buttonSetOfStyle(style_), defaultButtonOfStyle(style_),
+  MessageBoxRequest request{kind_,        buttonSetOfStyle(style_), defaultButtonOfStyle(style_),
                             text_.view(), caption_.view(),          parent_};
   return sink->showMessageBox(request);
 }

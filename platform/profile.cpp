@@ -52,8 +52,7 @@ LocaleValues g_locale;
 const CoreString& localeValue(size_t index) {
   if (!g_locale.read) {
     g_locale.read = true;
-    locale_t loc =
-        newlocale(LC_CTYPE_MASK | LC_NUMERIC_MASK | LC_MONETARY_MASK, "", locale_t(0));
+    locale_t loc = newlocale(LC_CTYPE_MASK | LC_NUMERIC_MASK | LC_MONETARY_MASK, "", locale_t(0));
     if (loc) {
       locale_t previous = uselocale(loc);
       const lconv* conventions = localeconv();

@@ -1,0 +1,371 @@
+#include "runtime/values/mrstring.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "runtime/vm/vm.h"
+
+using corekit::FAR_NULL;
+using corekit::FarPtr;
+
+namespace {
+
+// MRSTRING is packed: the tests read its fields by value (FarPtr(s.text))
+// and never bind references to them. Every test gives back all the far
+// memory it takes and leaves no error code behind.
+class MrString : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ERRCODE = 0;
+    blocksBefore_ = corekit::farLiveBlocks();
+  }
+  void TearDown() override {
+    for (MRSTRING& s : strings_) s.DELETE();
+    for (FarPtr p : texts_) corekit::farFree(p);
+    EXPECT_EQ(corekit::farLiveBlocks(), blocksBefore_) << "far blocks leaked";
+    ERRCODE = 0;
+  }
+
+  // A far block holding exactly these bytes (no NUL added).
+  FarPtr farBytes(std::string_view bytes) {
+    FarPtr p = corekit::farAlloc(uint16_t(bytes.size()));
+    std::memcpy(corekit::farResolve(p, uint32_t(bytes.size())), bytes.data(), bytes.size());
+    texts_.push_back(p);
+    return p;
+  }
+  // A far zero-terminated text.
+  FarPtr farText(std::string_view text) { return farBytes(std::string(text) + '\0'); }
+
+  // A fresh string, released at the end of the test.
+  MRSTRING& fresh() { return strings_.emplace_back(MRSTRING{FAR_NULL, 0}); }
+  MRSTRING& owned(std::string_view bytes) {
+    MRSTRING& s = fresh();
+    if (!bytes.empty()) s.COPY(farBytes(bytes), short(bytes.size()));
+    return s;
+  }
+  MRSTRING& borrowed(std::string_view bytes) {
+    MRSTRING& s = fresh();
+    s.SET(farBytes(bytes), short(bytes.size()));
+    return s;
+  }
+  MRSTRING& keep(MRSTRING value) {
+    MRSTRING& s = fresh();
+    s = value;
+    return s;
+  }
+
+  static std::string value(const MRSTRING& s) { return std::string(s.chars(), size_t(s.length())); }
+
+ private:
+  size_t blocksBefore_ = 0;
+  std::vector<FarPtr> texts_;
+  std::deque<MRSTRING> strings_;  // stable addresses
+};
+
+TEST_F(MrString, CopyOfATextStopsAtNulAndMakesAnEmptyStringOfALeadingNul) {
+  struct Case {
+    std::string bytes;
+    short length;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {std::string("ABC\0DE", 6), 0, "ABC"},  // 0: up to the NUL
+      {std::string("\0ABCD", 5), 5, ""},      // a leading NUL: empty whatever the length
+      {"ABCDEF", 3, "ABC"},                   // an explicit length
+      {std::string("A\0B", 3), 3, std::string("A\0B", 3)},  // NULs after the first byte are kept
+      {"ABC", -1, ""},                                      // a negative length
+  };
+  for (const Case& c : cases) {
+    size_t before = corekit::farLiveBlocks();
+    MRSTRING& s = fresh();
+    s.COPY(farBytes(c.bytes), c.length);
+    EXPECT_EQ(value(s), c.expected) << "length " << c.length;
+    EXPECT_EQ(s.owned(), !c.expected.empty());
+    if (c.expected.empty()) {
+      EXPECT_EQ(corekit::farLiveBlocks(), before + 1) << "no allocation";
+    }
+  }
+  MRSTRING& s = owned("X");
+  s.COPY(FAR_NULL, 3);
+  EXPECT_EQ(FarPtr(s.text), FAR_NULL);
+  EXPECT_EQ(uint16_t(s.info), 0);
+}
+
+TEST_F(MrString, SubstrClampsAndCopiesEveryByte) {
+  struct Case {
+    std::string text;
+    short from, count;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"ABC", -3, -1, "ABC"},
+      {"ABC", 3, 1, ""},
+      {"ABC", 1, 0, "BC"},  // 0: the whole tail
+      {"ABC", 1, 1, "B"},
+      {"ABC", 0, 100, "ABC"},
+      {"", 0, 0, ""},
+      // A NUL inside the string is a character like any other.
+      {std::string("A\0BC", 4), 1, 2, std::string("\0B", 2)},
+      {std::string("A\0BC", 4), 1, 0, std::string("\0BC", 3)},
+  };
+  for (const Case& c : cases) {
+    MRSTRING& s = owned(c.text);
+    MRSTRING& part = keep(s.SUBSTR(c.from, c.count));
+    EXPECT_EQ(value(part), c.expected) << c.from << "," << c.count;
+  }
+}
+
+TEST_F(MrString, SubstrTailOfABorrowedTextEndsWithTheString) {
+  // A fixed-length field "ABCD" followed by other data in the same block.
+  MRSTRING& field = fresh();
+  field.SET(farText("ABCDXYZ"), 4);
+  EXPECT_EQ(value(keep(field.SUBSTR(1, 0))), "BCD");
+}
+
+TEST_F(MrString, InsertOverwritesWithinTheLength) {
+  struct Case {
+    short position;
+    std::string source, expected;
+  };
+  const Case cases[] = {
+      {1, "XYZ", "AXYZ"}, {3, "XYZ", "ABCX"}, {4, "X", "ABCD"},
+      {-1, "X", "ABCD"},  {0, "", "ABCD"},    {0, "WXYZ12", "WXYZ"},
+  };
+  for (const Case& c : cases) {
+    MRSTRING& s = owned("ABCD");
+    s.INSERT(c.position, owned(c.source));
+    EXPECT_EQ(value(s), c.expected) << c.position << " " << c.source;
+    EXPECT_EQ(s.length(), 4);
+  }
+}
+
+TEST_F(MrString, ChangingABorrowedStringLeavesItsTextAlone) {
+  FarPtr constant = farText("abcd");
+  MRSTRING& a = fresh();
+  a.SET(constant, 0);
+  a.INSERT(1, owned("XY"));
+  MRSTRING& b = fresh();
+  b.SET(constant, 0);
+  b.UPPER();
+  EXPECT_EQ(value(a), "aXYd");
+  EXPECT_EQ(value(b), "ABCD");
+  EXPECT_TRUE(a.owned() && b.owned());
+  EXPECT_STREQ(reinterpret_cast<char*>(corekit::farResolve(constant, 5)), "abcd");
+}
+
+TEST_F(MrString, CaseMappingTouchesOnlyAsciiLetters) {
+  MRSTRING& up = owned("abc XYZ \xe4\xc4 1{");
+  up.UPPER();
+  EXPECT_EQ(value(up), "ABC XYZ \xe4\xc4 1{");
+  MRSTRING& down = owned("abc XYZ \xe4\xc4 1[");
+  down.LOWER();
+  EXPECT_EQ(value(down), "abc xyz \xe4\xc4 1[");
+}
+
+TEST_F(MrString, ComparesByLengthFirstThenUnsignedBytes) {
+  struct Case {
+    std::string a, b;
+    int sign;
+  };
+  const Case cases[] = {
+      {"B", "AA", -1},   {"AB", "AA", 1},  {"AA", "AA", 0},
+      {"ZZ", "AAA", -1}, {"\x80", "A", 1},  // bytes above 127 are large
+  };
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (const Case& c : cases)
+    EXPECT_EQ(sign(owned(c.a) == owned(c.b)), c.sign) << c.a << " vs " << c.b;
+
+  MRSTRING& none = fresh();
+  MRSTRING& zeroLength = fresh();
+  zeroLength.SET(farText(""), 0);
+  EXPECT_NE(FarPtr(zeroLength.text), FAR_NULL);
+  EXPECT_EQ(none == zeroLength, 0);
+  EXPECT_EQ(zeroLength == none, 0);
+}
+
+TEST_F(MrString, AppendCutsAtTheLongestString) {
+  MRSTRING& a = fresh();
+  a.COPY('a', 32000);
+  MRSTRING& b = fresh();
+  b.COPY('b', 1000);
+  EXPECT_EQ(a += b, 0);
+  EXPECT_EQ(a.length(), 32767);
+  EXPECT_EQ(a.chars()[31999], 'a');
+  EXPECT_EQ(a.chars()[32000], 'b');
+  EXPECT_EQ(a.chars()[32767], 0);
+}
+
+TEST_F(MrString, AppendToItselfAndOfNothing) {
+  MRSTRING& s = owned("ab");
+  s += s;
+  EXPECT_EQ(value(s), "abab");
+
+  MRSTRING& e1 = fresh();
+  MRSTRING& e2 = fresh();
+  e1 += e2;
+  EXPECT_EQ(FarPtr(e1.text), FAR_NULL);
+  EXPECT_EQ(uint16_t(e1.info), 0);
+
+  MRSTRING& b = borrowed("xy");
+  b += e2;  // a borrowed string becomes owned even when nothing is added
+  EXPECT_EQ(value(b), "xy");
+  EXPECT_TRUE(b.owned());
+}
+
+TEST_F(MrString, SetFromAnOwnedStringCopiesFromABorrowedOneShares) {
+  MRSTRING& original = owned("text");
+  MRSTRING& copy = fresh();
+  copy.SET(original);
+  EXPECT_NE(FarPtr(copy.text), FarPtr(original.text));
+  original.DELETE();
+  EXPECT_EQ(value(copy), "text");
+
+  MRSTRING& lent = borrowed("lent");
+  MRSTRING& share = fresh();
+  share.SET(lent);
+  EXPECT_EQ(FarPtr(share.text), FarPtr(lent.text));
+  EXPECT_FALSE(share.owned());
+}
+
+TEST_F(MrString, SetMeasuresUpToTheNulAndCutsAtTheLongestString) {
+  MRSTRING& s = fresh();
+  s.SET(farText("hello"), 0);
+  EXPECT_EQ(s.length(), 5);
+  EXPECT_FALSE(s.owned());
+
+  // 40000 bytes without a NUL, then one: measured and cut at 32767.
+  FarPtr big = farBytes(std::string(40000, 'x') + '\0');
+  s.SET(big, 0);
+  EXPECT_EQ(s.length(), 32767);
+  EXPECT_FALSE(s.owned());
+  MRSTRING& c = fresh();
+  c.COPY(big, 0);
+  EXPECT_EQ(c.length(), 32767);
+
+  s.SET(farText("x"), -2);
+  EXPECT_EQ(uint16_t(s.info), 0);
+  EXPECT_FALSE(s.owned()) << "a negative length must not set the owned flag";
+}
+
+TEST_F(MrString, CopyAndSetOntoItselfKeepTheValue) {
+  MRSTRING& a = owned("same");
+  a.COPY(a);
+  EXPECT_EQ(value(a), "same");
+  a.SET(a);
+  EXPECT_EQ(value(a), "same");
+  // A copy from inside its own block reads the block before releasing it.
+  a.COPY(corekit::farAdd(a.text, 1), 2);
+  EXPECT_EQ(value(a), "am");
+  a.COPYNATIVE(a.chars() + 1, 0);
+  EXPECT_EQ(value(a), "m");
+
+  MRSTRING& b = borrowed("lent");
+  b.COPY(b);
+  EXPECT_EQ(value(b), "lent");
+  EXPECT_TRUE(b.owned());
+}
+
+TEST_F(MrString, BorrowingFromItsOwnBlockCopiesInstead) {
+  MRSTRING& s = owned("HELLO");
+  s.SET(corekit::farAdd(s.text, 1), 3);
+  EXPECT_TRUE(s.owned());
+  EXPECT_EQ(value(s), "ELL");
+
+  MRSTRING& t = owned("WORLD");
+  MRSTRING& view = fresh();
+  view.SET(corekit::farAdd(t.text, 1), 2);  // "OR", borrowed from t's block
+  t.SET(view);
+  EXPECT_EQ(value(t), "OR");
+  EXPECT_TRUE(t.owned());
+}
+
+TEST_F(MrString, EmptyStringsStillGiveUsableTexts) {
+  MRSTRING& s = fresh();
+  ASSERT_NE(s.chars(), nullptr);
+  EXPECT_EQ(s.chars()[0], 0);
+  FarPtr far = s.farChars();
+  ASSERT_NE(far, FAR_NULL);
+  unsigned char* p = corekit::farResolve(far, 1);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(*p, 0);
+  MRSTRING& full = owned("abc");
+  EXPECT_EQ(full.farChars(), FarPtr(full.text));
+}
+
+TEST_F(MrString, ABorrowedTextThatIsGoneReadsAsEmpty) {
+  FarPtr block = corekit::farAlloc(8);
+  std::memcpy(corekit::farResolve(block, 8), "gone\0\0\0", 8);
+  MRSTRING& s = fresh();
+  s.SET(block, 4);
+  corekit::farFree(block);
+
+  EXPECT_EQ(s.chars()[0], 0);
+  EXPECT_EQ(s.chars()[3], 0);  // length() bytes stay readable
+  MRSTRING& copy = fresh();
+  copy.COPY(s);
+  EXPECT_EQ(copy.length(), 0);
+  EXPECT_EQ(s == fresh(), 0);
+  EXPECT_EQ(keep(s.SUBSTR(0, 2)).length(), 0);
+  MRSTRING& tail = owned("end");
+  s += tail;
+  EXPECT_EQ(value(s), "end");
+
+  MRSTRING& field = fresh();
+  field.SET(corekit::farAdd(farBytes("abcd"), 2), 4);  // runs past its block
+  EXPECT_EQ(field.chars()[0], 0);
+  copy.COPY(field);
+  EXPECT_EQ(copy.length(), 0);
+}
+
+TEST_F(MrString, CopyOfACharacter) {
+  MRSTRING& s = fresh();
+  s.COPY('x', 3);
+  EXPECT_EQ(value(s), "xxx");
+  s.COPY('\0', 2);
+  EXPECT_EQ(value(s), std::string(2, '\0'));
+  s.COPY('x', 0);
+  EXPECT_EQ(FarPtr(s.text), FAR_NULL);
+  s.COPY('x', -5);
+  EXPECT_EQ(FarPtr(s.text), FAR_NULL);
+}
+
+TEST_F(MrString, OutOfFarMemoryReportsError991) {
+  MRSTRING& keepMe = owned("keep");
+  MRSTRING& target = owned("old");
+  MRSTRING& source = owned("new text");
+  MRSTRING& lent = borrowed("lent");
+  size_t cap = corekit::farCap();
+  // No room for a single further byte.
+  auto full = [] { corekit::farSetCap(corekit::farInUse()); };
+
+  full();
+  target.COPY(source);
+  EXPECT_EQ(ERRCODE, ERR_OUT_OF_MEMORY);
+  EXPECT_EQ(FarPtr(target.text), FAR_NULL);
+  ERRCODE = 0;
+
+  full();
+  keepMe += source;
+  EXPECT_EQ(ERRCODE, ERR_OUT_OF_MEMORY);
+  EXPECT_EQ(value(keepMe), "keep") << "+= leaves the string as it was";
+  ERRCODE = 0;
+
+  full();
+  lent.UPPER();
+  EXPECT_EQ(ERRCODE, ERR_OUT_OF_MEMORY);
+  EXPECT_EQ(value(lent), "lent");
+  ERRCODE = 0;
+
+  full();
+  MRSTRING& part = keep(source.SUBSTR(1, 2));
+  EXPECT_EQ(ERRCODE, ERR_OUT_OF_MEMORY);
+  EXPECT_EQ(part.length(), 0);
+
+  corekit::farSetCap(cap);
+}
+
+}  // namespace
