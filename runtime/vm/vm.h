@@ -134,8 +134,6 @@ class VM {
   void accSetNumber(double value);
   void accReleaseString();
 
-  // The interval the program asked for with ON TIMER, 0 when stopped.
-  uint32_t timerInterval = 0;
 };
 
 extern "C" {

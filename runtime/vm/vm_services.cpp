@@ -1,5 +1,4 @@
-// Debugger breakpoints, the host objects a program reaches, and the timer
-// link of the machine.
+// Debugger breakpoints and the host objects a program reaches.
 #include "common/opcodes.h"
 #include "runtime/vm/handlers.h"
 
@@ -32,8 +31,3 @@ MRIDIALOG* VM::GETCURDLG() { return THISVM ? THISVM->currentDialog : nullptr; }
 void VM::SETCURDLG(MRIDIALOG* dialog) {
   if (THISVM) THISVM->currentDialog = dialog;
 }
-
-// The timer object that sets timerPending comes with the timer events; the
-// machine keeps the interval meanwhile.
-void VM::STARTTIMER(uint32_t milliseconds) { timerInterval = milliseconds; }
-void VM::STOPTIMER() { timerInterval = 0; }

@@ -2,6 +2,8 @@
 // and timer delivery.
 #include <gtest/gtest.h>
 
+#include "runtime/library/basic_timer.h"
+#include "platform/application.h"
 #include "tests/support/assembler.h"
 
 using namespace mirel;
@@ -170,7 +172,8 @@ TEST(Timer, EventIsHeldUntilEnabledAndEntersLikeGosub) {
   VM vm(nullptr, &a.build());
   vm.acc.number = 1.5;
   EXPECT_EQ(vm.STEP(), 0);
-  EXPECT_EQ(vm.timerInterval, 1500u);
+  ASSERT_NE(library::timerOf(&vm), nullptr);
+  EXPECT_EQ(library::timerOf(&vm)->interval(), 1500u);
   vm.timerPending = 1;  // what the timer object does
   EXPECT_EQ(vm.STEP(), 0);
   EXPECT_EQ(vm.timerPending, 1) << "held while TIMER OFF";
@@ -303,4 +306,46 @@ TEST(OnError, GotoZeroInsideTheHandlerForgetsTheError) {
     EXPECT_EQ(vm.err, insideHandler ? 0 : 7);
     EXPECT_EQ(vm.inHandler, insideHandler);
   }
+}
+
+namespace {
+uint64_t g_now = 0;
+uint64_t testClock() { return g_now; }
+}  // namespace
+
+TEST(Timer, OneTimerPerMachineAtMostSixteenAndNoneOutlivesItsMachine) {
+  panekit::setTimerClock(testClock);
+  Assembler a;
+  a.emit(OP_END);
+  std::vector<VM*> machines;
+  for (int i = 0; i < 16; ++i) {
+    machines.push_back(new VM(nullptr, &a.build()));
+    machines.back()->STARTTIMER(1000);
+    machines.back()->STARTTIMER(5000);  // replaces its own timer
+  }
+  VM extra(nullptr, &a.build());
+  ERRCODE = 0;
+  extra.STARTTIMER(1000);
+  EXPECT_EQ(ERRCODE, 100);
+  ERRCODE = 0;
+  EXPECT_EQ(library::timerOf(&extra), nullptr);
+  machines[3]->STOPTIMER();
+  extra.STARTTIMER(1000);
+  EXPECT_EQ(ERRCODE, 0);
+  EXPECT_NE(library::timerOf(&extra), nullptr);
+  // Time-outs set the flag of their own machine only.
+  panekit::APPLICATION app;
+  g_now += 1000;
+  app.processPendingMessages();
+  EXPECT_EQ(extra.timerPending, 1);
+  EXPECT_EQ(machines[0]->timerPending, 0);
+  g_now += 4000;
+  app.processPendingMessages();
+  EXPECT_EQ(machines[0]->timerPending, 1);
+  EXPECT_EQ(library::timerOf(machines[0])->interval(), 5000u);
+  for (VM* m : machines) delete m;  // their timers go with them
+  for (VM* m : machines) EXPECT_EQ(library::timerOf(m), nullptr);
+  extra.STOPTIMER();
+  extra.STOPTIMER();  // no timer: nothing happens
+  panekit::setTimerClock(nullptr);
 }
