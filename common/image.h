@@ -103,7 +103,9 @@ struct PROGRAMIMAGE {
   MODULEVIEW* module;
 };
 
-void destroyProgramImage(PROGRAMIMAGE* image);
+// Releases the blocks, deletes the MODULEVIEW with its module block, and
+// frees the record itself (allocated with malloc). Defined in module_view.h.
+inline void destroyProgramImage(PROGRAMIMAGE* image);
 
 // Link kinds of a link entry.
 enum LinkKind : uint16_t {
@@ -182,3 +184,6 @@ struct VMDATA {
 };
 
 }  // namespace mirel
+
+// The definitions of MODULEVIEW and destroyProgramImage.
+#include "common/module_view.h"
