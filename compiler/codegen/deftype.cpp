@@ -1,0 +1,42 @@
+// The process-wide DEFtype table and the storage sizes of the data types.
+#include "compiler/codegen/symbol_table.h"
+
+namespace mirel {
+
+namespace {
+
+// One DATATYPE per letter A..Z; survives from one compilation to the next.
+int16_t g_defTypes[26] = {DT_DOUBLE, DT_DOUBLE, DT_DOUBLE, DT_DOUBLE, DT_DOUBLE, DT_DOUBLE,
+                          DT_DOUBLE, DT_DOUBLE, DT_DOUBLE, DT_DOUBLE, DT_DOUBLE, DT_DOUBLE,
+                          DT_DOUBLE, DT_DOUBLE, DT_DOUBLE, DT_DOUBLE, DT_DOUBLE, DT_DOUBLE,
+                          DT_DOUBLE, DT_DOUBLE, DT_DOUBLE, DT_DOUBLE, DT_DOUBLE, DT_DOUBLE,
+                          DT_DOUBLE, DT_DOUBLE};
+
+// Bytes of storage per DATATYPE 0..8; 0 means the declaration gives it.
+constexpr uint16_t STORAGE_SIZES[9] = {2, 4, 0, 8, 6, 0, 4, 4, 4};
+
+int letterIndex(char letter) { return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1; }
+
+}  // namespace
+
+void SymbolTable::SetDefType(int16_t type, char first, char last) {
+  int from = letterIndex(first);
+  int to = last == 0 ? from : letterIndex(last);
+  if (from < 0 || to < 0) return;
+  for (int i = from; i <= to; ++i) g_defTypes[i] = type;
+}
+
+int16_t SymbolTable::DefType(char letter) {
+  int i = letterIndex(letter);
+  return i < 0 ? int16_t(DT_DOUBLE) : g_defTypes[i];
+}
+
+void SymbolTable::ResetDefTypes() {
+  for (int16_t& type : g_defTypes) type = DT_DOUBLE;
+}
+
+uint16_t SymbolTable::StorageSize(int16_t type) {
+  return type >= 0 && type <= 8 ? STORAGE_SIZES[type] : 0;
+}
+
+}  // namespace mirel

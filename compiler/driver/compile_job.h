@@ -1,0 +1,109 @@
+// The compile job: the options the host passes to COMPILER, the process-wide
+// job record and objects of the current compilation, and the error reporter
+// through which every diagnostic reaches the host.
+#pragma once
+#include <cstdint>
+
+#include "common/image.h"
+
+namespace mirel {
+
+class SymbolTable;
+class TokenSource;
+class StatementParser;
+class CodeEmitter;
+
+// The host's diagnostic callback: argument text of the message (its "%s",
+// or null), code, line, column. Nonzero lets the compile go on.
+using ErrorCallback = uint8_t (*)(const char* argument, int16_t code, int16_t line, int16_t column);
+
+// What the host fills and passes to COMPILER.
+struct CompileOptions {
+  ErrorCallback reportProc;  // may be null
+  const char* sourceName;    // required on a fresh compile
+  const char* sourceText;    // whole source in memory, or null
+  const char* includeDir;    // where sources not found under their own name are looked for
+  uint8_t listFlag;          // write a listing file
+  uint8_t spare1;            // copied into the job, not interpreted
+  uint8_t spare2;            // not read
+  uint8_t traceFlag;
+  uint8_t virtualDefault;  // CLASS methods are virtual unless NONVIRTUAL
+  uint8_t readWhole;       // sourceText null: the job reads the file into memory itself
+  uint16_t stackSize;      // 0: 16384; rounded up to a multiple of 256
+  int16_t layoutOption;
+  int16_t warningLevel;  // 0 none, 1 all but 2002, else all
+  int16_t lineNumbers;   // emit LINE instructions
+};
+
+// The job record, refreshed at the start of every COMPILER call.
+struct CompileJob {
+  void* listFile;  // FILE* of the open listing, or null
+  const char* sourceText;
+  const char* includeDir;
+  ErrorCallback reportProc;
+  int16_t layoutOption;
+  int16_t warningLevel;
+  int16_t lineNumbers;
+  uint16_t stackSize;
+  uint8_t abortFlag;  // set at most once per job; the statement loops stop
+  uint8_t listFlag;
+  uint8_t spare1;
+  uint8_t traceFlag;
+  uint8_t virtualDefault;
+};
+
+extern CompileJob compileJob;
+// Errors (codes below 2000) reported in this call.
+extern uint16_t errorCount;
+
+// The objects of the current compilation; null between calls.
+extern SymbolTable* labelTable;
+extern SymbolTable* globalScope;
+extern SymbolTable* currentScope;
+extern SymbolTable* typeTable;
+extern SymbolTable* libraryTable;
+extern TokenSource* tokenSource;
+extern StatementParser* mainParser;
+extern CodeEmitter* codeEmitter;
+
+// Diagnostic codes the driver and scanner raise themselves.
+enum CompileError : int16_t {
+  CERR_OVERFLOW = 6,
+  CERR_FILE_NOT_OPENED = 53,
+  CERR_IO = 57,
+  CERR_BAD_BINARY = 907,
+  CERR_OUT_OF_MEMORY = 991,
+  CERR_EXPECTED = 1004,
+  CERR_INTERNAL = 1018,
+  CERR_BAD_NUMBER_CHAR = 1032,
+  CERR_LABEL_UNDEFINED = 1036,
+  CERR_PROGRAM_TOO_BIG = 1052,
+  CERR_NO_SOURCE = 1054,
+  CWARN_LINE_TOO_LONG = 2000,
+  CWARN_NAME_TOO_LONG = 2001,
+  CWARN_UNDEFINED_VARIABLE = 2002,
+  CWARN_CONSTANT_REDEFINED = 2003,
+  CWARN_SINGLE_AS_DOUBLE = 2004,
+  // A source character without a Windows-1252 byte was read as '?'.
+  CWARN_CHARACTER_REPLACED = 2005,
+};
+constexpr int16_t FIRST_WARNING = 2000;
+
+// Filters warnings by warningLevel, calls reportProc, sets abortFlag (answer
+// stop, 991, 1052) and counts errors.
+void DeliverDiagnostic(int16_t code, const char* argument, uint16_t line, uint16_t column);
+
+// Progress lines of the compiler; the sink discards them.
+void Trace(const char* format, unsigned value);
+void Trace(const char* format, const char* a, const char* b = nullptr);
+
+// VM::STACKSPACE of the run time, bound on first call (loads libmrrun.so).
+short StackSpace(short size);
+
+}  // namespace mirel
+
+// The one export of libmrcomp.so. image: null for a fresh compile, or an image
+// an earlier call returned (compiled again from its token stream and rebuilt
+// in place). Returns the image, or null.
+extern "C" mirel::PROGRAMIMAGE* COMPILER(const mirel::CompileOptions* options,
+                                         mirel::PROGRAMIMAGE* image);

@@ -1,0 +1,173 @@
+#include "compiler/driver/source_file.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "compiler/driver/compile_job.h"
+#include "compiler/driver/source_charset.h"
+#include "platform/path_join.h"
+
+namespace mirel {
+
+namespace {
+
+void CopyName(char* target, const char* source) {
+  size_t n = std::strlen(source);
+  if (n > size_t(SOURCE_NAME_CAPACITY)) n = SOURCE_NAME_CAPACITY;
+  std::memcpy(target, source, n);
+  target[n] = 0;
+}
+
+void LowerCase(char* text) {
+  for (; *text; ++text) {
+    if (*text >= 'A' && *text <= 'Z') *text = char(*text - 'A' + 'a');
+  }
+}
+
+// Directories open for reading on Linux but hold no lines.
+FILE* OpenForReading(const char* name) {
+  if (name[0] == 0 || std::strlen(name) > size_t(SOURCE_NAME_CAPACITY)) return nullptr;
+  struct stat info;
+  if (stat(name, &info) != 0 || S_ISDIR(info.st_mode)) return nullptr;
+  return std::fopen(name, "r");
+}
+
+// The name itself, then the name inside the include directory.
+FILE* OpenRound(const char* name) {
+  if (FILE* f = OpenForReading(name)) return f;
+  const char* dir = compileJob.includeDir;
+  if (dir == nullptr || dir[0] == 0) return nullptr;
+  corekit::CoreString path = corekit::joinPath(dir, name);
+  return OpenForReading(path.chars());
+}
+
+void FinishLine(SourceFile& file, ScanState& state) {
+  file.position = state.line;
+  ++file.line;
+  file.column = 1;
+  if (compileJob.traceFlag) Trace("\r%d ", file.line);
+}
+
+// Main source in memory: up to NUL, LF or CR; CR LF is one line end.
+bool ReadTextLine(SourceFile& file, ScanState& state) {
+  const char* p = file.text;
+  if (*p == 0) return false;
+  int kept = 0;
+  bool overLong = false;
+  while (*p && *p != '\n' && *p != '\r') {
+    if (kept < LINE_CAPACITY) {
+      state.line[kept++] = *p == '\f' ? ' ' : *p;
+    } else {
+      overLong = true;
+    }
+    ++p;
+  }
+  state.line[kept] = 0;
+  if (*p == '\r') {
+    ++p;
+    if (*p != '\n' && *p != 0) {
+      // A lone CR ends the kept part; the rest up to LF counts as over-long.
+      overLong = true;
+      while (*p && *p != '\n') ++p;
+    }
+  }
+  if (*p == '\n') ++p;
+  file.text = p;
+  if (overLong) state.pendingDiagnostic = CWARN_LINE_TOO_LONG;
+  FinishLine(file, state);
+  return true;
+}
+
+bool ReadFileLine(SourceFile& file, ScanState& state) {
+  ssize_t got = getline(&file.rawLine, &file.rawCapacity, file.file);
+  if (got <= 0) return false;
+  size_t length = size_t(got);
+  if (file.rawLine[length - 1] == '\n') --length;
+  // Text mode: a CR before the line feed belongs to the line end.
+  if (length > 0 && file.rawLine[length - 1] == '\r') --length;
+  int replaced = 0;
+  length = ToEngineCharset(file.rawLine, length, replaced);
+  if (replaced) state.pendingDiagnostic = CWARN_CHARACTER_REPLACED;
+  size_t kept = 0;
+  for (size_t i = 0; i < length && file.rawLine[i] != 0; ++i) {
+    if (kept == size_t(LINE_CAPACITY)) {
+      state.pendingDiagnostic = CWARN_LINE_TOO_LONG;
+      break;
+    }
+    state.line[kept++] = file.rawLine[i] == '\f' ? ' ' : file.rawLine[i];
+  }
+  state.line[kept] = 0;
+  FinishLine(file, state);
+  return true;
+}
+
+}  // namespace
+
+SourceFile* OpenSourceFile(const char* name, const char* openName, const char* text,
+                           ScanState& state) {
+  SourceFile* file = new (std::nothrow) SourceFile;
+  if (file == nullptr) {
+    state.pendingDiagnostic = CERR_OUT_OF_MEMORY;
+    return nullptr;
+  }
+  state.pendingDiagnostic = 0;
+  state.optionChange = false;
+  CopyName(file->name, name);
+  ListSourceHeader(*file);
+  if (text != nullptr) {
+    file->text = text;
+    return file;
+  }
+  // The name as given (or the one to open first), then the name as shown,
+  // then lower-cased, each also inside the include directory.
+  char candidate[SOURCE_NAME_CAPACITY + 1];
+  const char* forms[3] = {openName ? openName : name, name, nullptr};
+  CopyName(candidate, name);
+  LowerCase(candidate);
+  forms[2] = candidate;
+  for (int i = 0; i < 3 && file->file == nullptr; ++i) {
+    if (i > 0 && std::strcmp(forms[i], forms[i - 1]) == 0) continue;
+    file->file = OpenRound(forms[i]);
+  }
+  // A later form that opens the file clears what an earlier one raised.
+  if (file->file == nullptr) {
+    state.SetMessageArgument(name);
+    state.pendingDiagnostic = CERR_FILE_NOT_OPENED;
+  }
+  return file;
+}
+
+void CloseSourceFile(SourceFile* file) {
+  while (file != nullptr) {
+    SourceFile* child = file->child;
+    if (file->file) std::fclose(file->file);
+    std::free(file->rawLine);
+    delete file;
+    file = child;
+  }
+}
+
+bool ReadSourceLine(SourceFile& file, ScanState& state) {
+  bool got = false;
+  if (file.text != nullptr) {
+    got = ReadTextLine(file, state);
+  } else if (file.file != nullptr) {
+    got = ReadFileLine(file, state);
+  }
+  if (!got) {
+    file.position = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void ListSourceHeader(const SourceFile& file) {
+  if (compileJob.listFlag && compileJob.listFile) {
+    std::fprintf(static_cast<FILE*>(compileJob.listFile), "\n *** %s ***\n\n", file.name);
+  }
+}
+
+}  // namespace mirel

@@ -1,0 +1,49 @@
+// One open source: the main text (in memory or a file read line by line) or
+// a file named by an INCLUDE metacommand, which becomes the child of the
+// file that names it.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "compiler/scanner/scan_state.h"
+
+namespace mirel {
+
+// Longest file name kept (a Linux path); longer names are refused with 53.
+constexpr int SOURCE_NAME_CAPACITY = 4095;
+// Includes nest at most this deep, so that a file that includes itself ends
+// with 53 instead of exhausting the process.
+constexpr int MAX_INCLUDE_DEPTH = 64;
+
+struct SourceFile {
+  SourceFile* child = nullptr;  // the include now being read
+  const char* text = nullptr;   // main source in memory: the next unread character
+  char* position = nullptr;     // next character in the line buffer; null: read a new line
+  char name[SOURCE_NAME_CAPACITY + 1] = {};  // as shown in the listing
+  FILE* file = nullptr;
+  uint16_t line = 0;        // lines read so far
+  uint16_t column = 1;      // column of the current token
+  uint16_t depth = 0;       // 0 for the main source, one more per include
+  char* rawLine = nullptr;  // file reading: the line as read, before conversion
+  size_t rawCapacity = 0;
+};
+
+// Opens a source. `name` is what listings and diagnostics show; `openName`
+// (null: `name`) is the name tried first when a file has to be opened, then
+// `name`, then `name` lower-cased, each also inside the job's include
+// directory. With `text` the source lies in memory and no file is opened. A
+// file that cannot be opened leaves pending 53 with the name as message
+// argument and an empty source. Null only when memory runs out (pending 991).
+SourceFile* OpenSourceFile(const char* name, const char* openName, const char* text,
+                           ScanState& state);
+// Closes the file and every include below it, and frees them.
+void CloseSourceFile(SourceFile* file);
+
+// Reads the next line into state.line and positions the file at its start;
+// false at the end of the source. Over-long lines are cut with pending 2000.
+bool ReadSourceLine(SourceFile& file, ScanState& state);
+
+// Writes the listing header of a source that is opened or resumed.
+void ListSourceHeader(const SourceFile& file);
+
+}  // namespace mirel

@@ -1,0 +1,40 @@
+// TokenSource that replays the token stream recorded in a program image, so
+// that a program can be compiled again without its source text.
+#pragma once
+#include <cstdint>
+
+#include "compiler/driver/token_source.h"
+
+namespace mirel {
+
+class StreamTokenSource final : public TokenSource {
+ public:
+  // The bytes are only read, never freed; they must outlive the source.
+  StreamTokenSource(const unsigned char* stream, uint32_t length);
+
+  uint16_t NextToken(bool labelWanted) override;
+  const char* TokenText() override { return text_; }
+  int16_t TokenType() override { return type_; }
+  void SetTokenType(int16_t type) override { type_ = type; }
+  double TokenValue() override { return value_; }
+  void SetErrorText(const char* text) override;
+  void ReportError(int16_t code) override;
+
+ private:
+  // A damaged stream: 907 once, and the source counts as exhausted.
+  uint16_t Damaged();
+  // Reads a length byte and its characters into text_; false when they run
+  // past the end of the stream.
+  bool ReadText();
+
+  const unsigned char* read_;
+  uint32_t left_;
+  char text_[256] = {};
+  int16_t type_ = 3;
+  double value_ = 0.0;
+  char messageArgument_[41] = {};
+  uint16_t recordedCharset_;
+  uint16_t currentCharset_;
+};
+
+}  // namespace mirel

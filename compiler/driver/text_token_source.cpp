@@ -1,0 +1,147 @@
+#include "compiler/driver/text_token_source.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "compiler/driver/compile_job.h"
+#include "compiler/driver/stream_format.h"
+#include "compiler/scanner/scanner_symbols.h"
+#include "platform/charset.h"
+
+namespace mirel {
+
+int FormatStreamNumber(double value, char* text, int capacity) {
+  for (int precision : {15, 17}) {
+    auto [end, error] =
+        std::to_chars(text, text + capacity - 1, value, std::chars_format::general, precision);
+    if (error != std::errc()) continue;
+    *end = 0;
+    double back = 0;
+    std::from_chars(text, end, back);
+    if (back == value || precision == 17) return int(end - text);
+  }
+  text[0] = '0';
+  text[1] = 0;
+  return 1;
+}
+
+TextTokenSource::TextTokenSource(const char* name, const char* openName, const char* text)
+    : stream_(512, this) {
+  scanner_.OpenMain(name, openName, text);
+  RecordOptions();
+}
+
+TextTokenSource::~TextTokenSource() = default;
+
+uint16_t TextTokenSource::NextToken(bool labelWanted) {
+  uint16_t code;
+  if (PopPushedToken(code)) return code;
+  code = scanner_.NextCode(labelWanted, *this);
+  endOfSource_ = scanner_.atEndOfSource();
+  column_ = scanner_.column();
+  Record(code);
+  endOfStatement_ = endsStatement(code);
+  lastCode_ = code;
+  return code;
+}
+
+void TextTokenSource::Record(uint16_t code) {
+  ScanState& state = scanner_.state();
+  if (state.optionChange) {
+    state.optionChange = false;
+    if (state.libraryName[0] != 0) {
+      RecordText(STREAM_LIBRARY, state.libraryName);
+    } else {
+      RecordOptions();
+    }
+  }
+  if (endsStatement(code)) skipRecording_ = false;
+  if (skipRecording_) return;
+  if (code == TK_CONST) {
+    skipRecording_ = true;
+    return;
+  }
+  switch (code) {
+    case TK_END_OF_LINE:
+      if (lastWasEndOfLine_) return;
+      stream_.AppendByte(STREAM_END_OF_LINE);
+      break;
+    case TK_NUMBER: {
+      char text[40];
+      FormatStreamNumber(state.tokenValue, text, sizeof text);
+      RecordText(StreamNumberByte(state.tokenType), text);
+      break;
+    }
+    case TK_NAME:
+      RecordText(StreamNameByte(state.tokenType), state.lexeme);
+      break;
+    case TK_STRING:
+    case TK_LABEL:
+      RecordText(uint8_t(code), state.lexeme);
+      break;
+    default: {
+      uint8_t byte = uint8_t(code);
+      if (code > 255) {
+        SetErrorText("TOKENSIZE");
+        ReportError(CERR_INTERNAL);
+        byte = 0;
+      }
+      stream_.AppendByte(byte);
+      break;
+    }
+  }
+  lastWasEndOfLine_ = code == TK_END_OF_LINE;
+}
+
+void TextTokenSource::RecordOptions() {
+  unsigned char record[7] = {STREAM_OPTIONS,
+                             uint8_t(compileJob.lineNumbers),
+                             uint8_t(compileJob.warningLevel),
+                             compileJob.virtualDefault,
+                             uint8_t(compileJob.layoutOption),
+                             uint8_t(compileJob.stackSize >> 8),
+                             uint8_t(corekit::systemCharset())};
+  stream_.Append(record, sizeof record);
+}
+
+void TextTokenSource::RecordText(uint8_t first, const char* text) {
+  size_t length = std::strlen(text);
+  if (length > 255) {
+    ReportError(CWARN_LINE_TOO_LONG);
+    length = 255;
+  }
+  unsigned char head[2] = {first, uint8_t(length)};
+  if (stream_.Append(head, 2)) stream_.Append(text, uint32_t(length));
+}
+
+unsigned char* TextTokenSource::DetachRecording(uint16_t& length) {
+  length = stream_.Length();
+  return stream_.Detach();
+}
+
+void TextTokenSource::ReportError(int16_t code) {
+  if (statementError_ && code < FIRST_WARNING) return;
+  DeliverDiagnostic(code, scanner_.state().messageArgument, scanner_.line(), scanner_.column());
+  if (code < FIRST_WARNING) statementError_ = true;
+}
+
+void TextTokenSource::DefineStringConstant(const char* name, const char* text) {
+  DefineConstant(name, 0.0, TT_STRING, text ? text : "", *this);
+}
+
+void TextTokenSource::DefineNumericConstant(const char* name, double value, int16_t type) {
+  DefineConstant(name, value, type, nullptr, *this);
+}
+
+}  // namespace mirel
+
+namespace mirel {
+
+unsigned char* DetachTokenRecording(TokenSource* source, uint16_t& length) {
+  length = 0;
+  auto* text = dynamic_cast<TextTokenSource*>(source);
+  return text ? text->DetachRecording(length) : nullptr;
+}
+
+}  // namespace mirel

@@ -1,0 +1,87 @@
+// The compiler's input object: every part of the compiler reads tokens and
+// reports diagnostics through the job's one TokenSource. TextTokenSource
+// scans source text and records the token stream; StreamTokenSource replays
+// a recorded stream.
+#pragma once
+#include <cstdint>
+
+#include "compiler/scanner/token_codes.h"
+
+namespace mirel {
+
+// Token type codes: the data type numbering (0 INTEGER, 1 LONG, 3 DOUBLE,
+// 4 name with '$', 5 string literal, 8 no suffix / keyword / operator).
+enum TokenTypeCode : int16_t {
+  TT_INTEGER = 0,
+  TT_LONG = 1,
+  TT_DOUBLE = 3,
+  TT_STRING_NAME = 4,
+  TT_STRING = 5,
+  TT_VOID = 8,
+};
+
+// Snapshot of the current token and its position (line and column as
+// ReportError would attach them).
+struct Token {
+  uint16_t code;
+  int16_t type;
+  const char* text;  // valid until the next NextToken
+  double value;
+  uint16_t line;
+  uint16_t column;
+};
+
+class TokenSource {
+ public:
+  // The 13 virtual operations, in slot order.
+  virtual ~TokenSource();
+  // Next token code; labelWanted reads a leading run of digits as a label.
+  // Returns a pushed-back token first.
+  virtual uint16_t NextToken(bool labelWanted) = 0;
+  // NUL-terminated text of the current token; never null.
+  virtual const char* TokenText() = 0;
+  virtual int16_t TokenType() = 0;
+  virtual void SetTokenType(int16_t type) = 0;
+  virtual double TokenValue() = 0;
+  // Argument of the next diagnostic (its "%s"); at most 40 characters kept.
+  virtual void SetErrorText(const char* text) = 0;
+  // Line in the main source (0 when replaying a stream).
+  virtual uint16_t LineNumber();
+  virtual void EnableTypeSuffixes(bool on);
+  virtual void DefineStringConstant(const char* name, const char* text);
+  virtual void DefineNumericConstant(const char* name, double value, int16_t type);
+  virtual void EnableConstantSubstitution(bool on);
+  // Codes below 2000 are errors, 2000 and above warnings. Only the first
+  // error of a statement is passed on; warnings always are.
+  virtual void ReportError(int16_t code) = 0;
+
+  // At most two tokens can be pushed back; a third reports 1018.
+  void PushToken(uint16_t code);
+  uint16_t PeekToken(bool labelWanted);
+  bool AtEndOfStatement() const { return endOfStatement_; }
+  bool AtEndOfSource() const { return endOfSource_; }
+  bool StatementErrorReported() const { return statementError_; }
+  void ClearStatementError() { statementError_ = false; }
+  // Column of the current token in the main source (0 when replaying).
+  uint16_t ColumnNumber() const { return column_; }
+  // The current token as one record; `code` is the last code handed out.
+  Token CurrentToken();
+
+ protected:
+  TokenSource() = default;
+  TokenSource(const TokenSource&) = delete;
+  TokenSource& operator=(const TokenSource&) = delete;
+
+  // Pops a pushed-back token into `code`; false when the stack is empty.
+  bool PopPushedToken(uint16_t& code);
+
+  bool endOfSource_ = false;
+  bool endOfStatement_ = true;
+  bool statementError_ = false;
+  uint16_t pushed_[2] = {0, 0};
+  uint16_t pushedCount_ = 0;
+  uint16_t lastCode_ = 0;
+  uint16_t column_ = 0;
+};
+
+}  // namespace mirel

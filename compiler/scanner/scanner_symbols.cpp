@@ -1,0 +1,55 @@
+#include "compiler/scanner/scanner_symbols.h"
+
+#include "compiler/codegen/symbol.h"
+#include "compiler/codegen/symbol_table.h"
+#include "compiler/driver/compile_job.h"
+#include "compiler/driver/token_source.h"
+
+namespace mirel {
+
+bool IsKnownProcedure(const char* name) {
+  return globalScope != nullptr && globalScope->Find(name, DT_VOID, SK_PROCEDURE) != nullptr;
+}
+
+bool FindConstant(const char* name, ConstantValue& found) {
+  if (currentScope == nullptr) return false;
+  auto* constant = static_cast<ConstantSymbol*>(currentScope->Find(name, DT_VOID, SK_CONSTANT));
+  if (constant == nullptr) return false;
+  found.isString = constant->text != nullptr || constant->dataType == DT_STRING ||
+                   constant->dataType == DT_FIXSTRING;
+  found.type = constant->dataType;
+  found.value = constant->value;
+  found.text = constant->text;
+  return true;
+}
+
+void DefineConstant(const char* name, double value, int16_t type, const char* text,
+                    TokenSource& reporter) {
+  if (globalScope == nullptr || currentScope == nullptr) return;
+  auto* constant = static_cast<ConstantSymbol*>(globalScope->Find(name, DT_VOID, SK_CONSTANT));
+  if (constant != nullptr) {
+    reporter.SetErrorText(name);
+    reporter.ReportError(CWARN_CONSTANT_REDEFINED);
+  } else {
+    constant = ConstantSymbol::Create(currentScope, name);
+    if (constant == nullptr) return;  // 991 reported
+  }
+  if (text == nullptr) {
+    constant->SetText(nullptr);
+    constant->value = value;
+    constant->dataType = type;
+  } else {
+    constant->value = 0.0;
+    if (!constant->SetText(text)) return;
+    constant->dataType = DT_FIXSTRING;
+  }
+}
+
+void RegisterLibrary(const char* name) {
+  if (libraryTable == nullptr) return;
+  Symbol* entry = libraryTable->FindAny(name);
+  if (entry == nullptr) entry = Symbol::CreateLibraryEntry(libraryTable, name, 0);
+  if (entry != nullptr) libraryTable->current = entry->index;
+}
+
+}  // namespace mirel

@@ -1,0 +1,53 @@
+// The statement compiler's entry: one StatementParser for the main program
+// and one for every open block; CompileStatement compiles one statement.
+#pragma once
+#include <cstdint>
+
+namespace mirel {
+
+class Expression;
+class Symbol;
+
+class StatementParser {
+ public:
+  // All fields zero except parent and terminator; the procedure-body
+  // terminators (END SUB, END FUNCTION, END DEF) set inProcedure and
+  // codeSeen, END IF sets codeSeen.
+  StatementParser(StatementParser* parent, uint16_t terminator);
+  ~StatementParser();
+  StatementParser(const StatementParser&) = delete;
+  StatementParser& operator=(const StatementParser&) = delete;
+
+  StatementParser* parent;
+  uint16_t terminator;  // token that closes this block; 0 for the main program
+  uint16_t exitKind;    // keyword EXIT may name to leave this block; 0 none
+  uint16_t token;       // the current token code
+  uint8_t statementError;
+  uint8_t skipTrailingCheck;
+  Expression* expressions[10];
+  char* names[10];
+  uint16_t exitChain;  // jumps emitted by EXIT in this block
+  uint8_t codeSeen;
+  uint8_t inProcedure;
+  uint8_t suspendTerminator;
+  Symbol* procedure;
+};
+
+// Compiles one statement; false ends the caller's loop (the block's
+// terminator was read, the source is exhausted, or abortFlag is set).
+bool CompileStatement(StatementParser* parser);
+// After the main program's loop: main-program flag, END chain, the final END.
+void FinishMainProgram(StatementParser* parser);
+
+// Compiles a nested block up to its terminator; returns its exit chain.
+uint16_t CompileBlock(uint16_t terminator, uint16_t exitKind, uint16_t exitChain,
+                      StatementParser* parent);
+// NextToken(false) into parser->token.
+void NextStatementToken(StatementParser* parser);
+void StatementErrorAt(int16_t code, uint16_t tokenCode, StatementParser* parser);
+void StatementError(int16_t code, const char* text, StatementParser* parser);
+// pattern: 0-terminated token codes and placeholders 238..241.
+bool MatchPattern(const uint16_t* pattern, StatementParser* parser);
+bool ExpectComma(StatementParser* parser);
+
+}  // namespace mirel

@@ -1,0 +1,312 @@
+// The compile job: options, source choice, listing, diagnostics delivery,
+// results, and the binding to the run time.
+#include "compiler/driver/compile_job.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compiler/driver/job_files.h"
+#include "compiler/driver/runtime_binding.h"
+#include "platform/application.h"
+#include "platform/window.h"
+#include "tests/support/compile_harness.h"
+
+namespace mirel::test {
+namespace {
+
+struct StackCase {
+  uint16_t option;
+  uint16_t recorded;
+};
+
+class StackSizeTest : public ::testing::TestWithParam<StackCase> {};
+
+TEST_P(StackSizeTest, IsDefaultedAndRoundedTo256) {
+  CompileHarness harness;
+  harness.options().stackSize = GetParam().option;
+  ASSERT_NE(harness.compile("X = 1\n"), nullptr);
+  EXPECT_EQ(compileJob.stackSize, GetParam().recorded);
+  // The token stream keeps it in units of 256.
+  EXPECT_EQ(tokenStream(harness.compile("X = 1\n"))[5], GetParam().recorded >> 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, StackSizeTest,
+                         ::testing::Values(StackCase{0, 16384}, StackCase{1, 256},
+                                           StackCase{256, 256}, StackCase{257, 512},
+                                           // Rounding must not wrap to 0.
+                                           StackCase{65280, 65280}, StackCase{65281, 65280},
+                                           StackCase{65535, 65280}));
+
+TEST(CompileJob, NoSourceNameIsRefused) {
+  CompileHarness harness;
+  harness.options().sourceName = nullptr;
+  EXPECT_EQ(harness.recompile(nullptr), nullptr);
+  EXPECT_EQ(harness.diagnostics(), (std::vector<Diagnostic>{{1054, "", 0, 0}}));
+}
+
+TEST(CompileJob, MissingSourceFileIsReportedWithTheFirstToken) {
+  TempFolder folder;
+  std::string name = folder.file("absent.bas");
+  CompileHarness harness;
+  EXPECT_EQ(harness.compileFile(name.c_str()), nullptr);
+  ASSERT_EQ(harness.codes(), (std::vector<int16_t>{53}));
+  // The name as the job records it.
+  std::string upper = name;
+  UpperCaseName(upper.data());
+  EXPECT_EQ(harness.diagnostics()[0].argument, upper.substr(0, 40));
+}
+
+TEST(CompileJob, SourceFileIsOpenedByTheNameAsGiven) {
+  TempFolder folder;
+  std::string name = folder.write("MixedCase.bas", "X = 1\n");
+  for (uint8_t readWhole : {0, 1}) {
+    CompileHarness harness;
+    harness.options().readWhole = readWhole;
+    PROGRAMIMAGE* image = harness.compileFile(name.c_str());
+    ASSERT_NE(image, nullptr) << int(readWhole);
+    EXPECT_TRUE(harness.codes().empty());
+    // Recorded under the upper-cased name.
+    std::string upper = name;
+    UpperCaseName(upper.data());
+    EXPECT_STREQ(image->sourceName, upper.c_str());
+  }
+}
+
+TEST(CompileJob, ReadWholeTakesAtMost65000Bytes) {
+  TempFolder folder;
+  std::string text = "X = 1\n";
+  while (text.size() < 64000) text += "' " + std::string(200, '-') + "\n";
+  text.resize(65000, '\n');
+  std::string exact = folder.write("exact.bas", text);
+  std::string over = folder.write("over.bas", text + "\n");
+
+  CompileHarness harness;
+  harness.options().readWhole = 1;
+  EXPECT_NE(harness.compileFile(exact.c_str()), nullptr);
+  EXPECT_TRUE(harness.codes().empty());
+  EXPECT_EQ(harness.compileFile(over.c_str()), nullptr);
+  EXPECT_EQ(harness.diagnostics(), (std::vector<Diagnostic>{{1052, "", 0, 0}}));
+}
+
+TEST(CompileJob, ReadWholeOfMissingFileGives53) {
+  TempFolder folder;
+  CompileHarness harness;
+  harness.options().readWhole = 1;
+  EXPECT_EQ(harness.compileFile(folder.file("none.bas").c_str()), nullptr);
+  EXPECT_EQ(harness.codes(), (std::vector<int16_t>{53}));
+}
+
+struct ListingCase {
+  const char* source;
+  const char* listing;
+};
+
+class ListingNameTest : public ::testing::TestWithParam<ListingCase> {};
+
+TEST_P(ListingNameTest, CutsTheExtensionAndAddsLst) {
+  char out[256];
+  ASSERT_TRUE(ListingName(GetParam().source, out, sizeof out));
+  EXPECT_STREQ(out, GetParam().listing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ListingNameTest,
+    ::testing::Values(ListingCase{"C:\\DIR.X\\PROG", "C:\\DIR.X\\PROG.LST"},
+                      ListingCase{"prog.bas", "PROG.LST"}, ListingCase{"a.b.c", "A.B.LST"},
+                      // Directories stay as given, so the listing lands beside the source.
+                      ListingCase{"/tmp/Dir.x/prog", "/tmp/Dir.x/PROG.LST"},
+                      ListingCase{"src/test.bas", "src/TEST.LST"}));
+
+TEST(CompileJob, ListingShowsHeaderAndNumberedLines) {
+  TempFolder folder;
+  std::string name = folder.write("prog.bas", "X = 1\n\n' note\n");
+  CompileHarness harness;
+  harness.options().listFlag = 1;
+  ASSERT_NE(harness.compileFile(name.c_str()), nullptr);
+  std::string upper = name;
+  UpperCaseName(upper.data());
+  EXPECT_EQ(readFile(folder.file("PROG.LST")),
+            "\n *** " + upper + " ***\n\n   1: X = 1\n   2: \n   3: ' note\n");
+}
+
+TEST(CompileJob, ListingThatCannotBeCreatedEndsTheJob) {
+  CompileHarness harness;
+  harness.options().listFlag = 1;
+  EXPECT_EQ(harness.compile("X = 1\n", "/nonexistent-dir/prog.bas"), nullptr);
+  EXPECT_EQ(harness.codes(), (std::vector<int16_t>{53}));
+}
+
+// Warning filter, error count and abortFlag of DeliverDiagnostic.
+struct DeliveryCase {
+  int16_t warningLevel;
+  int16_t code;
+  bool delivered;
+};
+
+class DeliveryTest : public ::testing::TestWithParam<DeliveryCase> {
+ protected:
+  void SetUp() override {
+    saved_ = compileJob;
+    compileJob = {};
+    compileJob.reportProc = &Count;
+    calls_ = 0;
+    errorCount = 0;
+  }
+  void TearDown() override { compileJob = saved_; }
+  static uint8_t Count(const char*, int16_t, int16_t, int16_t) {
+    ++calls_;
+    return 1;
+  }
+  inline static int calls_ = 0;
+  CompileJob saved_{};
+};
+
+TEST_P(DeliveryTest, FiltersWarningsByLevel) {
+  compileJob.warningLevel = GetParam().warningLevel;
+  DeliverDiagnostic(GetParam().code, nullptr, 1, 1);
+  EXPECT_EQ(calls_, GetParam().delivered ? 1 : 0);
+  EXPECT_EQ(errorCount, GetParam().code < 2000 ? 1 : 0);
+  EXPECT_EQ(compileJob.abortFlag, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, DeliveryTest,
+    ::testing::Values(DeliveryCase{0, 2004, false}, DeliveryCase{0, 2002, false},
+                      DeliveryCase{0, 1004, true}, DeliveryCase{1, 2002, false},
+                      DeliveryCase{1, 2004, true}, DeliveryCase{1, 2000, true},
+                      DeliveryCase{2, 2002, true}, DeliveryCase{7, 2002, true}));
+
+TEST_F(DeliveryTest, OutOfMemoryAndOversizeAbort) {
+  for (int16_t code : {991, 1052}) {
+    compileJob.abortFlag = 0;
+    DeliverDiagnostic(code, nullptr, 0, 0);
+    EXPECT_EQ(compileJob.abortFlag, 1) << code;
+  }
+  compileJob.abortFlag = 0;
+  DeliverDiagnostic(1004, nullptr, 0, 0);
+  EXPECT_EQ(compileJob.abortFlag, 0);
+}
+
+TEST(CompileJob, StopAnsweredForAWarningAbortsButBuildsTheImage) {
+  CompileHarness harness;
+  harness.stopAt(1);
+  EXPECT_NE(harness.compile("X! = 1\nY = 1.2.3\n"), nullptr);
+  // The compile ended after the first statement: the error never came.
+  EXPECT_EQ(harness.codes(), (std::vector<int16_t>{2004}));
+  EXPECT_EQ(compileJob.abortFlag, 1);
+}
+
+TEST(CompileJob, ErrorsGiveNoImage) {
+  CompileHarness harness;
+  EXPECT_EQ(harness.compile("X = 1.2.3\n"), nullptr);
+  EXPECT_EQ(harness.codes(), (std::vector<int16_t>{1032}));
+}
+
+TEST(CompileJob, StopOnFirstErrorEndsAfterTheStatementButUndefinedLabelsAreReported) {
+  CompileHarness harness;
+  harness.stopAt(1);
+  EXPECT_EQ(harness.compile("GOTO 10 : GOTO Far : X = 1.2.3 : Y = 4.5.6\nZ = 7.8.9\n"), nullptr);
+  EXPECT_EQ(
+      harness.diagnostics(),
+      (std::vector<Diagnostic>{{1032, ".", 1, 26}, {1036, "10", 1, 6}, {1036, "FAR", 1, 16}}));
+}
+
+TEST(CompileJob, EveryUndefinedLabelIsReportedOnceAtItsFirstReference) {
+  CompileHarness harness;
+  EXPECT_EQ(harness.compile("GOTO 10\nGOSUB A1\nGOTO 10\nA2:\nGOTO A2\nGOTO B3 : X = 1.2.3\n"),
+            nullptr);
+  EXPECT_EQ(harness.diagnostics(),
+            (std::vector<Diagnostic>{
+                {1032, ".", 6, 15}, {1036, "10", 1, 6}, {1036, "A1", 2, 7}, {1036, "B3", 6, 6}}));
+}
+
+TEST(CompileJob, LabelsDefinedLaterAreResolved) {
+  CompileHarness harness;
+  EXPECT_NE(harness.compile("GOTO 10\n10 GOTO Done\nDone:\n"), nullptr);
+  EXPECT_TRUE(harness.codes().empty());
+}
+
+TEST(CompileJob, WaitPointerIsShownWhileCompiling) {
+  panekit::APPLICATION application;
+  panekit::WINDOW window;
+  application.setMainWindow(&window);
+  static panekit::WINDOW* seen = nullptr;
+  static bool waiting = false;
+  static panekit::PointerStyle style = panekit::POINTER_NORMAL;
+  seen = &window;
+  CompileOptions options{};
+  options.sourceName = "t.bas";
+  options.sourceText = "X = 1.2.3\n";
+  options.warningLevel = 1;
+  options.reportProc = [](const char*, int16_t, int16_t, int16_t) -> uint8_t {
+    waiting = seen->isWaiting();
+    style = seen->pointerStyle();
+    return 1;
+  };
+  EXPECT_EQ(COMPILER(&options, nullptr), nullptr);
+  EXPECT_TRUE(waiting);
+  EXPECT_EQ(style, panekit::POINTER_WAIT);
+  EXPECT_FALSE(window.isWaiting());
+  EXPECT_EQ(window.pointerStyle(), panekit::POINTER_NORMAL);
+}
+
+TEST(CompileJob, CallFromInsideTheCallbackIsRefused) {
+  static PROGRAMIMAGE* inner = reinterpret_cast<PROGRAMIMAGE*>(1);
+  static CompileOptions options{};
+  options.sourceName = "t.bas";
+  options.sourceText = "X = 1.2.3\n";
+  options.reportProc = [](const char*, int16_t, int16_t, int16_t) -> uint8_t {
+    inner = COMPILER(&options, nullptr);
+    return 1;
+  };
+  EXPECT_EQ(COMPILER(&options, nullptr), nullptr);
+  EXPECT_EQ(inner, nullptr);
+}
+
+TEST(CompileJob, RecompileOfImageWithoutTokenStreamGives907) {
+  CompileHarness harness;
+  PROGRAMIMAGE* image = harness.compile("X = 1\n");
+  ASSERT_NE(image, nullptr);
+  unsigned char* tokens = image->tokens;
+  image->tokens = nullptr;
+  EXPECT_EQ(harness.recompile(image), nullptr);
+  image->tokens = tokens;
+  EXPECT_EQ(harness.diagnostics(), (std::vector<Diagnostic>{{907, "", 0, 0}}));
+}
+
+TEST(CompileJob, RecompileRunsUnderTheRecordedOptions) {
+  CompileHarness harness;
+  harness.options().warningLevel = 1;
+  harness.options().lineNumbers = 0;
+  harness.options().virtualDefault = 1;
+  harness.options().stackSize = 1000;
+  PROGRAMIMAGE* image = harness.compile("X = 1\n");
+  ASSERT_NE(image, nullptr);
+  harness.options().warningLevel = 2;
+  harness.options().lineNumbers = 1;
+  harness.options().virtualDefault = 0;
+  harness.options().stackSize = 0;
+  harness.options().listFlag = 1;  // a recompile writes no listing
+  harness.options().sourceName = "/nonexistent-dir/x.bas";
+  EXPECT_EQ(harness.recompile(image), image);
+  EXPECT_TRUE(harness.codes().empty());
+  EXPECT_EQ(compileJob.warningLevel, 1);
+  EXPECT_EQ(compileJob.lineNumbers, 0);
+  EXPECT_EQ(compileJob.virtualDefault, 1);
+  EXPECT_EQ(compileJob.stackSize, 1024);
+  EXPECT_EQ(compileJob.listFlag, 0);
+}
+
+TEST(RuntimeBinding, StackSpaceComesFromTheRunTime) {
+  EXPECT_EQ(StackSpace(5), 6);
+  EXPECT_EQ(StackSpace(8), 8);
+  EXPECT_EQ(StackSpace(-3), -2);
+}
+
+TEST(RuntimeBindingDeathTest, MissingRunTimeEndsTheProcess) {
+  EXPECT_DEATH(BindRuntime("/nonexistent-dir/libmrrun.so"), "Cannot call module libmrrun.so");
+}
+
+}  // namespace
+}  // namespace mirel::test
