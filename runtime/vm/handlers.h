@@ -101,9 +101,17 @@ void opSetObj();
 void opNop();
 void opOnError();
 void opResume();
+void opArray();
+void opIndex();
+void opDim();
+void opErase();
+void opRead();
+void opNew();
+void opDispose();
 
-// Arrays (element addressing of mode 26) arrive with the array objects; until
-// then this hook is null and mode 26 reports 992.
+// Element addressing of mode 26: the address of the current element of the
+// array register and the bytes of storage from there on, or false with the
+// error. Installed by the array operations when the library loads.
 using ElementAddressFn = bool (*)(VM& vm, corekit::FarPtr& address, uint32_t& size, int16_t& error);
 extern ElementAddressFn g_elementAddress;
 

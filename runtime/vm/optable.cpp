@@ -70,10 +70,15 @@ struct Tables {
         {OP_PUSHSTRPTR, opPushStrPtr}, {OP_FREESTR, opFreeStr},
         {OP_SETOBJ, opSetObj},     {OP_NOP, opNop},
         {OP_ONERROR, opOnError},   {OP_RESUME, opResume},
+        {OP_NEW, opNew},           {OP_DISPOSE, opDispose},
+        {OP_CONSTRUCTALL, opConstructAll}, {OP_DESTRUCTALL, opDestructAll},
+        {OP_ERASE, opErase},       {OP_ARRAY, opArray},
     };
     for (const auto& s : single) all[s.op] = s.h;
-    // Still OP_INVALID until arrays, records and READ arrive: INDEX, DIM,
-    // READ, NEW, DISPOSE, CONSTRUCTALL, DESTRUCTALL, ERASE, ARRAY.
+    for (int t : {0, 1, 3}) all[OP_INDEX + t] = opIndex;
+    for (int t : {0, 1, 3, 4, 5, 6}) all[OP_DIM + t] = opDim;
+    // READ's six variants, SINGLE included, share one handler.
+    for (int t = 0; t < 6; ++t) all[OP_READ + t] = opRead;
   }
 };
 

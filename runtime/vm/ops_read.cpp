@@ -1,0 +1,60 @@
+// READ: finds the next DATA instruction from the image's DATA position and
+// executes it with a nested step, which loads its constant into the
+// accumulator; the statement's following ST stores it.
+#include "common/opcodes.h"
+#include "runtime/vm/handlers.h"
+
+using namespace mirel;
+using namespace mirel::vm;
+
+namespace mirel::vm {
+
+namespace {
+constexpr int16_t ERR_READ_WITHOUT_DATA = 4;
+constexpr uint8_t DATA_FAMILY_MASK = 0xF8;
+}  // namespace
+
+void opRead() {
+  VM* m = CPU;
+  VMDATA* image = m->image;
+  const DATATYPE wanted = TOP;
+  uint32_t at = image->dataPointer;
+  while (at + INSTRUCTION_SIZE <= image->codeSize &&
+         (m->codeBase[at + 4] & DATA_FAMILY_MASK) != OP_DATA)
+    at += INSTRUCTION_SIZE;
+  if (at + INSTRUCTION_SIZE > image->codeSize) {
+    NERROR = ERR_READ_WITHOUT_DATA;
+    return;
+  }
+  image->dataPointer = uint16_t(at + INSTRUCTION_SIZE);
+  const DATATYPE found = DATATYPE(m->codeBase[at + 4] & 7);
+
+  // The nested step executes a DATA instruction, never a READ, so it nests
+  // exactly one level. It must only load: a timer event is not delivered in
+  // it and the program's error handler is not entered from it (an error of
+  // the item becomes READ's own, below).
+  const uint16_t resume = m->pc;
+  const uint16_t operandA = g_operandA, operandB = g_operandB;
+  const uint8_t mode = g_mode;
+  const uint8_t timerEnabled = m->timerEnabled;
+  const uint16_t errorHandler = image->errorHandler;
+  m->timerEnabled = 0;
+  image->errorHandler = 0;
+  m->JUMPTO(uint16_t(at));
+  short failure = m->STEP();
+  image->errorHandler = errorHandler;
+  m->timerEnabled = timerEnabled;
+  m->JUMPTO(resume);
+  g_operandA = operandA;
+  g_operandB = operandB;
+  g_mode = mode;
+  TOP = wanted;
+  if (failure != 0) {
+    NERROR = failure;
+    return;
+  }
+  // A string item for a number or the reverse.
+  if ((wanted >= DT_STRING) != (found >= DT_STRING)) NERROR = ERR_TYPE_MISMATCH;
+}
+
+}  // namespace mirel::vm

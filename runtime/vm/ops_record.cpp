@@ -1,0 +1,52 @@
+// Record blocks reached through pointer variables: NEW allocates one and
+// makes it the object register's record, DISPOSE releases it.
+#include "runtime/vm/handlers.h"
+
+using corekit::FarPtr;
+using namespace mirel;
+using namespace mirel::vm;
+
+namespace mirel::vm {
+
+namespace {
+// The 4-byte pointer variable of the current instruction, or null after
+// raising the error.
+unsigned char* pointerVariable() {
+  if (POPNDFAR == 0) {
+    NERROR = ERR_INTERNAL;  // not a place
+    return nullptr;
+  }
+  return operandBytes(4);
+}
+}  // namespace
+
+void opNew() {
+  VM* m = CPU;
+  int16_t size;
+  if (!m->DOPOP(&size, DT_INTEGER)) return;
+  unsigned char* variable = pointerVariable();
+  if (!variable) return;
+  // The size is a 16-bit count of bytes: records up to 65535 bytes.
+  FarPtr block = corekit::farAllocZero(uint16_t(size));
+  store<FarPtr>(variable, block);
+  if (!block) {
+    NERROR = ERR_OUT_OF_MEMORY;
+    return;
+  }
+  m->objectReg = block;
+}
+
+void opDispose() {
+  unsigned char* variable = pointerVariable();
+  if (!variable) return;
+  FarPtr block = load<FarPtr>(variable);
+  // Only a block that NEW made (the start of a live block) is released; a
+  // null, stale or inner pointer is refused.
+  if (corekit::farBlockSize(block) == 0)
+    NERROR = ERR_BAD_POINTER;
+  else
+    corekit::farFree(block);
+  store<FarPtr>(variable, 0);
+}
+
+}  // namespace mirel::vm
