@@ -6,6 +6,7 @@
 
 #include "common/instruction.h"
 #include "platform/application.h"
+#include "runtime/library/vmprint.h"
 #include "runtime/values/mrarray.h"
 #include "runtime/vm/handlers.h"
 
@@ -212,12 +213,14 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
   }
   STOPTIMER();
   printDepth = -1;
+  printer = VMPRINT::CREATE(this);
   THISVM = saved;
 }
 
 VM::~VM() {
   STOPTIMER();
   THISVM = this;
+  VMPRINT::RELEASEALL(*this);
   accReleaseString();
   if (selectType == DT_STRING) selectValue.string.DELETE();
   corekit::farFree(stackFar);
