@@ -31,6 +31,13 @@ class StatementParser {
   uint8_t inProcedure;
   uint8_t suspendTerminator;
   Symbol* procedure;
+  // A statement ended at ELSE: the next statement starts with it (a
+  // single-line IF takes it; anywhere else it is 1021).
+  uint8_t elsePending;
+  // The block's terminator was read, or the source ended inside it; every
+  // further CompileStatement on this parser returns false.
+  uint8_t blockClosed;
+  uint8_t sourceEnded;
 };
 
 // Compiles one statement; false ends the caller's loop (the block's
@@ -42,6 +49,9 @@ void FinishMainProgram(StatementParser* parser);
 // Compiles a nested block up to its terminator; returns its exit chain.
 uint16_t CompileBlock(uint16_t terminator, uint16_t exitKind, uint16_t exitChain,
                       StatementParser* parent);
+// Emits nothing and reads nothing: the expression slots and name slots are
+// freed (the start of every statement does it too).
+void FreeStatementSlots(StatementParser* parser);
 // NextToken(false) into parser->token.
 void NextStatementToken(StatementParser* parser);
 void StatementErrorAt(int16_t code, uint16_t tokenCode, StatementParser* parser);

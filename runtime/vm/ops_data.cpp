@@ -101,11 +101,20 @@ void opPush() {
 }
 
 void opPop() {
+  VM* m = CPU;
+  if (g_mode == AM_ACC) {
+    // Into the accumulator: a string there is released first, the popped
+    // value's kind becomes the accumulator's.
+    m->accReleaseString();
+    if (TOP == DT_STRING) std::memset(m->acc.bytes, 0, 8);
+    if (m->DOPOP(&m->acc, TOP)) m->accType = TOP == DT_STRING ? DT_STRING : DT_DOUBLE;
+    return;
+  }
   if (POPNDFAR == 0 || POPNDSIZE < SLOT_SIZE[TOP]) {
     NERROR = ERR_INTERNAL;  // a pop needs a place
     return;
   }
-  CPU->DOPOP(POPNDCHAR, TOP);
+  m->DOPOP(POPNDCHAR, TOP);
 }
 
 void opPushi() {

@@ -1,0 +1,26 @@
+#include "compiler/expressions/expression_errors.h"
+
+#include "compiler/driver/compile_job.h"
+#include "compiler/driver/token_source.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/scanner/keyword_table.h"
+
+namespace mirel {
+
+Expression* parsingExpression = nullptr;
+
+void ExpressionDiagnostic(int16_t code, const char* argument) {
+  if (code < CWARN_LINE_TOO_LONG && parsingExpression != nullptr) parsingExpression->ok = 0;
+  if (tokenSource == nullptr) {
+    DeliverDiagnostic(code, argument, 0, 0);
+    return;
+  }
+  if (argument != nullptr) tokenSource->SetErrorText(argument);
+  tokenSource->ReportError(code);
+}
+
+void ExpressionTokenDiagnostic(int16_t code, uint16_t token) {
+  ExpressionDiagnostic(code, TokenName(token));
+}
+
+}  // namespace mirel

@@ -1,0 +1,24 @@
+// ProcEntry: one procedure the compiler knows without a declaration — a
+// run-time library function of the built-in table or a host command.
+#pragma once
+#include <cstdint>
+
+namespace mirel {
+
+struct ProcEntry {
+  const char* name;        // upper case; the empty string ends a table
+  int16_t resultType;      // DATATYPE of the result, DT_VOID for none
+  const char* signature;   // parameter letters; '.' makes the rest optional
+  uint16_t commandNumber;  // the host's command number; 0 for run-time library functions
+};
+
+// The entry of `table` (ended by an empty name) whose name is name[0 ..
+// length) exactly, searched from the first record; null when there is none.
+const ProcEntry* FindProcEntry(const ProcEntry* table, const char* name, uint16_t length);
+// The same for a zero-terminated name.
+const ProcEntry* FindProcEntry(const ProcEntry* table, const char* name);
+
+// Parameters of a signature: its letters without the '.'.
+int SignatureParamCount(const char* signature);
+
+}  // namespace mirel

@@ -1,0 +1,71 @@
+// Assignments (LET, and every statement that starts with a name that is no
+// SUB), and names standing alone as statements.
+#include "compiler/codegen/symbol.h"
+#include "compiler/codegen/symbol_table.h"
+#include "compiler/driver/compile_job.h"
+#include "compiler/driver/token_source.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/statements/statement_compilers.h"
+#include "compiler/statements/statement_parser.h"
+
+namespace mirel {
+
+void CompileLet(StatementParser* parser) {
+  // The keyword LET itself is optional: without it the target's name was
+  // pushed back by the dispatcher.
+  uint16_t symbolsBefore = currentScope->count;
+  Expression* target = NewExpression();
+  if (target == nullptr) return;
+  parser->expressions[9] = target;
+  int16_t warningLevel = compileJob.warningLevel;
+  compileJob.warningLevel = 1;
+  ParseExpression(target, true, true);
+  compileJob.warningLevel = warningLevel;
+  if (!target->ok) {
+    parser->skipTrailingCheck = 1;
+    return;
+  }
+  Symbol* symbol = ExprSymbol(target);
+  if (symbol == nullptr) {
+    StatementError(SERR_VARIABLE_EXPECTED, nullptr, parser);
+    return;
+  }
+  NextStatementToken(parser);
+  if (symbol->kind == SK_PROCEDURE) {
+    if (!endsStatement(parser->token)) {
+      StatementError(SERR_NOT_IMPLEMENTED, nullptr, parser);
+    } else if (symbol->dataType == DT_VOID) {
+      // A SUB standing alone is a call; calls come with the procedure compiler.
+      StatementError(SERR_NOT_IMPLEMENTED, symbol->name, parser);
+    } else {
+      StatementError(SERR_PROC_DECLARED_OTHERWISE, symbol->name, parser);
+    }
+    return;
+  }
+  if (parser->token == TK_EQ) {
+    tokenSource->PushToken(TK_EQ);
+    if (currentScope->count > symbolsBefore) {
+      Symbol* created = currentScope->At(currentScope->count);
+      if (created != nullptr) {
+        tokenSource->SetErrorText(created->name);
+        tokenSource->ReportError(SWARN_UNDEFINED_VARIABLE);
+      }
+    }
+    static const uint16_t pattern[] = {TK_EQ, TK_PAT_EXPRESSION, 0};
+    if (MatchPattern(pattern, parser)) Assign(target, parser->expressions[0]);
+    NextStatementToken(parser);
+    return;
+  }
+  // A name without '=': taken for a procedure that was never declared.
+  StatementError(SERR_DECLARE_REQUIRED, symbol->name, parser);
+  const char* name = symbol->name;
+  ProcedureSymbol* proc = ProcedureSymbol::Create(globalScope, name, DT_VOID);
+  if (proc != nullptr) proc->callable = 0;
+  if (currentScope->count > symbolsBefore && symbol->table == currentScope) {
+    parser->expressions[9] = nullptr;
+    DestroyExpression(target);
+    delete symbol;
+  }
+}
+
+}  // namespace mirel

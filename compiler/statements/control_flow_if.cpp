@@ -1,0 +1,168 @@
+// IF in its block form (ELSEIF, ELSE, END IF) and its single-line form
+// (statements or labels after THEN and ELSE).
+#include "common/instruction.h"
+#include "common/opcodes.h"
+#include "compiler/codegen/code_emitter.h"
+#include "compiler/driver/compile_job.h"
+#include "compiler/driver/token_source.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/statements/statement_compilers.h"
+#include "compiler/statements/statement_parser.h"
+
+namespace mirel {
+namespace {
+
+const uint16_t kConditionThen[] = {TK_PAT_EXPRESSION, TK_THEN, 0};
+
+// Condition and THEN; the condition's code into the accumulator. False
+// when they did not parse.
+bool CompileCondition(StatementParser* parser) {
+  if (!MatchPattern(kConditionThen, parser)) return false;
+  GenerateIfValid(parser->expressions[0]);
+  return true;
+}
+
+// After THEN or ELSE of a single-line IF: a label, or GOTO and a label.
+// True when one was there (the jump is emitted, the next token read).
+bool CompileLabelBranch(StatementParser* parser, uint8_t opcode) {
+  if (parser->token == TK_GOTO) {
+    parser->token = tokenSource->NextToken(true);
+    if (!IsLabelToken(parser->token)) {
+      StatementError(SERR_LABEL_EXPECTED, nullptr, parser);
+      return true;
+    }
+  } else if (parser->token != TK_LABEL) {
+    return false;
+  }
+  EmitJumpToLabel(opcode);
+  NextStatementToken(parser);
+  return true;
+}
+
+// Statements of a single-line branch, up to the end of the line or ELSE
+// (left pending).
+void CompileLineStatements(StatementParser* parser) {
+  tokenSource->PushToken(parser->token);
+  for (;;) {
+    if (!CompileStatement(parser)) return;
+    if (parser->elsePending || parser->token == TK_END_OF_LINE) return;
+  }
+}
+
+void CompileSingleLine(StatementParser* parser) {
+  uint16_t falseJump = 0;
+  bool thenLabel = CompileLabelBranch(parser, OP_JT);
+  if (!thenLabel) {
+    codeEmitter->EmitLinked(OP_JF, falseJump);
+    CompileLineStatements(parser);
+  }
+  bool hasElse = parser->elsePending || parser->token == TK_ELSE;
+  if (!hasElse) {
+    ResolveChainHere(falseJump);
+    return;
+  }
+  parser->elsePending = 0;
+  uint16_t overElse = 0;
+  if (falseJump != 0) {
+    codeEmitter->EmitLinked(OP_JMP, overElse);
+    ResolveChainHere(falseJump);
+  }
+  parser->token = tokenSource->NextToken(true);
+  if (!CompileLabelBranch(parser, OP_JMP)) CompileLineStatements(parser);
+  ResolveChainHere(overElse);
+}
+
+// Statements of one branch of a block IF, up to ELSEIF, ELSE or END IF,
+// which is returned (consumed); 0 when the source or the compilation ended.
+uint16_t CompileBranch(StatementParser* parser) {
+  for (;;) {
+    if (compileJob.abortFlag) return 0;
+    uint16_t next = parser->elsePending ? uint16_t(TK_ELSE) : tokenSource->PeekToken(false);
+    if (next == TK_ELSEIF || next == TK_ELSE || next == TK_END_IF) {
+      if (parser->elsePending) {
+        parser->elsePending = 0;
+      } else {
+        NextStatementToken(parser);
+      }
+      return next;
+    }
+    if (!CompileStatement(parser)) {
+      if (parser->sourceEnded) StatementError(SERR_BLOCK_NESTING, "IF", parser);
+      return 0;
+    }
+  }
+}
+
+void CompileBlockForm(StatementParser* parser) {
+  uint16_t falseJump = 0;
+  uint16_t endChain = 0;
+  bool elseSeen = false;
+  codeEmitter->EmitLinked(OP_JF, falseJump);
+  for (;;) {
+    uint16_t keyword = CompileBranch(parser);
+    if (keyword == 0) return;
+    // Each branch statement keyword gets the statement's own error state.
+    parser->statementError = 0;
+    parser->skipTrailingCheck = 0;
+    tokenSource->ClearStatementError();
+    if (keyword == TK_END_IF) {
+      NextStatementToken(parser);
+      ResolveChainHere(endChain);
+      if (!elseSeen) ResolveChainHere(falseJump);
+      return;
+    }
+    if (elseSeen) {
+      // A second ELSE, or an ELSEIF after the ELSE: no false-jump is left
+      // for it to take. The line is dropped.
+      StatementError(SERR_ELSE_WITHOUT_IF, nullptr, parser);
+      NextStatementToken(parser);
+      SkipToEndOfStatement(parser);
+      parser->elsePending = 0;
+      continue;
+    }
+    codeEmitter->EmitLinked(OP_JMP, endChain);
+    ResolveChainHere(falseJump);
+    falseJump = 0;
+    if (keyword == TK_ELSE) {
+      elseSeen = true;
+      NextStatementToken(parser);
+      // Statements may follow ELSE on its line after a ':'.
+      EndBlockHeader(parser);
+      continue;
+    }
+    codeEmitter->BeginStatement();
+    CompileCondition(parser);
+    NextStatementToken(parser);
+    EndBlockHeader(parser);
+    codeEmitter->EmitLinked(OP_JF, falseJump);
+  }
+}
+
+}  // namespace
+
+void CompileIf(StatementParser* parser) {
+  uint8_t suspended = parser->suspendTerminator;
+  parser->suspendTerminator = 1;
+  bool headerOk = CompileCondition(parser);
+  parser->token = tokenSource->NextToken(true);
+  if (parser->token == TK_COLON || parser->token == TK_END_OF_LINE) {
+    // Also after a faulty header that reached the end of its line, so that
+    // the block's ELSE and END IF still find their IF.
+    CompileBlockForm(parser);
+  } else if (headerOk) {
+    CompileSingleLine(parser);
+  } else {
+    EndBlockHeader(parser);  // drops the line's rest, ELSE included
+  }
+  // The source's end clears it for every open block; keep that.
+  if (!parser->sourceEnded) parser->suspendTerminator = suspended;
+}
+
+void CompileElseIfWithoutIf(StatementParser* parser) {
+  StatementError(SERR_ELSE_WITHOUT_IF, nullptr, parser);
+  SkipToEndOfStatement(parser);
+  parser->elsePending = 0;
+  CompileBlock(TK_END_IF, 0, 0, parser);
+}
+
+}  // namespace mirel

@@ -1,0 +1,170 @@
+// The loops: DO ... LOOP with WHILE/UNTIL at either end, WHILE ... WEND,
+// FOR ... NEXT with STEP; and EXIT, which leaves a DO, FOR or procedure.
+#include <strings.h>
+
+#include <cstring>
+
+#include "common/instruction.h"
+#include "common/opcodes.h"
+#include "compiler/codegen/code_emitter.h"
+#include "compiler/codegen/symbol.h"
+#include "compiler/driver/compile_job.h"
+#include "compiler/driver/token_source.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/scanner/keyword_table.h"
+#include "compiler/statements/statement_compilers.h"
+#include "compiler/statements/statement_parser.h"
+
+namespace mirel {
+namespace {
+
+const uint16_t kCondition[] = {TK_PAT_EXPRESSION, 0};
+
+// DO ... LOOP [WHILE|UNTIL cond]: the test at the bottom.
+void CompileBottomTestedDo(StatementParser* parser) {
+  uint16_t top = MarkLoopTop();
+  uint16_t exitChain = CompileBlock(TK_LOOP, TK_DO, 0, parser);
+  if (parser->token == TK_WHILE || parser->token == TK_UNTIL) {
+    uint8_t jump = parser->token == TK_WHILE ? OP_JT : OP_JF;
+    Expression* condition = NewExpression();
+    if (condition != nullptr) {
+      ParseExpression(condition);
+      if (GenerateIfValid(condition)) EmitJumpTo(jump, top);
+      DestroyExpression(condition);
+    }
+    NextStatementToken(parser);
+  } else {
+    EmitJumpTo(OP_JMP, top);
+  }
+  ResolveChainHere(exitChain);
+}
+
+}  // namespace
+
+void CompileDo(StatementParser* parser) {
+  NextStatementToken(parser);
+  if (parser->token == TK_COLON || parser->token == TK_END_OF_LINE) {
+    CompileBottomTestedDo(parser);
+    return;
+  }
+  if (parser->token != TK_WHILE && parser->token != TK_UNTIL) {
+    StatementError(SERR_EXPECTED, "WHILE/UNTIL", parser);
+    return;
+  }
+  uint8_t jump = parser->token == TK_WHILE ? OP_JF : OP_JT;
+  bool ok = MatchPattern(kCondition, parser);
+  NextStatementToken(parser);
+  if (!ok) return;  // the loop is not opened
+  EndBlockHeader(parser);
+  uint16_t top = MarkLoopTop();
+  GenerateExpression(parser->expressions[0]);
+  uint16_t exitChain = 0;
+  codeEmitter->EmitLinked(jump, exitChain);
+  exitChain = CompileBlock(TK_LOOP, TK_DO, exitChain, parser);
+  codeEmitter->BeginStatement();
+  EmitJumpTo(OP_JMP, top);
+  ResolveChainHere(exitChain);
+}
+
+void CompileWhile(StatementParser* parser) {
+  bool ok = MatchPattern(kCondition, parser);
+  NextStatementToken(parser);
+  if (!ok) return;
+  EndBlockHeader(parser);
+  uint16_t top = MarkLoopTop();
+  GenerateExpression(parser->expressions[0]);
+  uint16_t falseJump = 0;
+  codeEmitter->EmitLinked(OP_JF, falseJump);
+  CompileBlock(TK_WEND, 0, 0, parser);
+  codeEmitter->BeginStatement();
+  EmitJumpTo(OP_JMP, top);
+  ResolveChainHere(falseJump);
+}
+
+namespace {
+
+// NEXT names the loop variable: the same name, with or without the type
+// suffix the variable was declared with.
+bool NamesLoopVariable(const char* text, const Symbol* variable) {
+  if (variable == nullptr || variable->name == nullptr) return true;
+  const char* name = variable->name;
+  if (strcasecmp(text, name) == 0) return true;
+  size_t t = std::strlen(text), n = std::strlen(name);
+  auto isSuffix = [](char c) { return c == '%' || c == '&' || c == '!' || c == '#' || c == '$'; };
+  if (t == n + 1 && isSuffix(text[n])) return strncasecmp(text, name, n) == 0;
+  if (n == t + 1 && isSuffix(name[t])) return strncasecmp(text, name, t) == 0;
+  return false;
+}
+
+}  // namespace
+
+void CompileFor(StatementParser* parser) {
+  static const uint16_t pattern[] = {TK_PAT_VARIABLE,   TK_EQ, TK_PAT_EXPRESSION, TK_TO,
+                                     TK_PAT_EXPRESSION, 0};
+  bool ok = MatchPattern(pattern, parser);
+  NextStatementToken(parser);
+  if (!ok) return;  // the loop is not opened
+  Expression* variable = parser->expressions[0];
+  Expression* step = nullptr;
+  if (parser->token == TK_STEP) {
+    step = NewExpression();
+    if (step == nullptr) return;
+    ParseExpression(step);
+    if (step->ok && !IsConstant(step)) {
+      StatementError(SERR_BAD_CONSTANT, nullptr, parser);
+    } else if (step->ok && ExprType(step) >= DT_STRING) {
+      StatementError(SERR_NUMERIC_CONSTANT_EXPECTED, nullptr, parser);
+    }
+    if (!step->ok || parser->statementError) {
+      // Compiled on with step 1, so that NEXT still closes this loop.
+      DestroyExpression(step);
+      step = nullptr;
+    }
+    NextStatementToken(parser);
+  }
+  if (step == nullptr) {
+    step = NewExpression();
+    if (step == nullptr) return;
+    MakeConstantExpression(step, 1.0, DT_VOID);
+  }
+  EndBlockHeader(parser);
+  Assign(variable, parser->expressions[1]);
+  uint16_t top = MarkLoopTop();
+  uint16_t relation = ConstValue(step) >= 0.0 ? TK_GT : TK_LT;
+  CompareLoopVariable(parser->expressions[2], relation, variable);
+  uint16_t exitChain = 0;
+  codeEmitter->EmitLinked(OP_JT, exitChain);
+  exitChain = CompileBlock(TK_NEXT, TK_FOR, exitChain, parser);
+  if (parser->token == TK_NAME) {
+    if (!NamesLoopVariable(tokenSource->TokenText(), ExprSymbol(variable))) {
+      Symbol* symbol = ExprSymbol(variable);
+      StatementError(SERR_EXPECTED, symbol ? symbol->name : "", parser);
+    }
+    NextStatementToken(parser);
+  }
+  codeEmitter->BeginStatement();
+  StepLoopVariable(step, variable);
+  EmitJumpTo(OP_JMP, top);
+  ResolveChainHere(exitChain);
+  DestroyExpression(step);
+}
+
+void CompileExit(StatementParser* parser) {
+  if (parser->exitKind == 0) {
+    StatementError(SERR_BAD_EXIT, nullptr, parser);
+    return;
+  }
+  NextStatementToken(parser);
+  for (StatementParser* block = parser; block != nullptr; block = block->parent) {
+    if (block->exitKind != 0 && block->exitKind == parser->token) {
+      codeEmitter->EmitLinked(OP_JMP, block->exitChain);
+      NextStatementToken(parser);
+      return;
+    }
+    // A procedure's body is as far as EXIT can reach.
+    if (block->procedure != nullptr) break;
+  }
+  StatementErrorAt(SERR_EXPECTED, parser->exitKind, parser);
+}
+
+}  // namespace mirel

@@ -1,0 +1,163 @@
+// SELECT CASE: the selector is saved by SELECT; every CASE item is a CASE
+// test that, on a match, ends the SELECT (restoring the enclosing selector)
+// and jumps to its body.
+#include "common/instruction.h"
+#include "common/opcodes.h"
+#include "compiler/codegen/code_emitter.h"
+#include "compiler/driver/compile_job.h"
+#include "compiler/driver/token_source.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/statements/statement_compilers.h"
+#include "compiler/statements/statement_parser.h"
+
+namespace mirel {
+namespace {
+
+bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
+
+// The relation of the operator after IS; -1 for a token that is none.
+int IsRelation(uint16_t code) {
+  switch (code) {
+    case TK_EQ:
+      return CASE_EQ;
+    case TK_NE:
+      return CASE_NE;
+    case TK_GE:
+      return CASE_GE;
+    case TK_LE:
+      return CASE_LE;
+    case TK_GT:
+      return CASE_GT;
+    case TK_LT:
+      return CASE_LT;
+    default:
+      return -1;
+  }
+}
+
+// One expression of a CASE item into the accumulator; 13 when it is not of
+// the selector's kind (string or number).
+void GenerateCaseValue(StatementParser* parser, bool stringSelector) {
+  Expression* value = NewExpression();
+  if (value == nullptr) return;
+  ParseExpression(value);
+  if (value->ok) {
+    if (IsStringType(ExprType(value)) != stringSelector) {
+      StatementError(SERR_TYPE_MISMATCH, nullptr, parser);
+    } else {
+      GenerateExpression(value);
+    }
+  }
+  DestroyExpression(value);
+}
+
+// The items of one CASE line, each a test into testChain. True for CASE ELSE.
+bool CompileCaseItems(StatementParser* parser, bool stringSelector, uint16_t& testChain) {
+  bool isElse = false;
+  do {
+    NextStatementToken(parser);
+    uint16_t relation = CASE_EQ;
+    if (parser->token == TK_ELSE) {
+      isElse = true;
+      relation = CASE_ALWAYS;
+    } else if (parser->token == TK_IS) {
+      NextStatementToken(parser);
+      int found = IsRelation(parser->token);
+      if (found < 0) {
+        StatementError(SERR_EXPECTED, "= <> <= >= < >", parser);
+        tokenSource->PushToken(parser->token);
+      } else {
+        relation = uint16_t(found);
+      }
+      GenerateCaseValue(parser, stringSelector);
+    } else {
+      tokenSource->PushToken(parser->token);
+      GenerateCaseValue(parser, stringSelector);
+      uint16_t next = tokenSource->NextToken(false);
+      if (next == TK_TO) {
+        codeEmitter->Emit(OP_PUSH + (stringSelector ? DT_STRING : DT_DOUBLE), 0u, AM_ACC);
+        GenerateCaseValue(parser, stringSelector);
+        relation = CASE_RANGE;
+      } else {
+        tokenSource->PushToken(next);
+      }
+    }
+    codeEmitter->EmitLinked(OP_CASE, testChain, AM_IMMCODE, relation);
+  } while (ExpectComma(parser));
+  return isElse;
+}
+
+}  // namespace
+
+void CompileSelect(StatementParser* parser) {
+  NextStatementToken(parser);
+  if (parser->token != TK_CASE) {
+    StatementError(SERR_EXPECTED, "CASE", parser);
+    tokenSource->PushToken(parser->token);
+  }
+  Expression* selector = NewExpression();
+  if (selector == nullptr) return;
+  parser->expressions[0] = selector;
+  ParseExpression(selector);
+  bool stringSelector = IsStringType(ExprType(selector));
+  GenerateIfValid(selector);
+  codeEmitter->Emit(OP_SELECT, 0u, AM_ACC);
+  NextStatementToken(parser);
+  if (parser->token != TK_COLON && parser->token != TK_END_OF_LINE) {
+    StatementError(SERR_SYNTAX, nullptr, parser);
+    while (parser->token != TK_COLON && parser->token != TK_END_OF_LINE) {
+      NextStatementToken(parser);
+    }
+  }
+
+  uint16_t nextCase = 0;
+  uint16_t endChain = 0;
+  bool elseSeen = false;
+  NextStatementToken(parser);
+  while (parser->token == TK_CASE && !compileJob.abortFlag && !tokenSource->AtEndOfSource()) {
+    // Every CASE line is a statement of its own for diagnostics.
+    parser->statementError = 0;
+    parser->skipTrailingCheck = 0;
+    tokenSource->ClearStatementError();
+    codeEmitter->BeginStatement();
+    if (elseSeen) StatementError(SERR_SYNTAX, nullptr, parser);
+    ResolveChainHere(nextCase);
+    nextCase = 0;
+    uint16_t testChain = 0;
+    bool isElse = CompileCaseItems(parser, stringSelector, testChain);
+    if (parser->token != TK_COLON && parser->token != TK_END_OF_LINE) {
+      EndBlockHeader(parser);
+    }
+    if (!isElse) codeEmitter->EmitLinked(OP_JMP, nextCase);
+    elseSeen = elseSeen || isElse;
+    ResolveChainHere(testChain);
+    for (;;) {
+      uint16_t next = tokenSource->PeekToken(false);
+      if (next == TK_CASE || next == TK_END_SELECT) {
+        NextStatementToken(parser);
+        break;
+      }
+      if (!CompileStatement(parser)) {
+        StatementError(SERR_EXPECTED, "END SELECT", parser);
+        return;
+      }
+    }
+    if (!isElse) codeEmitter->EmitLinked(OP_JMP, endChain);
+  }
+  if (parser->token != TK_END_SELECT) {
+    StatementError(SERR_EXPECTED, "END SELECT", parser);
+    if (tokenSource->AtEndOfSource()) return;
+  } else {
+    NextStatementToken(parser);
+  }
+  if (!elseSeen) {
+    // Nothing matched: end the SELECT so that the saved selector leaves the
+    // machine stack, and go on after END SELECT.
+    ResolveChainHere(nextCase);
+    codeEmitter->Emit(OP_CASE, uint16_t(codeEmitter->CodeLength() + INSTRUCTION_SIZE),
+                      uint16_t(CASE_ALWAYS), AM_IMMCODE);
+  }
+  ResolveChainHere(endChain);
+}
+
+}  // namespace mirel

@@ -1,0 +1,276 @@
+// The statement step: one statement read, dispatched through the statement
+// table, and checked for left-over tokens; nested blocks; the end of the
+// main program.
+#include "compiler/statements/statement_parser.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/instruction.h"
+#include "common/opcodes.h"
+#include "compiler/codegen/code_emitter.h"
+#include "compiler/codegen/symbol_table.h"
+#include "compiler/driver/compile_job.h"
+#include "compiler/driver/token_source.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/scanner/keyword_table.h"
+#include "compiler/statements/statement_table.h"
+
+namespace mirel {
+
+uint16_t endStatementChain = 0;
+
+namespace {
+int livingParsers = 0;
+
+// A name at the start of a statement: TIMER is the TIMER statement, a known
+// SUB is called, anything else is assigned to.
+uint16_t ClassifyName() {
+  const char* name = tokenSource->TokenText();
+  if (strcasecmp(name, "TIMER") == 0) return TK_TIMER;
+  tokenSource->PushToken(TK_NAME);
+  Symbol* proc = globalScope->Find(name, DT_VOID, SK_PROCEDURE);
+  return proc != nullptr && proc->dataType == DT_VOID ? TK_CALL : TK_LET;
+}
+
+void Dispatch(StatementParser* parser) {
+  uint16_t code = parser->token;
+  if (code < FIRST_STATEMENT_TOKEN) {
+    StatementErrorAt(SERR_NOT_IMPLEMENTED, code, parser);
+    return;
+  }
+  if (code > LAST_STATEMENT_TOKEN) {
+    if (code == TK_ELSE) {
+      StatementError(SERR_ELSE_WITHOUT_IF, nullptr, parser);
+      NextStatementToken(parser);
+    } else {
+      StatementError(SERR_VARIABLE_EXPECTED, nullptr, parser);
+    }
+    return;
+  }
+  const StatementEntry& entry = StatementEntryFor(code);
+  if (entry.executable && code != TK_SUB && code != TK_FUNCTION) parser->codeSeen = 1;
+  if (!parser->inProcedure && !entry.mainAllowed) {
+    StatementErrorAt(SERR_NOT_IN_MAIN, code, parser);
+    compileJob.abortFlag = 1;
+    return;
+  }
+  if (parser->inProcedure && !entry.procAllowed) {
+    StatementErrorAt(SERR_NOT_IN_PROCEDURE, code, parser);
+    compileJob.abortFlag = 1;
+    return;
+  }
+  if (entry.executable) codeEmitter->BeginStatement();
+  entry.compile(parser);
+}
+
+}  // namespace
+
+StatementParser::StatementParser(StatementParser* parentParser, uint16_t terminatorCode)
+    : parent(parentParser),
+      terminator(terminatorCode),
+      exitKind(0),
+      token(0),
+      statementError(0),
+      skipTrailingCheck(0),
+      expressions{},
+      names{},
+      exitChain(0),
+      codeSeen(0),
+      inProcedure(0),
+      suspendTerminator(0),
+      procedure(nullptr),
+      elsePending(0),
+      blockClosed(0),
+      sourceEnded(0) {
+  if (livingParsers++ == 0) endStatementChain = 0;
+  if (terminator == TK_END_SUB || terminator == TK_END_FUNCTION || terminator == TK_END_DEF) {
+    inProcedure = 1;
+    codeSeen = 1;
+  } else if (terminator == TK_END_IF) {
+    codeSeen = 1;
+  }
+}
+
+StatementParser::~StatementParser() {
+  FreeStatementSlots(this);
+  --livingParsers;
+}
+
+void FreeStatementSlots(StatementParser* parser) {
+  for (int i = 0; i < 10; ++i) {
+    if (parser->expressions[i] != nullptr) DestroyExpression(parser->expressions[i]);
+    parser->expressions[i] = nullptr;
+    std::free(parser->names[i]);
+    parser->names[i] = nullptr;
+  }
+}
+
+bool CompileStatement(StatementParser* parser) {
+  if (compileJob.abortFlag || parser->blockClosed) return false;
+  parser->statementError = 0;
+  FreeStatementSlots(parser);
+  tokenSource->ClearStatementError();
+
+  if (parser->elsePending) {
+    parser->elsePending = 0;
+    parser->token = TK_ELSE;
+  } else {
+    NextStatementToken(parser);
+    if (tokenSource->AtEndOfSource()) {
+      parser->token = parser->terminator;
+      parser->suspendTerminator = 0;
+      parser->sourceEnded = 1;
+    }
+  }
+  uint16_t code = parser->token;
+  if (!parser->sourceEnded) {
+    if (code == TK_COLON || code == TK_END_OF_LINE) return true;
+    if (code == TK_LABEL) {
+      codeEmitter->MarkNext();
+      labelTable->DefineLabel(tokenSource->TokenText(), *codeEmitter);
+      return true;
+    }
+    if (code == TK_NAME) {
+      code = ClassifyName();
+    } else if (code == TK_BASE) {
+      tokenSource->PushToken(TK_BASE);
+      code = TK_CALL;
+    }
+    parser->token = code;
+  }
+  if (!parser->suspendTerminator && code == parser->terminator) {
+    parser->blockClosed = 1;
+    return false;
+  }
+
+  Dispatch(parser);
+
+  if (parser->blockClosed || compileJob.abortFlag) return true;
+  if (parser->token == TK_ELSE) {
+    parser->elsePending = 1;
+    return true;
+  }
+  if (endsStatement(parser->token)) return true;
+  if (!parser->skipTrailingCheck) ReportLeftOverToken(parser->token);
+  SkipToEndOfStatement(parser);
+  return true;
+}
+
+void ReportLeftOverToken(uint16_t code) {
+  if (code == TK_NUMBER) {
+    // A number has no spelling of its own in the token; show its value.
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", tokenSource->TokenValue());
+    tokenSource->SetErrorText(text);
+  } else {
+    SetErrorTextToToken(code);
+  }
+  tokenSource->ReportError(SERR_BAD_SYMBOL);
+}
+
+void SkipToEndOfStatement(StatementParser* parser) {
+  while (!endsStatement(parser->token)) NextStatementToken(parser);
+  if (parser->token == TK_ELSE) parser->elsePending = 1;
+}
+
+uint16_t CompileBlock(uint16_t terminator, uint16_t exitKind, uint16_t exitChain,
+                      StatementParser* parent) {
+  StatementParser block(parent, terminator);
+  block.inProcedure = parent->inProcedure;
+  block.codeSeen = 1;
+  block.exitKind = exitKind;
+  block.exitChain = exitChain;
+  while (CompileStatement(&block)) {
+  }
+  if (block.sourceEnded) {
+    SetErrorTextToToken(terminator);
+    tokenSource->ReportError(SERR_BLOCK_NESTING);
+    parent->token = TK_END_OF_LINE;
+  } else if (compileJob.abortFlag) {
+    parent->token = TK_END_OF_LINE;
+  } else {
+    NextStatementToken(parent);
+  }
+  return block.exitChain;
+}
+
+void NextStatementToken(StatementParser* parser) { parser->token = tokenSource->NextToken(false); }
+
+void StatementErrorAt(int16_t code, uint16_t tokenCode, StatementParser* parser) {
+  SetErrorTextToToken(tokenCode);
+  tokenSource->ReportError(code);
+  parser->statementError = 1;
+  parser->skipTrailingCheck = 1;
+}
+
+void StatementError(int16_t code, const char* text, StatementParser* parser) {
+  // Without a text of its own the message must not carry the argument of
+  // an earlier one.
+  tokenSource->SetErrorText(text != nullptr ? text : "");
+  tokenSource->ReportError(code);
+  parser->statementError = 1;
+  parser->skipTrailingCheck = 1;
+}
+
+bool ExpectComma(StatementParser* parser) {
+  NextStatementToken(parser);
+  if (endsStatement(parser->token)) return false;
+  if (parser->token == ',') return true;
+  StatementError(SERR_EXPECTED, ",", parser);
+  tokenSource->PushToken(parser->token);
+  return true;
+}
+
+void FinishMainProgram(StatementParser* parser) {
+  if (parser->codeSeen) codeEmitter->AddImageFlags(0x100);
+  ResolveChainHere(endStatementChain);
+  endStatementChain = 0;
+  codeEmitter->BeginStatement();
+  codeEmitter->Emit(OP_END, 0u, AM_IMM);
+  parser->codeSeen = 1;
+}
+
+// Shared helpers of the statement compilers.
+
+void ResolveChainHere(uint16_t head) {
+  if (head == 0) return;
+  codeEmitter->MarkNext();
+  codeEmitter->PatchChain(head, codeEmitter->CodeLength());
+}
+
+uint16_t MarkLoopTop() {
+  codeEmitter->MarkNext();
+  return codeEmitter->CodeLength();
+}
+
+void EmitJumpTo(uint8_t opcode, uint16_t target) {
+  codeEmitter->Emit(opcode, target, 0, AM_IMMCODE);
+}
+
+bool IsLabelToken(uint16_t code) { return code == TK_LABEL || code == TK_NAME; }
+
+void EmitJumpToLabel(uint8_t opcode) {
+  uint16_t target = labelTable->ReferenceLabel(tokenSource->TokenText(), *codeEmitter);
+  codeEmitter->Emit(opcode, target, 0, AM_IMMCODE);
+}
+
+void EndBlockHeader(StatementParser* parser) {
+  auto endsLine = [](uint16_t code) { return code == TK_COLON || code == TK_END_OF_LINE; };
+  if (endsLine(parser->token)) return;
+  if (!parser->skipTrailingCheck) {
+    ReportLeftOverToken(parser->token);
+    parser->skipTrailingCheck = 1;
+  }
+  while (!endsLine(parser->token)) NextStatementToken(parser);
+}
+
+bool GenerateIfValid(Expression* expression) {
+  if (expression == nullptr || !expression->ok) return false;
+  GenerateExpression(expression);
+  return true;
+}
+
+}  // namespace mirel

@@ -1,0 +1,150 @@
+#include "host/disassembler.h"
+
+#include <cctype>
+#include <string>
+
+#include "common/instruction.h"
+#include "common/module_view.h"
+#include "common/opcodes.h"
+
+namespace mirel::host {
+
+namespace {
+
+std::string printable(const unsigned char* p, size_t n) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = p[i];
+    if (c >= 32 && c < 127 && c != '"') {
+      s += char(c);
+    } else {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\x%02X", c);
+      s += esc;
+    }
+  }
+  return s;
+}
+
+std::string opcodeName(uint8_t opcode) {
+  const OpcodeInfo& info = opcodeInfo(opcode);
+  if (!info.name) return "?" + std::to_string(opcode);
+  std::string name = info.name;
+  if (info.typed) {
+    name += '.';
+    name += TYPE_LETTERS[opcode - info.base];
+  }
+  if (!isValidOpcode(opcode)) name += "(invalid)";
+  return name;
+}
+
+void listCode(const MODULEVIEW& view, FILE* out) {
+  const unsigned char* code = view.code();
+  uint32_t size = view.codeSize();
+  std::fprintf(out, "code: %u bytes\n", size);
+  uint32_t at = 0;
+  while (at + INSTRUCTION_SIZE <= size) {
+    Instruction in = decodeInstruction(code + at);
+    uint8_t mode = in.modeByte & MODE_MASK;
+    std::fprintf(out, "  %5u  %c%c%c %-14s %-8s A=%-5u B=%u", at,
+                 in.modeByte & STMT_FLAG ? 'S' : '.', in.modeByte & MARK_FLAG ? 'M' : '.',
+                 in.modeByte & BREAK_FLAG ? 'B' : '.', opcodeName(in.opcode).c_str(),
+                 ADDRESSING_MODE_NAMES[mode], in.operandA, in.operandB);
+    if (mode == AM_FRAME || mode == AM_STACK) std::fprintf(out, " (%d)", int16_t(in.operandA));
+    std::fputc('\n', out);
+    at += INSTRUCTION_SIZE;
+    // Inline tables: ON GOTO/GOSUB targets and the slots of a virtual table.
+    uint32_t words = 0;
+    if (in.opcode == OP_ONGOTO || in.opcode == OP_ONGOSUB || in.opcode == OP_VTABLE)
+      words = in.operandB;
+    if (words) {
+      std::fprintf(out, "         table:");
+      for (uint32_t w = 0; w < words && at + 2 * w + 2 <= size; ++w)
+        std::fprintf(out, " %u", load<uint16_t>(code + at + 2 * w));
+      std::fputc('\n', out);
+      uint32_t bytes = 2 * words;
+      at += (bytes + INSTRUCTION_SIZE - 1) / INSTRUCTION_SIZE * INSTRUCTION_SIZE;
+    }
+  }
+}
+
+void listConstants(const MODULEVIEW& view, FILE* out) {
+  const unsigned char* pool = view.constants();
+  uint32_t size = view.constantsSize();
+  std::fprintf(out, "constants: %u bytes, string chain head %u\n", size,
+               size >= 2 ? load<uint16_t>(pool) : 0);
+  // The strings, walking the chain backwards.
+  uint32_t chain = size >= 2 ? load<uint16_t>(pool) : 0;
+  int guard = 0;
+  while (chain != 0 && chain + 8 <= size && guard++ < 65536) {
+    uint32_t text = chain + 8;
+    uint32_t end = text;
+    while (end < size && pool[end]) ++end;
+    std::fprintf(out, "  string @%u \"%s\"\n", chain + 2, printable(pool + text, end - text).c_str());
+    uint32_t previous = load<uint16_t>(pool + chain);
+    if (previous >= chain) break;
+    chain = previous;
+  }
+  for (uint32_t at = 0; at < size; at += 16) {
+    std::fprintf(out, "  %5u ", at);
+    for (uint32_t i = at; i < at + 16 && i < size; ++i) std::fprintf(out, " %02X", pool[i]);
+    std::fputc('\n', out);
+  }
+}
+
+void listRecords(const MODULEVIEW& view, FILE* out) {
+  std::fprintf(out, "records:\n");
+  for (const unsigned char* r = view.findRecord(REC_ANY); r; r = view.findRecord(REC_ANY, REC_END, ANY_OWNER, r)) {
+    int16_t serial = load<int16_t>(r);
+    int16_t owner = load<int16_t>(r + 2);
+    uint8_t length = r[4];
+    char kind = char(r[5]);
+    const char* name = view.nameOf(serial);
+    std::fprintf(out, "  %c serial=%d owner=%d len=%u", kind ? kind : '0', serial, owner, length);
+    if (name) std::fprintf(out, " name=%s", name);
+    std::fprintf(out, " :");
+    uint32_t bytes = length;
+    if (kind == 'i' && length >= 8) bytes = length + 4u * load<uint16_t>(r + 6);
+    for (uint32_t i = 6; i < bytes; ++i) std::fprintf(out, " %02X", r[i]);
+    std::fputc('\n', out);
+    if (kind == 0) break;
+  }
+}
+
+void listNames(const MODULEVIEW& view, FILE* out) {
+  std::fprintf(out, "names: module %s\n", view.moduleName() ? view.moduleName() : "?");
+  const unsigned char* p = view.names();
+  uint32_t size = view.namesSize();
+  uint32_t at = 0;
+  // Skip the module entry: 0xFFFF, length byte, name with NUL.
+  if (size >= 3) at = 3 + p[2];
+  while (at + 3 <= size) {
+    uint16_t id = load<uint16_t>(p + at);
+    if (id == 0) break;
+    uint8_t length = p[at + 2];
+    if (at + 3 + length > size || length == 0) break;
+    std::fprintf(out, "  %5u %s\n", id, printable(p + at + 3, length - 1u).c_str());
+    at += 3 + length;
+  }
+}
+
+}  // namespace
+
+void disassemble(const PROGRAMIMAGE& image, FILE* out) {
+  const ImageHeader& h = image.header;
+  std::fprintf(out, "image %.4s version %04X attr %02X procedures %u source %s\n", h.magic,
+               h.version, h.imageAttr, h.procCount, image.sourceName ? image.sourceName : "");
+  if (!image.module || !image.module->isValid()) {
+    std::fprintf(out, "no valid module block\n");
+    return;
+  }
+  const MODULEVIEW& view = *image.module;
+  std::fprintf(out, "module: flags %04X size %u data %u stack %u\n", view.flags(),
+               view.totalSize(), view.dataSize(), view.stackSize());
+  listCode(view, out);
+  listConstants(view, out);
+  listRecords(view, out);
+  listNames(view, out);
+}
+
+}  // namespace mirel::host

@@ -1,0 +1,157 @@
+#include "runtime/library/procedure_tables.h"
+
+#include <cstring>
+
+#include "runtime/library/mbf_conversions.h"
+#include "runtime/library/not_implemented.h"
+#include "runtime/library/print_entries.h"
+
+namespace mirel::library {
+
+namespace {
+
+namespace p = pending;
+
+// clang-format off
+const MRPROCDEF kStandardFunctions[STDFUNC_COUNT + 1] = {
+    {"@LEN#XDA", p::ARRAYLEN},
+    {"ABS#XDD", p::ABS},
+    {"ATN#XDD", p::ATN},
+    {"COS#XDD", p::COS},
+    {"CURRENCY#XC", p::CURRENCY},
+    {"DATE#XC", p::DATE},
+    {"ERL#XD", p::ERL},
+    {"ERR#XD", p::ERR},
+    {"ERROR#XVI", p::ERROR},
+    {"EXP#XDD", p::EXP},
+    {"HEX#XCL", p::HEX},
+    {"INSTR#XDIFF", p::INSTR},
+    {"LBOUND#XDAI", p::LBOUND},
+    {"LCASE#XFF", p::LCASE},
+    {"LEFT#XFFI", p::LEFT},
+    {"LEN#XDF", p::LEN},
+    {"LOG#XDD", p::LOG},
+    {"LTRIM#XFF", p::LTRIM},
+    {"MID#XFFII", p::MID},
+    {"OCT#XCL", p::OCT},
+    {"RANDOMIZE#XVD", p::RANDOMIZE},
+    {"RIGHT#XFFI", p::RIGHT},
+    {"RND#XDD", p::RND},
+    {"RPLSTR#XVFIF", p::RPLSTR},
+    {"RTRIM#XFF", p::RTRIM},
+    {"SGN#XDD", p::SGN},
+    {"SIN#XDD", p::SIN},
+    {"SPACE#XFI", SPACE},
+    {"SPC#XFI", SPACE},
+    {"SQR#XDD", p::SQR},
+    {"STR#XCDC", STR},
+    {"STRING#XFIF", p::STRING},
+    {"STRING@#XFII", p::STRINGCODE},
+    {"TAN#XDD", p::TAN},
+    {"TIME#XC", p::TIME},
+    {"TIMER#XD", p::TIMER},
+    {"UBOUND#XDAI", p::UBOUND},
+    {"UCASE#XFF", p::UCASE},
+    {"VAL#XDC", p::VAL},
+    {"VARPTR#XDA", p::VARPTR},
+    {nullptr, nullptr},
+};
+// clang-format on
+
+const MRPROCDEF kHelperFunctions[HELPERFUNC_COUNT + 1] = {
+    {"@CLOSE#XVI", p::CLOSE},
+    {"@IN#XVII", p::IN},
+    {"@INLN#XCI", p::INLN},
+    {"@INLNP#XCC", p::INLNP},
+    {"@INP#XVIC", p::INP},
+    {"@PRC#XVC", PRC},
+    {"@PRD#XVD", VMPRD},
+    {"@PREND#XV", PREND},
+    {"@PRF#XVF", PRF},
+    {"@PRFC#XVC", PRFC},
+    {"@PRFD#XVD", PRFD},
+    {"@PRFF#XVF", PRFF},
+    {"@PRFI#XVI", PRFI},
+    {"@PRFL#XVL", PRFL},
+    {"@PRFS#XVF", PRF},
+    {"@PRI#XVI", PRI},
+    {"@PRL#XVL", PRL},
+    {"@PRLN#XV", PRLN},
+    {"@SCNC#XC", p::SCNC},
+    {"@SCND#XD", p::SCND},
+    {"@SCNF#XF", p::SCNF},
+    {"@SCNI#XD", p::SCNI},
+    {"@SCNL#XD", p::SCNL},
+    {"@SCNTST#XD", p::SCNTST},
+    {"@USNG#XVCI", VMUSNG},
+    {"@WRC#XVC", WRC},
+    {"@WRD#XVD", WRD},
+    {"@WRF#XVI", WRF},  // the entry reads its argument as an MRSTRING
+    {"@WRI#XVI", WRI},
+    {"@WRL#XVL", WRL},
+    {"BEEP#XV", BEEP},
+    {"CHDIR#XVC", p::CHDIR},
+    {"CVD#XDF", p::CVD},
+    {"CVDMBF#XDF", CVDMBF},
+    {"CVI#XDF", p::CVI},
+    {"CVL#XDF", p::CVL},
+    {"CVS#XDF", p::CVS},
+    {"CVSMBF#XDF", CVSMBF},
+    {"ENDPRINT#XV", ENDPRINT},
+    {"EOF#XDI", p::ENDOFFILE},
+    {"FREEFILE#XD", p::FREEFILE},
+    {"KILL#XVC", p::KILL},
+    {"LCLOSE#XV", ENDPRINT},  // called with one text argument, which it ignores
+    {"LOCK#XVI", p::LOCK},
+    {"LOF#XDI", p::LOF},
+    {"MKD#XFD", p::MKD},
+    {"MKDIR#XVC", p::MKDIR},
+    {"MKDMBF#XCD", MKDMBF},
+    {"MKI#XFI", p::MKI},
+    {"MKL#XFL", p::MKL},
+    {"MKS#XFS", p::MKS},  // receives a double
+    {"MKSMBF#XCS", MKSMBF},
+    {"OPEN#XVCICI", p::OPEN},
+    {"RENAME#XVCC", p::RENAME},
+    {"REPLY#XD", REPLY},
+    {"RESET#XV", p::RESET},
+    {"RMDIR#XVC", p::RMDIR},
+    {"RUN#XVC", p::RUN},
+    {"TAB#XCI", TAB},
+    {"UNLOCK#XCI", p::UNLOCK},
+    {nullptr, nullptr},
+};
+
+// Compares a table name's base with base[0 .. length) by bytes.
+int compareBase(const char* name, const char* base, size_t length) {
+  size_t nameLength = std::strcspn(name, "#");
+  size_t common = nameLength < length ? nameLength : length;
+  int order = std::memcmp(name, base, common);
+  if (order != 0) return order;
+  return nameLength < length ? -1 : nameLength > length ? 1 : 0;
+}
+
+}  // namespace
+
+const MRPROCDEF* findProcedure(const MRPROCDEF* table, int count, const char* base, size_t length) {
+  if (table == nullptr || base == nullptr) return nullptr;
+  int low = 0, high = count;
+  while (low < high) {
+    int middle = low + (high - low) / 2;
+    int order = compareBase(table[middle].name, base, length);
+    if (order == 0) return &table[middle];
+    if (order < 0)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return nullptr;
+}
+
+}  // namespace mirel::library
+
+extern "C" {
+
+const MRPROCDEF* GETSTDFUNCS() { return mirel::library::kStandardFunctions; }
+const MRPROCDEF* GETHELPERFUNCS() { return mirel::library::kHelperFunctions; }
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs one program test: mirel run --plain NAME.bas [NAME.args] with NAME.in
+# as standard input, then compares standard output with NAME.out, standard
+# error with NAME.err (when present) and the exit status with NAME.exit
+# (default 0, or 2 when NAME.err exists).
+set -u
+mirel=$1
+program=$2
+dir=$(dirname "$program")
+base="${program%.bas}"
+name=$(basename "$program")
+args=()
+[ -f "$base.args" ] && read -r -a args < "$base.args"
+input=/dev/null
+[ -f "$base.in" ] && input="$base.in"
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+(cd "$dir" && LC_ALL=C.UTF-8 "$mirel" run --plain "${args[@]}" "$name" <"$input" >"$out" 2>"$err")
+status=$?
+expected_status=0
+[ -f "$base.err" ] && expected_status=2
+[ -f "$base.exit" ] && expected_status=$(cat "$base.exit")
+failed=0
+if [ -f "$base.out" ]; then
+  diff -u "$base.out" "$out" || failed=1
+elif [ -s "$out" ]; then
+  echo "unexpected standard output:"; cat "$out"; failed=1
+fi
+if [ -f "$base.err" ]; then
+  diff -u "$base.err" "$err" || failed=1
+elif [ -s "$err" ]; then
+  echo "unexpected standard error:"; cat "$err"; failed=1
+fi
+if [ "$status" != "$expected_status" ]; then
+  echo "exit status $status, expected $expected_status"; failed=1
+fi
+exit $failed
