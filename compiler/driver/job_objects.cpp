@@ -7,6 +7,7 @@
 #include "compiler/codegen/symbol.h"
 #include "compiler/codegen/symbol_table.h"
 #include "compiler/driver/compile_job.h"
+#include "compiler/expressions/call_compiler.h"
 
 namespace mirel {
 
@@ -16,6 +17,8 @@ bool CreateSymbolTables() {
   currentScope = globalScope;
   typeTable = SymbolTable::Create(nullptr, 64);
   libraryTable = SymbolTable::Create(nullptr, 16);
+  // Names no scope holds: the run-time library, host commands and constants.
+  InstallBuiltinLookup();
   return labelTable && globalScope && typeTable && libraryTable;
 }
 

@@ -3,6 +3,8 @@
 #include "compiler/driver/compile_job.h"
 #include "compiler/driver/token_source.h"
 #include "compiler/scanner/keyword_table.h"
+#include "compiler/statements/call_statement.h"
+#include "compiler/statements/print_statements.h"
 #include "compiler/statements/statement_parser.h"
 
 namespace mirel {
@@ -33,7 +35,7 @@ constexpr StatementEntry Entry(StatementCompiler compile, int executable, int ma
 
 const StatementEntry kStatements[LAST_STATEMENT_TOKEN - FIRST_STATEMENT_TOKEN + 1] = {
     Entry(NotImplemented, 1, 1, 1),            // 129 ALLOCATE
-    Entry(NotImplemented, 1, 1, 1),            // 130 CALL
+    Entry(CompileCallStatement, 1, 1, 1),      // 130 CALL
     Entry(NotImplemented, 1, 1, 1),            // 131 CLOSE
     Entry(NotImplemented, 0, 1, 0),            // 132 COMMON
     Entry(NotImplemented, 0, 1, 1),            // 133 CONST
@@ -65,12 +67,12 @@ const StatementEntry kStatements[LAST_STATEMENT_TOKEN - FIRST_STATEMENT_TOKEN + 
     Entry(CompileLet, 1, 1, 1),                // 159 LET
     Entry(NotAStatement, 1, 1, 1),             // 160 LINE
     Entry(NotImplemented, 1, 1, 1),            // 161 LINE INPUT
-    Entry(NotImplemented, 1, 1, 1),            // 162 LPRINT
+    Entry(CompileLprint, 1, 1, 1),             // 162 LPRINT
     Entry(NotImplemented, 1, 1, 1),            // 163 NAME
     Entry(CompileOn, 1, 1, 1),                 // 164 ON
     Entry(NotImplemented, 0, 1, 0),            // 165 OPTION
     Entry(NotAStatement, 1, 1, 1),             // 166 BASE
-    Entry(NotImplemented, 1, 1, 1),            // 167 PRINT
+    Entry(CompilePrint, 1, 1, 1),              // 167 PRINT
     Entry(NotImplemented, 1, 1, 1),            // 168 READ
     Entry(NotImplemented, 1, 1, 1),            // 169 REDIM
     Entry(NotImplemented, 1, 1, 1),            // 170 RESTORE
@@ -88,7 +90,7 @@ const StatementEntry kStatements[LAST_STATEMENT_TOKEN - FIRST_STATEMENT_TOKEN + 
     Entry(NotImplemented, 0, 1, 0),            // 182 TYPE
     Entry(CompileWhile, 1, 1, 1),              // 183 WHILE
     Entry(BlockKeywordOutsideBlock, 1, 1, 1),  // 184 WEND
-    Entry(NotImplemented, 1, 1, 1),            // 185 WRITE
+    Entry(CompileWrite, 1, 1, 1),              // 185 WRITE
     Entry(NotImplemented, 1, 1, 1),            // 186 ERASE
     Entry(NotAStatement, 1, 1, 1),             // 187 USING
 };

@@ -10,6 +10,7 @@
 #include "compiler/driver/runtime_binding.h"
 #include "platform/application.h"
 #include "platform/window.h"
+#include "tests/scanner/param_names.h"
 #include "tests/support/compile_harness.h"
 
 namespace mirel::test {
@@ -19,6 +20,8 @@ struct StackCase {
   uint16_t option;
   uint16_t recorded;
 };
+
+void PrintTo(const StackCase& c, std::ostream* out) { PrintCase<&StackCase::option>(c, out); }
 
 class StackSizeTest : public ::testing::TestWithParam<StackCase> {};
 
@@ -36,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Options, StackSizeTest,
                                            StackCase{256, 256}, StackCase{257, 512},
                                            // Rounding must not wrap to 0.
                                            StackCase{65280, 65280}, StackCase{65281, 65280},
-                                           StackCase{65535, 65280}));
+                                           StackCase{65535, 65280}),
+                         ByField<&StackCase::option>());
 
 TEST(CompileJob, NoSourceNameIsRefused) {
   CompileHarness harness;
@@ -62,6 +66,7 @@ TEST(CompileJob, SourceFileIsOpenedByTheNameAsGiven) {
   std::string name = folder.write("MixedCase.bas", "X = 1\n");
   for (uint8_t readWhole : {0, 1}) {
     CompileHarness harness;
+    harness.options().warningLevel = 1;
     harness.options().readWhole = readWhole;
     PROGRAMIMAGE* image = harness.compileFile(name.c_str());
     ASSERT_NE(image, nullptr) << int(readWhole);
@@ -82,6 +87,7 @@ TEST(CompileJob, ReadWholeTakesAtMost65000Bytes) {
   std::string over = folder.write("over.bas", text + "\n");
 
   CompileHarness harness;
+  harness.options().warningLevel = 1;
   harness.options().readWhole = 1;
   EXPECT_NE(harness.compileFile(exact.c_str()), nullptr);
   EXPECT_TRUE(harness.codes().empty());
@@ -102,6 +108,8 @@ struct ListingCase {
   const char* listing;
 };
 
+void PrintTo(const ListingCase& c, std::ostream* out) { PrintCase<&ListingCase::source>(c, out); }
+
 class ListingNameTest : public ::testing::TestWithParam<ListingCase> {};
 
 TEST_P(ListingNameTest, CutsTheExtensionAndAddsLst) {
@@ -116,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ListingCase{"prog.bas", "PROG.LST"}, ListingCase{"a.b.c", "A.B.LST"},
                       // Directories stay as given, so the listing lands beside the source.
                       ListingCase{"/tmp/Dir.x/prog", "/tmp/Dir.x/PROG.LST"},
-                      ListingCase{"src/test.bas", "src/TEST.LST"}));
+                      ListingCase{"src/test.bas", "src/TEST.LST"}),
+    ByField<&ListingCase::source>());
 
 TEST(CompileJob, ListingShowsHeaderAndNumberedLines) {
   TempFolder folder;
@@ -143,6 +152,11 @@ struct DeliveryCase {
   int16_t code;
   bool delivered;
 };
+
+std::string DeliveryName(const DeliveryCase& c) {
+  return "Level" + std::to_string(c.warningLevel) + "Code" + std::to_string(c.code);
+}
+void PrintTo(const DeliveryCase& c, std::ostream* out) { *out << DeliveryName(c); }
 
 class DeliveryTest : public ::testing::TestWithParam<DeliveryCase> {
  protected:
@@ -175,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DeliveryCase{0, 2004, false}, DeliveryCase{0, 2002, false},
                       DeliveryCase{0, 1004, true}, DeliveryCase{1, 2002, false},
                       DeliveryCase{1, 2004, true}, DeliveryCase{1, 2000, true},
-                      DeliveryCase{2, 2002, true}, DeliveryCase{7, 2002, true}));
+                      DeliveryCase{2, 2002, true}, DeliveryCase{7, 2002, true}),
+    [](const ::testing::TestParamInfo<DeliveryCase>& info) { return DeliveryName(info.param); });
 
 TEST_F(DeliveryTest, OutOfMemoryAndOversizeAbort) {
   for (int16_t code : {991, 1052}) {
@@ -192,19 +207,23 @@ TEST(CompileJob, StopAnsweredForAWarningAbortsButBuildsTheImage) {
   CompileHarness harness;
   harness.stopAt(1);
   EXPECT_NE(harness.compile("X! = 1\nY = 1.2.3\n"), nullptr);
-  // The compile ended after the first statement: the error never came.
-  EXPECT_EQ(harness.codes(), (std::vector<int16_t>{2004}));
+  // The statement that got the answer is compiled to its end (the new
+  // variable's 2002 still comes); the next one never starts, so its error
+  // never came.
+  EXPECT_EQ(harness.codes(), (std::vector<int16_t>{2004, 2002}));
   EXPECT_EQ(compileJob.abortFlag, 1);
 }
 
 TEST(CompileJob, ErrorsGiveNoImage) {
   CompileHarness harness;
+  harness.options().warningLevel = 1;
   EXPECT_EQ(harness.compile("X = 1.2.3\n"), nullptr);
   EXPECT_EQ(harness.codes(), (std::vector<int16_t>{1032}));
 }
 
 TEST(CompileJob, StopOnFirstErrorEndsAfterTheStatementButUndefinedLabelsAreReported) {
   CompileHarness harness;
+  harness.options().warningLevel = 1;  // the first answer is the error's
   harness.stopAt(1);
   EXPECT_EQ(harness.compile("GOTO 10 : GOTO Far : X = 1.2.3 : Y = 4.5.6\nZ = 7.8.9\n"), nullptr);
   EXPECT_EQ(
@@ -214,6 +233,7 @@ TEST(CompileJob, StopOnFirstErrorEndsAfterTheStatementButUndefinedLabelsAreRepor
 
 TEST(CompileJob, EveryUndefinedLabelIsReportedOnceAtItsFirstReference) {
   CompileHarness harness;
+  harness.options().warningLevel = 1;
   EXPECT_EQ(harness.compile("GOTO 10\nGOSUB A1\nGOTO 10\nA2:\nGOTO A2\nGOTO B3 : X = 1.2.3\n"),
             nullptr);
   EXPECT_EQ(harness.diagnostics(),
@@ -266,6 +286,7 @@ TEST(CompileJob, CallFromInsideTheCallbackIsRefused) {
 
 TEST(CompileJob, RecompileOfImageWithoutTokenStreamGives907) {
   CompileHarness harness;
+  harness.options().warningLevel = 1;
   PROGRAMIMAGE* image = harness.compile("X = 1\n");
   ASSERT_NE(image, nullptr);
   unsigned char* tokens = image->tokens;

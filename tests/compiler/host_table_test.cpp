@@ -17,6 +17,7 @@
 #include "compiler/host/host_command_table.h"
 #include "compiler/host/host_constant_table.h"
 #include "compiler/scanner/keyword_table.h"
+#include "tests/scanner/param_names.h"
 
 namespace mirel::test {
 namespace {
@@ -112,6 +113,8 @@ struct CommandCase {
   const char* signature;
 };
 
+void PrintTo(const CommandCase& c, std::ostream* out) { PrintCase<&CommandCase::name>(c, out); }
+
 class HostCommand : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(HostCommand, IsFoundWithItsNumberResultAndSignature) {
@@ -139,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(SpotChecks, HostCommand,
                                            CommandCase{"GETSELECTEDTEXT", 2000, DT_STRING, ""},
                                            CommandCase{"GETPAGESTYLEAT", 2002, DT_STRING, "I"},
                                            CommandCase{"GETCURSORXPOS", 2023, DT_LONG, ""},
-                                           CommandCase{"GETPATHTODOCDIR", 2027, DT_STRING, "F"}));
+                                           CommandCase{"GETPATHTODOCDIR", 2027, DT_STRING, "F"}),
+                         ByName());
 
 TEST(HostCommandTable, LookupIsExact) {
   for (const char* name : {"setbold", "SetBold", "SETBOL", "SETBOLDX", "", "ABS"})
@@ -177,6 +181,8 @@ struct ConstantCase {
   int32_t value;
 };
 
+void PrintTo(const ConstantCase& c, std::ostream* out) { PrintCase<&ConstantCase::name>(c, out); }
+
 class HostConstantValue : public ::testing::TestWithParam<ConstantCase> {};
 
 TEST_P(HostConstantValue, IsFoundWithItsValue) {
@@ -192,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ConstantCase{"LINEFIX", 6}, ConstantCase{"CLEAR_ALLTABS", 2},
                       ConstantCase{"FRAMEANCHORPARA", 14}, ConstantCase{"FRAMEANCHORCHAR", 15},
                       ConstantCase{"TYP_DATEFLD", 0}, ConstantCase{"TYP_DDEFLD", 14},
-                      ConstantCase{"TYP_POSTITFLD", 21}));
+                      ConstantCase{"TYP_POSTITFLD", 21}),
+    ByName());
 
 TEST(HostConstantTable, LookupIsExact) {
   for (const char* name : {"true", "True", "TRU", "TRUEX", "", "SETBOLD"})

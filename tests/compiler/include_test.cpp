@@ -16,6 +16,7 @@ TEST(Include, ErrorsInsideCarryThePositionOfTheIncludeLine) {
   folder.write("inner.bas", "A = 1\nB = 1.2.3\n");
   std::string main = "X = 1\n  ' $INCLUDE: '" + folder.file("inner.bas") + "'\nY = 4.5.6\n";
   CompileHarness harness;
+  harness.options().warningLevel = 1;
   EXPECT_EQ(harness.compile(main), nullptr);
   EXPECT_EQ(harness.diagnostics(), (std::vector<Diagnostic>{{1032, ".", 2, 3}, {1032, ".", 3, 5}}));
 }
@@ -25,6 +26,7 @@ TEST(Include, MissingFileGives53AtTheEndOfThatLine) {
   std::string name = folder.file("missing.bas");
   std::string line = "REM $INCLUDE: '" + name + "'";
   CompileHarness harness;
+  harness.options().warningLevel = 1;
   EXPECT_EQ(harness.compile("X = 1\n" + line + "\nY = 2\n"), nullptr);
   EXPECT_EQ(harness.diagnostics(),
             (std::vector<Diagnostic>{{53, name.substr(0, 40), 2, int16_t(line.size() + 1)}}));
@@ -65,6 +67,7 @@ TEST(Include, NameIsTriedLowerCasedToo) {
   TempFolder folder;
   folder.write("defs.bas", "A = 1\n");
   CompileHarness harness;
+  harness.options().warningLevel = 1;
   harness.options().includeDir = folder.path().c_str();
   EXPECT_NE(harness.compile("' $INCLUDE: 'DEFS.BAS'\n"), nullptr);
   EXPECT_TRUE(harness.codes().empty());
@@ -74,6 +77,7 @@ TEST(Include, MainSourceIsFoundInTheIncludeDirectory) {
   TempFolder folder;
   folder.write("prog.bas", "X = 1.2.3\n");
   CompileHarness harness;
+  harness.options().warningLevel = 1;
   harness.options().includeDir = folder.path().c_str();
   EXPECT_EQ(harness.compileFile("prog.bas"), nullptr);
   EXPECT_EQ(harness.codes(), (std::vector<int16_t>{1032}));
@@ -122,6 +126,7 @@ TEST(Include, ReadWholeConvertsUtf8Too) {
   TempFolder folder;
   std::string name = folder.write("w.bas", "A$ = \"\xC3\xA4\" + \"\xE2\x9C\x93\"\n");
   CompileHarness harness;
+  harness.options().warningLevel = 1;
   harness.options().readWhole = 1;
   PROGRAMIMAGE* image = harness.compileFile(name.c_str());
   ASSERT_NE(image, nullptr);
@@ -137,6 +142,7 @@ TEST(Include, FileThatIncludesItselfEndsWith53) {
   std::string self = folder.file("self.bas");
   folder.write("self.bas", "X = 1\n' $INCLUDE: '" + self + "'\n");
   CompileHarness harness;
+  harness.options().warningLevel = 1;
   EXPECT_EQ(harness.compileFile(self.c_str()), nullptr);
   EXPECT_EQ(harness.codes(), (std::vector<int16_t>{53}));
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "tests/scanner/param_names.h"
 #include "tests/scanner/scan_fixture.h"
 
 namespace mirel::test {
@@ -36,6 +37,8 @@ struct NameCase {
   const char* name;
 };
 
+void PrintTo(const NameCase& c, std::ostream* out) { PrintCase<&NameCase::code>(c, out); }
+
 class TokenNameTest : public ScanFixture, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(TokenNameTest, NamesTheCode) {
@@ -52,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, TokenNameTest,
                                            NameCase{TK_LINE_INPUT, "LINE INPUT"},
                                            NameCase{TK_END_IF, "END IF"}, NameCase{TK_IDIV, "\\"},
                                            // No spelling: the current token's text.
-                                           NameCase{TK_NAME, "X"}, NameCase{TK_TIMER, "X"}));
+                                           NameCase{TK_NAME, "X"}, NameCase{TK_TIMER, "X"}),
+                         ByField<&NameCase::code>());
 
 TEST_F(ScanFixture, TokenNameWithoutTextIsQuestionMarks) {
   TextTokenSource& source = Open("= 1 \"\"\n");

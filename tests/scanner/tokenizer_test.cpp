@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "compiler/scanner/keyword_table.h"
+#include "tests/scanner/param_names.h"
 #include "tests/scanner/scan_fixture.h"
 
 namespace mirel::test {
@@ -23,6 +24,8 @@ struct LexemeCase {
   std::vector<Scanned> tokens;
   std::vector<int16_t> diagnostics;
 };
+
+void PrintTo(const LexemeCase& c, std::ostream* out) { PrintCase<&LexemeCase::source>(c, out); }
 
 class LexemeTest : public ScanFixture, public ::testing::WithParamInterface<LexemeCase> {};
 
@@ -118,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         LexemeCase{"REMARK = 1", {Name("REMARK"), Kw(TK_EQ, "="), Num(1), End()}, {}},
         // Bytes above 127 are no token of their own.
         LexemeCase{
-            "X = \xE4", {Name("X"), Kw(TK_EQ, "="), {'?', TT_VOID, "\xE4", 0.0}, End()}, {1034}}));
+            "X = \xE4", {Name("X"), Kw(TK_EQ, "="), {'?', TT_VOID, "\xE4", 0.0}, End()}, {1034}}),
+    ByField<&LexemeCase::source>());
 
 TEST_F(ScanFixture, SecondLexemeOfTwoWordKeywordIsRecordedOnce) {
   TextTokenSource& source = Open("LINE X\n");

@@ -9,6 +9,7 @@
 #include "common/memory_access.h"
 #include "common/module_view.h"
 #include "common/opcodes.h"
+#include "compiler/driver/compile_job.h"
 #include "tests/support/compile_harness.h"
 
 namespace mirel::test {
@@ -140,25 +141,41 @@ TEST(EmittedCode, EndJumpsToTheSingleFinalEnd) {
 
 // Compiled again from the recorded token stream, every control-flow form
 // yields the same code (labels, line-number labels and ELSE come back as
-// the same tokens). A replayed stream has no source lines, so LINE
-// instructions are left out of both.
+// the same tokens). A replayed stream carries no source lines: its line
+// number is always 0, so even under recorded line numbers the replay emits
+// no LINE instruction and its code is that of a compile without them.
 TEST(EmittedCode, RecompileFromTokenStreamGivesSameCode) {
-  CompileHarness harness;
-  harness.options().warningLevel = 0;
-  harness.options().lineNumbers = 0;
-  PROGRAMIMAGE* image = harness.compile(
+  const char* source =
       "FOR I = 1 TO 3\n SELECT CASE I\n CASE 1, 2 TO 3\n  GOSUB 100\n END SELECT\nNEXT\n"
       "DO WHILE J < 2 : J = J + 1 : LOOP\nIF A THEN 100 ELSE X = 1\nON J GOTO Done, 100\n"
-      "Done: END\n100 RETURN\n");
-  ASSERT_NE(image, nullptr);
-  std::vector<uint8_t> first(image->module->code(),
-                             image->module->code() + image->module->codeSize());
-  PROGRAMIMAGE* again = harness.recompile(image);
-  ASSERT_NE(again, nullptr);
-  EXPECT_TRUE(harness.diagnostics().empty());
-  std::vector<uint8_t> second(again->module->code(),
-                              again->module->code() + again->module->codeSize());
-  EXPECT_EQ(first, second);
+      "Done: END\n100 RETURN\n";
+  std::vector<uint8_t> withoutLines;
+  compileToCode(source, &withoutLines);
+  ASSERT_FALSE(withoutLines.empty());
+  auto codeOf = [](const PROGRAMIMAGE* image) {
+    return std::vector<uint8_t>(image->module->code(),
+                                image->module->code() + image->module->codeSize());
+  };
+  auto lineInstructions = [](const std::vector<uint8_t>& code) {
+    int count = 0;
+    for (size_t at = 0; at + INSTRUCTION_SIZE <= code.size(); at += INSTRUCTION_SIZE)
+      count += code[at + 4] == OP_LINE;
+    return count;
+  };
+  for (uint16_t lineNumbers : {0, 1}) {
+    CompileHarness harness;
+    harness.options().warningLevel = 0;
+    harness.options().lineNumbers = lineNumbers;
+    PROGRAMIMAGE* image = harness.compile(source);
+    ASSERT_NE(image, nullptr) << lineNumbers;
+    std::vector<uint8_t> first = codeOf(image);
+    EXPECT_EQ(lineInstructions(first) > 0, lineNumbers != 0) << lineNumbers;
+    PROGRAMIMAGE* again = harness.recompile(image);
+    ASSERT_NE(again, nullptr) << lineNumbers;
+    EXPECT_TRUE(harness.diagnostics().empty()) << lineNumbers;
+    EXPECT_EQ(compileJob.lineNumbers, lineNumbers);  // replayed under the recorded option
+    EXPECT_EQ(codeOf(again), withoutLines) << lineNumbers;
+  }
 }
 
 }  // namespace
