@@ -1,0 +1,74 @@
+// Procedure symbols made from the entries of BuiltinTable and of the host
+// command table.
+#include <cstdio>
+#include <cstring>
+
+#include "common/datatype.h"
+#include "compiler/codegen/symbol.h"
+#include "compiler/codegen/symbol_table.h"
+#include "compiler/expressions/builtin_table.h"
+#include "compiler/expressions/call_compiler.h"
+#include "compiler/host/builtin_lookup.h"
+#include "compiler/host/proc_entry.h"
+
+namespace mirel {
+
+namespace {
+
+constexpr char SCALAR_LETTERS[] = "ILSDCF";
+constexpr uint16_t DECLARED_SIZES[] = {2, 4, 4, 8, 4, 4};
+
+Symbol* MakeParameter(SymbolTable* locals, const char* name, char letter) {
+  if (letter == 'A') return ArraySymbol::Create(locals, name, DT_REFERENCE);
+  const char* scalar = std::strchr(SCALAR_LETTERS, letter);
+  if (scalar == nullptr || letter == '\0') return RecordSymbol::CreateVariable(locals, name, nullptr, 4);
+  int type = int(scalar - SCALAR_LETTERS);
+  return Symbol::CreateVariable(locals, name, int16_t(type), DECLARED_SIZES[type]);
+}
+
+}  // namespace
+
+Symbol* MakeBuiltinProc(const ProcEntry& entry, SymbolTable& table) {
+  bool borrowed = Symbol::borrowNames;
+  Symbol::borrowNames = true;
+  ProcedureSymbol* proc = ProcedureSymbol::Create(&table, entry.name, entry.resultType);
+  Symbol::borrowNames = borrowed;
+  if (proc == nullptr) return nullptr;
+  if (entry.commandNumber != 0) {
+    proc->declNumber = int16_t(entry.commandNumber);
+    proc->callConv = CK_CDECL;
+  } else {
+    proc->callConv = CK_BUILTIN;
+  }
+  // Parameter names are copies: the table's letters are not names.
+  Symbol::borrowNames = false;
+  bool optional = false;
+  int16_t count = 0;
+  for (const char* letter = entry.signature; letter != nullptr && *letter != '\0'; ++letter) {
+    if (*letter == '.') {
+      optional = true;
+      continue;
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "PAR%d", count + 1);
+    Symbol* parameter = MakeParameter(proc->locals, name, *letter);
+    if (parameter == nullptr) break;
+    parameter->typeFixed = 1;
+    parameter->mode = STORAGE_BYREF;
+    parameter->address = uint16_t(4 * count);
+    parameter->optionalParam = optional;
+    parameter->byVal = 0;
+    ++count;
+  }
+  Symbol::borrowNames = borrowed;
+  proc->paramCount = count;
+  proc->typeFixed = 1;
+  return proc;
+}
+
+void InstallBuiltinLookup() {
+  SetBuiltinProcedures(BuiltinTable, MakeBuiltinProc);
+  SymbolTable::SetBuiltinLookup(LookupBuiltinName);
+}
+
+}  // namespace mirel

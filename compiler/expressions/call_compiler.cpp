@@ -1,0 +1,443 @@
+// The call compiler. Arguments reach every procedure as 4-byte far
+// addresses (or, for by-value parameters of library procedures, as values).
+// A first pass computes what needs a place of its own — numbers pushed as
+// values, strings stored into temporaries — and a second pass pushes one
+// address per argument, so that the first argument ends nearest the top of
+// the stack (PASCAL: the last). After the call the pushed values are dropped
+// and the temporaries released; fixed-length strings passed to a BASIC
+// procedure through a temporary are written back.
+#include "compiler/expressions/call_compiler.h"
+
+#include <cstring>
+
+#include "common/datatype.h"
+#include "common/instruction.h"
+#include "common/opcodes.h"
+#include "compiler/codegen/code_emitter.h"
+#include "compiler/codegen/symbol.h"
+#include "compiler/codegen/symbol_table.h"
+#include "compiler/driver/compile_job.h"
+#include "compiler/expressions/expr_node.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/expressions/expression_errors.h"
+
+namespace mirel {
+
+namespace {
+
+enum ArgumentKind { ARG_SCALAR, ARG_ARRAY, ARG_RECORD };
+
+// What the first pass did with an argument.
+enum ArgumentPlan : uint8_t {
+  PLAN_SKIP,      // it does not fit its parameter: nothing is pushed
+  PLAN_ADDRESS,   // its address (or value) is pushed in the second pass
+  PLAN_VALUE,     // its value lies on the stack; its address is pushed
+  PLAN_TEMPORARY  // it was stored into a string temporary
+};
+
+struct PreparedArgument {
+  ArgumentPlan plan = PLAN_SKIP;
+  int16_t valueType = DT_INTEGER;  // PLAN_VALUE: the type pushed
+  uint16_t valueEnd = 0;           // PLAN_VALUE: stack bytes pushed up to and with the value
+  Symbol* temporary = nullptr;     // PLAN_TEMPORARY
+};
+
+bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
+
+// Types the machine pushes: SINGLE values are DOUBLEs.
+int16_t PushedType(int16_t type) { return type == DT_SINGLE ? int16_t(DT_DOUBLE) : type; }
+
+uint16_t SlotBytes(int16_t type) {
+  return uint16_t(stackSpace(int16_t(SLOT_SIZE[PushedType(type) & 7])));
+}
+
+ExprNode* ArgumentRoot(const CallNode& call, uint16_t i) {
+  if (call.args == nullptr || i >= call.args->count || call.args->entries[i] == nullptr) {
+    return nullptr;
+  }
+  return call.args->entries[i]->root;
+}
+
+bool IsVariableNode(const ExprNode& node) {
+  int kind = node.NodeKind();
+  return !node.IsConstant() && kind != NK_CALL && kind != NK_OPERATOR && node.symbol != nullptr;
+}
+
+bool IsWholeArray(const ExprNode& node) {
+  if (node.NodeKind() != NK_ELEMENT) return false;
+  auto& element = static_cast<const VariableNode&>(node);
+  return element.member == nullptr && (element.args == nullptr || element.args->count == 0);
+}
+
+// The symbol that a variable argument finally names: the last member of its
+// chain, or the variable (array) itself.
+const Symbol* TargetOf(const ExprNode& node) {
+  if (!IsVariableNode(node)) return nullptr;
+  auto& variable = const_cast<VariableNode&>(static_cast<const VariableNode&>(node));
+  return variable.LastMember()->symbol;
+}
+
+// An object or pointer: a pointer variable, or an object reached through one.
+bool IsObjectOrPointer(const ExprNode& node) {
+  const Symbol* target = TargetOf(node);
+  return target != nullptr && target->isPointer;
+}
+
+ArgumentKind KindOfArgument(const ExprNode& node) {
+  if (!IsVariableNode(node)) return node.type == DT_POINTER ? ARG_RECORD : ARG_SCALAR;
+  if (IsObjectOrPointer(node)) return ARG_RECORD;
+  auto& variable = static_cast<const VariableNode&>(node);
+  const Symbol* target = TargetOf(node);
+  if (variable.member == nullptr && node.NodeKind() == NK_ELEMENT) {
+    if (IsWholeArray(node)) return ARG_ARRAY;
+    return target->typeDef != nullptr ? ARG_RECORD : ARG_SCALAR;
+  }
+  if (target->kind == SK_ARRAY) return ARG_ARRAY;
+  if (target->kind == SK_RECORD) return ARG_RECORD;
+  return ARG_SCALAR;
+}
+
+ArgumentKind KindOfParameter(const Symbol& parameter) {
+  if (parameter.kind == SK_ARRAY) return ARG_ARRAY;
+  if (parameter.kind == SK_RECORD) return ARG_RECORD;
+  return ARG_SCALAR;
+}
+
+// The record type an argument carries, or null.
+const Symbol* DefinitionOfArgument(const ExprNode& node) {
+  const Symbol* target = TargetOf(node);
+  return target != nullptr ? target->typeDef : nullptr;
+}
+
+bool DerivesFrom(const Symbol* definition, const Symbol* wanted) {
+  for (int depth = 0; definition != nullptr && depth < 64; ++depth) {
+    if (definition == wanted) return true;
+    if (definition->kind != SK_RECORD) return false;
+    definition = static_cast<const RecordSymbol*>(definition)->Base();
+  }
+  return false;
+}
+
+bool IsHelper(const ProcedureSymbol& proc) { return proc.name != nullptr && proc.name[0] == '@'; }
+
+// The argument errors of a call name the procedure ('%' names without it).
+void ReportArgumentError(const ProcedureSymbol& proc) {
+  const char* name = proc.name != nullptr ? proc.name : "";
+  if (name[0] == '%') ++name;
+  ExpressionDiagnostic(IsHelper(proc) ? CALL_HELPER_ERROR : CALL_PARAMETER_ERROR, name);
+}
+
+bool Named(const ProcedureSymbol& proc, const char* name) {
+  return proc.name != nullptr && std::strcmp(proc.name, name) == 0;
+}
+
+bool IsRuntimeFunction(const ProcedureSymbol& proc) {
+  return proc.callConv == CK_BUILTIN && proc.declNumber == 0;
+}
+
+// The parameter type an argument is passed as; a parameter of type 7 takes
+// the argument's.
+int16_t EffectiveType(const Symbol& parameter, const ExprNode& argument) {
+  return parameter.dataType == DT_REFERENCE ? argument.type : parameter.dataType;
+}
+
+bool SameValueType(int16_t a, int16_t b) {
+  if (IsStringType(a) || IsStringType(b)) return IsStringType(a) && IsStringType(b);
+  return PushedType(a) == PushedType(b);
+}
+
+// Pushes the argument as a value of `type`: a plain operand of that type
+// directly, anything else through the accumulator.
+void PushValue(ExprNode& argument, int16_t type) {
+  int16_t pushed = PushedType(type);
+  bool plain = argument.IsPlainVariable() && !IsObjectOrPointer(argument) &&
+               argument.symbol->dataType == pushed;
+  if (plain) {
+    GenerateAs(&argument, OP_PUSH);
+    return;
+  }
+  GenerateAs(&argument, -1);
+  codeEmitter->Emit(uint8_t(OP_PUSH + pushed), 0, AM_ACC);
+}
+
+Symbol* NewStringTemporary() {
+  Symbol* temporary = Symbol::CreateVariable(currentScope, "@TMP", DT_STRING);
+  if (temporary == nullptr) ExpressionDiagnostic(XERR_OUT_OF_MEMORY);
+  return temporary;
+}
+
+// Built-in names whose call is rewritten before the general rules.
+// False when the call was reported and nothing is to be emitted.
+bool RewriteSpecialCall(CallNode& call) {
+  ProcedureSymbol& proc = *call.proc;
+  uint16_t count = call.args != nullptr ? call.args->count : 0;
+  if (Named(proc, "INSTR") && count == 2) {
+    Expression* start = NewExpression();
+    if (start == nullptr || MakeConstantExpression(start, 1.0, DT_INTEGER) == nullptr) return false;
+    for (uint16_t i = 2; i > 0; --i) call.args->entries[i] = call.args->entries[i - 1];
+    call.args->entries[0] = start;
+    call.args->count = 3;
+    return true;
+  }
+  if (Named(proc, "STRING")) {
+    if (count != 2) {
+      ReportArgumentError(proc);
+      return false;
+    }
+    ExprNode* character = ArgumentRoot(call, 1);
+    if (character != nullptr && !IsStringType(character->type)) {
+      Symbol* byCode = globalScope->Find("STRING@", DT_FIXSTRING, SK_PROCEDURE);
+      if (byCode == nullptr || byCode->kind != SK_PROCEDURE) {
+        ExpressionDiagnostic(CALL_HELPER_ERROR, "STRING@");
+        return false;
+      }
+      call.proc = static_cast<ProcedureSymbol*>(byCode);
+      call.symbol = byCode;
+      call.type = DT_FIXSTRING;
+    }
+    return true;
+  }
+  if (Named(proc, "LBOUND") || Named(proc, "UBOUND")) {
+    ExprNode* array = ArgumentRoot(call, 0);
+    if (array == nullptr || !IsWholeArray(*array)) {
+      ReportArgumentError(proc);
+      return false;
+    }
+  }
+  return true;
+}
+
+// CINT, CLNG, CSNG, CDBL, INT, FIX, CHR and ASC compile into an instruction
+// on the accumulator. False when `proc` is none of them.
+bool CompileInlineConversion(CallNode& call) {
+  static const struct {
+    const char* name;
+    int16_t opcode;  // -1: the value itself
+  } kInline[] = {{"CINT", OP_ROUND}, {"CLNG", OP_ROUND}, {"CSNG", -1}, {"CDBL", -1},
+                 {"INT", OP_INT},    {"FIX", OP_FIX},    {"CHR", OP_CHR}, {"ASC", OP_ASC}};
+  for (const auto& conversion : kInline) {
+    if (!Named(*call.proc, conversion.name)) continue;
+    ExprNode* argument = ArgumentRoot(call, 0);
+    if (call.args == nullptr || call.args->count != 1 || argument == nullptr) {
+      ReportArgumentError(*call.proc);
+      return true;
+    }
+    if (!CheckArgument(call, 0)) return true;
+    GenerateAs(argument, -1);
+    if (conversion.opcode >= 0) codeEmitter->Emit(uint8_t(conversion.opcode), 0, AM_ACC);
+    return true;
+  }
+  return false;
+}
+
+void EmitTheCall(ProcedureSymbol& proc) {
+  uint16_t bytes = proc.ParamBytes();
+  if (proc.container != nullptr && proc.slot >= 0) {
+    codeEmitter->Emit(OP_CALLVIRT, uint16_t(proc.slot), bytes, AM_IMMCODE);
+    return;
+  }
+  uint16_t target = proc.CallTarget(*codeEmitter);
+  codeEmitter->Emit(OP_CALL, target, bytes, AM_IMMCODE);
+}
+
+}  // namespace
+
+bool CheckArgument(CallNode& call, uint16_t i) {
+  if (call.proc == nullptr) return false;
+  const Symbol* parameter = call.proc->Param(uint16_t(i + 1));
+  ExprNode* argument = ArgumentRoot(call, i);
+  if (parameter == nullptr || argument == nullptr) return false;
+  if (parameter->dataType == DT_REFERENCE) return true;
+  int16_t argumentType = IsObjectOrPointer(*argument) ? int16_t(DT_POINTER) : argument->type;
+  ArgumentKind kind = KindOfParameter(*parameter);
+  bool mismatch = kind != KindOfArgument(*argument);
+  if (!mismatch && kind != ARG_RECORD) {
+    mismatch = IsStringType(parameter->dataType) != IsStringType(argumentType) ||
+               (parameter->dataType == DT_POINTER) != (argumentType == DT_POINTER);
+  }
+  if (!mismatch && kind == ARG_RECORD && parameter->typeDef != nullptr) {
+    mismatch = !DerivesFrom(DefinitionOfArgument(*argument), parameter->typeDef);
+  }
+  if (mismatch) {
+    ReportArgumentError(*call.proc);
+    return false;
+  }
+  if (argument->IsConstant() && !IsStringType(argument->type)) {
+    NarrowConstant(argument);
+    int16_t wanted = PushedType(parameter->dataType);
+    bool tooWide = (wanted == DT_INTEGER && argument->type != DT_INTEGER) ||
+                   (wanted == DT_LONG && argument->type == DT_DOUBLE);
+    if (tooWide) ExpressionDiagnostic(XERR_OVERFLOW);
+    argument->type = wanted;
+  }
+  return true;
+}
+
+void CompileCall(CallNode& call) {
+  if (call.proc == nullptr || !call.proc->callable) return;
+  if (IsRuntimeFunction(*call.proc)) {
+    if (!RewriteSpecialCall(call)) return;
+    if (CompileInlineConversion(call)) return;
+  }
+  ProcedureSymbol& proc = *call.proc;
+  uint16_t count = call.args != nullptr ? call.args->count : 0;
+  uint16_t params = uint16_t(proc.paramCount > 0 ? proc.paramCount : 0);
+  if (count > params || count > ArgList::CAPACITY) {
+    ReportArgumentError(proc);
+    return;
+  }
+  if (count < params) {
+    const Symbol* missing = proc.Param(uint16_t(count + 1));
+    if (missing == nullptr || !missing->optionalParam) {
+      ReportArgumentError(proc);
+      return;
+    }
+  }
+
+  bool basic = proc.callConv == CK_BASIC;
+  bool firstToLast = proc.callConv == CK_PASCAL;
+  bool zerosFirst = proc.callConv == CK_CDECL || proc.callConv == CK_BUILTIN;
+  auto position = [&](uint16_t k) { return firstToLast ? k : uint16_t(count - 1 - k); };
+  PreparedArgument prepared[ArgList::CAPACITY];
+  uint16_t depth = 0;       // bytes this call has pushed so far
+  uint16_t valueBytes = 0;  // of them, values of the first pass
+  bool writeBack = false;
+
+  // First pass: values and temporaries.
+  for (uint16_t k = 0; k < count; ++k) {
+    uint16_t i = position(k);
+    ExprNode* argument = ArgumentRoot(call, i);
+    const Symbol* parameter = proc.Param(uint16_t(i + 1));
+    PreparedArgument& slot = prepared[i];
+    if (argument == nullptr || parameter == nullptr || !CheckArgument(call, i)) continue;
+    int16_t type = EffectiveType(*parameter, *argument);
+    bool computedString = IsStringType(argument->type) && KindOfArgument(*argument) == ARG_SCALAR &&
+                          (argument->type == DT_FIXSTRING || argument->IsOperator() ||
+                           argument->NodeKind() == NK_CALL);
+    if (computedString) {
+      slot.temporary = NewStringTemporary();
+      if (slot.temporary == nullptr) continue;
+      GenerateAs(argument, -1);
+      codeEmitter->EmitAccess(OP_ST, *slot.temporary);
+      slot.plan = PLAN_TEMPORARY;
+      if (basic && argument->type == DT_FIXSTRING && IsVariableNode(*argument)) writeBack = true;
+      continue;
+    }
+    if (IsObjectOrPointer(*argument) || (parameter->byVal && !basic)) {
+      slot.plan = PLAN_ADDRESS;
+      continue;
+    }
+    if (argument->IsConstant() && !IsStringType(argument->type)) {
+      slot.valueType = PushedType(argument->type);
+      codeEmitter->EmitNumber(uint8_t(OP_PUSH + slot.valueType), slot.valueType, argument->value);
+    } else if (!argument->IsOperator() && argument->NodeKind() != NK_CALL &&
+               SameValueType(argument->type, type) && !(basic && parameter->byVal)) {
+      slot.plan = PLAN_ADDRESS;
+      continue;
+    } else {
+      slot.valueType = PushedType(type);
+      PushValue(*argument, type);
+    }
+    depth = uint16_t(depth + SlotBytes(slot.valueType));
+    valueBytes = depth;
+    slot.valueEnd = depth;
+    slot.plan = PLAN_VALUE;
+  }
+
+  // Omitted optional parameters arrive as null addresses (zero values).
+  uint16_t zeroBytes = count < params ? proc.ParamBytes(uint16_t(count + 1), params) : 0;
+  auto pushZeros = [&] {
+    if (zeroBytes == 0) return;
+    codeEmitter->Emit(OP_RESERVE, zeroBytes, 0, AM_IMM);
+    depth = uint16_t(depth + zeroBytes);
+  };
+  if (zerosFirst) pushZeros();
+
+  // Second pass: one push per argument.
+  for (uint16_t k = 0; k < count; ++k) {
+    uint16_t i = position(k);
+    ExprNode* argument = ArgumentRoot(call, i);
+    const Symbol* parameter = proc.Param(uint16_t(i + 1));
+    const PreparedArgument& slot = prepared[i];
+    if (slot.plan == PLAN_SKIP) continue;
+    int16_t type = EffectiveType(*parameter, *argument);
+    bool textPointer = parameter->dataType == DT_STRING && !basic;
+    switch (slot.plan) {
+      case PLAN_VALUE:
+        codeEmitter->Emit(uint8_t(OP_PUSHADDR + slot.valueType), uint16_t(depth - slot.valueEnd), 0,
+                          AM_STACK);
+        break;
+      case PLAN_TEMPORARY:
+        codeEmitter->EmitAccess(textPointer ? OP_PUSHSTRPTR : OP_PUSHADDR, *slot.temporary);
+        break;
+      default:
+        if (parameter->byVal && !basic && !IsObjectOrPointer(*argument)) {
+          PushValue(*argument, type);
+          depth = uint16_t(depth + SlotBytes(type));
+          continue;
+        }
+        if (textPointer && IsStringType(argument->type)) {
+          GenerateAs(argument, OP_PUSHSTRPTR);
+        } else if (IsWholeArray(*argument)) {
+          // The address of the array cell.
+          const Symbol& array = *argument->symbol;
+          codeEmitter->Emit(uint8_t(OP_PUSHADDR + DT_REFERENCE), array.address, 0,
+                            uint8_t(array.mode));
+        } else {
+          GenerateAs(argument, OP_PUSHADDR);
+        }
+        break;
+    }
+    depth = uint16_t(depth + 4);
+  }
+  if (!zerosFirst) pushZeros();
+
+  EmitTheCall(proc);
+
+  if (writeBack) {
+    bool result = proc.dataType != DT_VOID;
+    int16_t saved = IsStringType(proc.dataType) ? int16_t(DT_STRING) : int16_t(DT_DOUBLE);
+    if (result) codeEmitter->Emit(uint8_t(OP_PUSH + saved), 0, AM_ACC);
+    for (uint16_t i = 0; i < count; ++i) {
+      ExprNode* argument = ArgumentRoot(call, i);
+      const PreparedArgument& slot = prepared[i];
+      if (slot.plan != PLAN_TEMPORARY || argument == nullptr) continue;
+      if (argument->type != DT_FIXSTRING || !IsVariableNode(*argument)) continue;
+      codeEmitter->EmitAccess(OP_LD, *slot.temporary);
+      GenerateAs(argument, OP_ST);
+    }
+    if (result) codeEmitter->Emit(uint8_t(OP_POP + saved), 0, AM_ACC);
+  }
+  for (uint16_t i = 0; i < count; ++i) {
+    if (prepared[i].plan == PLAN_TEMPORARY) codeEmitter->EmitAccess(OP_FREESTR, *prepared[i].temporary);
+  }
+  if (valueBytes != 0) codeEmitter->Emit(OP_DROP, valueBytes, 0, AM_IMM);
+}
+
+bool CallHelper(const char* name, int16_t resultType, Expression* const* args, uint16_t count) {
+  Symbol* found = globalScope != nullptr ? globalScope->Find(name, resultType, SK_PROCEDURE) : nullptr;
+  if (found == nullptr || found->kind != SK_PROCEDURE) {
+    ExpressionDiagnostic(CALL_HELPER_ERROR, name);
+    return false;
+  }
+  CallNode* call = CallNode::Create(static_cast<ProcedureSymbol*>(found), nullptr);
+  if (call == nullptr) return false;
+  call->args = NewArgList();
+  if (call->args == nullptr) {
+    delete call;
+    return false;
+  }
+  if (count > ArgList::CAPACITY) count = ArgList::CAPACITY;
+  for (uint16_t i = 0; i < count; ++i) call->args->entries[i] = const_cast<Expression*>(args[i]);
+  call->args->count = count;
+  CompileCall(*call);
+  // The expressions stay the caller's.
+  for (uint16_t i = 0; i < call->args->count && i < ArgList::CAPACITY; ++i) {
+    call->args->entries[i] = nullptr;
+  }
+  call->args->count = 0;
+  delete call;
+  return true;
+}
+
+}  // namespace mirel

@@ -1,0 +1,39 @@
+// CALL, and a SUB's name standing as a statement: the arguments may stand
+// without parentheses.
+#include "compiler/codegen/symbol.h"
+#include "compiler/driver/compile_job.h"
+#include "compiler/driver/token_source.h"
+#include "compiler/expressions/expr_node.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/statements/call_statement.h"
+#include "compiler/statements/statement_compilers.h"
+#include "compiler/statements/statement_parser.h"
+
+namespace mirel {
+
+void CompileCallStatement(StatementParser* parser) {
+  Expression* call = NewExpression();
+  if (call == nullptr) return;
+  parser->expressions[9] = call;
+  ParseExpression(call, true, true);
+  NextStatementToken(parser);
+  if (!call->ok || call->root == nullptr) {
+    parser->skipTrailingCheck = 1;
+    return;
+  }
+  ExprNode* root = call->root;
+  if (root->IsConstant() || root->IsOperator()) return;
+  if (root->NodeKind() != NK_CALL) {
+    StatementError(SERR_DECLARE_REQUIRED, root->symbol != nullptr ? root->symbol->name : nullptr,
+                   parser);
+    return;
+  }
+  const ProcedureSymbol* proc = static_cast<CallNode*>(root)->proc;
+  if (proc != nullptr && proc->dataType != DT_VOID) {
+    StatementError(SERR_PROC_DECLARED_OTHERWISE, proc->name, parser);
+    return;
+  }
+  GenerateExpression(call);
+}
+
+}  // namespace mirel
