@@ -34,6 +34,7 @@ static std::string describeArgument(char letter, corekit::FarPtr address) {
       }
       break;
     case 'C':
+    case 'F':
       if (auto* p = corekit::farResolve(address, sizeof(MRSTRING))) {
         const auto* s = reinterpret_cast<const MRSTRING*>(p);
         corekit::CoreString shown;

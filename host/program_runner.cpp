@@ -12,6 +12,7 @@
 #include "host/loader.h"
 #include "platform/application.h"
 #include "platform/charset.h"
+#include "runtime/library/vmprint.h"
 #include "runtime/messages/mirelbasic.h"
 #include "runtime/vm/vm.h"
 
@@ -34,6 +35,23 @@ uint8_t reportDiagnostic(const char* argument, int16_t code, int16_t line, int16
                code >= 2000 && code < 9999 ? "warning" : "error", code, text.empty() ? "" : ": ",
                toConsole(text).c_str());
   return 1;
+}
+
+// LPRINT's printer is standard output: each line as printed, CR LF and lone
+// CR as LF, in the console's character set.
+short writePrinterLine(VM&, short, std::string_view line) {
+  std::string text;
+  text.reserve(line.size());
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '\r') {
+      text += line[i];
+    } else {
+      text += '\n';
+      if (i + 1 < line.size() && line[i + 1] == '\n') ++i;
+    }
+  }
+  std::fputs(toConsole(text).c_str(), stdout);
+  return 0;
 }
 
 }  // namespace
@@ -72,6 +90,7 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options)
   ConsoleHost console(options.plain || !isatty(STDOUT_FILENO), options.answers);
   panekit::ConsoleSink* previous = panekit::consoleSink();
   panekit::setConsoleSink(&console);
+  library::setPrinterOutput(writePrinterLine);
   int exitCode = EXIT_OK;
   {
     panekit::APPLICATION application;
@@ -86,6 +105,7 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options)
       exitCode = EXIT_RUN_ERROR;
     }
   }
+  library::setPrinterOutput(nullptr);
   panekit::setConsoleSink(previous);
   unloadProgram(program);
   return exitCode;

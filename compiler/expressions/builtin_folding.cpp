@@ -88,8 +88,8 @@ bool IsWholeArray(const ExprNode* node) {
 
 bool FoldLen(CallNode& call, ExprNode* argument) {
   if (IsWholeArray(argument)) {
-    Symbol* counter = globalScope != nullptr ? globalScope->Find("@LEN", DT_DOUBLE, SK_PROCEDURE)
-                                             : nullptr;
+    Symbol* counter =
+        globalScope != nullptr ? globalScope->Find("@LEN", DT_DOUBLE, SK_PROCEDURE) : nullptr;
     if (counter == nullptr || counter->kind != SK_PROCEDURE) {
       ExpressionDiagnostic(XERR_INTERNAL, "@LEN");
       return false;

@@ -21,7 +21,8 @@ constexpr uint16_t DECLARED_SIZES[] = {2, 4, 4, 8, 4, 4};
 Symbol* MakeParameter(SymbolTable* locals, const char* name, char letter) {
   if (letter == 'A') return ArraySymbol::Create(locals, name, DT_REFERENCE);
   const char* scalar = std::strchr(SCALAR_LETTERS, letter);
-  if (scalar == nullptr || letter == '\0') return RecordSymbol::CreateVariable(locals, name, nullptr, 4);
+  if (scalar == nullptr || letter == '\0')
+    return RecordSymbol::CreateVariable(locals, name, nullptr, 4);
   int type = int(scalar - SCALAR_LETTERS);
   return Symbol::CreateVariable(locals, name, int16_t(type), DECLARED_SIZES[type]);
 }

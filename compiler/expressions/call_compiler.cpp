@@ -213,7 +213,7 @@ bool CompileInlineConversion(CallNode& call) {
   static const struct {
     const char* name;
     int16_t opcode;  // -1: the value itself
-  } kInline[] = {{"CINT", OP_ROUND}, {"CLNG", OP_ROUND}, {"CSNG", -1}, {"CDBL", -1},
+  } kInline[] = {{"CINT", OP_ROUND}, {"CLNG", OP_ROUND}, {"CSNG", -1},    {"CDBL", -1},
                  {"INT", OP_INT},    {"FIX", OP_FIX},    {"CHR", OP_CHR}, {"ASC", OP_ASC}};
   for (const auto& conversion : kInline) {
     if (!Named(*call.proc, conversion.name)) continue;
@@ -409,13 +409,15 @@ void CompileCall(CallNode& call) {
     if (result) codeEmitter->Emit(uint8_t(OP_POP + saved), 0, AM_ACC);
   }
   for (uint16_t i = 0; i < count; ++i) {
-    if (prepared[i].plan == PLAN_TEMPORARY) codeEmitter->EmitAccess(OP_FREESTR, *prepared[i].temporary);
+    if (prepared[i].plan == PLAN_TEMPORARY)
+      codeEmitter->EmitAccess(OP_FREESTR, *prepared[i].temporary);
   }
   if (valueBytes != 0) codeEmitter->Emit(OP_DROP, valueBytes, 0, AM_IMM);
 }
 
 bool CallHelper(const char* name, int16_t resultType, Expression* const* args, uint16_t count) {
-  Symbol* found = globalScope != nullptr ? globalScope->Find(name, resultType, SK_PROCEDURE) : nullptr;
+  Symbol* found =
+      globalScope != nullptr ? globalScope->Find(name, resultType, SK_PROCEDURE) : nullptr;
   if (found == nullptr || found->kind != SK_PROCEDURE) {
     ExpressionDiagnostic(CALL_HELPER_ERROR, name);
     return false;

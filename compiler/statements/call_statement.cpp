@@ -1,11 +1,12 @@
 // CALL, and a SUB's name standing as a statement: the arguments may stand
 // without parentheses.
+#include "compiler/statements/call_statement.h"
+
 #include "compiler/codegen/symbol.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/driver/token_source.h"
 #include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression.h"
-#include "compiler/statements/call_statement.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
 

@@ -21,7 +21,11 @@ constexpr uint16_t CH_COMMA = ',';
 constexpr uint16_t CH_SEMICOLON = ';';
 
 // What follows a PRINT item.
-enum Separator : char { FOLLOWED_BY_NOTHING = 0, FOLLOWED_BY_SEMICOLON = ';', FOLLOWED_BY_COMMA = ',' };
+enum Separator : char {
+  FOLLOWED_BY_NOTHING = 0,
+  FOLLOWED_BY_SEMICOLON = ';',
+  FOLLOWED_BY_COMMA = ','
+};
 
 // The helper for an item of `type`: prefix + I, L, D, C or F.
 const char* HelperName(const char* const names[5], int16_t type) {
@@ -131,8 +135,9 @@ void CompilePrintItems(StatementParser* parser, Expression* channel) {
         opened = true;
       }
       if (Printable(item)) {
-        bool field = !usingFormat && (follows == FOLLOWED_BY_COMMA ||
-                                      (follows == FOLLOWED_BY_NOTHING && previous == FOLLOWED_BY_COMMA));
+        bool field =
+            !usingFormat && (follows == FOLLOWED_BY_COMMA ||
+                             (follows == FOLLOWED_BY_NOTHING && previous == FOLLOWED_BY_COMMA));
         CallItemHelper(HelperName(field ? kFieldHelpers : kPrintHelpers, ExprType(item)), item);
       }
       DestroyExpression(item);

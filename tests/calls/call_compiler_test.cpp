@@ -1,0 +1,243 @@
+// The call compiler on expressions: folding of built-in functions, the
+// rewritten calls, argument checks, the fixed-length write-back of BASIC
+// procedures, and a host command run without a host link.
+#include "compiler/expressions/call_compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#include "common/opcodes.h"
+#include "compiler/codegen/code_emitter.h"
+#include "compiler/expressions/expression_errors.h"
+#include "host/loader.h"
+#include "runtime/vm/vm.h"
+#include "tests/calls/call_listing.h"
+#include "tests/expressions/expression_fixture.h"
+#include "tests/support/compile_harness.h"
+
+namespace mirel::test {
+namespace {
+
+class CallTest : public ExpressionTest {
+ protected:
+  void SetUp() override {
+    ExpressionTest::SetUp();
+    a = Variable("A", DT_STRING);        // 0
+    n = Variable("N", DT_INTEGER);       // 6
+    x = Variable("X", DT_DOUBLE);        // 8
+    f = Variable("F", DT_FIXSTRING, 5);  // 16
+    arr = Array("ARR", DT_DOUBLE, 1);    // 21
+  }
+
+  // The code of one expression; calls name their procedure.
+  Lines Generated(const std::string& source) {
+    uint16_t before = codeEmitter->CodeLength();
+    Expression& e = Parse(source);
+    GenerateExpression(&e);
+    return ListFrom(before);
+  }
+
+  Lines ListFrom(uint16_t before) {
+    // A waiting CALL holds the link of its procedure's chain: follow every
+    // procedure's chain to name its calls.
+    std::map<uint16_t, std::string> callers;
+    for (Symbol* s = globalScope->First(SK_PROCEDURE); s != nullptr; s = globalScope->Next()) {
+      auto* proc = static_cast<ProcedureSymbol*>(s);
+      for (uint16_t at = proc->address; at != 0; at = codeEmitter->CodeWord(at)) {
+        callers[at] = proc->DecoratedName();
+      }
+    }
+    const GrowBuffer& code = codeEmitter->Code();
+    const GrowBuffer& pool = codeEmitter->Pool();
+    return ListCode(code.Data() + before, uint16_t(code.Length() - before), pool.Data(),
+                    pool.Length(),
+                    [&](uint16_t at, uint16_t) { return callers[uint16_t(at + before)]; });
+  }
+
+  // A BASIC procedure declared with the given parameter types.
+  ProcedureSymbol* BasicProcedure(const char* name, int16_t result,
+                                  std::initializer_list<std::pair<int16_t, uint16_t>> params) {
+    ProcedureSymbol* proc = ProcedureSymbol::Create(globalScope, name, result);
+    int16_t k = 0;
+    for (auto [type, size] : params) {
+      char parameter[8] = {'P', char('1' + k), 0};
+      Symbol* p = Symbol::CreateVariable(proc->locals, parameter, type, size);
+      p->typeFixed = 1;
+      p->mode = STORAGE_BYREF;
+      p->address = uint16_t(4 * k++);
+    }
+    proc->paramCount = k;
+    return proc;
+  }
+
+  Symbol *a, *n, *x, *f;
+  ArraySymbol* arr;
+};
+
+struct FoldCase {
+  const char* source;
+  double value;
+  int16_t type;
+  std::vector<int16_t> codes;
+};
+
+std::ostream& operator<<(std::ostream& out, const FoldCase& c) { return out << c.source; }
+
+class FoldTest : public CallTest, public ::testing::WithParamInterface<FoldCase> {};
+
+TEST_P(FoldTest, FoldsToTheConstant) {
+  Expression& e = Parse(GetParam().source);
+  ASSERT_TRUE(IsConstant(&e)) << GetParam().source;
+  EXPECT_EQ(ConstValue(&e), GetParam().value);
+  EXPECT_EQ(ExprType(&e), GetParam().type);
+  EXPECT_EQ(Codes(), GetParam().codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builtins, FoldTest,
+    ::testing::Values(
+        FoldCase{"CINT(2.5)", 3, DT_INTEGER, {}}, FoldCase{"CINT(-2.5)", -3, DT_INTEGER, {}},
+        FoldCase{"CINT(40000)", 0, DT_INTEGER, {6}}, FoldCase{"CLNG(-2.5)", -3, DT_LONG, {}},
+        FoldCase{"CLNG(3E9)", 0, DT_LONG, {6}}, FoldCase{"INT(-0.5)", -1, DT_LONG, {}},
+        FoldCase{"INT(2.7)", 2, DT_LONG, {}}, FoldCase{"FIX(-2.7)", -2, DT_LONG, {}},
+        // Beyond the LONG range the whole number stays a DOUBLE.
+        FoldCase{"INT(1E12 + .5)", 1e12, DT_DOUBLE, {}}, FoldCase{"CDBL(7)", 7, DT_DOUBLE, {}},
+        FoldCase{"CSNG(\"a\")", 0, DT_DOUBLE, {13}}, FoldCase{"ASC(\"A\")", 65, DT_INTEGER, {}},
+        FoldCase{"ASC(\"\xE9\")", -23, DT_INTEGER, {}}, FoldCase{"ASC(\"\")", 0, DT_INTEGER, {}},
+        FoldCase{"ASC(5)", 0, DT_INTEGER, {13}}, FoldCase{"LEN(N)", 2, DT_INTEGER, {}},
+        FoldCase{"LEN(X)", 8, DT_INTEGER, {}}, FoldCase{"LEN(ARR(1))", 8, DT_INTEGER, {}}));
+
+TEST_F(CallTest, ChrFoldsToATextButLeavesZeroToTheInstruction) {
+  Expression& letter = Parse("CHR(65)");
+  ASSERT_TRUE(IsConstant(&letter));
+  EXPECT_STREQ(ConstText(&letter), "A");
+  EXPECT_EQ(Generated("CHR(0)"), (Lines{"LD.I IMM 0", "CHR ACC"}));
+  Expression& wide = Parse("CHR(300)");
+  EXPECT_STREQ(ConstText(&wide), "");
+  EXPECT_EQ(Codes(), (std::vector<int16_t>{6}));
+}
+
+struct ShapeCase {
+  const char* source;
+  Lines code;
+};
+
+std::ostream& operator<<(std::ostream& out, const ShapeCase& c) { return out << c.source; }
+
+class CallShapeTest : public CallTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(CallShapeTest, EmitsTheShape) {
+  EXPECT_EQ(Generated(GetParam().source), GetParam().code);
+  EXPECT_EQ(Codes(), std::vector<int16_t>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CallShapeTest,
+    ::testing::Values(
+        ShapeCase{"LEFT(A, 2)",
+                  {"PUSH.I IMM 2", "PUSHADDR.I STACK 0", "PUSHADDR.C DATA 0", "CALL LEFT#XFFI 8",
+                   "DROP IMM 2"}},
+        ShapeCase{"MID(A, 2)",
+                  {"PUSH.I IMM 2", "RESERVE IMM 4", "PUSHADDR.I STACK 4", "PUSHADDR.C DATA 0",
+                   "CALL MID#XFFII 12", "DROP IMM 2"}},
+        ShapeCase{"INSTR(A, \"x\")",
+                  {"PUSH.I IMM 1", "PUSHADDR.C CONST \"x\"", "PUSHADDR.C DATA 0",
+                   "PUSHADDR.I STACK 8", "CALL INSTR#XDIFF 12", "DROP IMM 2"}},
+        ShapeCase{"CINT(X)", {"LD.D DATA 8", "ROUND ACC"}}, ShapeCase{"CDBL(N)", {"LD.I DATA 6"}},
+        ShapeCase{
+            "ABS(N)",
+            {"LD.I DATA 6", "PUSH.D ACC", "PUSHADDR.D STACK 0", "CALL ABS#XDD 4", "DROP IMM 8"}},
+        // A fixed-length string and a computed string get temporaries.
+        ShapeCase{"UCASE(F)",
+                  {"SETFIXLEN IMM 5", "LD.F DATA 16", "ST.C DATA 25", "PUSHADDR.C DATA 25",
+                   "CALL UCASE#XFF 4", "FREESTR DATA 25"}},
+        ShapeCase{"VAL(A + \"1\")",
+                  {"LD.C DATA 0", "CONCAT.C CONST \"1\"", "ST.C DATA 25", "PUSHSTRPTR DATA 25",
+                   "CALL VAL#XDC 4", "FREESTR DATA 25"}},
+        ShapeCase{"VAL(A)", {"PUSHSTRPTR DATA 0", "CALL VAL#XDC 4"}},
+        // Whole arrays pass the address of their cell.
+        ShapeCase{"LEN(ARR())", {"PUSHADDR.V DATA 21", "CALL @LEN#XDA 4"}},
+        ShapeCase{"UBOUND(ARR)", {"RESERVE IMM 4", "PUSHADDR.V DATA 21", "CALL UBOUND#XDAI 8"}},
+        ShapeCase{"VARPTR(N)", {"PUSHADDR.I DATA 6", "CALL VARPTR#XDA 4"}},
+        ShapeCase{"STR(X * 2)",
+                  {"LD.D DATA 8", "MUL.D CONST 2", "PUSH.D ACC", "RESERVE IMM 4",
+                   "PUSHADDR.D STACK 4", "CALL STR#XCDC 8", "DROP IMM 8"}}));
+
+struct CallErrorCase {
+  const char* source;
+  std::vector<Reported> reported;
+};
+
+std::ostream& operator<<(std::ostream& out, const CallErrorCase& c) { return out << c.source; }
+
+class CallErrorTest : public CallTest, public ::testing::WithParamInterface<CallErrorCase> {};
+
+TEST_P(CallErrorTest, Reports) {
+  Generated(GetParam().source);
+  EXPECT_EQ(reported, GetParam().reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, CallErrorTest,
+                         ::testing::Values(CallErrorCase{"MID(A)", {{1025, "MID"}}},
+                                           CallErrorCase{"MID(A, 1, 2, 3)", {{1025, "MID"}}},
+                                           CallErrorCase{"LEFT(X, 1)", {{1025, "LEFT"}}},
+                                           CallErrorCase{"LEFT(A, A)", {{1025, "LEFT"}}},
+                                           CallErrorCase{"LEFT(ARR(), 1)", {{1025, "LEFT"}}},
+                                           CallErrorCase{"SPACE(40000)", {{6, "SPACE"}}},
+                                           CallErrorCase{"SPACE(1.5)", {{6, "SPACE"}}},
+                                           CallErrorCase{"HEX(3E9)", {{6, "HEX"}}},
+                                           CallErrorCase{"LBOUND(X)", {{1025, "LBOUND"}}},
+                                           CallErrorCase{"LEN(X + 1)", {{1025, "LEN"}}}));
+
+TEST_F(CallTest, AHelperWithAWrongArgumentReports1018) {
+  Expression& text = Parse("\"a\"");
+  Expression* args[] = {&text};
+  reported.clear();
+  EXPECT_TRUE(CallHelper("@PRI", DT_VOID, args, 1));
+  EXPECT_EQ(reported, (std::vector<Reported>{{1018, "@PRI"}}));
+}
+
+TEST_F(CallTest, AMissingHelperReports1018) {
+  EXPECT_FALSE(CallHelper("@NOSUCH", DT_VOID, nullptr, 0));
+  EXPECT_EQ(reported, (std::vector<Reported>{{1018, "@NOSUCH"}}));
+}
+
+TEST_F(CallTest, AFixedLengthStringPassedToBasicIsWrittenBackAfterTheCall) {
+  BasicProcedure("CHANGE", DT_DOUBLE, {{DT_STRING, 6}});
+  EXPECT_EQ(Generated("CHANGE(F)"),
+            (Lines{"SETFIXLEN IMM 5", "LD.F DATA 16", "ST.C DATA 25", "PUSHADDR.C DATA 25",
+                   "CALL CHANGE#BDC 4",
+                   // The result waits on the stack while the variable is written.
+                   "PUSH.D ACC", "LD.C DATA 25", "SETFIXLEN IMM 5", "ST.F DATA 16", "POP.D ACC",
+                   "FREESTR DATA 25"}));
+  EXPECT_EQ(Codes(), std::vector<int16_t>{});
+}
+
+TEST_F(CallTest, BasicProceduresTakeEveryArgumentByAddressAndStringsAsMrstrings) {
+  BasicProcedure("P2", DT_VOID, {{DT_INTEGER, 2}, {DT_STRING, 6}});
+  EXPECT_EQ(Generated("P2(N, A)"),
+            (Lines{"PUSHADDR.C DATA 0", "PUSHADDR.I DATA 6", "CALL P2#BVIC 8"}));
+}
+
+// The run time reports a host command without a host link as 994 with the
+// command's number.
+TEST(HostCommandRun, WithoutAHostLinkRaises994WithTheCommandNumber) {
+  CompileHarness harness;
+  PROGRAMIMAGE* image = harness.compile("X$ = GETSELECTEDTEXT\n");
+  ASSERT_NE(image, nullptr);
+  PROGRAMIMAGE* list[] = {image};
+  LoadError error{};
+  LoadedProgram* program = loadProgram(list, 1, nullptr, nullptr, error);
+  ASSERT_NE(program, nullptr) << error.code;
+  {
+    VM machine(nullptr, loadedModuleData(program, 0));
+    EXPECT_EQ(machine.RUN(), 994);
+    EXPECT_STREQ(VM::GETERRTEXT(), "2000");
+  }
+  unloadProgram(program);
+}
+
+}  // namespace
+}  // namespace mirel::test

@@ -1,0 +1,3 @@
+PRINT "ok"
+PRINT (1 +
+PRINT "zwei"; 2 +

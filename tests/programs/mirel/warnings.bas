@@ -1,0 +1,2 @@
+A = B + 1
+PRINT A

@@ -1,0 +1,7 @@
+' LPRINT goes to the printer, which the terminal host writes to standard
+' output at once; PRINT's screen text is shown when the program ends.
+PRINT "screen"
+LPRINT "paper"; 1
+LPRINT "one ";
+LPRINT "line"
+LPRINT USING "##.#"; 2.25
