@@ -27,7 +27,11 @@ void DefineConstant(const char* name, double value, int16_t type, const char* te
                     TokenSource& reporter) {
   if (globalScope == nullptr || currentScope == nullptr) return;
   auto* constant = static_cast<ConstantSymbol*>(globalScope->Find(name, DT_VOID, SK_CONSTANT));
-  if (constant != nullptr) {
+  if (constant != nullptr && constant->nameBorrowed) {
+    // A host constant the lookup just brought in: the program's own
+    // definition replaces it without a redefinition warning.
+    constant->Rename(name);
+  } else if (constant != nullptr) {
     reporter.SetErrorText(name);
     reporter.ReportError(CWARN_CONSTANT_REDEFINED);
   } else {

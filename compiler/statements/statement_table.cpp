@@ -4,6 +4,7 @@
 #include "compiler/driver/token_source.h"
 #include "compiler/scanner/keyword_table.h"
 #include "compiler/statements/call_statement.h"
+#include "compiler/statements/const_statement.h"
 #include "compiler/statements/print_statements.h"
 #include "compiler/statements/statement_parser.h"
 
@@ -38,7 +39,7 @@ const StatementEntry kStatements[LAST_STATEMENT_TOKEN - FIRST_STATEMENT_TOKEN + 
     Entry(CompileCallStatement, 1, 1, 1),      // 130 CALL
     Entry(NotImplemented, 1, 1, 1),            // 131 CLOSE
     Entry(NotImplemented, 0, 1, 0),            // 132 COMMON
-    Entry(NotImplemented, 0, 1, 1),            // 133 CONST
+    Entry(CompileConst, 0, 1, 1),              // 133 CONST
     Entry(NotImplemented, 0, 1, 1),            // 134 DATA
     Entry(NotImplemented, 0, 1, 0),            // 135 DECLARE
     Entry(NotImplemented, 0, 1, 0),            // 136 DEF

@@ -1,0 +1,5 @@
+CONST A = 1
+CONST B = X + A
+CONST S$ = 5
+CONST N% = 40000
+PRINT A
