@@ -33,6 +33,29 @@ inline int32_t operandInt32() {
   }
 }
 
+// The six relations in opcode order (EQ, NE, LE, GE, LT, GT), which are also
+// CASE relations 0..5: of a three-way comparison result, and of two numbers.
+inline bool relationHolds(int relation, int c) {
+  switch (relation) {
+    case 0: return c == 0;
+    case 1: return c != 0;
+    case 2: return c <= 0;
+    case 3: return c >= 0;
+    case 4: return c < 0;
+    default: return c > 0;
+  }
+}
+inline bool relationHolds(int relation, double a, double b) {
+  switch (relation) {
+    case 0: return a == b;
+    case 1: return a != b;
+    case 2: return a <= b;
+    case 3: return a >= b;
+    case 4: return a < b;
+    default: return a > b;
+  }
+}
+
 // Every handler, by family; the tables in optable.cpp list them.
 void opPow();
 void opMul();

@@ -20,37 +20,11 @@ extern "C" short DOSTRINGCOMPARE(MRSTRING& value) {
 
 namespace mirel::vm {
 
-enum Relation { REL_EQ, REL_NE, REL_LE, REL_GE, REL_LT, REL_GT };
-
-template <Relation R>
-static inline bool holds(int c) {
-  switch (R) {
-    case REL_EQ: return c == 0;
-    case REL_NE: return c != 0;
-    case REL_LE: return c <= 0;
-    case REL_GE: return c >= 0;
-    case REL_LT: return c < 0;
-    default: return c > 0;
-  }
-}
-
-template <Relation R>
-static inline bool holdsNumber(double a, double b) {
-  switch (R) {
-    case REL_EQ: return a == b;
-    case REL_NE: return a != b;
-    case REL_LE: return a <= b;
-    case REL_GE: return a >= b;
-    case REL_LT: return a < b;
-    default: return a > b;
-  }
-}
-
-template <Relation R>
+template <int R>
 static void compare() {
   VM* m = CPU;
   if (TOP <= DT_DOUBLE) {
-    m->acc.number = holdsNumber<R>(m->acc.number, operandNumber()) ? TRUE_VALUE : FALSE_VALUE;
+    m->acc.number = relationHolds(R, m->acc.number, operandNumber()) ? TRUE_VALUE : FALSE_VALUE;
     return;
   }
   if (m->accType != DT_STRING) {
@@ -60,15 +34,15 @@ static void compare() {
   int c = DOSTRINGCOMPARE(m->acc.string);
   m->acc.string.DELETE();
   if (g_mode == AM_ACCPOP) POPNDSTR->DELETE();
-  m->acc.number = holds<R>(c) ? TRUE_VALUE : FALSE_VALUE;
+  m->acc.number = relationHolds(R, c) ? TRUE_VALUE : FALSE_VALUE;
   m->accType = DT_DOUBLE;
 }
 
-void opEq() { compare<REL_EQ>(); }
-void opNe() { compare<REL_NE>(); }
-void opLe() { compare<REL_LE>(); }
-void opGe() { compare<REL_GE>(); }
-void opLt() { compare<REL_LT>(); }
-void opGt() { compare<REL_GT>(); }
+void opEq() { compare<0>(); }
+void opNe() { compare<1>(); }
+void opLe() { compare<2>(); }
+void opGe() { compare<3>(); }
+void opLt() { compare<4>(); }
+void opGt() { compare<5>(); }
 
 }  // namespace mirel::vm

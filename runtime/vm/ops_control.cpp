@@ -69,29 +69,6 @@ void opSelect() {
   if (m->accType == DT_STRING) m->acc.string = MRSTRING{0, 0};
 }
 
-// Relations 0..5 applied to a three-way comparison result.
-static bool relationHolds(uint16_t relation, int c) {
-  switch (relation) {
-    case CASE_EQ: return c == 0;
-    case CASE_NE: return c != 0;
-    case CASE_LE: return c <= 0;
-    case CASE_GE: return c >= 0;
-    case CASE_LT: return c < 0;
-    default: return c > 0;
-  }
-}
-
-static bool numberRelationHolds(uint16_t relation, double s, double v) {
-  switch (relation) {
-    case CASE_EQ: return s == v;
-    case CASE_NE: return s != v;
-    case CASE_LE: return s <= v;
-    case CASE_GE: return s >= v;
-    case CASE_LT: return s < v;
-    default: return s > v;
-  }
-}
-
 void opCase() {
   VM* m = CPU;
   uint16_t relation = g_operandB;
@@ -106,7 +83,7 @@ void opCase() {
       double lo;
       match = m->DOPOP(&lo, DT_DOUBLE) && lo <= s && s <= v;
     } else if (relation < CASE_RANGE) {
-      match = numberRelationHolds(relation, s, v);
+      match = relationHolds(relation, s, v);
     }
   } else {
     MRSTRING& s = m->selectValue.string;
