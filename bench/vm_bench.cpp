@@ -60,8 +60,7 @@ void CallLoop(benchmark::State& state) {
     calls += int64_t(n);
   }
   state.counters["calls/s"] = benchmark::Counter(double(calls), benchmark::Counter::kIsRate);
-  state.counters["steps/s"] =
-      benchmark::Counter(double(calls) * 12, benchmark::Counter::kIsRate);
+  state.counters["steps/s"] = benchmark::Counter(double(calls) * 12, benchmark::Counter::kIsRate);
 }
 BENCHMARK(CallLoop)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
 

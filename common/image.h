@@ -69,7 +69,8 @@ constexpr uint16_t DEFAULT_STACK_SIZE = 16384;
 
 // Offsets of the fields that the loader and the accessors read.
 constexpr int REC_FIELD6 = 6;  // 'z': zone size, 'c': code size, 'd': data size, 'i': count
-constexpr int REC_FIELD8 = 8;  // 'P','L': code address, 'X': link index, 'z': zone number, 'i': mode
+constexpr int REC_FIELD8 =
+    8;  // 'P','L': code address, 'X': link index, 'z': zone number, 'i': mode
 
 // Kinds of cleanup entries.
 enum CleanupKind : uint16_t {
@@ -139,8 +140,8 @@ using NativeInvoker = short (*)(void* function, const unsigned char* arguments, 
                                 int16_t resultType, unsigned char* result);
 
 struct LINKENTRY {
-  const char* name;  // decorated name
-  void* target;      // kind 1: HOSTOBJECT* or native function; kind 3: BuiltinEntry
+  const char* name;     // decorated name
+  void* target;         // kind 1: HOSTOBJECT* or native function; kind 3: BuiltinEntry
   uint16_t targetCode;  // kind 0: code address in the other module
   VMDATA* module;       // kind 0: the other module
   int16_t resultType;

@@ -52,7 +52,7 @@ constexpr uint8_t TYPE_MASKS[4] = {3, 7, 7, 0};
 constexpr uint8_t operandType(uint8_t opcode) { return opcode & TYPE_MASKS[opcode >> 6]; }
 
 inline constexpr const char* ADDRESSING_MODE_NAMES[32] = {
-    "DATA",   "COMMON1",  "COMMON2",  "COMMON3",  "COMMON4",  "COMMON5",  "COMMON6",  "COMMON7",
+    "DATA",     "COMMON1",  "COMMON2",  "COMMON3",  "COMMON4",  "COMMON5",  "COMMON6",  "COMMON7",
     "COMMON8",  "COMMON9",  "COMMON10", "COMMON11", "COMMON12", "COMMON13", "COMMON14", "COMMON15",
     "COMMON16", "COMMON17", "COMMON18", "COMMON19", "COMMON20", "OBJECT",   "ACCPOP",   "BYREF",
     "STACK",    "FRAME",    "ELEMENT",  "IMMCODE",  "NONE",     "IMM",      "CONST",    "ACC"};

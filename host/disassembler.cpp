@@ -80,7 +80,8 @@ void listConstants(const MODULEVIEW& view, FILE* out) {
     uint32_t text = chain + 8;
     uint32_t end = text;
     while (end < size && pool[end]) ++end;
-    std::fprintf(out, "  string @%u \"%s\"\n", chain + 2, printable(pool + text, end - text).c_str());
+    std::fprintf(out, "  string @%u \"%s\"\n", chain + 2,
+                 printable(pool + text, end - text).c_str());
     uint32_t previous = load<uint16_t>(pool + chain);
     if (previous >= chain) break;
     chain = previous;
@@ -94,7 +95,8 @@ void listConstants(const MODULEVIEW& view, FILE* out) {
 
 void listRecords(const MODULEVIEW& view, FILE* out) {
   std::fprintf(out, "records:\n");
-  for (const unsigned char* r = view.findRecord(REC_ANY); r; r = view.findRecord(REC_ANY, REC_END, ANY_OWNER, r)) {
+  for (const unsigned char* r = view.findRecord(REC_ANY); r;
+       r = view.findRecord(REC_ANY, REC_END, ANY_OWNER, r)) {
     int16_t serial = load<int16_t>(r);
     int16_t owner = load<int16_t>(r + 2);
     uint8_t length = r[4];
@@ -139,8 +141,8 @@ void disassemble(const PROGRAMIMAGE& image, FILE* out) {
     return;
   }
   const MODULEVIEW& view = *image.module;
-  std::fprintf(out, "module: flags %04X size %u data %u stack %u\n", view.flags(),
-               view.totalSize(), view.dataSize(), view.stackSize());
+  std::fprintf(out, "module: flags %04X size %u data %u stack %u\n", view.flags(), view.totalSize(),
+               view.dataSize(), view.stackSize());
   listCode(view, out);
   listConstants(view, out);
   listRecords(view, out);

@@ -18,18 +18,24 @@ unsigned char* operandBytes(uint32_t n);
 // Reads the current operand as a double (value operands of types 0, 1, 3).
 inline double operandNumber() {
   switch (TOP) {
-    case DT_INTEGER: return *POPNDINT;
-    case DT_LONG: return *POPNDLNG;
-    default: return *POPNDDBL;
+    case DT_INTEGER:
+      return *POPNDINT;
+    case DT_LONG:
+      return *POPNDLNG;
+    default:
+      return *POPNDDBL;
   }
 }
 // The operand as a 32-bit integer for bit operations: INTEGER sign-extended,
 // LONG unchanged, DOUBLE truncated toward zero.
 inline int32_t operandInt32() {
   switch (TOP) {
-    case DT_INTEGER: return *POPNDINT;
-    case DT_LONG: return *POPNDLNG;
-    default: return truncToInt32(*POPNDDBL);
+    case DT_INTEGER:
+      return *POPNDINT;
+    case DT_LONG:
+      return *POPNDLNG;
+    default:
+      return truncToInt32(*POPNDDBL);
   }
 }
 
@@ -37,22 +43,34 @@ inline int32_t operandInt32() {
 // CASE relations 0..5: of a three-way comparison result, and of two numbers.
 inline bool relationHolds(int relation, int c) {
   switch (relation) {
-    case 0: return c == 0;
-    case 1: return c != 0;
-    case 2: return c <= 0;
-    case 3: return c >= 0;
-    case 4: return c < 0;
-    default: return c > 0;
+    case 0:
+      return c == 0;
+    case 1:
+      return c != 0;
+    case 2:
+      return c <= 0;
+    case 3:
+      return c >= 0;
+    case 4:
+      return c < 0;
+    default:
+      return c > 0;
   }
 }
 inline bool relationHolds(int relation, double a, double b) {
   switch (relation) {
-    case 0: return a == b;
-    case 1: return a != b;
-    case 2: return a <= b;
-    case 3: return a >= b;
-    case 4: return a < b;
-    default: return a > b;
+    case 0:
+      return a == b;
+    case 1:
+      return a != b;
+    case 2:
+      return a <= b;
+    case 3:
+      return a >= b;
+    case 4:
+      return a < b;
+    default:
+      return a > b;
   }
 }
 

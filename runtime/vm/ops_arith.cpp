@@ -43,9 +43,15 @@ void opDiv() {
 static bool integerOperands(int64_t& a, int64_t& b) {
   a = roundToInt32(CPU->acc.number);
   switch (TOP) {
-    case DT_INTEGER: b = *POPNDINT; break;
-    case DT_LONG: b = *POPNDLNG; break;
-    default: b = roundToInt32(*POPNDDBL); break;
+    case DT_INTEGER:
+      b = *POPNDINT;
+      break;
+    case DT_LONG:
+      b = *POPNDLNG;
+      break;
+    default:
+      b = roundToInt32(*POPNDDBL);
+      break;
   }
   if (b != 0) return true;
   NERROR = ERR_DIVISION_BY_ZERO;
@@ -72,17 +78,29 @@ void opImp() { CPU->acc.number = double(int32_t(DOIMP(accInt32(), operandInt32()
 
 void opInc() {
   switch (TOP) {
-    case DT_INTEGER: *POPNDINT = int16_t(uint16_t(*POPNDINT) + 1); break;
-    case DT_LONG: *POPNDLNG = int32_t(uint32_t(*POPNDLNG) + 1u); break;
-    default: *POPNDDBL = *POPNDDBL + 1.0; break;
+    case DT_INTEGER:
+      *POPNDINT = int16_t(uint16_t(*POPNDINT) + 1);
+      break;
+    case DT_LONG:
+      *POPNDLNG = int32_t(uint32_t(*POPNDLNG) + 1u);
+      break;
+    default:
+      *POPNDDBL = *POPNDDBL + 1.0;
+      break;
   }
 }
 
 void opDec() {
   switch (TOP) {
-    case DT_INTEGER: *POPNDINT = int16_t(uint16_t(*POPNDINT) - 1); break;
-    case DT_LONG: *POPNDLNG = int32_t(uint32_t(*POPNDLNG) - 1u); break;
-    default: *POPNDDBL = *POPNDDBL - 1.0; break;
+    case DT_INTEGER:
+      *POPNDINT = int16_t(uint16_t(*POPNDINT) - 1);
+      break;
+    case DT_LONG:
+      *POPNDLNG = int32_t(uint32_t(*POPNDLNG) - 1u);
+      break;
+    default:
+      *POPNDDBL = *POPNDDBL - 1.0;
+      break;
   }
 }
 

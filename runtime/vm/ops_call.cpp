@@ -91,9 +91,15 @@ unsigned char VM::FRAME() {
 // Copies a result text into the accumulator.
 static void accTakeResult(VM& m, int16_t resultType, const unsigned char* result) {
   switch (resultType) {
-    case DT_INTEGER: m.accSetNumber(load<int16_t>(result)); break;
-    case DT_LONG: m.accSetNumber(load<int32_t>(result)); break;
-    case DT_DOUBLE: m.accSetNumber(load<double>(result)); break;
+    case DT_INTEGER:
+      m.accSetNumber(load<int16_t>(result));
+      break;
+    case DT_LONG:
+      m.accSetNumber(load<int32_t>(result));
+      break;
+    case DT_DOUBLE:
+      m.accSetNumber(load<double>(result));
+      break;
     case DT_STRING: {  // a native zero-terminated text
       const char* text = load<const char*>(result);
       m.accReleaseString();
@@ -108,7 +114,8 @@ static void accTakeResult(VM& m, int16_t resultType, const unsigned char* result
       std::memcpy(&m.acc.string, result, sizeof(MRSTRING));
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -202,8 +209,8 @@ void VM::CALLTO(uint16_t target) {
         } else {
           short resultLetter;
           const char* letters = parameterLetters(e.name, resultLetter);
-          ERRCODE = image->hostLink->CallCommand(short(e.command), stackTop, letters,
-                                                 resultLetter, result);
+          ERRCODE = image->hostLink->CallCommand(short(e.command), stackTop, letters, resultLetter,
+                                                 result);
         }
       } else if (e.argBytes > BUILTIN_ARG_BUFFER || !e.target) {
         ERRCODE = ERR_INTERNAL;  // the argument buffer holds 228 bytes

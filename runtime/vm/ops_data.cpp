@@ -86,11 +86,16 @@ void opStore() {
 // The value an operand cell of the current type points at.
 static const void* operandSource() {
   switch (TOP) {
-    case DT_INTEGER: return POPNDINT;
-    case DT_LONG: return POPNDLNG;
-    case DT_DOUBLE: return POPNDDBL;
-    case DT_STRING: return POPNDSTR;
-    default: return POPNDCHAR;
+    case DT_INTEGER:
+      return POPNDINT;
+    case DT_LONG:
+      return POPNDLNG;
+    case DT_DOUBLE:
+      return POPNDDBL;
+    case DT_STRING:
+      return POPNDSTR;
+    default:
+      return POPNDCHAR;
   }
 }
 
@@ -120,9 +125,15 @@ void opPop() {
 void opPushi() {
   int16_t v;
   switch (TOP) {
-    case DT_INTEGER: v = *POPNDINT; break;
-    case DT_LONG: v = int16_t(uint16_t(uint32_t(*POPNDLNG))); break;
-    default: v = truncToInt16(*POPNDDBL); break;
+    case DT_INTEGER:
+      v = *POPNDINT;
+      break;
+    case DT_LONG:
+      v = int16_t(uint16_t(uint32_t(*POPNDLNG)));
+      break;
+    default:
+      v = truncToInt16(*POPNDDBL);
+      break;
   }
   CPU->DOPUSH(&v, DT_INTEGER);
 }

@@ -23,13 +23,19 @@ void opOnTimer() {
 void opTimerCtl() {
   VM* m = CPU;
   switch (g_operandA) {
-    case TIMER_OFF: m->timerEnabled = 0; break;
-    case TIMER_ON: m->timerEnabled = 1; break;
+    case TIMER_OFF:
+      m->timerEnabled = 0;
+      break;
+    case TIMER_ON:
+      m->timerEnabled = 1;
+      break;
     case TIMER_STOP:
       m->STOPTIMER();
       m->timerPending = m->timerEnabled = 0;
       break;
-    default: NERROR = ERR_INTERNAL; break;
+    default:
+      NERROR = ERR_INTERNAL;
+      break;
   }
 }
 

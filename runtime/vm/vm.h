@@ -133,7 +133,6 @@ class VM {
   // Accumulator string released when it holds one, then a number.
   void accSetNumber(double value);
   void accReleaseString();
-
 };
 
 extern "C" {

@@ -46,8 +46,14 @@ TEST(ConsoleHost, PlainBoxesWriteTheirTextWithLineFeeds) {
     const char* text;
     const char* shown;
   } cases[] = {
-      {"a\r\nb", "a\nb\n"}, {"a\rb\r\n", "a\nb\n"}, {"", "\n"}, {"x\n", "x\n"},
-      {"Gr\xFC\xDF" "e", "Gr\xC3\xBC\xC3\x9F" "e\n"},  // Windows-1252 to UTF-8
+      {"a\r\nb", "a\nb\n"},
+      {"a\rb\r\n", "a\nb\n"},
+      {"", "\n"},
+      {"x\n", "x\n"},
+      {"Gr\xFC\xDF"
+       "e",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e\n"},  // Windows-1252 to UTF-8
   };
   for (const auto& c : cases) {
     ScriptedConsole console("", {});
@@ -80,9 +86,8 @@ TEST(ConsoleHost, AnswerListsAreParsedStrictly) {
     const char* text;
     bool ok;
     std::vector<int> answers;
-  } cases[] = {{"2", true, {2}},     {"2,1,3", true, {2, 1, 3}}, {"", false, {}},
-               {"0", false, {}},     {"2,", false, {}},          {"a", false, {}},
-               {"1,,2", false, {}}};
+  } cases[] = {{"2", true, {2}},  {"2,1,3", true, {2, 1, 3}}, {"", false, {}},    {"0", false, {}},
+               {"2,", false, {}}, {"a", false, {}},           {"1,,2", false, {}}};
   for (const auto& c : cases) {
     std::vector<int> answers;
     EXPECT_EQ(parseAnswers(c.text, answers), c.ok) << c.text;

@@ -124,10 +124,9 @@ TEST(Calls, BuiltinResultsAndArgumentRemoval) {
   a.emit(OP_CALL, AM_IMMCODE, 3);
   a.emit(OP_ST + DT_STRING, AM_DATA, 16);
   a.emit(OP_END);
-  a.setLinks({LINKENTRY{"TWICE#XDD", (void*)builtinTwice, 0, nullptr, DT_DOUBLE, 0, 4,
-                        LINKKIND_BUILTIN},
-              LINKENTRY{"TEXT#XC", (void*)builtinText, 0, nullptr, DT_STRING, 0, 0,
-                        LINKKIND_BUILTIN}});
+  a.setLinks(
+      {LINKENTRY{"TWICE#XDD", (void*)builtinTwice, 0, nullptr, DT_DOUBLE, 0, 4, LINKKIND_BUILTIN},
+       LINKENTRY{"TEXT#XC", (void*)builtinText, 0, nullptr, DT_STRING, 0, 0, LINKKIND_BUILTIN}});
   a.build();
   a.setDouble(0, 21.0);
   VM* vm;
@@ -149,8 +148,8 @@ TEST(Calls, BuiltinErrorGivesZeroAndIsTrapped) {
   a.emit(OP_END);
   uint16_t handler = a.emit(OP_ST + DT_DOUBLE, AM_DATA, 16);
   a.emit(OP_END);
-  a.setLinks({LINKENTRY{"FAIL#XDD", (void*)builtinFails, 0, nullptr, DT_DOUBLE, 0, 4,
-                        LINKKIND_BUILTIN}});
+  a.setLinks(
+      {LINKENTRY{"FAIL#XDD", (void*)builtinFails, 0, nullptr, DT_DOUBLE, 0, 4, LINKKIND_BUILTIN}});
   a.build().errorHandler = handler;
   a.setDouble(8, -1.0);
   a.setDouble(16, -1.0);
@@ -171,8 +170,8 @@ TEST(Calls, BuiltinArgumentBlockAbove228BytesIsRefused) {
   a.emit(OP_RESERVE, AM_IMM, 232);
   a.emit(OP_CALL, AM_IMMCODE, 1);
   a.emit(OP_END);
-  a.setLinks({LINKENTRY{"BIG#XDD", (void*)builtinTwice, 0, nullptr, DT_DOUBLE, 0, 232,
-                        LINKKIND_BUILTIN}});
+  a.setLinks(
+      {LINKENTRY{"BIG#XDD", (void*)builtinTwice, 0, nullptr, DT_DOUBLE, 0, 232, LINKKIND_BUILTIN}});
   EXPECT_EQ(runProgram(a), ERR_INTERNAL);
 }
 

@@ -91,7 +91,10 @@ TEST(Select, StringRangesAndNesting) {
     const char* inner;
     int outerCase, innerCase;
   } cases[] = {
-      {"c", "x", 1, 1}, {"d", "y", 1, 2}, {"e", "x", 2, 1}, {"b", "z", 1, 3},
+      {"c", "x", 1, 1},
+      {"d", "y", 1, 2},
+      {"e", "x", 2, 1},
+      {"b", "z", 1, 3},
   };
   for (const auto& c : cases) {
     Assembler a;
@@ -150,8 +153,8 @@ TEST(Select, NumericRelations) {
     uint16_t relation;
     double v;
     bool match;
-  } cases[] = {{3, CASE_EQ, 3, true},  {3, CASE_NE, 3, false}, {3, CASE_LE, 4, true},
-               {3, CASE_GE, 4, false}, {3, CASE_LT, 3, false}, {3, CASE_GT, 2, true},
+  } cases[] = {{3, CASE_EQ, 3, true},    {3, CASE_NE, 3, false}, {3, CASE_LE, 4, true},
+               {3, CASE_GE, 4, false},   {3, CASE_LT, 3, false}, {3, CASE_GT, 2, true},
                {3, CASE_ALWAYS, 9, true}};
   for (const auto& c : cases) {
     Assembler a;

@@ -106,10 +106,17 @@ TEST(Operators, UnaryTable) {
     double in, out;
     short error;
   } cases[] = {
-      {OP_INT, -2.5, -3, 0},        {OP_INT, 2.5, 2, 0},          {OP_FIX, -2.5, -2, 0},
-      {OP_ROUND, 2.5, 3, 0},        {OP_ROUND, -2.5, -3, 0},      {OP_ROUND, 0.4, 0, 0},
-      {OP_ROUND, 3e9, 2147483647, 6}, {OP_ROUND, -3e9, -2147483647, 6},
-      {OP_NOT, 0, -1, 0},           {OP_NOT, 5.7, -6, 0},         {OP_NEG, 4, -4, 0},
+      {OP_INT, -2.5, -3, 0},
+      {OP_INT, 2.5, 2, 0},
+      {OP_FIX, -2.5, -2, 0},
+      {OP_ROUND, 2.5, 3, 0},
+      {OP_ROUND, -2.5, -3, 0},
+      {OP_ROUND, 0.4, 0, 0},
+      {OP_ROUND, 3e9, 2147483647, 6},
+      {OP_ROUND, -3e9, -2147483647, 6},
+      {OP_NOT, 0, -1, 0},
+      {OP_NOT, 5.7, -6, 0},
+      {OP_NEG, 4, -4, 0},
   };
   for (const auto& c : cases) {
     Result r = unary(c.op, c.in);
@@ -281,11 +288,10 @@ TEST(Operands, BadAddressesAreRefusedNotFollowed) {
     uint16_t a;
     short error;
   } cases[] = {
-      {AM_DATA, 254, ERR_INTERNAL},   // a double at 254 runs past the 256-byte area
+      {AM_DATA, 254, ERR_INTERNAL},     // a double at 254 runs past the 256-byte area
       {AM_OBJECT, 0, ERR_BAD_POINTER},  // no object
       {AM_BYREF, 0, ERR_BAD_POINTER},   // parameter slot holds null
-      {AM_CONST, 4000, ERR_INTERNAL},
-      {AM_ELEMENT, 0, ERR_NO_ARRAY},
+      {AM_CONST, 4000, ERR_INTERNAL},  {AM_ELEMENT, 0, ERR_NO_ARRAY},
   };
   for (const auto& c : cases) {
     Assembler a;

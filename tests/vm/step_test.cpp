@@ -2,8 +2,8 @@
 // and timer delivery.
 #include <gtest/gtest.h>
 
-#include "runtime/library/basic_timer.h"
 #include "platform/application.h"
+#include "runtime/library/basic_timer.h"
 #include "tests/support/assembler.h"
 
 using namespace mirel;
