@@ -11,6 +11,9 @@ extern uint16_t g_operandA;
 extern uint16_t g_operandB;
 extern uint8_t g_mode;
 
+// Points every operand cell at a harmless idle cell (no memory operand).
+void resetOperandCells();
+
 // Native address of n bytes of the current memory operand, or null after
 // raising the error for a bad operand.
 unsigned char* operandBytes(uint32_t n);

@@ -147,7 +147,10 @@ void opPushAddr() {
   CPU->DOPUSH(&address, DT_REFERENCE);
 }
 
+// PUSHSTRPTR and FREESTR are untyped: the operand stage checked only two
+// bytes, so the string place is checked here.
 void opPushStrPtr() {
+  if (!operandBytes(sizeof(MRSTRING))) return;
   corekit::FarPtr address = POPNDSTR->farChars();
   CPU->DOPUSH(&address, DT_REFERENCE);
 }
@@ -174,6 +177,7 @@ void opDrop() {
 void opSetFixLen() { FIXLEN = *POPNDINT; }
 
 void opFreeStr() {
+  if (!operandBytes(sizeof(MRSTRING))) return;
   VM* m = CPU;
   if (m->accType == DT_STRING && POPNDSTR != &m->acc.string && POPNDSTR->text != 0 &&
       POPNDSTR->text == m->acc.string.text)

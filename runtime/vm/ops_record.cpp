@@ -40,13 +40,16 @@ void opDispose() {
   unsigned char* variable = pointerVariable();
   if (!variable) return;
   FarPtr block = load<FarPtr>(variable);
+  // The variable is cleared first: it may lie inside the record itself.
+  store<FarPtr>(variable, 0);
   // Only a block that NEW made (the start of a live block) is released; a
   // null, stale or inner pointer is refused.
-  if (corekit::farBlockSize(block) == 0)
+  if (corekit::farBlockSize(block) == 0) {
     NERROR = ERR_BAD_POINTER;
-  else
-    corekit::farFree(block);
-  store<FarPtr>(variable, 0);
+    return;
+  }
+  corekit::farFree(block);
+  resetOperandCells();  // no cell may point into the released record
 }
 
 }  // namespace mirel::vm

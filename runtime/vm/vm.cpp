@@ -26,11 +26,36 @@ int16_t g_scratch16;
 int32_t g_scratch32;
 double g_scratchDouble;
 MRSTRING g_scratchString;
+// Where the cells that an operand does not set point: never at memory that
+// may have been released since an earlier instruction.
+alignas(8) unsigned char g_idleCell[8];
+
+// Points every cell at the memory operand at `address` (available bytes there).
+void memoryCells(FarPtr address, uint32_t available) {
+  unsigned char* native = corekit::farResolve(address, 1);
+  POPNDFAR = address;
+  POPNDSIZE = available;
+  POPNDINT = reinterpret_cast<i16u*>(native);
+  POPNDLNG = reinterpret_cast<i32u*>(native);
+  POPNDDBL = reinterpret_cast<f64u*>(native);
+  POPNDCHAR = native;
+  POPNDSTR = reinterpret_cast<MRSTRING*>(native);
+}
 
 // Bytes an operand of each type must have at its address; a FIXLEN field
 // is checked against FIXLEN by the handlers that read it.
 constexpr uint8_t MIN_OPERAND_SIZE[8] = {2, 4, 4, 8, 6, 1, 4, 4};
 }  // namespace
+
+void resetOperandCells() {
+  POPNDINT = reinterpret_cast<i16u*>(g_idleCell);
+  POPNDLNG = reinterpret_cast<i32u*>(g_idleCell);
+  POPNDDBL = reinterpret_cast<f64u*>(g_idleCell);
+  POPNDCHAR = g_idleCell;
+  POPNDSTR = reinterpret_cast<MRSTRING*>(g_idleCell);
+  POPNDFAR = 0;
+  POPNDSIZE = 0;
+}
 
 unsigned char* operandBytes(uint32_t n) {
   if (POPNDFAR != 0 && n <= POPNDSIZE) return POPNDCHAR;
@@ -152,14 +177,7 @@ static inline bool prepareOperand(VM& m, uint8_t mode) {
     NERROR = failure;
     return false;
   }
-  unsigned char* native = corekit::farResolve(address, 1);
-  POPNDFAR = address;
-  POPNDSIZE = available;
-  POPNDINT = reinterpret_cast<i16u*>(native);
-  POPNDLNG = reinterpret_cast<i32u*>(native);
-  POPNDDBL = reinterpret_cast<f64u*>(native);
-  POPNDCHAR = native;
-  POPNDSTR = reinterpret_cast<MRSTRING*>(native);
+  memoryCells(address, available);
   return true;
 }
 
@@ -214,6 +232,7 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
   STOPTIMER();
   printDepth = -1;
   printer = VMPRINT::CREATE(this);
+  resetOperandCells();
   THISVM = saved;
 }
 
@@ -226,6 +245,7 @@ VM::~VM() {
   corekit::farFree(stackFar);
   stackFar = 0;
   stackBase = stackTop = stackEnd = nullptr;
+  resetOperandCells();  // no cell may point into this machine any more
   THISVM = nullptr;
 }
 
@@ -366,6 +386,7 @@ short VM::RUN() {
 
 void VM::CLEAR(FarPtr base, const CleanupEntry* list) {
   if (!list) return;
+  resetOperandCells();  // the cells may point into what is released here
   for (; list->kind != CLEAN_END; ++list) {
     FarPtr slotFar = corekit::farAdd(base, list->offset);
     switch (list->kind) {

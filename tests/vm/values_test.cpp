@@ -117,3 +117,46 @@ TEST(Opcodes, EveryValidSlotHasAHandlerOrAWaitingSlot) {
   EXPECT_EQ(OPTABLE1[68], LD_STR);
   EXPECT_EQ(OPTABLE2[169 - 120], LD_LNG);  // DATA shares the load handlers
 }
+
+TEST(Operands, NoOperandNeverReachesReleasedMemory) {
+  // The cells of an earlier program's memory operand are gone with it: an
+  // operand-less load that reads them anyway sees an idle cell.
+  {
+    Assembler first;
+    first.emit(OP_LD + DT_STRING, AM_DATA, 0);
+    first.emit(OP_END);
+    EXPECT_EQ(runProgram(first), 0);
+  }
+  Assembler second;
+  second.emit(OP_LD + DT_STRING, AM_NONE);
+  second.emit(OP_ST + DT_STRING, AM_DATA, 0);
+  second.emit(OP_END);
+  EXPECT_EQ(runProgram(second), 0);
+  EXPECT_EQ(second.dataString(0), "");
+}
+
+TEST(Operands, DisposeOfARecordThatHoldsItsOwnPointer) {
+  // The pointer variable lies inside the record it names: it is cleared
+  // before the record goes, and no cell points into the record afterwards.
+  Assembler a;
+  a.emit(OP_LD + DT_INTEGER, AM_IMM, 16);
+  a.emit(OP_PUSH + DT_INTEGER, AM_ACC);
+  a.emit(OP_NEW, AM_DATA, 0);  // record at data 0, object register set
+  a.emit(OP_LD + DT_LONG, AM_DATA, 0);
+  a.emit(OP_ST + DT_LONG, AM_OBJECT, 0, 4);  // the record holds its own address
+  a.emit(OP_DISPOSE, AM_OBJECT, 0, 4);       // cells point into the record
+  a.emit(OP_LD + DT_STRING, AM_NONE);        // reads whatever the cells hold
+  a.emit(OP_ST + DT_STRING, AM_DATA, 8);
+  a.emit(OP_END);
+  EXPECT_EQ(runProgram(a), 0);
+  EXPECT_EQ(a.dataString(8), "");
+}
+
+TEST(Operands, UntypedStringPlacesAreCheckedForTheWholeString) {
+  for (uint8_t op : {OP_PUSHSTRPTR, OP_FREESTR}) {
+    Assembler a(16);
+    a.emit(op, AM_DATA, 12);  // 4 bytes left: no room for a 6-byte string
+    a.emit(OP_END);
+    EXPECT_EQ(runProgram(a), ERR_BAD_POINTER) << int(op);
+  }
+}
