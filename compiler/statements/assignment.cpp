@@ -61,7 +61,9 @@ void CompileLet(StatementParser* parser) {
   const char* name = symbol->name;
   ProcedureSymbol* proc = ProcedureSymbol::Create(globalScope, name, DT_VOID);
   if (proc != nullptr) proc->callable = 0;
-  if (currentScope->count > symbolsBefore && symbol->table == currentScope) {
+  // Only a symbol this statement created goes again: older ones may be in
+  // use elsewhere (a FOR variable around this statement).
+  if (symbol->table == currentScope && symbol->index > symbolsBefore) {
     parser->expressions[9] = nullptr;
     DestroyExpression(target);
     delete symbol;

@@ -219,6 +219,10 @@ bool ExpectComma(StatementParser* parser) {
   NextStatementToken(parser);
   if (endsStatement(parser->token)) return false;
   if (parser->token == ',') return true;
+  // Once the statement has an error, a missing comma ends the list: an item
+  // that cannot start with this token would leave it unread, and the list
+  // would ask for the same comma for ever. The statement step skips the rest.
+  if (tokenSource->StatementErrorReported()) return false;
   StatementError(SERR_EXPECTED, ",", parser);
   tokenSource->PushToken(parser->token);
   return true;
