@@ -11,6 +11,11 @@ extern uint16_t g_operandA;
 extern uint16_t g_operandB;
 extern uint8_t g_mode;
 
+// The 4-byte handle by which frame records name an image (0: the table of
+// images is full), and the image a handle names (null for a bad handle).
+uint32_t imageHandle(VMDATA* data);
+VMDATA* imageFromHandle(uint32_t handle);
+
 // Points every operand cell at a harmless idle cell (no memory operand).
 void resetOperandCells();
 

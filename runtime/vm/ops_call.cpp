@@ -68,7 +68,7 @@ void opRet() {
 }  // namespace mirel::vm
 
 unsigned char VM::FRAME() {
-  uint32_t handle = imageHandle(image);
+  uint32_t handle = imageHandle;
   if (handle == 0) {
     ERRCODE = ERR_INTERNAL;
     return 0;

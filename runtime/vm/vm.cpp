@@ -195,6 +195,7 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
   stackTop = stackBase = stackEnd = nullptr;
   stackFar = 0;
   codeBase = nullptr;
+  imageHandle = 0;
   resumePC = fp = pb = sp = 0;
   linearIndex = dimCounter = 0;
   objectReg = 0;
@@ -252,6 +253,7 @@ VM::~VM() {
 void VM::setImage(VMDATA* data) {
   image = data;
   codeBase = data ? corekit::farResolve(data->code, data->codeSize) : nullptr;
+  imageHandle = data ? mirel::vm::imageHandle(data) : 0;
 }
 
 void VM::accReleaseString() {

@@ -80,9 +80,11 @@ class VM {
   panekit::APPLICATION* application;
   MRIDIALOG* currentDialog;
 
-  // Cached for the step: the far stack block and the image's code base.
+  // Cached for the step: the far stack block, the image's code base and the
+  // image's handle in frame records (0: none could be given).
   corekit::FarPtr stackFar;
   unsigned char* codeBase;
+  uint32_t imageHandle;
 
   VM(panekit::APPLICATION* app, mirel::VMDATA* data);
   ~VM();
