@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/datatype.h"
-#include "compiler/host/host_command_table.h"
+#include "compiler/vocabulary/host_command_table.h"
 #include "runtime/library/procedure_tables.h"
 
 namespace mirel {

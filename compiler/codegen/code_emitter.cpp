@@ -5,9 +5,9 @@
 #include "common/datatype.h"
 #include "common/opcodes.h"
 #include "compiler/codegen/codegen_report.h"
-#include "compiler/codegen/symbol.h"
+#include "compiler/symbols/symbol.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 
 namespace mirel {
 

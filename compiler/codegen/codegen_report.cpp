@@ -1,7 +1,7 @@
 #include "compiler/codegen/codegen_report.h"
 
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 
 namespace mirel {
 

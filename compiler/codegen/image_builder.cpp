@@ -10,10 +10,10 @@
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/codegen/codegen_report.h"
 #include "compiler/codegen/grow_buffer.h"
-#include "compiler/codegen/symbol.h"
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/text_token_source.h"
+#include "compiler/input/text_token_source.h"
 #include "platform/charset.h"
 
 namespace mirel {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/source_charset.h"
+#include "compiler/input/source_charset.h"
 
 namespace mirel {
 

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "compiler/codegen/code_emitter.h"
-#include "compiler/codegen/symbol.h"
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/call_compiler.h"
 

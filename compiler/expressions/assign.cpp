@@ -4,7 +4,7 @@
 
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
-#include "compiler/codegen/symbol.h"
+#include "compiler/symbols/symbol.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/class_lookup.h"
 #include "compiler/expressions/expression.h"

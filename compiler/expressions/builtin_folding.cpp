@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "common/datatype.h"
-#include "compiler/codegen/symbol.h"
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/call_compiler.h"
 #include "compiler/expressions/expr_node.h"

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "common/datatype.h"
-#include "compiler/codegen/symbol.h"
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 #include "compiler/expressions/builtin_table.h"
 #include "compiler/expressions/call_compiler.h"
-#include "compiler/host/builtin_lookup.h"
-#include "compiler/host/proc_entry.h"
+#include "compiler/vocabulary/builtin_lookup.h"
+#include "compiler/vocabulary/proc_entry.h"
 
 namespace mirel {
 

@@ -4,7 +4,7 @@
 // host's loader links against the run time's procedure tables.
 #pragma once
 
-#include "compiler/host/proc_entry.h"
+#include "compiler/vocabulary/proc_entry.h"
 
 namespace mirel {
 

@@ -4,8 +4,8 @@
 // provides these functions.
 #include <cstring>
 
-#include "compiler/codegen/symbol.h"
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 #include "compiler/expressions/class_lookup.h"
 
 namespace mirel {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "compiler/codegen/symbol.h"
+#include "compiler/symbols/symbol.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/expression_errors.h"
 #include "compiler/expressions/operator_table.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "compiler/codegen/code_emitter.h"
-#include "compiler/codegen/symbol.h"
+#include "compiler/symbols/symbol.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/expression_errors.h"
 

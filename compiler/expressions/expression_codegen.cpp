@@ -5,7 +5,7 @@
 // combines it with the accumulator through addressing mode 22.
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
-#include "compiler/codegen/symbol.h"
+#include "compiler/symbols/symbol.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/call_compiler.h"
 #include "compiler/expressions/class_lookup.h"

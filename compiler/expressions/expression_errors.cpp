@@ -1,7 +1,7 @@
 #include "compiler/expressions/expression_errors.h"
 
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/scanner/keyword_table.h"
 

@@ -7,10 +7,10 @@
 // prefixes - NOT + before a primary. Every binary level is left-associative.
 #include <cstring>
 
-#include "compiler/codegen/symbol.h"
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 #include "compiler/expressions/call_compiler.h"
 #include "compiler/expressions/class_lookup.h"
 #include "compiler/expressions/expression.h"

@@ -2,7 +2,7 @@
 // each operator node takes.
 #include <initializer_list>
 
-#include "compiler/codegen/symbol.h"
+#include "compiler/symbols/symbol.h"
 #include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression_errors.h"
 #include "compiler/expressions/operator_table.h"

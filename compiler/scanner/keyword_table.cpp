@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 
 namespace mirel {
 

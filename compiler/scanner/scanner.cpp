@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 #include "compiler/scanner/keyword_table.h"
 #include "compiler/scanner/scanner_symbols.h"
 

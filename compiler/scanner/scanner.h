@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "compiler/driver/source_file.h"
+#include "compiler/input/source_file.h"
 #include "compiler/scanner/scan_state.h"
 
 namespace mirel {

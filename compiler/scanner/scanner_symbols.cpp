@@ -1,9 +1,9 @@
 #include "compiler/scanner/scanner_symbols.h"
 
-#include "compiler/codegen/symbol.h"
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 
 namespace mirel {
 

@@ -1,9 +1,9 @@
 // Assignments (LET, and every statement that starts with a name that is no
 // SUB), and names standing alone as statements.
-#include "compiler/codegen/symbol.h"
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"

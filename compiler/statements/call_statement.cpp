@@ -2,9 +2,9 @@
 // without parentheses.
 #include "compiler/statements/call_statement.h"
 
-#include "compiler/codegen/symbol.h"
+#include "compiler/symbols/symbol.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 #include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/statements/statement_compilers.h"

@@ -8,7 +8,7 @@
 
 #include "common/datatype.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/scanner/scan_state.h"
 #include "compiler/statements/statement_compilers.h"

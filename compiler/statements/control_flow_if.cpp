@@ -4,7 +4,7 @@
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/scanner/keyword_table.h"
 #include "compiler/statements/statement_compilers.h"

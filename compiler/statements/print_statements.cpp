@@ -2,7 +2,7 @@
 
 #include "common/datatype.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 #include "compiler/expressions/call_compiler.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/scanner/token_codes.h"

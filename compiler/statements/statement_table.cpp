@@ -1,7 +1,7 @@
 #include "compiler/statements/statement_table.h"
 
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 #include "compiler/scanner/keyword_table.h"
 #include "compiler/statements/call_statement.h"
 #include "compiler/statements/const_statement.h"

@@ -8,7 +8,7 @@
 #include "common/memory_access.h"
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/driver/job_objects.h"
 #include "runtime/values/mrarray.h"

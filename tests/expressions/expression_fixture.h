@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "compiler/codegen/symbol.h"
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/text_token_source.h"
+#include "compiler/input/text_token_source.h"
 #include "compiler/expressions/expression.h"
 #include "platform/far_memory.h"
 

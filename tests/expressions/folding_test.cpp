@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 #include "tests/expressions/expression_fixture.h"
 
 namespace mirel::test {

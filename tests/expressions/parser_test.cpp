@@ -2,7 +2,7 @@
 // implicit declarations, argument lists, and every parse error with its code.
 #include <string>
 
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/scanner/token_codes.h"
 #include "tests/expressions/expression_fixture.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "tests/scanner/param_names.h"
+#include "tests/support/param_names.h"
 #include "tests/scanner/scan_fixture.h"
 
 namespace mirel::test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/text_token_source.h"
+#include "compiler/input/text_token_source.h"
 #include "tests/support/compile_harness.h"
 
 namespace mirel::test {

@@ -2,10 +2,10 @@
 // procedures that keep a name from becoming a label, LIBRARY modules.
 #include <gtest/gtest.h>
 
-#include "compiler/codegen/symbol.h"
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/job_objects.h"
-#include "compiler/driver/stream_token_source.h"
+#include "compiler/input/stream_token_source.h"
 #include "tests/scanner/scan_fixture.h"
 
 namespace mirel::test {

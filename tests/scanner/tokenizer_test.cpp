@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "compiler/scanner/keyword_table.h"
-#include "tests/scanner/param_names.h"
+#include "tests/support/param_names.h"
 #include "tests/scanner/scan_fixture.h"
 
 namespace mirel::test {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "compiler/driver/stream_token_source.h"
-#include "compiler/driver/text_token_source.h"
-#include "tests/scanner/param_names.h"
+#include "compiler/input/stream_token_source.h"
+#include "compiler/input/text_token_source.h"
+#include "tests/support/param_names.h"
 #include "tests/scanner/scan_fixture.h"
 #include "tests/support/compile_harness.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/driver/source_charset.h"
+#include "compiler/input/source_charset.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "compiler/codegen/grow_buffer.h"
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 #include "compiler/scanner/scanner.h"
 
 namespace mirel {

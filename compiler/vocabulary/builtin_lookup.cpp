@@ -1,8 +1,8 @@
-#include "compiler/host/builtin_lookup.h"
+#include "compiler/vocabulary/builtin_lookup.h"
 
 #include "common/datatype.h"
-#include "compiler/codegen/symbol.h"
-#include "compiler/host/host_command_table.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/vocabulary/host_command_table.h"
 
 namespace mirel {
 

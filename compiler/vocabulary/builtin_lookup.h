@@ -11,8 +11,8 @@
 #pragma once
 #include <cstdint>
 
-#include "compiler/host/host_constant_table.h"
-#include "compiler/host/proc_entry.h"
+#include "compiler/vocabulary/host_constant_table.h"
+#include "compiler/vocabulary/proc_entry.h"
 
 namespace mirel {
 

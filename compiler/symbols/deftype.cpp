@@ -1,5 +1,5 @@
 // The process-wide DEFtype table and the storage sizes of the data types.
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol_table.h"
 
 namespace mirel {
 

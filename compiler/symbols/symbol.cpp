@@ -1,4 +1,4 @@
-#include "compiler/codegen/symbol.h"
+#include "compiler/symbols/symbol.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 
 #include "common/memory_access.h"
 #include "compiler/codegen/codegen_report.h"
-#include "compiler/codegen/symbol_letters.h"
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol_letters.h"
+#include "compiler/symbols/symbol_table.h"
 
 namespace mirel {
 

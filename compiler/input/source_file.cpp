@@ -1,4 +1,4 @@
-#include "compiler/driver/source_file.h"
+#include "compiler/input/source_file.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <new>
 
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/source_charset.h"
+#include "compiler/input/source_charset.h"
 #include "platform/path_join.h"
 
 namespace mirel {

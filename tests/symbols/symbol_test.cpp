@@ -1,6 +1,6 @@
 // Symbols: description records byte for byte, decorated names, parameter
 // bytes, storage assignment, compiler temporaries and serials.
-#include "compiler/codegen/symbol.h"
+#include "compiler/symbols/symbol.h"
 
 #include <string>
 #include <vector>

@@ -10,7 +10,7 @@
 #include "compiler/driver/runtime_binding.h"
 #include "platform/application.h"
 #include "platform/window.h"
-#include "tests/scanner/param_names.h"
+#include "tests/support/param_names.h"
 #include "tests/support/compile_harness.h"
 
 namespace mirel::test {

@@ -1,4 +1,4 @@
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 
 #include "compiler/driver/compile_job.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "common/datatype.h"
-#include "compiler/codegen/symbol.h"
+#include "compiler/symbols/symbol.h"
 
 namespace mirel {
 

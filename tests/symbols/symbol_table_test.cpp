@@ -1,6 +1,6 @@
 // SymbolTable: lookups by scope, type and kind; COMMON members; slot
 // management; built-in fallbacks; labels and their reference chains.
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol_table.h"
 
 #include <string>
 #include <vector>

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "compiler/host/proc_entry.h"
+#include "compiler/vocabulary/proc_entry.h"
 
 namespace mirel {
 

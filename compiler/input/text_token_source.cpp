@@ -1,11 +1,11 @@
-#include "compiler/driver/text_token_source.h"
+#include "compiler/input/text_token_source.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/stream_format.h"
+#include "compiler/input/stream_format.h"
 #include "compiler/scanner/scanner_symbols.h"
 #include "platform/charset.h"
 

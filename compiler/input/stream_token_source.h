@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 
 namespace mirel {
 

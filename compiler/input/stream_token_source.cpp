@@ -1,10 +1,10 @@
-#include "compiler/driver/stream_token_source.h"
+#include "compiler/input/stream_token_source.h"
 
 #include <charconv>
 #include <cstring>
 
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/stream_format.h"
+#include "compiler/input/stream_format.h"
 #include "compiler/scanner/scanner_symbols.h"
 #include "platform/charset.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/host/host_constant_table.h"
+#include "compiler/vocabulary/host_constant_table.h"
 
 #include <cstring>
 

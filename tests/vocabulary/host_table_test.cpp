@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "common/datatype.h"
-#include "compiler/codegen/symbol.h"
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/host/builtin_lookup.h"
-#include "compiler/host/host_command_table.h"
-#include "compiler/host/host_constant_table.h"
+#include "compiler/vocabulary/builtin_lookup.h"
+#include "compiler/vocabulary/host_command_table.h"
+#include "compiler/vocabulary/host_constant_table.h"
 #include "compiler/scanner/keyword_table.h"
-#include "tests/scanner/param_names.h"
+#include "tests/support/param_names.h"
 
 namespace mirel::test {
 namespace {

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "compiler/codegen/symbol.h"
+#include "compiler/symbols/symbol.h"
 
 namespace mirel {
 

@@ -1,4 +1,4 @@
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol_table.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/codegen/codegen_report.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/driver/token_source.h"
+#include "compiler/input/token_source.h"
 
 namespace mirel {
 

@@ -7,9 +7,9 @@
 #include "common/memory_access.h"
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/codegen/codegen_report.h"
-#include "compiler/codegen/symbol.h"
-#include "compiler/codegen/symbol_letters.h"
-#include "compiler/codegen/symbol_table.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_letters.h"
+#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
 
 namespace mirel {

@@ -1,4 +1,4 @@
-#include "compiler/host/proc_entry.h"
+#include "compiler/vocabulary/proc_entry.h"
 
 #include <cstring>
 

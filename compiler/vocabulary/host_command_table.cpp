@@ -1,4 +1,4 @@
-#include "compiler/host/host_command_table.h"
+#include "compiler/vocabulary/host_command_table.h"
 
 #include "common/datatype.h"
 
