@@ -32,6 +32,13 @@ constexpr bool isNumericAccType(int t) { return t == DT_INTEGER || t == DT_LONG 
 // arithmetic. The exported VM::STACKSPACE is this function.
 constexpr int16_t stackSpace(int16_t size) { return int16_t(int16_t((size + 1) / 2) * 2); }
 
+// The range a store into an INTEGER or LONG accepts, and the values a failed
+// check saturates to (with ERR_OVERFLOW). LONG's lower bound is -2147483647.
+constexpr double INTEGER_LOWEST = -32768.0;
+constexpr double INTEGER_HIGHEST = 32767.0;
+constexpr double LONG_LOWEST = -2147483647.0;
+constexpr double LONG_HIGHEST = 2147483647.0;
+
 // Truth values in the accumulator.
 constexpr double TRUE_VALUE = -1.0;
 constexpr double FALSE_VALUE = 0.0;

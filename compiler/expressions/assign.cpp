@@ -99,8 +99,8 @@ void StepLoopVariable(Expression* step, Expression* variable) {
     return;
   }
   double magnitude = std::fabs(amount);
-  if ((type == DT_INTEGER && magnitude > 32767.0) ||
-      (type == DT_LONG && magnitude > 2147483647.0)) {
+  if ((type == DT_INTEGER && magnitude > INTEGER_HIGHEST) ||
+      (type == DT_LONG && magnitude > LONG_HIGHEST)) {
     ExpressionDiagnostic(ERR_OVERFLOW);
     magnitude = 1.0;
   }

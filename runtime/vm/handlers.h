@@ -82,7 +82,8 @@ inline bool relationHolds(int relation, double a, double b) {
   }
 }
 
-// Every handler, by family; the tables in optable.cpp list them.
+// Every handler, by family; the opcode list in common/opcodes.h names the
+// handler of each opcode and optable.cpp builds the tables from it.
 void opPow();
 void opMul();
 void opDiv();

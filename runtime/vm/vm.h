@@ -9,6 +9,7 @@
 #include "common/error_codes.h"
 #include "common/image.h"
 #include "common/memory_access.h"
+#include "common/opcodes.h"
 #include "platform/far_memory.h"
 #include "runtime/values/mrstring.h"
 
@@ -145,8 +146,8 @@ extern MRSTRING* POPNDSTR;
 extern corekit::FarPtr POPNDFAR;
 extern uint32_t POPNDSIZE;
 
-extern OPHANDLER OPTABLE1[120];
-extern OPHANDLER OPTABLE2[136];
+extern OPHANDLER OPTABLE1[mirel::OPTABLE1_SIZE];
+extern OPHANDLER OPTABLE2[mirel::OPTABLE2_SIZE];
 
 // The exported load handlers.
 void LD_INT();
