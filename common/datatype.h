@@ -27,6 +27,8 @@ constexpr char CALLKIND_LETTERS[] = "CPBX";
 enum CallKind : uint8_t { CK_CDECL = 0, CK_PASCAL = 1, CK_BASIC = 2, CK_BUILTIN = 3 };
 
 constexpr bool isNumericAccType(int t) { return t == DT_INTEGER || t == DT_LONG || t == DT_DOUBLE; }
+// Variable-length and fixed-length strings.
+constexpr bool IsStringType(int type) { return type == DT_STRING || type == DT_FIXSTRING; }
 
 // Stack space of a value: size rounded up to even with signed 16-bit
 // arithmetic. The exported VM::STACKSPACE is this function.

@@ -15,7 +15,6 @@ namespace mirel {
 
 namespace {
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
 bool IsNumericType(int16_t type) { return type >= DT_INTEGER && type <= DT_DOUBLE; }
 
 // What can be stored into: a variable, a member, an array element.

@@ -18,8 +18,6 @@ namespace mirel {
 
 namespace {
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 bool Named(const ProcedureSymbol& proc, const char* name) {
   return std::strcmp(proc.name, name) == 0;
 }

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int MAX_STRING = 0x7FFF;  // the longest run-time string
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 // The operands of \, MOD and the bit operations must be 32-bit integers.
 bool InIntegerRange(double a, double b) {
   if (std::fabs(a) <= LONG_HIGHEST && std::fabs(b) <= LONG_HIGHEST) return true;

@@ -18,8 +18,6 @@ namespace mirel {
 
 namespace {
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 // The opcode with the type variant of `type` in its low bits; untyped
 // opcodes (FIRST_UNTYPED_OPCODE and above) stay as they are.
 uint8_t Typed(int opcode, int16_t type) {

@@ -17,8 +17,6 @@
 namespace mirel {
 namespace {
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 // A numeric constant as a value of `type` (0, 1 or 3): INTEGER and LONG
 // take the range and the truncation of a store into such a variable.
 bool ConvertNumber(double& value, int16_t type, StatementParser* parser) {

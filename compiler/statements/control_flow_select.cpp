@@ -13,8 +13,6 @@
 namespace mirel {
 namespace {
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 // The relation of the operator after IS; -1 for a token that is none.
 int IsRelation(uint16_t code) {
   switch (code) {
