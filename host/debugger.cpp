@@ -186,7 +186,7 @@ void Debugger::resume(Goal goal) {
   if (code != 0 && code != ERR_STOP && vm_->ISRUNNING() && code < FIRST_FATAL_ERROR) {
     state_ = State::STOPPED_BY_ERROR;
     errorCode_ = code;
-    errorLine_ = vm_->GETERL();
+    errorLine_ = uint16_t(vm_->GETERL());
     std::string text = consoleMessageText(code, VM::GETERRTEXT());
     std::printf("Program stopped by error %d at line %d%s%s\n", code, errorLine_,
                 text.empty() ? "" : ": ", text.c_str());
@@ -198,7 +198,7 @@ void Debugger::resume(Goal goal) {
   if (code != 0 && code != ERR_STOP) {
     // A fatal error: the machine cannot go on.
     std::string text = consoleMessageText(code, VM::GETERRTEXT());
-    int line = vm_->GETERL();
+    int line = uint16_t(vm_->GETERL());
     endProgram();
     std::printf("Program ended by error %d at line %d%s%s\n", code, line, text.empty() ? "" : ": ",
                 text.c_str());

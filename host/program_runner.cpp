@@ -23,7 +23,8 @@ namespace {
 DiagnosticReporter* g_reporter = nullptr;
 
 uint8_t reportDiagnostic(const char* argument, int16_t code, int16_t line, int16_t column) {
-  if (g_reporter) g_reporter->compileDiagnostic(code, argument, line, column);
+  // Lines and columns above 32767 are shown unsigned.
+  if (g_reporter) g_reporter->compileDiagnostic(code, argument, uint16_t(line), uint16_t(column));
   return 1;
 }
 
@@ -123,12 +124,12 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
     installInterruptHandler();
     VM* vm = new VM(&application, loadedModuleData(program, 0));
     short code = vm->RUN();
-    int line = vm->GETERL();
+    unsigned line = uint16_t(vm->GETERL());
     delete vm;  // shows the screen text still gathered
     removeInterruptHandler();
     if (code != 0 && code != ERR_STOP) {
       std::fflush(stdout);
-      reporter.runtimeError(code, VM::GETERRTEXT(), line);
+      reporter.runtimeError(code, VM::GETERRTEXT(), int(line));
       exitCode = EXIT_RUN_ERROR;
     }
   }
