@@ -158,10 +158,15 @@ void VMPRINT::WRITE(std::string_view text) {
 }
 
 void VMPRINT::DISPLAY(std::string_view text) {
-  if (display.append(text)) return;
-  // No memory for more screen text: show what was gathered, then go on.
-  FLUSHDISPLAY();
-  if (!display.append(text)) VM::SETERROR(ERR_OUT_OF_MEMORY);
+  if (!display.append(text)) {
+    // No memory for more screen text: show what was gathered, then go on.
+    FLUSHDISPLAY();
+    if (!display.append(text)) {
+      VM::SETERROR(ERR_OUT_OF_MEMORY);
+      return;
+    }
+  }
+  panekit::screenTextGrown(display.view());
 }
 
 void VMPRINT::FLUSHDISPLAY() {
