@@ -21,6 +21,8 @@ namespace mirel {
 constexpr uint8_t SLOT_SIZE[8] = {2, 4, 4, 8, 6, 6, 4, 4};
 // Type letters, indexed by type code (7 and 8 both print as V).
 constexpr char TYPE_LETTERS[] = "ILSDCFRVV";
+// The longest string, in the accumulator, a variable or a constant.
+constexpr uint16_t MAX_STRING_LENGTH = 0x7FFF;
 // Calling-kind letters of decorated names.
 constexpr char CALLKIND_LETTERS[] = "CPBX";
 

@@ -15,8 +15,6 @@ namespace mirel {
 
 namespace {
 
-constexpr int MAX_STRING = 0x7FFF;  // the longest run-time string
-
 // The operands of \, MOD and the bit operations must be 32-bit integers.
 bool InIntegerRange(double a, double b) {
   if (std::fabs(a) <= LONG_HIGHEST && std::fabs(b) <= LONG_HIGHEST) return true;
@@ -95,7 +93,7 @@ bool HoldsNumber(uint16_t relation, double a, double b) {
 // Concatenation, cut at the longest run-time string as the machine cuts it.
 bool Concatenate(ExprNode* a, const ExprNode* b) {
   size_t la = a->text ? std::strlen(a->text) : 0, lb = b->text ? std::strlen(b->text) : 0;
-  if (la + lb > size_t(MAX_STRING)) lb = la >= size_t(MAX_STRING) ? 0 : MAX_STRING - la;
+  if (la + lb > MAX_STRING_LENGTH) lb = la >= MAX_STRING_LENGTH ? 0 : MAX_STRING_LENGTH - la;
   char* joined = static_cast<char*>(std::malloc(la + lb + 1));
   if (joined == nullptr) {
     ExpressionDiagnostic(ERR_OUT_OF_MEMORY);
