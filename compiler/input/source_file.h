@@ -9,10 +9,10 @@
 
 namespace mirel {
 
-// Longest file name kept (a Linux path); longer names are refused with 53.
+// Longest file name kept (a Linux path); longer names are refused with ERR_FILE_NOT_FOUND.
 constexpr int SOURCE_NAME_CAPACITY = 4095;
 // Includes nest at most this deep, so that a file that includes itself ends
-// with 53 instead of exhausting the process.
+// with ERR_FILE_NOT_FOUND instead of exhausting the process.
 constexpr int MAX_INCLUDE_DEPTH = 64;
 // Bytes read from one source file at most, as for a file read whole: the
 // rest is not read and ERR_PROGRAM_TOO_BIG is reported, so a file without end (a device,
