@@ -11,12 +11,12 @@
 #include "common/instruction.h"
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
-#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/input/token_source.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/input/token_source.h"
 #include "compiler/scanner/keyword_table.h"
 #include "compiler/statements/statement_table.h"
+#include "compiler/symbols/symbol_table.h"
 
 namespace mirel {
 
@@ -256,9 +256,9 @@ void EmitJumpTo(uint8_t opcode, uint16_t target) {
 
 bool IsLabelToken(uint16_t code) { return code == TK_LABEL || code == TK_NAME; }
 
-void EmitJumpToLabel(uint8_t opcode) {
+void EmitJumpToLabel(uint8_t opcode, uint16_t operandB) {
   uint16_t target = labelTable->ReferenceLabel(tokenSource->TokenText(), *codeEmitter);
-  codeEmitter->Emit(opcode, target, 0, AM_IMMCODE);
+  codeEmitter->Emit(opcode, target, operandB, AM_IMMCODE);
 }
 
 void EndBlockHeader(StatementParser* parser) {

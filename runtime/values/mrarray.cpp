@@ -6,7 +6,6 @@
 
 #include "common/memory_access.h"
 #include "runtime/values/mrstring.h"
-#include "runtime/vm/handlers.h"
 
 using corekit::FAR_NULL;
 using corekit::FarPtr;
@@ -78,8 +77,6 @@ MRARRAY::~MRARRAY() {
     }
     corekit::farFree(data);
     data = FAR_NULL;
-    // An element operand of the last instruction may have lain in it.
-    mirel::vm::resetOperandCells();
   }
   corekit::farFree(bounds);
   bounds = FAR_NULL;
