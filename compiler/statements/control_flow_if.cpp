@@ -38,7 +38,7 @@ bool CompileLabelBranch(StatementParser* parser, uint8_t opcode, uint16_t* skipC
   if (parser->token == TK_GOTO) {
     parser->token = tokenSource->NextToken(true);
     if (!IsLabelToken(parser->token)) {
-      StatementError(SERR_LABEL_EXPECTED, nullptr, parser);
+      StatementError(ERR_LABEL_EXPECTED, nullptr, parser);
       return true;
     }
   } else if (parser->token != TK_LABEL) {
@@ -100,7 +100,7 @@ uint16_t CompileBranch(StatementParser* parser) {
       return next;
     }
     if (!CompileStatement(parser)) {
-      if (parser->sourceEnded) StatementError(SERR_BLOCK_NESTING, "IF", parser);
+      if (parser->sourceEnded) StatementError(ERR_BLOCK_NESTING, "IF", parser);
       return 0;
     }
   }
@@ -132,7 +132,7 @@ void CompileBlockForm(StatementParser* parser) {
     if (elseSeen) {
       // A second ELSE, or an ELSEIF after the ELSE: no false-jump is left
       // for it to take. The line is dropped.
-      StatementError(SERR_ELSE_WITHOUT_IF, nullptr, parser);
+      StatementError(ERR_ELSE_WITHOUT_IF, nullptr, parser);
       NextStatementToken(parser);
       SkipToEndOfStatement(parser);
       parser->elsePending = 0;
@@ -177,7 +177,7 @@ void CompileIf(StatementParser* parser) {
 }
 
 void CompileElseIfWithoutIf(StatementParser* parser) {
-  StatementError(SERR_ELSE_WITHOUT_IF, nullptr, parser);
+  StatementError(ERR_ELSE_WITHOUT_IF, nullptr, parser);
   SkipToEndOfStatement(parser);
   parser->elsePending = 0;
   CompileBlock(TK_END_IF, 0, 0, parser);
