@@ -69,14 +69,14 @@
   X(RETURN, 212, "", opReturn, A, "pops the return address; jumps to A when A <> 0, else to the popped address") \
   X(END, 213, "", opEnd, NONE, "stops the program") \
   X(CALL, 214, "", opCall, A, "calls A: even = procedure of this image, odd = link entry A >> 1") \
-  X(LOCALS, 215, "", opLocals, A, "reserves A zeroed bytes on the stack; no room: ERR_STACK_OVERFLOW") \
+  X(LOCALS, 215, "", opLocals, A, "reserves A zeroed bytes on the stack for a procedure's locals; no room: ERR_STACK_OVERFLOW") \
   X(RET, 216, "", opRet, A, "returns from a procedure, removing A bytes of arguments") \
   X(ONERROR, 217, "", opOnError, AB, "error handler := A (0 none); A = B = 0 in a handler also clears ERR and ERL") \
   X(RESUME, 218, "", opResume, AB, "leaves the error handler: A = 0 retry, A = B = RESUME_NEXT next statement, else jump to A") \
   X(ONGOTO, 219, "", opOnGoto, AB, "jumps through the table of B code addresses after the instruction, chosen by acc") \
   X(ONGOSUB, 220, "", opOnGosub, AB, "as ONGOTO, pushing A (the address after the table) as the return address") \
   X(SELECT, 221, "", opSelect, NONE, "pushes the current SELECT value and its type; SELECT value := acc") \
-  X(RESERVE, 222, "", opLocals, A, "as LOCALS") \
+  X(RESERVE, 222, "", opReserve, A, "reserves A zeroed bytes on the stack for the statement's temporaries") \
   X(NEW, 224, "", opNew, PLACE, "pops an INTEGER size; operand and object register := a new zeroed block; no memory: ERR_OUT_OF_MEMORY") \
   X(DISPOSE, 225, "", opDispose, PLACE, "releases the block the pointer operand names and clears it; null: ERR_BAD_POINTER") \
   X(VTABLE, 226, "", opVtable, AB, "heads a virtual table of B slots: acc := this address; jumps to A past the table") \

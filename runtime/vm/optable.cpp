@@ -40,7 +40,7 @@ constexpr bool everyValidOpcodeHasAHandler() {
 static_assert(everyValidOpcodeHasAHandler());
 static_assert(TABLES.all[OP_LD + DT_FIXSTRING] == LD_FIX &&
               TABLES.all[OP_DATA + DT_LONG] == LD_LNG);
-static_assert(TABLES.all[OP_READ + DT_SINGLE] == opRead && TABLES.all[OP_RESERVE] == opLocals);
+static_assert(TABLES.all[OP_READ + DT_SINGLE] == opRead && TABLES.all[OP_RESERVE] == opReserve);
 
 }  // namespace
 
