@@ -15,18 +15,6 @@ inline uint8_t instructionMode() { return g_instruction.modeByte & MODE_MASK; }
 uint16_t imageHandle(VMDATA* data);
 VMDATA* imageFromHandle(uint16_t handle);
 
-// The 10-byte frame record VM::FRAME pushes and RET pops.
-#pragma pack(push, 1)
-struct FrameRecord {
-  uint16_t image;        // handle of the caller's image
-  uint16_t statementSp;  // the caller's statementSp
-  uint16_t fp;           // the caller's frame pointer
-  uint16_t returnPc;     // code address after the call; 0: back to the host
-  uint16_t pb;           // the caller's parameter base
-};
-#pragma pack(pop)
-static_assert(sizeof(FrameRecord) == 10);
-
 // Native address of n bytes of the current memory operand, or null after
 // raising the error for a bad operand.
 unsigned char* operandBytes(uint32_t n);

@@ -50,6 +50,19 @@ union ACCUMULATOR {
 };
 static_assert(sizeof(ACCUMULATOR) == 8);
 
+// The 10-byte frame record VM::FRAME pushes and RET pops; the host's
+// debugger walks the chain of them.
+#pragma pack(push, 1)
+struct FrameRecord {
+  uint16_t image;        // handle of the caller's image
+  uint16_t statementSp;  // the caller's statementSp
+  uint16_t fp;           // the caller's frame pointer
+  uint16_t returnPc;     // code address after the call; 0: back to the host
+  uint16_t pb;           // the caller's parameter base
+};
+#pragma pack(pop)
+static_assert(sizeof(FrameRecord) == 10);
+
 using OPHANDLER = void (*)();
 
 class VM {
