@@ -82,7 +82,8 @@ TEST(Opcodes, EveryInvalidSlotReportsInternalErrorAndStops) {
   // The invalid opcodes: every SINGLE variant except READ's, and the listed gaps.
   std::vector<int> expected;
   for (int op = 0; op < 256; ++op) {
-    bool single = op < 192 && (op & TYPE_MASKS[op >> 6]) == DT_SINGLE && !(op >= 176 && op < 182);
+    bool single = op < FIRST_UNTYPED_OPCODE && (op & TYPE_MASKS[op >> 6]) == DT_SINGLE &&
+                  !(op >= OP_READ && op < OP_READ + 6);
     bool gap = op == 70 || op == 71 || op == 78 || op == 79 || (op >= 96 && op <= 99) ||
                op == 102 || op == 103 || op == 111 || (op >= 174 && op <= 175) ||
                (op >= 182 && op <= 191) || op == 198 || op == 199 || (op >= 202 && op <= 207) ||
