@@ -350,7 +350,7 @@ inline void executeInstruction(VM& m) {
   if (prepareOperand(m, instructionMode()) && NERROR == 0) {
     CPU = &m;
     const uint8_t opcode = g_instruction.opcode;
-    (opcode < 120 ? OPTABLE1[opcode] : OPTABLE2[opcode - 120])();
+    (opcode < OPTABLE1_SIZE ? OPTABLE1[opcode] : OPTABLE2[opcode - OPTABLE1_SIZE])();
   }
   // The string right operand of mode 22 lives for one instruction.
   if (BTOS) {

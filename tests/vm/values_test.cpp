@@ -108,7 +108,7 @@ TEST(Opcodes, EveryInvalidSlotReportsInternalErrorAndStops) {
 
 TEST(Opcodes, EveryValidSlotHasAHandlerOrAWaitingSlot) {
   for (int op = 0; op < 256; ++op) {
-    OPHANDLER h = op < 120 ? OPTABLE1[op] : OPTABLE2[op - 120];
+    OPHANDLER h = op < int(OPTABLE1_SIZE) ? OPTABLE1[op] : OPTABLE2[op - OPTABLE1_SIZE];
     ASSERT_NE(h, nullptr) << op;
     if (!isValidOpcode(uint8_t(op))) {
       EXPECT_EQ(h, OP_INVALID) << op;
@@ -116,7 +116,7 @@ TEST(Opcodes, EveryValidSlotHasAHandlerOrAWaitingSlot) {
   }
   EXPECT_EQ(OPTABLE1[64], LD_INT);
   EXPECT_EQ(OPTABLE1[68], LD_STR);
-  EXPECT_EQ(OPTABLE2[169 - 120], LD_LNG);  // DATA shares the load handlers
+  EXPECT_EQ(OPTABLE2[OP_DATA + DT_LONG - OPTABLE1_SIZE], LD_LNG);  // DATA shares the load handlers
 }
 
 TEST(Operands, NoOperandNeverReachesReleasedMemory) {
