@@ -133,6 +133,11 @@ enum CaseRelation : uint16_t {
   CASE_RANGE = 6,  // pops the lower bound; match when lo <= s <= acc
   CASE_ALWAYS = 7,
 };
+// The relations 0..5 follow the comparison opcodes EQ, NE, LE, GE, LT, GT.
+constexpr uint16_t caseRelationOf(uint8_t comparisonBase) {
+  return uint16_t((comparisonBase - OP_EQ) / (OP_NE - OP_EQ));
+}
+static_assert(caseRelationOf(OP_LE) == CASE_LE && caseRelationOf(OP_GT) == CASE_GT);
 
 // RESUME NEXT is encoded as 0xFFFF/0xFFFF.
 constexpr uint16_t RESUME_NEXT = 0xFFFF;

@@ -67,15 +67,15 @@ inline int32_t operandInt32() {
 // CASE relations 0..5: of a three-way comparison result, and of two numbers.
 inline bool relationHolds(int relation, int c) {
   switch (relation) {
-    case 0:
+    case CASE_EQ:
       return c == 0;
-    case 1:
+    case CASE_NE:
       return c != 0;
-    case 2:
+    case CASE_LE:
       return c <= 0;
-    case 3:
+    case CASE_GE:
       return c >= 0;
-    case 4:
+    case CASE_LT:
       return c < 0;
     default:
       return c > 0;
@@ -83,15 +83,15 @@ inline bool relationHolds(int relation, int c) {
 }
 inline bool relationHolds(int relation, double a, double b) {
   switch (relation) {
-    case 0:
+    case CASE_EQ:
       return a == b;
-    case 1:
+    case CASE_NE:
       return a != b;
-    case 2:
+    case CASE_LE:
       return a <= b;
-    case 3:
+    case CASE_GE:
       return a >= b;
-    case 4:
+    case CASE_LT:
       return a < b;
     default:
       return a > b;
