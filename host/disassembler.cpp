@@ -12,6 +12,14 @@ namespace mirel::host {
 
 namespace {
 
+// The name of what a CALL operand calls: a procedure of this image (even)
+// or a link entry (odd); null when the records do not say.
+const char* calleeName(const MODULEVIEW& view, uint16_t target) {
+  const unsigned char* record =
+      target & 1 ? view.externalAt(uint16_t(target >> 1)) : view.procedureAt(target);
+  return record ? view.nameOf(recordSerial(record)) : nullptr;
+}
+
 void listCode(const MODULEVIEW& view, FILE* out) {
   const unsigned char* code = view.code();
   uint32_t size = view.codeSize();
@@ -19,10 +27,13 @@ void listCode(const MODULEVIEW& view, FILE* out) {
   uint32_t at = 0;
   while (at + INSTRUCTION_SIZE <= size) {
     Instruction in = decodeInstruction(code + at);
-    std::fprintf(out, "  %5u  %c%c%c %-40s A=%-5u B=%u\n", at, in.modeByte & STMT_FLAG ? 'S' : '.',
+    std::fprintf(out, "  %5u  %c%c%c %-40s A=%-5u B=%u", at, in.modeByte & STMT_FLAG ? 'S' : '.',
                  in.modeByte & MARK_FLAG ? 'M' : '.', in.modeByte & BREAK_FLAG ? 'B' : '.',
                  formatInstruction(in, view.constants(), view.constantsSize()).c_str(), in.operandA,
                  in.operandB);
+    const char* callee = in.opcode == OP_CALL ? calleeName(view, in.operandA) : nullptr;
+    if (callee) std::fprintf(out, "  %s", callee);
+    std::fputc('\n', out);
     at += INSTRUCTION_SIZE;
     // Inline tables: ON GOTO/GOSUB targets and the slots of a virtual table.
     uint32_t words = 0;
