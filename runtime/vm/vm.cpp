@@ -377,13 +377,12 @@ inline short takeError(VM& m) {
   if (m.inHandler || m.err >= FIRST_FATAL_ERROR) {
     m.running = 0;
   } else if (result != 0 && m.image && m.image->errorHandler != 0 && m.running) {
-    // The failed statement is abandoned: its open array reference and PRINT
-    // statements end here, and RESUME finds it again by resumePC.
+    // The failed statement is abandoned: open PRINT statements end here, so
+    // the handler's output and what follows come in order; RESUME finds the
+    // statement again by resumePC and its stack level by resumeSp.
     m.inHandler = 1;
     m.resumePC = m.pc;
     m.resumeSp = m.statementSp;
-    m.arrayNesting = 0;
-    m.arrayReg = 0;
     if (m.printDepth >= 0) VMPRINT::ENDOPENSTATEMENTS(m);
     m.JUMPTO(m.image->errorHandler);
     result = 0;
