@@ -39,8 +39,14 @@ void opReturn() {
     return;
   }
   uint16_t ret;
+  const bool fromEvent = m->sp == m->eventReturnSp;
   if (!m->DOPOP(&ret, DT_INTEGER)) return;
   m->statementSp = m->sp;
+  if (fromEvent) {
+    // Back into the middle of the statement the timer event interrupted.
+    m->statementSp = m->eventStatementSp;
+    m->eventReturnSp = 0;
+  }
   m->JUMPTO(g_instruction.operandA != 0 ? g_instruction.operandA : ret);
 }
 

@@ -251,6 +251,7 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
   printDepth = -1;
   printer = VMPRINT::CREATE(this);
   statementSp = resumeSp = sp;
+  eventReturnSp = eventStatementSp = 0;
   THISVM = saved;
 }
 
@@ -333,8 +334,10 @@ namespace {
 // Timer delivery: the event enters the program like a GOSUB; no
 // instruction of the program runs in this step.
 inline void deliverTimerEvent(VM& m) {
+  const uint16_t interrupted = m.statementSp;
   if (m.DOPUSH(&m.pc, DT_INTEGER)) {
-    m.statementSp = m.sp;
+    m.eventReturnSp = m.statementSp = m.sp;
+    m.eventStatementSp = interrupted;
     m.JUMPTO(m.image->timerHandler);
   }
   m.timerPending = m.timerEnabled = 0;

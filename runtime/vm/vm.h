@@ -90,6 +90,11 @@ class VM {
   // caller's value.
   uint16_t statementSp;
   uint16_t resumeSp;  // statementSp of the statement that failed
+  // A timer event interrupts a statement in its middle: where its return
+  // address lies (0: none) and the interrupted statement's statementSp,
+  // which its RETURN gives back.
+  uint16_t eventReturnSp;
+  uint16_t eventStatementSp;
 
   // Cached for the step: the far stack block, the image's code base and the
   // image's handle in frame records (0: none could be given).

@@ -94,6 +94,28 @@ TEST(ResumeStack, ACallInsideTheFailedStatementDoesNotMoveItsStackLevel) {
   delete vm;
 }
 
+TEST(ResumeStack, ATimerEventInsideTheFailedStatementDoesNotMoveItsStackLevel) {
+  Assembler a;
+  uint16_t on = a.emit(OP_ONERROR, AM_IMMCODE, 0, 0, STMT_FLAG);
+  a.emit(OP_LDIMM, AM_IMM, 1, 0, STMT_FLAG);
+  a.emit(OP_PUSH + DT_DOUBLE, AM_ACC);
+  a.emit(OP_LDIMM, AM_IMM, uint16_t(-1));  // the event comes before this one
+  a.emit(OP_ONGOTO, AM_IMM, 0, 0);
+  a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+  uint16_t event = a.emit(OP_INC + DT_INTEGER, AM_DATA, 2, 0, STMT_FLAG);
+  a.emit(OP_RETURN, AM_IMMCODE, 0, 0, STMT_FLAG);
+  a.patchA(on, emitCountingHandler(a));
+  VMDATA& d = a.build();
+  d.timerHandler = event;
+  VM vm(nullptr, &d);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(vm.STEP(), 0);
+  vm.timerPending = vm.timerEnabled = 1;
+  EXPECT_EQ(vm.RUN(), 0);
+  EXPECT_EQ(a.dataInt(2), 1) << "the event ran";
+  EXPECT_EQ(a.dataInt(0), 1) << "the error was trapped";
+  EXPECT_EQ(vm.sp, 1024);
+}
+
 TEST(InlineTables, ResumeNextAndReadNeverLandInsideThem) {
   // The failing statement ends with an ON GOTO table whose words look like
   // a statement start (an INC with STMT_FLAG) and like a DATA instruction.
