@@ -343,19 +343,24 @@ inline void deliverTimerEvent(VM& m) {
   m.timerPending = m.timerEnabled = 0;
 }
 
-// Fetch and decode, the operand stage and the handler.
-inline void executeInstruction(VM& m) {
+// Fetch and decode: the instruction at pc becomes g_instruction and TOP its
+// type; pc names the following instruction from now on.
+inline void fetchAndDecode(VM& m) {
   const unsigned char* in = m.codeBase + m.pc;
   m.ip = const_cast<unsigned char*>(in);
   m.pc = uint16_t(m.pc + INSTRUCTION_SIZE);
   g_instruction = decodeInstruction(in);
   TOP = DATATYPE(operandType(g_instruction.opcode));
-  if (prepareOperand(m, instructionMode()) && NERROR == 0) {
+}
+
+// Execute: the opcode's handler, then the end of the string right operand
+// of mode 22, which lives for one instruction.
+inline void execute(VM& m, bool operandReady) {
+  if (operandReady && NERROR == 0) {
     CPU = &m;
     const uint8_t opcode = g_instruction.opcode;
     (opcode < 120 ? OPTABLE1[opcode] : OPTABLE2[opcode - 120])();
   }
-  // The string right operand of mode 22 lives for one instruction.
   if (BTOS) {
     BTOS = 0;
     g_scratchString.DELETE();
@@ -397,12 +402,14 @@ inline short takeError(VM& m) {
 
 short VM::STEP() {
   if (!running) return 0;
-  if (timerPending && timerEnabled && image && image->timerHandler != 0)
+  if (timerPending && timerEnabled && image && image->timerHandler != 0) {
     deliverTimerEvent(*this);
-  else if (codeBase != nullptr && uint32_t(pc) + INSTRUCTION_SIZE <= image->codeSize)
-    executeInstruction(*this);
-  else
+  } else if (codeBase != nullptr && uint32_t(pc) + INSTRUCTION_SIZE <= image->codeSize) {
+    fetchAndDecode(*this);
+    execute(*this, prepareOperand(*this, instructionMode()));
+  } else {
     NERROR = ERR_INTERNAL;  // execution ran outside the code section
+  }
   short result = takeError(*this);
   ip = codeBase ? codeBase + pc : nullptr;
   return result;
