@@ -240,7 +240,7 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
         stackEnd = stackBase + data->stackSize;
         stackTop = stackBase + sp;
       } else {
-        sp = fp = 0;  // no stack: every push reports 990
+        sp = fp = 0;  // no stack: every push reports ERR_STACK_OVERFLOW
       }
     }
     ip = codeBase;
