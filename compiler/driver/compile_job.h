@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/error_codes.h"
 #include "common/image.h"
 
 namespace mirel {
@@ -87,7 +88,6 @@ enum CompileError : int16_t {
   // A source character without a Windows-1252 byte was read as '?'.
   CWARN_CHARACTER_REPLACED = 2005,
 };
-constexpr int16_t FIRST_WARNING = 2000;
 
 // Filters warnings by warningLevel, calls reportProc, sets abortFlag (answer
 // stop, 991, 1052) and counts errors.

@@ -5,7 +5,6 @@
 // combines it with the accumulator through addressing mode 22.
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
-#include "compiler/symbols/symbol.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/call_compiler.h"
 #include "compiler/expressions/class_lookup.h"
@@ -13,6 +12,7 @@
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/expression_errors.h"
 #include "compiler/expressions/operator_table.h"
+#include "compiler/symbols/symbol.h"
 
 namespace mirel {
 
@@ -220,8 +220,11 @@ void ArrayElementNode::Generate() {
     ExpressionDiagnostic(XERR_RECORD_NAME);
     return;
   }
-  // An array's size is the length of its elements when they are STRING * n.
-  if (symbol->dataType == DT_FIXSTRING) EmitFixedLength(symbol->size);
+  if (symbol->dataType == DT_FIXSTRING) {
+    auto* array = dynamic_cast<const ArraySymbol*>(symbol);
+    EmitFixedLength(array != nullptr && array->elementSize != 0 ? array->elementSize
+                                                                : symbol->size);
+  }
   codeEmitter->Emit(Typed(operation, ValueType(*symbol)), count, 0, AM_ELEMENT);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/instruction.h"
+#include "common/opcodes.h"
 #include "platform/application.h"
 #include "runtime/library/vmprint.h"
 #include "runtime/values/mrarray.h"
@@ -65,7 +66,7 @@ unsigned char* operandBytes(uint32_t n) {
 
 // The operand stage: computes the operand of the instruction by its mode.
 // Returns false after raising the error of a bad operand.
-static inline bool prepareOperand(VM& m, uint8_t mode) {
+static inline bool prepareOperand(VM& m, uint8_t mode, uint8_t minimumSize) {
   FarPtr address;
   int16_t failure = ERR_INTERNAL;
   switch (mode) {
@@ -173,7 +174,7 @@ static inline bool prepareOperand(VM& m, uint8_t mode) {
       break;
   }
   uint32_t available = corekit::farRemaining(address);
-  if (available < MIN_OPERAND_SIZE[TOP]) {
+  if (available < minimumSize) {
     NERROR = failure;
     return false;
   }
@@ -328,7 +329,9 @@ short VM::STEP() {
     uint8_t opcode = in[4];
     g_mode = in[5] & MODE_MASK;
     TOP = DATATYPE(operandType(opcode));
-    if (prepareOperand(*this, g_mode) && NERROR == 0) {
+    // DIM names the 4-byte array cell; its type bits are the elements'.
+    uint8_t minimumSize = (opcode & 0xF8) == OP_DIM ? 4 : MIN_OPERAND_SIZE[TOP];
+    if (prepareOperand(*this, g_mode, minimumSize) && NERROR == 0) {
       CPU = this;
       (opcode < 120 ? OPTABLE1[opcode] : OPTABLE2[opcode - 120])();
     }
