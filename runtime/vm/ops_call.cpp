@@ -77,13 +77,15 @@ unsigned char VM::FRAME() {
     ERRCODE = ERR_STACK_OVERFLOW;
     return 0;
   }
+  // The record keeps the caller's parameter base, which RET restores.
+  uint16_t callerPb = pb;
   pb = sp;
   sp = uint16_t(sp - FRAME_SIZE);
   stackTop = stackBase + sp;
   store<uint32_t>(stackTop, handle);
   store<uint16_t>(stackTop + 4, fp);
   store<uint16_t>(stackTop + 6, pc);
-  store<uint16_t>(stackTop + 8, pb);
+  store<uint16_t>(stackTop + 8, callerPb);
   fp = sp;
   return 1;
 }
