@@ -47,9 +47,19 @@ bool CompileDataItem(StatementParser* parser) {
     case TK_NAME:
     case TK_LABEL: {
       char text[300];
-      std::snprintf(text, sizeof text, "%s%s", negative ? "-" : "", tokenSource->TokenText());
+      int length =
+          std::snprintf(text, sizeof text, "%s%s", negative ? "-" : "", tokenSource->TokenText());
+      // Unquoted words up to the next comma make one item, one blank apart
+      // (the scanner hands each word out as a string).
+      NextStatementToken(parser);
+      while ((parser->token == TK_STRING || parser->token == TK_NAME) &&
+             length < int(sizeof text) - 1) {
+        length += std::snprintf(text + length, sizeof text - size_t(length), " %s",
+                                tokenSource->TokenText());
+        NextStatementToken(parser);
+      }
       codeEmitter->EmitString(OP_DATA + DT_STRING, text);
-      break;
+      return true;
     }
     default:
       StatementErrorAt(ERR_BAD_SYMBOL, parser->token, parser);
