@@ -418,13 +418,31 @@ void ReleaseLocals(ProcedureSymbol& proc, Symbol* result) {
   }
 }
 
+// After a header that could not be read: a multi-line body is skipped up to
+// its END, so that its statements are not taken for the main program's.
+void SkipBody(uint16_t keyword, StatementParser* parser) {
+  bool assignment = false;
+  while (!endsStatement(parser->token)) {
+    if (parser->token == TK_EQ) assignment = true;
+    NextStatementToken(parser);
+  }
+  if (keyword == TK_DEF && assignment) return;
+  uint16_t terminator = keyword == TK_SUB        ? uint16_t(TK_END_SUB)
+                        : keyword == TK_FUNCTION ? uint16_t(TK_END_FUNCTION)
+                                                 : uint16_t(TK_END_DEF);
+  while (parser->token != terminator && !tokenSource->AtEndOfSource()) {
+    NextStatementToken(parser);
+  }
+  if (parser->token == terminator) NextStatementToken(parser);
+}
+
 }  // namespace
 
 void CompileProcedure(StatementParser* parser) {
   uint16_t keyword = parser->token;
   ProcedureSymbol* proc = ParseProcedureHeader(keyword, false, parser);
   if (proc == nullptr) {
-    SkipToEndOfStatement(parser);
+    SkipBody(keyword, parser);
     return;
   }
   if (compileJob.traceFlag) Trace("\r%04X %s\n", proc->name);

@@ -56,6 +56,11 @@ void CompileMember(StatementParser* parser, RecordSymbol& definition, uint32_t& 
     StatementError(ERR_RECORD_NAME, nullptr, parser);
     return;
   }
+  if (total + d.size > MAX_RECORD_SIZE) {
+    if (total <= MAX_RECORD_SIZE) StatementError(ERR_RECORD_TOO_BIG, definition.name, parser);
+    total += d.size;
+    return;
+  }
   int16_t before = definition.members->dataSize;
   Symbol* member = EnterDeclaration(definition.members, false);
   if (member == nullptr) return;
@@ -95,7 +100,7 @@ void CompileType(StatementParser* parser) {
     tokenSource->ClearStatementError();
     NextStatementToken(parser);
     if (tokenSource->AtEndOfSource()) {
-      SetErrorTextToToken(TK_END_TYPE);
+      tokenSource->SetErrorText("END TYPE");
       tokenSource->ReportError(ERR_BLOCK_NESTING);
       parser->token = TK_END_OF_LINE;
       break;
@@ -117,9 +122,6 @@ void CompileType(StatementParser* parser) {
   }
   ClearDeclaration();
   if (definition == nullptr) return;
-  if (total > MAX_RECORD_SIZE || uint16_t(definition->members->dataSize) > MAX_RECORD_SIZE) {
-    StatementError(ERR_RECORD_TOO_BIG, definition->name, parser);
-  }
   definition->size = uint16_t(definition->members->dataSize);
 }
 
