@@ -250,7 +250,7 @@ void CompileDefType(StatementParser* parser) {
   int16_t type = DefTypeOf(parser->token);
   if (parser->token == TK_DEFSNG) {
     tokenSource->SetErrorText("");
-    tokenSource->ReportError(CWARN_SINGLE_AS_DOUBLE);
+    tokenSource->ReportError(WARN_SINGLE_AS_DOUBLE);
   }
   do {
     NextStatementToken(parser);
