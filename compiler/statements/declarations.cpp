@@ -321,3 +321,54 @@ void CompileErase(StatementParser* parser) {
 }
 
 }  // namespace mirel
+
+namespace mirel {
+
+void CompileAllocate(StatementParser* parser) {
+  do {
+    Expression* item = NewExpression();
+    if (item == nullptr) return;
+    if (parser->expressions[8] != nullptr) DestroyExpression(parser->expressions[8]);
+    parser->expressions[8] = item;
+    ParseExpression(item, true);
+    NextStatementToken(parser);
+    if (!item->ok) continue;
+    ExprNode* root = item->root;
+    auto* variable = root->NodeKind() == NK_VARIABLE || root->NodeKind() == NK_ELEMENT
+                         ? static_cast<VariableNode*>(root)
+                         : nullptr;
+    const Symbol* target = variable != nullptr ? variable->LastMember()->symbol : nullptr;
+    if (target == nullptr || !target->isPointer || target->typeDef == nullptr) {
+      StatementError(ERR_EXPECTED, "POINTER", parser);
+      continue;
+    }
+    const Symbol* objectType = target->typeDef;
+    if (parser->token == TK_AS) {
+      NextStatementToken(parser);
+      if (parser->token != TK_NAME) {
+        StatementError(ERR_EXPECTED, "CLASS", parser);
+        continue;
+      }
+      Symbol* named = typeTable->FindAny(tokenSource->TokenText());
+      auto* definition = named != nullptr && named->kind == SK_RECORD && named->IsDefinition()
+                             ? static_cast<RecordSymbol*>(named)
+                             : nullptr;
+      if (definition == nullptr || !definition->isClass) {
+        StatementError(ERR_NOT_A_CLASS, tokenSource->TokenText(), parser);
+        continue;
+      }
+      const RecordSymbol* base = definition;
+      while (base != nullptr && base != objectType) base = base->Base();
+      if (base == nullptr) {
+        StatementError(ERR_NOT_DERIVED, definition->name, parser);
+        continue;
+      }
+      objectType = definition;
+      NextStatementToken(parser);
+    }
+    codeEmitter->Emit(uint8_t(OP_PUSH + DT_INTEGER), objectType->size, 0, AM_IMM);
+    GenerateAs(root, OP_NEW);
+  } while (NextItem(parser));
+}
+
+}  // namespace mirel

@@ -17,6 +17,7 @@ void CompileCommon(StatementParser* parser);
 void CompileDefType(StatementParser* parser);
 void CompileOption(StatementParser* parser);
 void CompileErase(StatementParser* parser);
+void CompileAllocate(StatementParser* parser);
 void CompileType(StatementParser* parser);
 void CompileData(StatementParser* parser);
 void CompileRead(StatementParser* parser);

@@ -37,7 +37,7 @@ constexpr StatementEntry Entry(StatementCompiler compile, int executable, int ma
 }
 
 const StatementEntry kStatements[LAST_STATEMENT_TOKEN - FIRST_STATEMENT_TOKEN + 1] = {
-    Entry(NotImplemented, 1, 1, 1),            // 129 ALLOCATE
+    Entry(CompileAllocate, 1, 1, 1),           // 129 ALLOCATE
     Entry(CompileCallStatement, 1, 1, 1),      // 130 CALL
     Entry(NotImplemented, 1, 1, 1),            // 131 CLOSE
     Entry(CompileCommon, 0, 1, 0),             // 132 COMMON

@@ -29,6 +29,10 @@ TEST_P(DeclarationDiagnostics, ReportsExactly) {
 }
 
 const DiagnosticCase kCases[] = {
+    {"AllocateScalar", "DIM X%\nALLOCATE X%\n", {{1004, "POINTER", 2, 12}}},
+    {"AllocateAsType",
+     "TYPE T\nA AS INTEGER\nEND TYPE\nDIM P AS POINTER TO T\nALLOCATE P AS T\n",
+     {{1064, "T", 5, 15}}},
     {"ReversedBounds", "DIM C(5 TO 1)\n", {{1039, "", 1, 13}}},
     {"BoundTooLarge", "DIM D(40000)\n", {{9, "", 1, 12}}},
     {"FixedStringZero", "DIM S AS STRING * 0\n", {{2, "", 1, 19}}},
