@@ -42,11 +42,15 @@ bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRI
 
 bool StartsWithFn(const char* name) { return name[0] == 'F' && name[1] == 'N'; }
 
-// The program's own procedure of this name (built-in names do not count).
+// The program's own procedure of this name. A built-in procedure or host
+// command of that name gives way to the program's, unless it was called
+// already (its calls wait in its chain).
 ProcedureSymbol* KnownProcedure(const char* name) {
   Symbol* found = globalScope->Find(name, DT_VOID, SK_PROCEDURE);
-  if (found == nullptr || found->kind != SK_PROCEDURE || found->nameBorrowed) return nullptr;
-  return static_cast<ProcedureSymbol*>(found);
+  if (found == nullptr || found->kind != SK_PROCEDURE) return nullptr;
+  if (!found->nameBorrowed) return static_cast<ProcedureSymbol*>(found);
+  if (found->address == 0) delete found;
+  return nullptr;
 }
 
 // Whether two parameters agree in kind, type, AS, by-value flag and
@@ -512,7 +516,13 @@ void CompileProcedure(StatementParser* parser) {
   }
   codeEmitter->PatchWord(localsAt, uint16_t(-proc->locals->dataSize));
   ReleaseLocals(*proc, result);
-  if (result != nullptr) codeEmitter->EmitAccess(OP_LD, *result);
+  if (result != nullptr) {
+    codeEmitter->EmitAccess(OP_LD, *result);
+    // The accumulator holds a copy: the variable's own text goes.
+    if (result->dataType == DT_STRING && result->mode == STORAGE_FRAME) {
+      codeEmitter->EmitAccess(OP_FREESTR, *result);
+    }
+  }
   codeEmitter->BeginStatement();
   codeEmitter->Emit(OP_RET, proc->ParamBytes(), 0, AM_IMM);
   codeEmitter->MarkNext();
