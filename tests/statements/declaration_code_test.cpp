@@ -17,10 +17,17 @@
 #include "tests/statements/program_runner.h"
 #include "tests/support/compile_harness.h"
 
-// Every C++ heap allocation of this test binary is counted.
+// Every C++ heap allocation of this test binary is counted. The sanitizer
+// build keeps its own allocator (replacing it there mixes the two).
+#if defined(__SANITIZE_ADDRESS__)
+#define MIREL_COUNT_ALLOCATIONS 0
+#else
+#define MIREL_COUNT_ALLOCATIONS 1
+#endif
 namespace {
 std::atomic<long> g_newCalls{0};
 }
+#if MIREL_COUNT_ALLOCATIONS
 void* operator new(std::size_t size) {
   ++g_newCalls;
   if (void* p = std::malloc(size != 0 ? size : 1)) return p;
@@ -28,6 +35,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace mirel::test {
 namespace {
@@ -197,6 +205,7 @@ TEST(ProcedureRun, RecursionLeavesTheStackAsItWas) {
 }
 
 TEST(ProcedureRun, FunctionCallsDoNotAllocateOnTheHeap) {
+  if (!MIREL_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted in this build";
   CompileHarness harness;
   PROGRAMIMAGE* image = harness.compile(
       "FUNCTION Fib& (N%)\n"
