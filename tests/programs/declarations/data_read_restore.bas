@@ -25,5 +25,5 @@ READ Z$
 PRINT "after end"
 END
 Trap:
-PRINT "trapped"
+PRINT "trapped"; ERR
 RESUME NEXT
