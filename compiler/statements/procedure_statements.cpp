@@ -449,7 +449,12 @@ void CompileProcedure(StatementParser* parser) {
     SkipBody(keyword, parser);
     return;
   }
-  if (compileJob.traceFlag) Trace("\r%04X %s\n", proc->name);
+  if (compileJob.traceFlag) {
+    char line[80];
+    std::snprintf(line, sizeof line, "\r%04X %.60s\n", unsigned(codeEmitter->CodeLength()),
+                  proc->name);
+    Trace("%s", line);
+  }
   proc->callable = 1;
   bool singleLine = keyword == TK_DEF && parser->token == TK_EQ;
   currentScope = proc->locals;
