@@ -27,3 +27,12 @@ PRINT Hidden%
 Counter
 Counter
 Counter
+' Arrays: DIM SHARED, and a module array named by SHARED with ().
+DIM SHARED Table%(3)
+DIM Other$(2)
+SUB Fill
+  SHARED Other$()
+  Table%(3) = 33: Other$(2) = "o"
+END SUB
+Fill
+PRINT Table%(3); Other$(2)
