@@ -227,7 +227,8 @@ bool element(ValuePlace& place, const std::vector<int>& subscripts, std::string&
              false;
     linear = linear * uint32_t(upper - lower + 1) + uint32_t(s - lower);
   }
-  if (!array->data) return problem = "the array holds no values yet", false;
+  // The storage is made on first use; its zeros are what the program would see.
+  if (!ArrayInternals::makeData(*array)) return problem = "no memory for the array", false;
   int16_t typeSerial = place.typeSerial;
   place = ValuePlace{};
   place.address = corekit::farAdd(array->data, int(linear * uint32_t(array->elementSize)));
