@@ -20,7 +20,6 @@ namespace mirel::library {
 
 namespace {
 
-constexpr short ERR_BAD_CHANNEL = 52;
 constexpr uint32_t LONGEST_CAPTURE = 32767;
 
 // Window styles of the button sets 0..5 (without the modal bit).
@@ -87,7 +86,7 @@ void VMPRINT::FLUSH(char* buffer, short size) {
       if (!title.assign(text)) VM::SETERROR(ERR_OUT_OF_MEMORY);
     } else if (channel != 0) {
       LineOutput output = channel == PRINTER_CHANNEL ? g_printerOutput : g_fileOutput;
-      short error = vm ? output(*vm, channel, line.view()) : ERR_BAD_CHANNEL;
+      short error = vm ? output(*vm, channel, line.view()) : short(ERR_BAD_CHANNEL);
       if (error != 0) VM::SETERROR(error);
     } else {
       DISPLAY(line.view());
