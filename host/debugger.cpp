@@ -421,7 +421,7 @@ void Debugger::cmdWhere() {
 void Debugger::cmdList(const std::string& args) {
   int line;
   if (args.empty()) {
-    if (listNext_ == 0) listNext_ = LIST_BEFORE + 1;
+    if (listNext_ == 0) listNext_ = 1;  // from the top before anything was shown
     line = listNext_ + LIST_BEFORE;
     // A bare list after a stop shows the lines around the stop.
     if (state_ != State::NOT_STARTED && listNext_ == stopLine() + 1) line = stopLine();
