@@ -332,6 +332,10 @@ void Debugger::cmdBreak(const std::string& args) {
   }
   if (!program_ && !load()) return;
   int at = codeLineFrom(line);
+  if (at == 0 && codeLineFrom(1) == 0) {
+    std::puts("The program has no line numbers (--no-line-numbers); breakpoints need them.");
+    return;
+  }
   if (at == 0) {
     std::printf("No statement at line %d or after it.\n", line);
     return;
