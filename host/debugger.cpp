@@ -232,7 +232,7 @@ void Debugger::endProgram() {
 }
 
 unsigned char Debugger::Notify(short reason, short) {
-  if (reason == 1) {
+  if (reason == NOTIFY_BREAKPOINT) {
     const Breakpoint* b = breakpointAt(lineAhead(*vm_));
     hitBreakpoint_ = b ? b->number : 0;
     paused_ = true;

@@ -20,7 +20,9 @@ constexpr uint8_t D = DT_DOUBLE;
 // Pauses the machine at the first breakpoint it reaches.
 struct PauseAtBreakpoint : HOSTLINK {
   int breaks = 0;
-  unsigned char Notify(short reason, short) override { return reason == 1 ? (++breaks, 0) : 1; }
+  unsigned char Notify(short reason, short) override {
+    return reason == NOTIFY_BREAKPOINT ? (++breaks, 0) : 1;
+  }
   short CallCommand(short, unsigned char*, const char*, short, unsigned char*) override {
     return 0;
   }
