@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -244,10 +245,18 @@ std::string toConsole(std::string_view text) {
   return std::string(shown.chars(), shown.length());
 }
 
-// A string as BASIC writes it: in double quotes, each quote inside doubled.
+// A string as BASIC writes it: in double quotes, each quote inside doubled;
+// control characters (the NULs of a fixed-length field never set, say) as
+// \xNN so that the line stays readable.
 std::string quoted(std::string_view engineText) {
   std::string s = "\"";
   for (char c : toConsole(engineText)) {
+    if (static_cast<unsigned char>(c) < 32) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
+      s += escape;
+      continue;
+    }
     s += c;
     if (c == '"') s += '"';
   }
