@@ -140,6 +140,14 @@ class EmbedSink : public panekit::ConsoleSink {
   host::ScreenStream screen_;
 };
 
+// LPRINT's printer during a run: the console of that run.
+Console* g_printerConsole = nullptr;
+
+short writePrinterLine(VM&, short, std::string_view line) {
+  if (g_printerConsole) g_printerConsole->write(host::consoleLines(line));
+  return 0;
+}
+
 }  // namespace
 
 struct Program::State {
@@ -198,6 +206,8 @@ int Program::run(Console& console, CommandHandler* commands) {
   EmbedSink sink(console);
   panekit::ConsoleSink* previous = panekit::consoleSink();
   panekit::setConsoleSink(&sink);
+  g_printerConsole = &console;
+  library::setPrinterOutput(writePrinterLine);
   short code;
   {
     panekit::APPLICATION application;
@@ -205,6 +215,8 @@ int Program::run(Console& console, CommandHandler* commands) {
     code = vm.RUN();
     s.errorLine = uint16_t(vm.GETERL());
   }  // the machine shows the screen text still gathered
+  library::setPrinterOutput(nullptr);
+  g_printerConsole = nullptr;
   panekit::setConsoleSink(previous);
   // The host link dies here; the program's data stays for readNumber/readText.
   loadedModuleData(s.loaded, 0)->hostLink = nullptr;

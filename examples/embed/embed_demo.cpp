@@ -13,6 +13,7 @@ namespace {
 const char* const SOURCE =
     "' A program that talks to its host\n"
     "PRINT \"Hallo aus BASIC\"\n"
+    "LPRINT \"auf Papier\"\n"
     "SETSIZE 14\n"
     "PRINT USING \"~3?&\"; \"Frage\"\n"
     "PRINT \"Weiter?\"\n"
@@ -68,7 +69,8 @@ int main() {
   Commands commands;
   int code = program->run(console, &commands);
   expect(code == 0, "run ended with " + std::to_string(code) + ": " + program->errorText());
-  expect(console.screen == "Hallo aus BASIC\nWeiter?\n", "screen text: " + console.screen);
+  expect(console.screen == "Hallo aus BASIC\nauf Papier\nWeiter?\n",
+         "screen text: " + console.screen);
   expect(console.boxes == "Frage kind 1: Ja Nein\n", "boxes: " + console.boxes);
   expect(commands.log == "command 1402 14\n", "host commands: " + commands.log);
 
