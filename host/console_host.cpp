@@ -45,10 +45,10 @@ void ConsoleHost::writeLines(std::string_view text) {
 
 void ConsoleHost::screenTextGrown(std::string_view text) { writeLines(screen_.grown(text)); }
 
-void ConsoleHost::writeGathered() {
-  std::string gathered = screen_.takeGathered();
-  writeLines(gathered);
-  if (!gathered.empty() && !endsWithLineEnd(gathered)) std::fputc('\n', out_);
+void ConsoleHost::writeGathered(std::string_view text) {
+  std::string_view rest = screen_.rest(text);
+  writeLines(rest);
+  if (!rest.empty() && !endsWithLineEnd(rest)) std::fputc('\n', out_);
   std::fflush(out_);
 }
 

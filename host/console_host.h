@@ -27,8 +27,9 @@ class ConsoleHost : public panekit::ConsoleSink {
   bool readInputLine(const panekit::InputRequest& request, corekit::CoreString& line) override;
   void screenTextGrown(std::string_view text) override;
 
-  // Writes the screen text gathered but not written yet (on an interrupt).
-  void writeGathered();
+  // Writes what of the gathered screen text `text` was not written yet,
+  // ended with a line end (on an interrupt).
+  void writeGathered(std::string_view text);
 
   bool plain() const { return plain_; }
 

@@ -55,9 +55,16 @@ short writePrinterLine(VM&, short, std::string_view line) {
 
 // The message pump's hook during a run: an interrupt writes the gathered
 // screen text and ends the process.
+struct RunningProgram {
+  ConsoleHost* console;
+  VM* vm;
+};
+
 void onMessages(void* context) {
   if (!interruptRequested()) return;
-  static_cast<ConsoleHost*>(context)->writeGathered();
+  auto* running = static_cast<RunningProgram*>(context);
+  VMPRINT* printer = running->vm ? running->vm->printer : nullptr;
+  running->console->writeGathered(printer ? printer->display.view() : std::string_view());
   std::fflush(nullptr);
   std::_Exit(EXIT_INTERRUPTED);
 }
@@ -135,11 +142,14 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
   {
     RunConsole console(options);
     panekit::APPLICATION application;
-    application.setMessageHook(onMessages, &console.host());
+    RunningProgram running{&console.host(), nullptr};
+    application.setMessageHook(onMessages, &running);
     installInterruptHandler();
     VM* vm = new VM(&application, loadedModuleData(program, 0));
+    running.vm = vm;
     short code = vm->RUN();
     unsigned line = uint16_t(vm->GETERL());
+    running.vm = nullptr;
     delete vm;  // shows the screen text still gathered
     removeInterruptHandler();
     if (code != 0 && code != ERR_STOP) {

@@ -4,28 +4,22 @@
 
 namespace mirel::host {
 
-namespace {
-
-// Where the completed lines of `text` end: after its last line end, except
-// a CR at the very end (an LF may still follow it).
-size_t completedLength(std::string_view text) {
-  size_t limit = text.size();
-  if (limit > 0 && text[limit - 1] == '\r') --limit;
-  size_t last = text.substr(0, limit).find_last_of("\r\n");
-  return last == std::string_view::npos ? 0 : last + 1;
-}
-
-}  // namespace
-
 std::string_view ScreenStream::grown(std::string_view text) {
   if (text.size() < shown_.size()) shown_.clear();  // gathered anew since
-  size_t end = completedLength(text);
-  std::string_view lines;
-  if (end > shown_.size()) {
-    lines = text.substr(shown_.size(), end - shown_.size());
-    shown_.append(lines);
-  }
-  gathered_.assign(text.substr(shown_.size()));
+  if (scanned_ < shown_.size() || scanned_ > text.size()) scanned_ = shown_.size();
+  // Only what was not looked at yet is searched for a line end, so a long
+  // line printed piece by piece costs no more than its length. A CR at the
+  // very end waits: an LF may still follow it.
+  size_t limit = text.size();
+  if (limit > 0 && text[limit - 1] == '\r') --limit;
+  if (limit <= scanned_) return {};
+  size_t last = text.substr(scanned_, limit - scanned_).find_last_of("\r\n");
+  size_t from = scanned_;
+  scanned_ = limit;
+  if (last == std::string_view::npos) return {};
+  size_t end = from + last + 1;
+  std::string_view lines = text.substr(shown_.size(), end - shown_.size());
+  shown_.append(lines);
   return lines;
 }
 
@@ -34,15 +28,8 @@ std::string_view ScreenStream::rest(std::string_view text) {
   if (text.size() >= shown_.size() && text.compare(0, shown_.size(), shown_) == 0)
     rest = text.substr(shown_.size());
   shown_.clear();
-  gathered_.clear();
+  scanned_ = 0;
   return rest;
-}
-
-std::string ScreenStream::takeGathered() {
-  std::string gathered = std::move(gathered_);
-  gathered_.clear();
-  shown_.clear();
-  return gathered;
 }
 
 std::string consoleLines(std::string_view text) {

@@ -14,14 +14,13 @@ class ScreenStream {
   // new since the last call: show them now.
   std::string_view grown(std::string_view text);
   // The part of a box's or dialog's text not shown yet (all of it when the
-  // text does not begin with what was shown); the stream starts afresh.
+  // text does not begin with what was shown); the stream starts afresh. The
+  // same gives the gathered text not shown yet, on an interrupt.
   std::string_view rest(std::string_view text);
-  // The incomplete last line gathered but not shown; then starts afresh.
-  std::string takeGathered();
 
  private:
-  std::string shown_;     // screen text shown so far
-  std::string gathered_;  // its incomplete last line
+  std::string shown_;   // screen text shown so far
+  size_t scanned_ = 0;  // the text before this has no line end after shown_
 };
 
 // Engine text for the console: the console's character set, CR LF and
