@@ -5,7 +5,9 @@
 #include "compiler/scanner/keyword_table.h"
 #include "compiler/statements/call_statement.h"
 #include "compiler/statements/const_statement.h"
+#include "compiler/statements/declarations.h"
 #include "compiler/statements/print_statements.h"
+#include "compiler/statements/procedure_statements.h"
 #include "compiler/statements/statement_parser.h"
 
 namespace mirel {
@@ -34,20 +36,20 @@ void NotAStatement(StatementParser* parser) {
 constexpr uint8_t SF_EVERYWHERE = SF_MAIN | SF_PROCEDURE;
 
 constexpr StatementEntry STATEMENTS[] = {
-    {TK_ALLOCATE, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_ALLOCATE, CompileAllocate, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_CALL, CompileCallStatement, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_CLOSE, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
-    {TK_COMMON, NotImplemented, SF_MAIN},
+    {TK_COMMON, CompileCommon, SF_MAIN},
     {TK_CONST, CompileConst, SF_EVERYWHERE},
-    {TK_DATA, NotImplemented, SF_EVERYWHERE},
-    {TK_DECLARE, NotImplemented, SF_MAIN},
-    {TK_DEF, NotImplemented, SF_MAIN},
-    {TK_DEFINT, NotImplemented, SF_MAIN},
-    {TK_DEFLNG, NotImplemented, SF_MAIN},
-    {TK_DEFSNG, NotImplemented, SF_MAIN},
-    {TK_DEFDBL, NotImplemented, SF_MAIN},
-    {TK_DEFSTR, NotImplemented, SF_MAIN},
-    {TK_DIM, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_DATA, CompileData, SF_EVERYWHERE},
+    {TK_DECLARE, CompileDeclare, SF_MAIN},
+    {TK_DEF, CompileProcedure, SF_MAIN},
+    {TK_DEFINT, CompileDefType, SF_MAIN},
+    {TK_DEFLNG, CompileDefType, SF_MAIN},
+    {TK_DEFSNG, CompileDefType, SF_MAIN},
+    {TK_DEFDBL, CompileDefType, SF_MAIN},
+    {TK_DEFSTR, CompileDefType, SF_MAIN},
+    {TK_DIM, CompileDim, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_DO, CompileDo, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_LOOP, BlockKeywordOutsideBlock, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_UNTIL, BlockKeywordOutsideBlock, SF_EXECUTABLE | SF_EVERYWHERE},
@@ -57,7 +59,7 @@ constexpr StatementEntry STATEMENTS[] = {
     {TK_TO, NotAStatement, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_STEP, NotAStatement, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_NEXT, BlockKeywordOutsideBlock, SF_EXECUTABLE | SF_EVERYWHERE},
-    {TK_FUNCTION, NotImplemented, SF_EXECUTABLE | SF_MAIN},
+    {TK_FUNCTION, CompileProcedure, SF_EXECUTABLE | SF_MAIN},
     {TK_GOSUB, CompileGosub, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_GOTO, CompileGoto, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_IF, CompileIf, SF_EXECUTABLE | SF_EVERYWHERE},
@@ -70,28 +72,28 @@ constexpr StatementEntry STATEMENTS[] = {
     {TK_LPRINT, CompileLprint, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_NAME_KW, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_ON, CompileOn, SF_EXECUTABLE | SF_EVERYWHERE},
-    {TK_OPTION, NotImplemented, SF_MAIN},
+    {TK_OPTION, CompileOption, SF_MAIN},
     {TK_BASE, NotAStatement, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_PRINT, CompilePrint, SF_EXECUTABLE | SF_EVERYWHERE},
-    {TK_READ, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
-    {TK_REDIM, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
-    {TK_RESTORE, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_READ, CompileRead, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_REDIM, CompileRedim, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_RESTORE, CompileRestore, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_RESUME, CompileResume, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_RETURN, CompileReturn, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_SELECT, CompileSelect, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_CASE, NotAStatement, SF_EXECUTABLE | SF_EVERYWHERE},
-    {TK_SHARED, NotImplemented, SF_PROCEDURE},
-    {TK_STATIC, NotImplemented, SF_PROCEDURE},
+    {TK_SHARED, CompileShared, SF_PROCEDURE},
+    {TK_STATIC, CompileStatic, SF_PROCEDURE},
     {TK_STOP, CompileEnd, SF_EXECUTABLE | SF_EVERYWHERE},
-    {TK_SUB, NotImplemented, SF_EXECUTABLE | SF_MAIN},
+    {TK_SUB, CompileProcedure, SF_EXECUTABLE | SF_MAIN},
     {TK_SWAP, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_TIMER, CompileTimerSwitch, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_CLASS, NotImplemented, SF_MAIN},
-    {TK_TYPE, NotImplemented, SF_MAIN},
+    {TK_TYPE, CompileType, SF_MAIN},
     {TK_WHILE, CompileWhile, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_WEND, BlockKeywordOutsideBlock, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_WRITE, CompileWrite, SF_EXECUTABLE | SF_EVERYWHERE},
-    {TK_ERASE, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_ERASE, CompileErase, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_USING, NotAStatement, SF_EXECUTABLE | SF_EVERYWHERE},
 };
 

@@ -62,7 +62,7 @@ struct FrameRecord {
   uint16_t pb;           // the caller's parameter base
 };
 #pragma pack(pop)
-static_assert(sizeof(FrameRecord) == 10);
+static_assert(sizeof(FrameRecord) == mirel::FRAME_RECORD_SIZE);
 
 using OPHANDLER = void (*)();
 
