@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "compiler/driver/compile_job.h"
-#include "host/builtin_resolver.h"
 #include "host/console_host.h"
 #include "host/host_link.h"
 #include "host/loader.h"
+#include "host/native_resolver.h"
 #include "platform/application.h"
 #include "platform/charset.h"
 #include "runtime/library/vmprint.h"
@@ -77,7 +77,7 @@ PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options) {
 }
 
 int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options) {
-  BuiltinResolver resolver;
+  NativeResolver resolver;
   ConsoleHostLink hostLink(options.traceHost ? stderr : nullptr);
   LoadError error{};
   LoadedProgram* program = loadProgram(&image, 1, &resolver, &hostLink, error);

@@ -16,6 +16,11 @@ extern uint8_t g_mode;
 uint32_t imageHandle(VMDATA* data);
 VMDATA* imageFromHandle(uint32_t handle);
 
+// Moves a call's result area into the accumulator, read by DATATYPE: 0 a
+// 16-bit and 1 a 32-bit integer, 3 a double, 4 a native text pointer (the
+// text is copied), 5 an MRSTRING taken over; other types leave it alone.
+void accTakeResult(VM& m, int16_t resultType, const unsigned char* result);
+
 // Points every operand cell at a harmless idle cell (no memory operand).
 void resetOperandCells();
 
