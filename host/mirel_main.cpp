@@ -90,21 +90,17 @@ int main(int argc, char** argv) {
     }
   }
   if (program.empty()) return usage("no program given");
-  if (endsWith(program, ".mrm")) {
-    std::fprintf(stderr, "mirel: %s: module files cannot be read yet\n", program.c_str());
-    return EXIT_LOAD_FAILED;
-  }
-  if (command == "compile" && !output.empty()) {
-    std::fprintf(stderr, "mirel: module files cannot be written yet\n");
-    return EXIT_USAGE;
-  }
-  PROGRAMIMAGE* image = compileSource(program.c_str(), options);
-  if (!image) return EXIT_COMPILE_FAILED;
+  if (command == "compile" && endsWith(program, ".mrm"))
+    return usage("compile needs a source, not a module file");
   int code = EXIT_OK;
+  PROGRAMIMAGE* image = readProgram(program.c_str(), options, code);
+  if (!image) return code;
   if (command == "run")
     code = runImage(image, program.c_str(), options);
   else if (command == "disasm")
     disassemble(*image, stdout);
+  else if (!output.empty())
+    code = writeModule(*image, output.c_str());
   destroyProgramImage(image);
   return code;
 }

@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "compiler/driver/compile_job.h"
+#include "compiler/modulefile/module_file.h"
 #include "host/console_host.h"
 #include "host/host_link.h"
+#include "host/library_modules.h"
 #include "host/loader.h"
 #include "host/native_resolver.h"
 #include "platform/application.h"
@@ -76,15 +78,64 @@ PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options) {
   return COMPILER(&co, nullptr);
 }
 
+namespace {
+
+void reportLoadError(const char* where, const LoadError& error) {
+  std::string text = messageText(error.code, error.argument);
+  std::fprintf(stderr, "%s: error %d%s%s\n", where, error.code, text.empty() ? "" : ": ",
+               toConsole(text).c_str());
+}
+
+bool endsWith(const char* s, const char* suffix) {
+  size_t n = std::strlen(s), m = std::strlen(suffix);
+  return n >= m && std::strcmp(s + n - m, suffix) == 0;
+}
+
+}  // namespace
+
+PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options, int& exitCode) {
+  exitCode = EXIT_OK;
+  if (!endsWith(program, ".mrm")) {
+    PROGRAMIMAGE* image = compileSource(program, options);
+    if (!image) exitCode = EXIT_COMPILE_FAILED;
+    return image;
+  }
+  int16_t code = 0;
+  PROGRAMIMAGE* image = LoadModuleFile(program, code);
+  if (!image) {
+    LoadError error;
+    error.set(code, program);
+    reportLoadError(program, error);
+    exitCode = EXIT_LOAD_FAILED;
+  }
+  return image;
+}
+
+int writeModule(PROGRAMIMAGE& image, const char* path) {
+  int16_t code = SaveModuleFile(image, path);
+  if (code == 0) return EXIT_OK;
+  LoadError error;
+  error.set(code, path);
+  reportLoadError(path, error);
+  return EXIT_COMPILE_FAILED;
+}
+
 int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options) {
   NativeResolver resolver;
   ConsoleHostLink hostLink(options.traceHost ? stderr : nullptr);
   LoadError error{};
-  LoadedProgram* program = loadProgram(&image, 1, &resolver, &hostLink, error);
+  LibraryModules libraries;
+  std::string where = source;
+  if (!libraries.collect(image, source, options.includeDir, error, where)) {
+    reportLoadError(where.c_str(), error);
+    return EXIT_LOAD_FAILED;
+  }
+  std::vector<PROGRAMIMAGE*> images{image};
+  images.insert(images.end(), libraries.images().begin(), libraries.images().end());
+  LoadedProgram* program =
+      loadProgram(images.data(), int(images.size()), &resolver, &hostLink, error);
   if (!program) {
-    std::string text = messageText(error.code, error.argument);
-    std::fprintf(stderr, "%s: error %d%s%s\n", source, error.code, text.empty() ? "" : ": ",
-                 toConsole(text).c_str());
+    reportLoadError(source, error);
     return EXIT_LOAD_FAILED;
   }
   ConsoleHost console(options.plain || !isatty(STDOUT_FILENO), options.answers);

@@ -38,7 +38,17 @@ std::string messageText(int code, const char* argument);
 // as SOURCE:LINE:COLUMN: error CODE: TEXT. Returns the image or null.
 PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options);
 
-// Loads, links and runs the image; returns the exit code.
+// Reads PROGRAM for run and disasm: a module file (.mrm) is read, anything
+// else compiled. A failure is reported on standard error and gives null,
+// with exitCode set (1 compilation failed, 3 the module file was refused).
+PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options, int& exitCode);
+
+// Writes the image as a module file (with its source name and token
+// stream); returns the exit code, 1 when the file cannot be written.
+int writeModule(PROGRAMIMAGE& image, const char* path);
+
+// Loads the image together with the LIBRARY modules it names (found beside
+// `source` or in the include folder), links and runs it; returns the exit code.
 int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options);
 
 }  // namespace mirel::host

@@ -2,7 +2,8 @@
 # Runs one program test: mirel run --plain NAME.bas [NAME.args] with NAME.in
 # as standard input, then compares standard output with NAME.out, standard
 # error with NAME.err (when present) and the exit status with NAME.exit
-# (default 0, or 2 when NAME.err exists).
+# (default 0, or 2 when NAME.err exists). With NAME.module the program is
+# compiled into a module file first and that file is run.
 set -u
 mirel=$1
 program=$2
@@ -15,8 +16,26 @@ input=/dev/null
 [ -f "$base.in" ] && input="$base.in"
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-(cd "$dir" && LC_ALL=C.UTF-8 "$mirel" run --plain "${args[@]}" "$name" <"$input" >"$out" 2>"$err")
-status=$?
+if [ -f "$base.module" ]; then
+  # Runs the program from a module file: NAME.bas and the LIBRARY module
+  # sources that NAME.module lists (one a line) are compiled into module
+  # files in a folder of their own, and the program's module file is run there.
+  modules=$(mktemp -d)
+  trap 'rm -f "$out" "$err"; rm -rf "$modules"' EXIT
+  while read -r library; do
+    [ -n "$library" ] || continue
+    (cd "$dir" && "$mirel" compile "$library" -o "$modules/$(basename "${library%.bas}").mrm") ||
+      { echo "compiling $library failed"; exit 1; }
+  done <"$base.module"
+  (cd "$dir" && "$mirel" compile "$name" -o "$modules/${name%.bas}.mrm") ||
+    { echo "compiling $name failed"; exit 1; }
+  (cd "$modules" && LC_ALL=C.UTF-8 "$mirel" run --plain "${args[@]}" "${name%.bas}.mrm" \
+    <"$input" >"$out" 2>"$err")
+  status=$?
+else
+  (cd "$dir" && LC_ALL=C.UTF-8 "$mirel" run --plain "${args[@]}" "$name" <"$input" >"$out" 2>"$err")
+  status=$?
+fi
 expected_status=0
 [ -f "$base.err" ] && expected_status=2
 [ -f "$base.exit" ] && expected_status=$(cat "$base.exit")
