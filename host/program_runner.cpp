@@ -3,14 +3,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "compiler/driver/compile_job.h"
 #include "compiler/modulefile/module_file.h"
-#include "host/console_host.h"
 #include "host/host_link.h"
+#include "host/interrupt.h"
 #include "host/library_modules.h"
-#include "host/loader.h"
 #include "host/native_resolver.h"
 #include "platform/application.h"
 #include "platform/charset.h"
@@ -22,21 +22,19 @@ namespace mirel::host {
 
 namespace {
 
-// The source name as given on the command line, for diagnostics.
-const char* g_diagnosticSource = "";
+// The compiler's callback has no context: the reporter of the compile that runs.
+DiagnosticReporter* g_reporter = nullptr;
+
+uint8_t reportDiagnostic(const char* argument, int16_t code, int16_t line, int16_t column) {
+  // Lines and columns above 32767 are shown unsigned.
+  if (g_reporter) g_reporter->compileDiagnostic(code, argument, uint16_t(line), uint16_t(column));
+  return 1;
+}
 
 std::string toConsole(const std::string& text) {
   corekit::CoreString shown;
   if (!corekit::systemTextToConsole(text, shown)) return text;
   return std::string(shown.chars(), shown.length());
-}
-
-uint8_t reportDiagnostic(const char* argument, int16_t code, int16_t line, int16_t column) {
-  std::string text = messageText(code, argument);
-  std::fprintf(stderr, "%s:%u:%u: %s %d%s%s\n", g_diagnosticSource, unsigned(uint16_t(line)),
-               unsigned(uint16_t(column)), code >= 2000 && code < 9999 ? "warning" : "error", code,
-               text.empty() ? "" : ": ", toConsole(text).c_str());
-  return 1;
 }
 
 // LPRINT's printer is standard output: each line as printed, CR LF and lone
@@ -53,7 +51,17 @@ short writePrinterLine(VM&, short, std::string_view line) {
     }
   }
   std::fputs(toConsole(text).c_str(), stdout);
+  std::fflush(stdout);
   return 0;
+}
+
+// The message pump's hook during a run: an interrupt writes the gathered
+// screen text and ends the process.
+void onMessages(void* context) {
+  if (!interruptRequested()) return;
+  static_cast<ConsoleHost*>(context)->writeGathered();
+  std::fflush(nullptr);
+  std::_Exit(EXIT_INTERRUPTED);
 }
 
 }  // namespace
@@ -64,8 +72,8 @@ std::string messageText(int code, const char* argument) {
   return messages.GETERRTEXT(short(code));
 }
 
-PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options) {
-  g_diagnosticSource = source;
+PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
+                            DiagnosticReporter& reporter) {
   CompileOptions co{};
   co.reportProc = reportDiagnostic;
   co.sourceName = source;
@@ -75,7 +83,23 @@ PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options) {
   co.stackSize = options.stackSize;
   co.warningLevel = int16_t(options.warningLevel);
   co.lineNumbers = options.lineNumbers;
-  return COMPILER(&co, nullptr);
+  g_reporter = &reporter;
+  PROGRAMIMAGE* image = COMPILER(&co, nullptr);
+  g_reporter = nullptr;
+  reporter.finish();
+  return image;
+}
+
+RunConsole::RunConsole(const RunOptions& options)
+    : host_(options.plain || !isatty(STDOUT_FILENO), options.answers),
+      previous_(panekit::consoleSink()) {
+  panekit::setConsoleSink(&host_);
+  library::setPrinterOutput(writePrinterLine);
+}
+
+RunConsole::~RunConsole() {
+  library::setPrinterOutput(nullptr);
+  panekit::setConsoleSink(previous_);
 }
 
 namespace {
@@ -86,17 +110,18 @@ void reportLoadError(const char* where, const LoadError& error) {
                toConsole(text).c_str());
 }
 
-bool endsWith(const char* s, const char* suffix) {
-  size_t n = std::strlen(s), m = std::strlen(suffix);
-  return n >= m && std::strcmp(s + n - m, suffix) == 0;
+bool isModuleFile(const char* path) {
+  size_t n = std::strlen(path);
+  return n >= 4 && std::strcmp(path + n - 4, ".mrm") == 0;
 }
 
 }  // namespace
 
-PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options, int& exitCode) {
+PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options,
+                          DiagnosticReporter& reporter, int& exitCode) {
   exitCode = EXIT_OK;
-  if (!endsWith(program, ".mrm")) {
-    PROGRAMIMAGE* image = compileSource(program, options);
+  if (!isModuleFile(program)) {
+    PROGRAMIMAGE* image = compileSource(program, options, reporter);
     if (!image) exitCode = EXIT_COMPILE_FAILED;
     return image;
   }
@@ -120,44 +145,48 @@ int writeModule(PROGRAMIMAGE& image, const char* path) {
   return EXIT_COMPILE_FAILED;
 }
 
-int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options) {
-  NativeResolver resolver;
-  ConsoleHostLink hostLink(options.traceHost ? stderr : nullptr);
+LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
+                          const std::string& includeDir) {
+  // The link entries of native procedures point into the resolver: it lives
+  // as long as the process.
+  static NativeResolver resolver;
   LoadError error{};
   LibraryModules libraries;
   std::string where = source;
-  if (!libraries.collect(image, source, options.includeDir, error, where)) {
+  if (!libraries.collect(image, source, includeDir, error, where)) {
     reportLoadError(where.c_str(), error);
-    return EXIT_LOAD_FAILED;
+    return nullptr;
   }
   std::vector<PROGRAMIMAGE*> images{image};
   images.insert(images.end(), libraries.images().begin(), libraries.images().end());
   LoadedProgram* program =
-      loadProgram(images.data(), int(images.size()), &resolver, &hostLink, error);
-  if (!program) {
-    reportLoadError(source, error);
-    return EXIT_LOAD_FAILED;
-  }
-  ConsoleHost console(options.plain || !isatty(STDOUT_FILENO), options.answers);
-  panekit::ConsoleSink* previous = panekit::consoleSink();
-  panekit::setConsoleSink(&console);
-  library::setPrinterOutput(writePrinterLine);
+      loadProgram(images.data(), int(images.size()), &resolver, hostLink, error);
+  if (!program) reportLoadError(source, error);
+  return program;
+}
+
+int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
+             DiagnosticReporter& reporter) {
+  ConsoleHostLink hostLink(options.traceHost ? stderr : nullptr);
+  LoadedProgram* program = loadForRun(image, source, &hostLink, options.includeDir);
+  if (!program) return EXIT_LOAD_FAILED;
   int exitCode = EXIT_OK;
   {
+    RunConsole console(options);
     panekit::APPLICATION application;
+    application.setMessageHook(onMessages, &console.host());
+    installInterruptHandler();
     VM* vm = new VM(&application, loadedModuleData(program, 0));
     short code = vm->RUN();
     unsigned line = uint16_t(vm->GETERL());
     delete vm;  // shows the screen text still gathered
+    removeInterruptHandler();
     if (code != 0 && code != ERR_STOP) {
-      std::string text = messageText(code, VM::GETERRTEXT());
-      std::fprintf(stderr, "%s:%u: error %d%s%s\n", source, line, code, text.empty() ? "" : ": ",
-                   toConsole(text).c_str());
+      std::fflush(stdout);
+      reporter.runtimeError(code, VM::GETERRTEXT(), int(line));
       exitCode = EXIT_RUN_ERROR;
     }
   }
-  library::setPrinterOutput(nullptr);
-  panekit::setConsoleSink(previous);
   unloadProgram(program);
   return exitCode;
 }

@@ -2,7 +2,9 @@
 # Runs one program test: mirel run --plain NAME.bas [NAME.args] with NAME.in
 # as standard input, then compares standard output with NAME.out, standard
 # error with NAME.err (when present) and the exit status with NAME.exit
-# (default 0, or 2 when NAME.err exists). With NAME.module the program is
+# (default 0, or 2 when NAME.err exists). With NAME.commands the program
+# runs under the debugger instead (mirel debug --commands NAME.commands),
+# and NAME.out is the whole transcript. With NAME.module the program is
 # compiled into a module file first and that file is run.
 set -u
 mirel=$1
@@ -16,6 +18,8 @@ input=/dev/null
 [ -f "$base.in" ] && input="$base.in"
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
+command=(run --plain)
+[ -f "$base.commands" ] && command=(debug --plain --commands "$(basename "$base").commands")
 if [ -f "$base.module" ]; then
   # Runs the program from a module file: NAME.bas and the LIBRARY module
   # sources that NAME.module lists (one a line) are compiled into module
@@ -33,7 +37,7 @@ if [ -f "$base.module" ]; then
     <"$input" >"$out" 2>"$err")
   status=$?
 else
-  (cd "$dir" && LC_ALL=C.UTF-8 "$mirel" run --plain "${args[@]}" "$name" <"$input" >"$out" 2>"$err")
+  (cd "$dir" && LC_ALL=C.UTF-8 "$mirel" "${command[@]}" "${args[@]}" "$name" <"$input" >"$out" 2>"$err")
   status=$?
 fi
 expected_status=0
