@@ -371,7 +371,10 @@ void CompileCall(CallNode& call) {
         codeEmitter->EmitAccess(textPointer ? OP_PUSHSTRPTR : OP_PUSHADDR, *slot.temporary);
         break;
       default:
-        if (parameter->byVal && !basic && !IsObjectOrPointer(*argument)) {
+        // A string for a C parameter is the pointer to its characters, by
+        // value or not: a library procedure never receives an MRSTRING copy.
+        if (parameter->byVal && !basic && !IsObjectOrPointer(*argument) &&
+            !(textPointer && IsStringType(argument->type))) {
           PushValue(*argument, type);
           depth = uint16_t(depth + SlotBytes(type));
           continue;

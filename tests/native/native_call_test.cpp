@@ -253,6 +253,27 @@ TEST(NativeCall, CallExtReadsTheBlockByTheLettersAlone) {
   ERRCODE = 0;
 }
 
+TEST(NativeCall, CodeCalledFromTheMachineReachesItsDialog) {
+  auto tag = procedure("fixture_dialog_tag", "FIXTURE_DIALOG_TAG#CL");
+  Assembler a;
+  a.emit(OP_CALL, AM_IMMCODE, 1);
+  a.emit(OP_ST + DT_DOUBLE, AM_DATA, RESULT);
+  a.emit(OP_END);
+  a.setLinks({nativeLink("FIXTURE_DIALOG_TAG#CL", *tag)});
+  int32_t dialog = 1234;
+  {
+    VM vm(nullptr, &a.build());
+    vm.currentDialog = reinterpret_cast<MRIDIALOG*>(&dialog);
+    EXPECT_EQ(vm.RUN(), 0);
+  }
+  EXPECT_EQ(a.dataDouble(RESULT), 1234.0);
+  // With no machine executing there is no dialog, and setting one does nothing.
+  ASSERT_EQ(THISVM, nullptr);
+  VM::SETCURDLG(reinterpret_cast<MRIDIALOG*>(&dialog));
+  EXPECT_EQ(VM::GETCURDLG(), nullptr);
+  EXPECT_EQ(VM::GETAPPLICATION(), nullptr);
+}
+
 // ------------------------------------------------------- the host's resolver
 
 namespace {
