@@ -63,7 +63,8 @@ unsigned char* readPart(PROGRAMIMAGE& image, MODULEFILE& file, uint32_t offset, 
 
 // A scrambled text part, unscrambled and imported; the size becomes the
 // length of the imported text.
-char* loadScrambledText(PROGRAMIMAGE& image, MODULEFILE& file, uint32_t offset, uint16_t& size) {
+char* loadScrambledText(PROGRAMIMAGE& image, MODULEFILE& file, uint32_t offset, uint16_t size,
+                        uint16_t& loaded) {
   file.SetCharset(image.header.imageAttr & 0x7F);
   unsigned char* bytes = readPart(image, file, offset, size);
   char* text = nullptr;
@@ -72,7 +73,7 @@ char* loadScrambledText(PROGRAMIMAGE& image, MODULEFILE& file, uint32_t offset, 
     text = importText(bytes, size, file.Charset());
     std::free(bytes);
   }
-  size = text ? uint16_t(std::strlen(text)) : 0;
+  loaded = text ? uint16_t(std::strlen(text)) : 0;
   return text;
 }
 
@@ -281,19 +282,27 @@ bool WriteImage(PROGRAMIMAGE& image, MODULEFILE& file, bool withSourceName) {
   }
   image.filePosition = file.Position();
   writeHeader(h, file);  // a placeholder until the offsets are known
-  auto place = [&](uint32_t& offset, uint16_t& size, uint16_t bytes) {
-    size = bytes;
-    offset = bytes ? file.Position() - image.filePosition : 0;
+  // Where the next part goes (0 when it is absent). The header is packed:
+  // its fields are assigned, never referenced.
+  auto offsetFor = [&](uint16_t bytes) -> uint32_t {
+    return bytes ? file.Position() - image.filePosition : 0;
   };
-  place(h.textOffset, h.textSize, textSize);
+  uint16_t procNamesSize = image.procNames ? h.procNamesSize : 0;
+  uint16_t tokensSize = image.tokens ? h.tokensSize : 0;
+  h.textOffset = offsetFor(textSize);
+  h.textSize = textSize;
   file.Write(image.text, textSize);
-  place(h.procNamesOffset, h.procNamesSize, image.procNames ? h.procNamesSize : 0);
-  file.Write(image.procNames, h.procNamesSize);
-  place(h.sectionBOffset, h.sectionBSize, sectionBSize);
+  h.procNamesOffset = offsetFor(procNamesSize);
+  h.procNamesSize = procNamesSize;
+  file.Write(image.procNames, procNamesSize);
+  h.sectionBOffset = offsetFor(sectionBSize);
+  h.sectionBSize = sectionBSize;
   writeScrambled(file, image.sectionB, sectionBSize);
-  place(h.tokensOffset, h.tokensSize, image.tokens ? h.tokensSize : 0);
-  writeScrambled(file, image.tokens, h.tokensSize);
-  place(h.sourceNameOffset, h.sourceNameSize, sourceNameSize);
+  h.tokensOffset = offsetFor(tokensSize);
+  h.tokensSize = tokensSize;
+  writeScrambled(file, image.tokens, tokensSize);
+  h.sourceNameOffset = offsetFor(sourceNameSize);
+  h.sourceNameSize = sourceNameSize;
   writeScrambled(file, image.sourceName, sourceNameSize);
   h.moduleOffset = file.Position() - image.filePosition;
   file.Seek(image.filePosition);
@@ -315,19 +324,22 @@ bool ReadHeader(PROGRAMIMAGE& image, MODULEFILE& file) {
   h.version = file.ReadWord();
   h.imageAttr = file.ReadByte();
   h.procCount = file.ReadByte();
-  uint32_t* offsets[] = {&h.textOffset, &h.procNamesOffset, &h.sectionBOffset, &h.tokensOffset,
-                         &h.sourceNameOffset};
-  uint16_t* sizes[] = {&h.textSize, &h.procNamesSize, &h.sectionBSize, &h.tokensSize,
-                       &h.sourceNameSize};
+  uint32_t offsets[5];
+  uint16_t sizes[5];
   for (int i = 0; i < 5; ++i) {
-    *offsets[i] = file.ReadLong();
-    *sizes[i] = file.ReadWord();
+    offsets[i] = file.ReadLong();
+    sizes[i] = file.ReadWord();
   }
+  h.textOffset = offsets[0], h.textSize = sizes[0];
+  h.procNamesOffset = offsets[1], h.procNamesSize = sizes[1];
+  h.sectionBOffset = offsets[2], h.sectionBSize = sizes[2];
+  h.tokensOffset = offsets[3], h.tokensSize = sizes[3];
+  h.sourceNameOffset = offsets[4], h.sourceNameSize = sizes[4];
   h.moduleOffset = file.ReadLong();
   // Every part and the module block's header must lie inside the file.
   bool fits = !file.Failed() && h.moduleOffset >= HEADER_SIZE &&
               uint64_t(image.filePosition) + h.moduleOffset + sizeof(ModuleHeader) <= fileSize;
-  for (int i = 0; i < 5 && fits; ++i) fits = partFits(image, *offsets[i], *sizes[i], fileSize);
+  for (int i = 0; i < 5 && fits; ++i) fits = partFits(image, offsets[i], sizes[i], fileSize);
   if (!fits) {
     file.SetFailed();
     return false;
@@ -369,14 +381,18 @@ bool ReadHeader(PROGRAMIMAGE& image, MODULEFILE& file) {
 
 void LoadSectionB(PROGRAMIMAGE& image, MODULEFILE& file) {
   if (image.header.sectionBSize == 0 || image.sectionB) return;
-  image.sectionB =
-      loadScrambledText(image, file, image.header.sectionBOffset, image.header.sectionBSize);
+  uint16_t loaded = 0;
+  image.sectionB = loadScrambledText(image, file, image.header.sectionBOffset,
+                                     image.header.sectionBSize, loaded);
+  image.header.sectionBSize = loaded;
 }
 
 void LoadSourceName(PROGRAMIMAGE& image, MODULEFILE& file) {
   if (image.header.sourceNameSize == 0 || image.sourceName) return;
-  image.sourceName =
-      loadScrambledText(image, file, image.header.sourceNameOffset, image.header.sourceNameSize);
+  uint16_t loaded = 0;
+  image.sourceName = loadScrambledText(image, file, image.header.sourceNameOffset,
+                                       image.header.sourceNameSize, loaded);
+  image.header.sourceNameSize = loaded;
 }
 
 void LoadTokens(PROGRAMIMAGE& image, MODULEFILE& file) {

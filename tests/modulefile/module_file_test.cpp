@@ -54,13 +54,14 @@ TEST_F(ModuleFileTest, AbsentPartsHaveZeroOffsetsAndTextsLoseTheirCarriageReturn
     ASSERT_TRUE(WriteImage(*image, out, false));
     out.Write(image->module->block(), image->module->totalSize());
   }
+  // The header is packed: its fields are read as values, never bound to references.
   const ImageHeader& h = image->header;
-  EXPECT_EQ(h.textOffset, 42u);
-  EXPECT_EQ(h.procNamesOffset, 42u + h.textSize);
-  EXPECT_EQ(h.tokensOffset, 0u);
-  EXPECT_EQ(h.tokensSize, 0);
-  EXPECT_EQ(h.sourceNameOffset, 0u);
-  EXPECT_EQ(h.moduleOffset, h.sectionBOffset + h.sectionBSize);
+  EXPECT_EQ(uint32_t(h.textOffset), 42u);
+  EXPECT_EQ(uint32_t(h.procNamesOffset), 42u + h.textSize);
+  EXPECT_EQ(uint32_t(h.tokensOffset), 0u);
+  EXPECT_EQ(int(h.tokensSize), 0);
+  EXPECT_EQ(uint32_t(h.sourceNameOffset), 0u);
+  EXPECT_EQ(uint32_t(h.moduleOffset), uint32_t(h.sectionBOffset + h.sectionBSize));
 
   MODULEFILE in;
   ASSERT_TRUE(in.Open(file.c_str(), false));
