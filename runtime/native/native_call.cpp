@@ -10,10 +10,6 @@
 #include "runtime/values/mrstring.h"
 #include "runtime/vm/vm.h"
 
-namespace mirel::vm {
-extern NativeInvoker g_nativeInvoker;
-}
-
 namespace mirel::native {
 
 namespace {
