@@ -15,6 +15,7 @@
 
 #include "common/error_codes.h"
 #include "host/loader.h"
+#include "platform/charset.h"
 #include "tests/modulefile/module_file_fixture.h"
 #include "tests/support/image_builder.h"
 
@@ -194,4 +195,46 @@ TEST_F(ModuleFileTest, AnOlderModuleBlockIsTooOldToLoad) {
   LoadError loadError;
   EXPECT_EQ(loadProgram(&read, 1, nullptr, nullptr, loadError), nullptr);
   EXPECT_EQ(loadError.code, ERR_FILE_TOO_OLD);
+}
+
+// A module may follow other data in its file: offsets count from its header.
+TEST_F(ModuleFileTest, AnImageAfterOtherDataIsReadFromItsOwnPosition) {
+  ImagePtr image(withTokensAndName(ImageBuilder().image()));
+  image->text = strdup("\xC3\xA4rger");  // UTF-8, as the image says below
+  image->header.imageAttr = uint8_t((image->header.imageAttr & 0x80) | corekit::CHARSET_UTF8);
+  std::string file = path("after.mrm");
+  {
+    MODULEFILE out;
+    ASSERT_TRUE(out.Open(file.c_str(), true));
+    ASSERT_TRUE(out.WriteShortString("vorab"));
+    ASSERT_TRUE(WriteImage(*image, out, true));
+    out.Write(image->module->block(), image->module->totalSize());
+    EXPECT_FALSE(out.Failed());
+  }
+  MODULEFILE in;
+  ASSERT_TRUE(in.Open(file.c_str(), false));
+  char text[256];
+  ASSERT_TRUE(in.ReadShortString(text));
+  EXPECT_STREQ(text, "vorab");
+  uint32_t start = in.Position();
+  auto* read = static_cast<PROGRAMIMAGE*>(std::calloc(1, sizeof(PROGRAMIMAGE)));
+  ImagePtr owner(read);
+  ASSERT_TRUE(ReadHeader(*read, in));
+  EXPECT_EQ(uint32_t(read->filePosition), start);
+  EXPECT_STREQ(read->text, "\xE4rger") << "converted into the system's character set";
+  LoadTokens(*read, in);
+  LoadSourceName(*read, in);
+  ASSERT_TRUE(LoadModuleBlock(*read, in));
+  EXPECT_EQ(Bytes(read->tokens, read->tokens + read->header.tokensSize),
+            Bytes(image->tokens, image->tokens + image->header.tokensSize));
+  EXPECT_STREQ(read->sourceName, "PROG.BAS");
+}
+
+TEST_F(ModuleFileTest, ShortStringsAreLimitedTo255Characters) {
+  MODULEFILE out;
+  ASSERT_TRUE(out.Open(path("short.bin").c_str(), true));
+  EXPECT_TRUE(out.WriteShortString(std::string(255, 'x').c_str()));
+  EXPECT_FALSE(out.Failed());
+  EXPECT_FALSE(out.WriteShortString(std::string(256, 'x').c_str()));
+  EXPECT_TRUE(out.Failed());
 }
