@@ -371,10 +371,10 @@ void CompileCall(CallNode& call) {
         codeEmitter->EmitAccess(textPointer ? OP_PUSHSTRPTR : OP_PUSHADDR, *slot.temporary);
         break;
       default:
-        // A string for a C parameter is the pointer to its characters, by
-        // value or not: a library procedure never receives an MRSTRING copy.
+        // A string for a C parameter of a library procedure is the pointer
+        // to its characters, by value or not: it never receives an MRSTRING.
         if (parameter->byVal && !basic && !IsObjectOrPointer(*argument) &&
-            !(textPointer && IsStringType(argument->type))) {
+            !(textPointer && proc.library != 0 && IsStringType(argument->type))) {
           PushValue(*argument, type);
           depth = uint16_t(depth + SlotBytes(type));
           continue;

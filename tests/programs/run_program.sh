@@ -22,13 +22,16 @@ command=(run --plain)
 [ -f "$base.commands" ] && command=(debug --plain --commands "$(basename "$base").commands")
 if [ -f "$base.module" ]; then
   # Runs the program from a module file: NAME.bas and the LIBRARY module
-  # sources that NAME.module lists (one a line) are compiled into module
-  # files in a folder of their own, and the program's module file is run there.
+  # sources that NAME.module lists (a line: SOURCE [FOLDER]) are compiled
+  # into module files in a folder of their own (a library into FOLDER below
+  # it), and the program's module file is run there.
   modules=$(mktemp -d)
   trap 'rm -f "$out" "$err"; rm -rf "$modules"' EXIT
-  while read -r library; do
+  while read -r library folder; do
     [ -n "$library" ] || continue
-    (cd "$dir" && "$mirel" compile "$library" -o "$modules/$(basename "${library%.bas}").mrm") ||
+    mkdir -p "$modules/${folder:-.}"
+    (cd "$dir" && "$mirel" compile "$library" \
+      -o "$modules/${folder:-.}/$(basename "${library%.bas}").mrm") ||
       { echo "compiling $library failed"; exit 1; }
   done <"$base.module"
   (cd "$dir" && "$mirel" compile "$name" -o "$modules/${name%.bas}.mrm") ||
