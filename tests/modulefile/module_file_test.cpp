@@ -238,3 +238,34 @@ TEST_F(ModuleFileTest, ShortStringsAreLimitedTo255Characters) {
   EXPECT_FALSE(out.WriteShortString(std::string(256, 'x').c_str()));
   EXPECT_TRUE(out.Failed());
 }
+
+// Random damage anywhere in a file: each one is refused, or it gives an
+// image whose module block is sound and which the loader accepts or refuses.
+TEST_F(ModuleFileTest, RandomlyDamagedFilesAreRefusedOrSound) {
+  ImageBuilder builder("prog.bas");
+  builder.dataArea(8);
+  builder.addString("text");
+  builder.emit(OP_END);
+  ImagePtr image(withTokensAndName(builder.image()));
+  std::string good = path("good.mrm");
+  ASSERT_EQ(SaveModuleFile(*image, good.c_str()), 0);
+  const Bytes original = readFile(good);
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  std::string file = path("random.mrm");
+  for (int round = 0; round < 400; ++round) {
+    Bytes bytes = original;
+    for (int n = 1 + int(next() % 3); n > 0; --n) bytes[next() % bytes.size()] = uint8_t(next());
+    writeFile(file, bytes);
+    int16_t error = 0;
+    ImagePtr read(LoadModuleFile(file.c_str(), error));
+    if (!read) {
+      EXPECT_TRUE(error == ERR_BAD_MODULE || error == ERR_FILE_TOO_OLD) << error;
+      continue;
+    }
+    ASSERT_TRUE(read->module->checkStructure());
+    PROGRAMIMAGE* list[] = {read.get()};
+    LoadError loadError;
+    unloadProgram(loadProgram(list, 1, nullptr, nullptr, loadError));
+  }
+}
