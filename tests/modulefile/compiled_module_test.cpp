@@ -14,6 +14,8 @@ using namespace mirel::test;
 namespace {
 
 const char* const PROGRAM =
+    "DECLARE FUNCTION Twice(X)\n"
+    "DECLARE SUB Show(A$)\n"
     "T = 0\n"
     "FOR I = 1 TO 3\n"
     "  T = T + I * 1.5\n"
@@ -22,7 +24,14 @@ const char* const PROGRAM =
     "SELECT CASE T\n"
     "CASE IS > 5: PRINT T; S$; LEN(S$)\n"
     "CASE ELSE: PRINT \"klein\"\n"
-    "END SELECT\n";
+    "END SELECT\n"
+    "PRINT Twice(T); : Show S$\n"
+    "FUNCTION Twice(X)\n"
+    "  Twice = X * 2\n"
+    "END FUNCTION\n"
+    "SUB Show(A$)\n"
+    "  PRINT A$\n"
+    "END SUB\n";
 
 }  // namespace
 
