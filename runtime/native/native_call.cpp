@@ -127,20 +127,9 @@ bool parseSignature(const char* name, NativeSignature& s) {
 }
 
 int16_t resultDataType(const NativeSignature& s) {
-  switch (s.result) {
-    case 'I':
-      return DT_INTEGER;
-    case 'L':
-      return DT_LONG;
-    case 'D':
-      return DT_DOUBLE;
-    case 'C':
-      return DT_STRING;
-    case 'F':
-      return DT_FIXSTRING;
-    default:
-      return DT_VOID;
-  }
+  // The result letters a native call takes, at the positions of their type codes.
+  if (s.result == 0 || !std::strchr("ILDCF", s.result)) return DT_VOID;
+  return int16_t(std::strchr(TYPE_LETTERS, s.result) - TYPE_LETTERS);
 }
 
 bool prepareProcedure(NativeProcedure& p) {
