@@ -320,6 +320,22 @@ TEST(NativeResolver, FindsLibcFunctionsByTheirLowerCaseNameAndCallsThem) {
   EXPECT_EQ(load<int32_t>(area + 10), 12345);
 }
 
+TEST(NativeResolver, ANameAsRecordedComesBeforeItsLowerCase) {
+  ImageBuilder b;
+  b.dataArea(8);
+  int16_t code = b.codeArea();
+  b.external(code, "FIXTURE_EXACT#CL", 0, 0, DT_LONG, b.library(NATIVE_FIXTURE));
+  b.emit(OP_CALL, AM_IMMCODE, 1);
+  b.emit(OP_ST + DT_LONG, AM_DATA, 0);
+  b.emit(OP_END);
+  LoadedNative loaded(b.image());
+  ASSERT_NE(loaded.program, nullptr) << loaded.error.code;
+  VMDATA* data = loadedModuleData(loaded.program, 0);
+  VM vm(nullptr, data);
+  EXPECT_EQ(vm.RUN(), 0);
+  EXPECT_EQ(load<int32_t>(corekit::farResolve(data->zoneBase[0], 4)), 1);
+}
+
 TEST(NativeResolver, MissingLibrariesAndFunctionsAreLoadErrorsWithTheirNames) {
   struct Case {
     const char* library;
