@@ -119,7 +119,12 @@ bool FoldBuiltinCall(CallNode& call) {
   ExprNode* argument = entry != nullptr ? entry->root : nullptr;
   if (argument == nullptr) return false;
   bool text = IsStringType(argument->type);
-  if (Named(*proc, "LEN")) return !argument->IsConstant() && !text && FoldLen(call, argument);
+  if (Named(*proc, "LEN")) {
+    // A whole array of any element type, strings included, goes to @LEN;
+    // the length of a string is the run time's.
+    if (IsWholeArray(argument)) return FoldLen(call, argument);
+    return !argument->IsConstant() && !text && FoldLen(call, argument);
+  }
   if (!argument->IsConstant()) return false;
   double value = text ? 0.0 : argument->value;
 

@@ -9,6 +9,7 @@
 #include "compiler/expressions/expression.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
+#include "compiler/expressions/call_compiler.h"
 
 namespace mirel {
 
@@ -29,12 +30,13 @@ void CompileCallStatement(StatementParser* parser) {
                    parser);
     return;
   }
-  const ProcedureSymbol* proc = static_cast<CallNode*>(root)->proc;
+  auto* callNode = static_cast<CallNode*>(root);
+  const ProcedureSymbol* proc = callNode->proc;
   if (proc != nullptr && proc->dataType != DT_VOID) {
     StatementError(SERR_PROC_DECLARED_OTHERWISE, proc->name, parser);
     return;
   }
-  GenerateExpression(call);
+  CompileCall(*callNode, CallUse::Statement);
 }
 
 }  // namespace mirel
