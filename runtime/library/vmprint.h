@@ -98,7 +98,7 @@ constexpr short PRINTER_CHANNEL = 256;
 // error code to raise.
 using LineOutput = short (*)(VM& vm, short channel, std::string_view line);
 // The file channels install the output for every channel but the printer,
-// the host the printer's. A channel without one reports 52.
+// the host the printer's. A channel without one reports ERR_BAD_CHANNEL.
 void setFileChannelOutput(LineOutput output);
 void setPrinterOutput(LineOutput output);
 
