@@ -86,6 +86,8 @@ bool IsWholeArray(const ExprNode* node) {
   return element->member == nullptr && (element->args == nullptr || element->args->count == 0);
 }
 
+// LEN of a variable that is not a string is the size of its storage in
+// bytes; for a whole array the run time's @LEN computes the same quantity.
 bool FoldLen(CallNode& call, ExprNode* argument) {
   if (IsWholeArray(argument)) {
     Symbol* counter =
