@@ -7,9 +7,6 @@
 namespace mirel::library::pending {
 
 // Standard functions.
-void ERL(unsigned char* arguments, unsigned char* result);
-void ERR(unsigned char* arguments, unsigned char* result);
-void ERROR(unsigned char* arguments, unsigned char* result);
 void VAL(unsigned char* arguments, unsigned char* result);
 
 // Input statements.

@@ -5,6 +5,7 @@
 #include "runtime/library/array_functions.h"
 #include "runtime/library/conversion_functions.h"
 #include "runtime/library/date_time_functions.h"
+#include "runtime/library/error_entries.h"
 #include "runtime/library/math_functions.h"
 #include "runtime/library/mbf_conversions.h"
 #include "runtime/library/not_implemented.h"
@@ -26,9 +27,9 @@ const MRPROCDEF kStandardFunctions[STDFUNC_COUNT + 1] = {
     {"COS#XDD", COS},
     {"CURRENCY#XC", CURRENCY},
     {"DATE#XC", DATE},
-    {"ERL#XD", p::ERL},
-    {"ERR#XD", p::ERR},
-    {"ERROR#XVI", p::ERROR},
+    {"ERL#XD", ERL},
+    {"ERR#XD", ERR},
+    {"ERROR#XVI", ERROR},
     {"EXP#XDD", EXP},
     {"HEX#XCL", HEX},
     {"INSTR#XDIFF", INSTR},
