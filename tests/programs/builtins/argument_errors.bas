@@ -1,6 +1,6 @@
-' Bad arguments raise a trappable error, and the program goes on after it.
-' Each call stands in an assignment of its own, so the handler prints
-' between statements.
+' Bad arguments raise a trappable error with its code, and the program goes
+' on after it. Each call stands in an assignment of its own, so the handler
+' prints between statements.
 ON ERROR GOTO trap
 S$ = "LEFT$(s, 0)": X$ = LEFT$("ABC", 0): GOSUB report
 S$ = "RIGHT$(s, -1)": X$ = RIGHT$("ABC", -1): GOSUB report
@@ -24,9 +24,9 @@ S$ = "SQR(0)": X = SQR(0): GOSUB report
 PRINT "RPLSTR left t as it was: "; T$
 END
 report:
-IF E THEN PRINT S$; ": trapped" ELSE PRINT S$; ": no error"
+IF E THEN PRINT S$; ": error"; E ELSE PRINT S$; ": no error"
 E = 0
 RETURN
 trap:
-E = -1
+E = ERR
 RESUME NEXT
