@@ -3,13 +3,13 @@
 #include "compiler/statements/call_statement.h"
 
 #include "compiler/driver/compile_job.h"
+#include "compiler/expressions/call_compiler.h"
 #include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/input/token_source.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
 #include "compiler/symbols/symbol.h"
-#include "compiler/expressions/call_compiler.h"
 
 namespace mirel {
 
