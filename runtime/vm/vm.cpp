@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/instruction.h"
+#include "common/opcodes.h"
 #include "platform/application.h"
 #include "runtime/library/vmprint.h"
 #include "runtime/values/mrarray.h"
@@ -186,7 +187,9 @@ static inline bool prepareOperand(VM& m, uint8_t mode) {
       int16_t failure;
       if (!memoryOperandAddress(m, mode, address, failure)) break;
       uint32_t available = corekit::farRemaining(address);
-      if (available < MIN_OPERAND_SIZE[TOP]) {
+      // DIM names the 4-byte array cell; its type bits are the elements'.
+      uint8_t minimum = (g_instruction.opcode & 0xF8) == OP_DIM ? 4 : MIN_OPERAND_SIZE[TOP];
+      if (available < minimum) {
         NERROR = failure;
         break;
       }
