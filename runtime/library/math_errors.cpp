@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/error_codes.h"
 #include "runtime/vm/handlers.h"
 
 namespace mirel::library {
