@@ -1,0 +1,2 @@
+Total = 1
+PRINT (Total + 2

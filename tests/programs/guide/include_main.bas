@@ -1,0 +1,2 @@
+' $INCLUDE: 'lib/defs.bi'
+PRINT Greeting; Answer

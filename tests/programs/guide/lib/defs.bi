@@ -1,0 +1,1 @@
+CONST Greeting = "The answer is", Answer = 42

@@ -1,0 +1,3 @@
+FUNCTION Twice (X)
+  Twice = X * 2
+END FUNCTION

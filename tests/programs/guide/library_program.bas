@@ -1,0 +1,3 @@
+' $LIBRARY: 'tools'
+DECLARE FUNCTION Twice (X)
+PRINT Twice(21)

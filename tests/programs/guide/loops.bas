@@ -1,0 +1,16 @@
+FOR I = 1 TO 10 STEP 4
+  PRINT I;
+NEXT I
+PRINT
+N = 0
+DO WHILE N < 3
+  N = N + 1
+LOOP
+PRINT "N ="; N
+DO
+  N = N - 1
+  IF N = 1 THEN EXIT DO
+LOOP UNTIL N < 0
+PRINT "N ="; N
+WHILE N < 5: N = N + 2: WEND
+PRINT "N ="; N

@@ -1,0 +1,3 @@
+OPTION BASE 1
+DIM Days$(7)
+PRINT LBOUND(Days$); UBOUND(Days$)

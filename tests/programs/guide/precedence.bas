@@ -1,0 +1,3 @@
+PRINT -2 ^ 2; 2 ^ 3 ^ 2; 17 MOD 10 \ 3; 8 MOD 3 * 2
+PRINT NOT 1 = 2; NOT (1 = 2)
+PRINT 5 IMP 3; 5 EQV 3

@@ -1,0 +1,7 @@
+DECLARE FUNCTION Fact& (BYVAL N%)
+PRINT Fact&(10)
+
+FUNCTION Fact& (BYVAL N%)
+  IF N% <= 1 THEN Fact& = 1: EXIT FUNCTION
+  Fact& = N% * Fact&(N% - 1)
+END FUNCTION
