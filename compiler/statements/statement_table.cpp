@@ -5,6 +5,8 @@
 #include "compiler/scanner/keyword_table.h"
 #include "compiler/statements/call_statement.h"
 #include "compiler/statements/const_statement.h"
+#include "compiler/statements/file_statements.h"
+#include "compiler/statements/input_statements.h"
 #include "compiler/statements/print_statements.h"
 #include "compiler/statements/statement_parser.h"
 
@@ -37,7 +39,7 @@ constexpr StatementEntry Entry(StatementCompiler compile, int executable, int ma
 const StatementEntry kStatements[LAST_STATEMENT_TOKEN - FIRST_STATEMENT_TOKEN + 1] = {
     Entry(NotImplemented, 1, 1, 1),            // 129 ALLOCATE
     Entry(CompileCallStatement, 1, 1, 1),      // 130 CALL
-    Entry(NotImplemented, 1, 1, 1),            // 131 CLOSE
+    Entry(CompileClose, 1, 1, 1),              // 131 CLOSE
     Entry(NotImplemented, 0, 1, 0),            // 132 COMMON
     Entry(CompileConst, 0, 1, 1),              // 133 CONST
     Entry(NotImplemented, 0, 1, 1),            // 134 DATA
@@ -64,12 +66,12 @@ const StatementEntry kStatements[LAST_STATEMENT_TOKEN - FIRST_STATEMENT_TOKEN + 
     Entry(CompileIf, 1, 1, 1),                 // 155 IF
     Entry(NotAStatement, 1, 1, 1),             // 156 THEN
     Entry(CompileElseIfWithoutIf, 1, 1, 1),    // 157 ELSEIF
-    Entry(NotImplemented, 1, 1, 1),            // 158 INPUT
+    Entry(CompileInput, 1, 1, 1),              // 158 INPUT
     Entry(CompileLet, 1, 1, 1),                // 159 LET
     Entry(NotAStatement, 1, 1, 1),             // 160 LINE
-    Entry(NotImplemented, 1, 1, 1),            // 161 LINE INPUT
+    Entry(CompileLineInput, 1, 1, 1),          // 161 LINE INPUT
     Entry(CompileLprint, 1, 1, 1),             // 162 LPRINT
-    Entry(NotImplemented, 1, 1, 1),            // 163 NAME
+    Entry(CompileName, 1, 1, 1),               // 163 NAME
     Entry(CompileOn, 1, 1, 1),                 // 164 ON
     Entry(NotImplemented, 0, 1, 0),            // 165 OPTION
     Entry(NotAStatement, 1, 1, 1),             // 166 BASE

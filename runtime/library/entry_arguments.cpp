@@ -64,17 +64,20 @@ std::string_view argumentText(const unsigned char* arguments, int index) {
   return {text, nul ? size_t(static_cast<const char*>(nul) - text) : room};
 }
 
-std::string_view argumentStringText(const unsigned char* arguments, int index) {
+std::string_view argumentStringBytes(const unsigned char* arguments, int index) {
   bool readable;
   const unsigned char* p = argumentBytes(arguments, index, sizeof(MRSTRING), readable);
   if (!p) return {};
   MRSTRING value;
   std::memcpy(&value, p, sizeof value);
   // chars() may always be read for length() bytes.
-  const char* text = value.chars();
-  size_t n = size_t(value.length());
-  const void* nul = std::memchr(text, 0, n);
-  return {text, nul ? size_t(static_cast<const char*>(nul) - text) : n};
+  return {value.chars(), size_t(value.length())};
+}
+
+std::string_view argumentStringText(const unsigned char* arguments, int index) {
+  std::string_view bytes = argumentStringBytes(arguments, index);
+  size_t nul = bytes.find('\0');
+  return nul == std::string_view::npos ? bytes : bytes.substr(0, nul);
 }
 
 void storeResultText(unsigned char* result, const char* text) { store<const char*>(result, text); }

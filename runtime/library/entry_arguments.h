@@ -25,6 +25,8 @@ std::string_view argumentText(const unsigned char* arguments, int index);
 // An argument passed as the address of an MRSTRING (F, and @WRF's I): its
 // characters up to the first NUL.
 std::string_view argumentStringText(const unsigned char* arguments, int index);
+// The same, every byte of the string (NULs included).
+std::string_view argumentStringBytes(const unsigned char* arguments, int index);
 
 // Results, at offset 0 of the 32-byte result area.
 void storeResultText(unsigned char* result, const char* text);  // C: native text

@@ -97,8 +97,9 @@ constexpr short PRINTER_CHANNEL = 256;
 // Receives the line of a statement that names a channel. Returns 0, or the
 // error code to raise.
 using LineOutput = short (*)(VM& vm, short channel, std::string_view line);
-// The file channels install the output for every channel but the printer,
-// the host the printer's. A channel without one reports 52.
+// Every channel but the printer goes to the machine's file channels
+// (VMIOSYS::WRITE) unless another output is set (null restores it); the
+// printer's output is the host's. The printer without one reports 52.
 void setFileChannelOutput(LineOutput output);
 void setPrinterOutput(LineOutput output);
 

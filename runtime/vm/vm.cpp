@@ -3,9 +3,11 @@
 #include "runtime/vm/vm.h"
 
 #include <cstring>
+#include <new>
 
 #include "common/instruction.h"
 #include "platform/application.h"
+#include "runtime/library/vmiosys.h"
 #include "runtime/library/vmprint.h"
 #include "runtime/values/mrarray.h"
 #include "runtime/vm/handlers.h"
@@ -233,6 +235,7 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
   STOPTIMER();
   printDepth = -1;
   printer = VMPRINT::CREATE(this);
+  files = new (std::nothrow) VMIOSYS();
   resetOperandCells();
   THISVM = saved;
 }
@@ -241,6 +244,8 @@ VM::~VM() {
   STOPTIMER();
   THISVM = this;
   VMPRINT::RELEASEALL(*this);
+  delete files;
+  files = nullptr;
   accReleaseString();
   if (selectType == DT_STRING) selectValue.string.DELETE();
   corekit::farFree(stackFar);
