@@ -2,7 +2,9 @@
 # Runs one program test: mirel run --plain NAME.bas [NAME.args] with NAME.in
 # as standard input, then compares standard output with NAME.out, standard
 # error with NAME.err (when present) and the exit status with NAME.exit
-# (default 0, or 2 when NAME.err exists).
+# (default 0, or 2 when NAME.err exists). The program runs in a fresh
+# temporary folder holding a copy of its own folder, so the files it writes
+# go there and no test sees another's.
 set -u
 mirel=$1
 program=$2
@@ -13,9 +15,10 @@ args=()
 [ -f "$base.args" ] && read -r -a args < "$base.args"
 input=/dev/null
 [ -f "$base.in" ] && input="$base.in"
-out=$(mktemp) err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
-(cd "$dir" && LC_ALL=C.UTF-8 "$mirel" run --plain "${args[@]}" "$name" <"$input" >"$out" 2>"$err")
+out=$(mktemp) err=$(mktemp) work=$(mktemp -d)
+trap 'rm -f "$out" "$err"; chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+cp -R "$dir"/. "$work"/
+(cd "$work" && LC_ALL=C.UTF-8 "$mirel" run --plain "${args[@]}" "$name" <"$input" >"$out" 2>"$err")
 status=$?
 expected_status=0
 [ -f "$base.err" ] && expected_status=2
