@@ -85,11 +85,11 @@ void HideWaitPointer(panekit::WINDOW* window) {
 // the job with a null result.
 bool PrepareFreshCompile(const CompileOptions& options, const char* given, char** ownedText) {
   if (given == nullptr) {
-    ReportJobError(CERR_NO_SOURCE, nullptr);
+    ReportJobError(ERR_NO_SOURCE, nullptr);
     return false;
   }
   if (std::strlen(given) > size_t(SOURCE_NAME_CAPACITY)) {
-    ReportJobError(CERR_FILE_NOT_OPENED, given);
+    ReportJobError(ERR_FILE_NOT_FOUND, given);
     return false;
   }
   std::strcpy(sourcePath, given);
@@ -98,7 +98,7 @@ bool PrepareFreshCompile(const CompileOptions& options, const char* given, char*
     FILE* list = nullptr;
     if (ListingName(given, listingPath, sizeof listingPath)) list = std::fopen(listingPath, "w");
     if (list == nullptr) {
-      ReportJobError(CERR_FILE_NOT_OPENED, listingPath[0] ? listingPath : given);
+      ReportJobError(ERR_FILE_NOT_FOUND, listingPath[0] ? listingPath : given);
       return false;
     }
     compileJob.listFile = list;
@@ -110,11 +110,11 @@ bool PrepareFreshCompile(const CompileOptions& options, const char* given, char*
   int replaced = 0;
   int16_t code = ReadWholeSource(given, sourcePath, ownedText, replaced);
   if (code != 0) {
-    ReportJobError(code, code == CERR_FILE_NOT_OPENED ? sourcePath : nullptr);
+    ReportJobError(code, code == ERR_FILE_NOT_FOUND ? sourcePath : nullptr);
     CloseListing();
     return false;
   }
-  if (replaced) ReportJobError(CWARN_CHARACTER_REPLACED, nullptr);
+  if (replaced) ReportJobError(WARN_CHARACTER_REPLACED, nullptr);
   compileJob.sourceText = *ownedText;
   return true;
 }
@@ -127,7 +127,7 @@ PROGRAMIMAGE* RunJob(const CompileOptions& options, PROGRAMIMAGE* image) {
     if (!PrepareFreshCompile(options, options.sourceName, &ownedText)) return nullptr;
   } else {
     if (image->tokens == nullptr || image->header.tokensSize == 0) {
-      ReportJobError(CERR_BAD_BINARY, nullptr);
+      ReportJobError(ERR_BAD_MODULE, nullptr);
       return nullptr;
     }
     compileJob.sourceText = nullptr;
@@ -149,7 +149,7 @@ PROGRAMIMAGE* RunJob(const CompileOptions& options, PROGRAMIMAGE* image) {
     mainParser = tokenSource ? new (std::nothrow) StatementParser(nullptr, 0) : nullptr;
     ready = mainParser != nullptr && CreateCodeEmitter();
   }
-  if (!ready) ReportJobError(CERR_OUT_OF_MEMORY, nullptr);
+  if (!ready) ReportJobError(ERR_OUT_OF_MEMORY, nullptr);
 
   panekit::WINDOW* window = ShowWaitPointer();
   PROGRAMIMAGE* result = image;

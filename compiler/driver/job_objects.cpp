@@ -4,10 +4,10 @@
 #include <new>
 
 #include "compiler/codegen/code_emitter.h"
-#include "compiler/symbols/symbol.h"
-#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/call_compiler.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 
 namespace mirel {
 
@@ -32,7 +32,7 @@ void CheckAndDestroyLabels() {
     char argument[41] = {};
     size_t n = std::strlen(label->name);
     std::memcpy(argument, label->name, n < 40 ? n : 40);
-    DeliverDiagnostic(CERR_LABEL_UNDEFINED, argument, constant->referenceLine,
+    DeliverDiagnostic(ERR_LABEL_UNDEFINED, argument, constant->referenceLine,
                       constant->referenceColumn);
   }
   delete labelTable;

@@ -4,12 +4,12 @@
 
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
-#include "compiler/symbols/symbol.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/class_lookup.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/expression_errors.h"
 #include "compiler/expressions/operator_table.h"
+#include "compiler/symbols/symbol.h"
 
 namespace mirel {
 
@@ -59,14 +59,14 @@ void Assign(Expression* target, Expression* value) {
   ExprNode* source = value->root;
   if (source == nullptr) return;
   if (!IsPlace(place)) {
-    ExpressionDiagnostic(XERR_VARIABLE_EXPECTED);
+    ExpressionDiagnostic(ERR_VARIABLE_EXPECTED);
     return;
   }
   // A pointer's node has the type LONG already.
   int16_t placeType = place->type;
   if ((IsStringType(placeType) && IsNumericType(source->type)) ||
       (IsNumericType(placeType) && IsStringType(source->type))) {
-    ExpressionDiagnostic(XERR_TYPE_MISMATCH);
+    ExpressionDiagnostic(ERR_TYPE_MISMATCH);
     return;
   }
   if (int step = IncrementOf(place, source)) {
@@ -85,7 +85,7 @@ void StepLoopVariable(Expression* step, Expression* variable) {
   if (codeEmitter == nullptr || step == nullptr || variable == nullptr) return;
   ExprNode* place = variable->root;
   if (!IsPlace(place)) {
-    ExpressionDiagnostic(XERR_VARIABLE_EXPECTED);
+    ExpressionDiagnostic(ERR_VARIABLE_EXPECTED);
     return;
   }
   double amount = ConstValue(step);
@@ -95,13 +95,13 @@ void StepLoopVariable(Expression* step, Expression* variable) {
   }
   int16_t type = place->type;
   if (!IsNumericType(type)) {
-    ExpressionDiagnostic(XERR_TYPE_MISMATCH);
+    ExpressionDiagnostic(ERR_TYPE_MISMATCH);
     return;
   }
   double magnitude = std::fabs(amount);
   if ((type == DT_INTEGER && magnitude > 32767.0) ||
       (type == DT_LONG && magnitude > 2147483647.0)) {
-    ExpressionDiagnostic(XERR_OVERFLOW);
+    ExpressionDiagnostic(ERR_OVERFLOW);
     magnitude = 1.0;
   }
   uint8_t base = amount >= 0 ? OP_ADD : OP_SUB;
@@ -117,7 +117,7 @@ void CompareLoopVariable(Expression* end, uint16_t relation, Expression* variabl
   // The test borrows both trees and gives them back afterwards.
   OperatorNode* test = new (std::nothrow) OperatorNode();
   if (test == nullptr) {
-    ExpressionDiagnostic(XERR_OUT_OF_MEMORY);
+    ExpressionDiagnostic(ERR_OUT_OF_MEMORY);
     return;
   }
   test->op = relation;

@@ -1,8 +1,8 @@
 #include "compiler/expressions/expression_errors.h"
 
 #include "compiler/driver/compile_job.h"
-#include "compiler/input/token_source.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/input/token_source.h"
 #include "compiler/scanner/keyword_table.h"
 
 namespace mirel {
@@ -10,7 +10,7 @@ namespace mirel {
 Expression* parsingExpression = nullptr;
 
 void ExpressionDiagnostic(int16_t code, const char* argument) {
-  if (code < CWARN_LINE_TOO_LONG && parsingExpression != nullptr) parsingExpression->ok = 0;
+  if (code < WARN_LINE_TOO_LONG && parsingExpression != nullptr) parsingExpression->ok = 0;
   if (tokenSource == nullptr) {
     DeliverDiagnostic(code, argument, 0, 0);
     return;

@@ -14,6 +14,13 @@ constexpr int SOURCE_NAME_CAPACITY = 4095;
 // Includes nest at most this deep, so that a file that includes itself ends
 // with 53 instead of exhausting the process.
 constexpr int MAX_INCLUDE_DEPTH = 64;
+// Bytes read from one source file at most, as for a file read whole: the
+// rest is not read and 1052 is reported, so a file without end (a device,
+// a pipe) cannot exhaust the process.
+constexpr uint32_t SOURCE_FILE_LIMIT = 65000;
+// Raw bytes of one line kept before conversion (a UTF-8 character takes up
+// to four); the rest of a longer line is read and dropped.
+constexpr int RAW_LINE_CAPACITY = 4 * 255 + 4;
 
 struct SourceFile {
   SourceFile* child = nullptr;  // the include now being read
@@ -25,15 +32,16 @@ struct SourceFile {
   uint16_t column = 1;      // column of the current token
   uint16_t depth = 0;       // 0 for the main source, one more per include
   char* rawLine = nullptr;  // file reading: the line as read, before conversion
-  size_t rawCapacity = 0;
+  uint32_t bytesRead = 0;   // of the file so far
+  bool exhausted = false;   // the file's limit was reached: no more lines
 };
 
 // Opens a source. `name` is what listings and diagnostics show; `openName`
 // (null: `name`) is the name tried first when a file has to be opened, then
 // `name`, then `name` lower-cased, each also inside the job's include
 // directory. With `text` the source lies in memory and no file is opened. A
-// file that cannot be opened leaves pending 53 with the name as message
-// argument and an empty source. Null only when memory runs out (pending 991).
+// file that cannot be opened leaves pending ERR_FILE_NOT_FOUND with the name as message
+// argument and an empty source. Null only when memory runs out (pending ERR_OUT_OF_MEMORY).
 SourceFile* OpenSourceFile(const char* name, const char* openName, const char* text,
                            ScanState& state);
 // Closes the file and every include below it, and frees them.

@@ -1,9 +1,9 @@
 #include "compiler/scanner/scanner_symbols.h"
 
-#include "compiler/symbols/symbol.h"
-#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/input/token_source.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 
 namespace mirel {
 
@@ -33,10 +33,10 @@ void DefineConstant(const char* name, double value, int16_t type, const char* te
     constant->Rename(name);
   } else if (constant != nullptr) {
     reporter.SetErrorText(name);
-    reporter.ReportError(CWARN_CONSTANT_REDEFINED);
+    reporter.ReportError(WARN_CONSTANT_REDEFINED);
   } else {
     constant = ConstantSymbol::Create(currentScope, name);
-    if (constant == nullptr) return;  // 991 reported
+    if (constant == nullptr) return;  // ERR_OUT_OF_MEMORY reported
   }
   if (text == nullptr) {
     constant->SetText(nullptr);

@@ -1,12 +1,12 @@
 // Assignments (LET, and every statement that starts with a name that is no
 // SUB), and names standing alone as statements.
-#include "compiler/symbols/symbol.h"
-#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/input/token_source.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/input/token_source.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 
 namespace mirel {
 
@@ -27,18 +27,18 @@ void CompileLet(StatementParser* parser) {
   }
   Symbol* symbol = ExprSymbol(target);
   if (symbol == nullptr) {
-    StatementError(SERR_VARIABLE_EXPECTED, nullptr, parser);
+    StatementError(ERR_VARIABLE_EXPECTED, nullptr, parser);
     return;
   }
   NextStatementToken(parser);
   if (symbol->kind == SK_PROCEDURE) {
     if (!endsStatement(parser->token)) {
-      StatementError(SERR_NOT_IMPLEMENTED, nullptr, parser);
+      StatementError(ERR_NOT_IMPLEMENTED, nullptr, parser);
     } else if (symbol->dataType == DT_VOID) {
       // A SUB standing alone is a call; calls come with the procedure compiler.
-      StatementError(SERR_NOT_IMPLEMENTED, symbol->name, parser);
+      StatementError(ERR_NOT_IMPLEMENTED, symbol->name, parser);
     } else {
-      StatementError(SERR_PROC_DECLARED_OTHERWISE, symbol->name, parser);
+      StatementError(ERR_PROC_DECLARED_OTHERWISE, symbol->name, parser);
     }
     return;
   }
@@ -48,7 +48,7 @@ void CompileLet(StatementParser* parser) {
       Symbol* created = currentScope->At(currentScope->count);
       if (created != nullptr) {
         tokenSource->SetErrorText(created->name);
-        tokenSource->ReportError(SWARN_UNDEFINED_VARIABLE);
+        tokenSource->ReportError(WARN_UNDEFINED_VARIABLE);
       }
     }
     static const uint16_t pattern[] = {TK_EQ, TK_PAT_EXPRESSION, 0};
@@ -57,7 +57,7 @@ void CompileLet(StatementParser* parser) {
     return;
   }
   // A name without '=': taken for a procedure that was never declared.
-  StatementError(SERR_DECLARE_REQUIRED, symbol->name, parser);
+  StatementError(ERR_DECLARE_REQUIRED, symbol->name, parser);
   const char* name = symbol->name;
   ProcedureSymbol* proc = ProcedureSymbol::Create(globalScope, name, DT_VOID);
   if (proc != nullptr) proc->callable = 0;

@@ -4,8 +4,8 @@
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/input/token_source.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/input/token_source.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
 
@@ -28,7 +28,7 @@ bool CompileLabelBranch(StatementParser* parser, uint8_t opcode) {
   if (parser->token == TK_GOTO) {
     parser->token = tokenSource->NextToken(true);
     if (!IsLabelToken(parser->token)) {
-      StatementError(SERR_LABEL_EXPECTED, nullptr, parser);
+      StatementError(ERR_LABEL_EXPECTED, nullptr, parser);
       return true;
     }
   } else if (parser->token != TK_LABEL) {
@@ -87,7 +87,7 @@ uint16_t CompileBranch(StatementParser* parser) {
       return next;
     }
     if (!CompileStatement(parser)) {
-      if (parser->sourceEnded) StatementError(SERR_BLOCK_NESTING, "IF", parser);
+      if (parser->sourceEnded) StatementError(ERR_BLOCK_NESTING, "IF", parser);
       return 0;
     }
   }
@@ -114,7 +114,7 @@ void CompileBlockForm(StatementParser* parser) {
     if (elseSeen) {
       // A second ELSE, or an ELSEIF after the ELSE: no false-jump is left
       // for it to take. The line is dropped.
-      StatementError(SERR_ELSE_WITHOUT_IF, nullptr, parser);
+      StatementError(ERR_ELSE_WITHOUT_IF, nullptr, parser);
       NextStatementToken(parser);
       SkipToEndOfStatement(parser);
       parser->elsePending = 0;
@@ -159,7 +159,7 @@ void CompileIf(StatementParser* parser) {
 }
 
 void CompileElseIfWithoutIf(StatementParser* parser) {
-  StatementError(SERR_ELSE_WITHOUT_IF, nullptr, parser);
+  StatementError(ERR_ELSE_WITHOUT_IF, nullptr, parser);
   SkipToEndOfStatement(parser);
   parser->elsePending = 0;
   CompileBlock(TK_END_IF, 0, 0, parser);

@@ -8,13 +8,13 @@
 #include "common/instruction.h"
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
-#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/input/token_source.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/input/token_source.h"
 #include "compiler/scanner/keyword_table.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
+#include "compiler/symbols/symbol_table.h"
 
 namespace mirel {
 namespace {
@@ -22,7 +22,7 @@ namespace {
 void CompileJumpToLabel(StatementParser* parser, uint8_t opcode) {
   parser->token = tokenSource->NextToken(true);
   if (!IsLabelToken(parser->token)) {
-    StatementError(SERR_LABEL_EXPECTED, nullptr, parser);
+    StatementError(ERR_LABEL_EXPECTED, nullptr, parser);
     return;
   }
   EmitJumpToLabel(opcode);
@@ -41,7 +41,7 @@ void CompileJumpTable(StatementParser* parser) {
   if (parser->token == TK_GOSUB) {
     opcode = OP_ONGOSUB;
   } else if (parser->token != TK_GOTO) {
-    StatementError(SERR_EXPECTED, "GOTO/GOSUB", parser);
+    StatementError(ERR_EXPECTED, "GOTO/GOSUB", parser);
     tokenSource->PushToken(parser->token);
   }
   GenerateIfValid(selector);
@@ -56,7 +56,7 @@ void CompileJumpTable(StatementParser* parser) {
       codeEmitter->EmitWord(target);
       ++count;
     } else {
-      StatementError(SERR_LABEL_EXPECTED, nullptr, parser);
+      StatementError(ERR_LABEL_EXPECTED, nullptr, parser);
       if (endsStatement(parser->token)) break;
     }
     if (!ExpectComma(parser)) break;
@@ -70,12 +70,12 @@ void CompileJumpTable(StatementParser* parser) {
 void CompileOnError(StatementParser* parser) {
   NextStatementToken(parser);
   if (parser->token != TK_GOTO) {
-    StatementError(SERR_EXPECTED, "GOTO", parser);
+    StatementError(ERR_EXPECTED, "GOTO", parser);
     return;
   }
   parser->token = tokenSource->NextToken(true);
   if (!IsLabelToken(parser->token)) {
-    StatementError(SERR_LABEL_EXPECTED, nullptr, parser);
+    StatementError(ERR_LABEL_EXPECTED, nullptr, parser);
     return;
   }
   if (std::strcmp(tokenSource->TokenText(), "0") == 0) {
@@ -111,7 +111,7 @@ void CompileOn(StatementParser* parser) {
     }
     if (strcasecmp(name, "TIMER") == 0) {
       // ON TIMER(n) GOSUB and event sources come with the event statements.
-      StatementError(SERR_NOT_IMPLEMENTED, "ON TIMER", parser);
+      StatementError(ERR_NOT_IMPLEMENTED, "ON TIMER", parser);
       return;
     }
   }
@@ -135,7 +135,7 @@ void CompileTimerSwitch(StatementParser* parser) {
   } else if (parser->token == TK_STOP) {
     operand = TIMER_STOP;
   } else {
-    StatementError(SERR_EXPECTED, "ON/OFF/STOP", parser);
+    StatementError(ERR_EXPECTED, "ON/OFF/STOP", parser);
     return;
   }
   codeEmitter->Emit(OP_TIMERCTL, operand, 0, AM_IMM);
@@ -152,7 +152,7 @@ void CompileResume(StatementParser* parser) {
   } else if (parser->token == TK_NUMBER ||
              (parser->token == TK_LABEL && std::strcmp(tokenSource->TokenText(), "0") == 0)) {
     if (parser->token == TK_NUMBER && tokenSource->TokenValue() != 0.0) {
-      StatementError(SERR_EXPECTED, "0", parser);
+      StatementError(ERR_EXPECTED, "0", parser);
       return;
     }
     codeEmitter->Emit(OP_RESUME, 0u, AM_IMMCODE);
@@ -161,7 +161,7 @@ void CompileResume(StatementParser* parser) {
     EmitJumpToLabel(OP_RESUME);
     NextStatementToken(parser);
   } else {
-    StatementError(SERR_LABEL_EXPECTED, nullptr, parser);
+    StatementError(ERR_LABEL_EXPECTED, nullptr, parser);
   }
 }
 

@@ -5,8 +5,8 @@
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/input/token_source.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/input/token_source.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
 
@@ -43,7 +43,7 @@ void GenerateCaseValue(StatementParser* parser, bool stringSelector) {
   ParseExpression(value);
   if (value->ok) {
     if (IsStringType(ExprType(value)) != stringSelector) {
-      StatementError(SERR_TYPE_MISMATCH, nullptr, parser);
+      StatementError(ERR_TYPE_MISMATCH, nullptr, parser);
     } else {
       GenerateExpression(value);
     }
@@ -64,7 +64,7 @@ bool CompileCaseItems(StatementParser* parser, bool stringSelector, uint16_t& te
       NextStatementToken(parser);
       int found = IsRelation(parser->token);
       if (found < 0) {
-        StatementError(SERR_EXPECTED, "= <> <= >= < >", parser);
+        StatementError(ERR_EXPECTED, "= <> <= >= < >", parser);
         tokenSource->PushToken(parser->token);
       } else {
         relation = uint16_t(found);
@@ -92,7 +92,7 @@ bool CompileCaseItems(StatementParser* parser, bool stringSelector, uint16_t& te
 void CompileSelect(StatementParser* parser) {
   NextStatementToken(parser);
   if (parser->token != TK_CASE) {
-    StatementError(SERR_EXPECTED, "CASE", parser);
+    StatementError(ERR_EXPECTED, "CASE", parser);
     tokenSource->PushToken(parser->token);
   }
   Expression* selector = NewExpression();
@@ -104,7 +104,7 @@ void CompileSelect(StatementParser* parser) {
   codeEmitter->Emit(OP_SELECT, 0u, AM_ACC);
   NextStatementToken(parser);
   if (parser->token != TK_COLON && parser->token != TK_END_OF_LINE) {
-    StatementError(SERR_SYNTAX, nullptr, parser);
+    StatementError(ERR_SYNTAX, nullptr, parser);
     while (parser->token != TK_COLON && parser->token != TK_END_OF_LINE) {
       NextStatementToken(parser);
     }
@@ -120,7 +120,7 @@ void CompileSelect(StatementParser* parser) {
     parser->skipTrailingCheck = 0;
     tokenSource->ClearStatementError();
     codeEmitter->BeginStatement();
-    if (elseSeen) StatementError(SERR_SYNTAX, nullptr, parser);
+    if (elseSeen) StatementError(ERR_SYNTAX, nullptr, parser);
     ResolveChainHere(nextCase);
     nextCase = 0;
     uint16_t testChain = 0;
@@ -138,14 +138,14 @@ void CompileSelect(StatementParser* parser) {
         break;
       }
       if (!CompileStatement(parser)) {
-        StatementError(SERR_EXPECTED, "END SELECT", parser);
+        StatementError(ERR_EXPECTED, "END SELECT", parser);
         return;
       }
     }
     if (!isElse) codeEmitter->EmitLinked(OP_JMP, endChain);
   }
   if (parser->token != TK_END_SELECT) {
-    StatementError(SERR_EXPECTED, "END SELECT", parser);
+    StatementError(ERR_EXPECTED, "END SELECT", parser);
     if (tokenSource->AtEndOfSource()) return;
   } else {
     NextStatementToken(parser);

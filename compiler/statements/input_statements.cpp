@@ -59,7 +59,7 @@ bool IsTarget(const Expression* target) {
 
 void ReportExpected(const char* text) {
   tokenSource->SetErrorText(text);
-  tokenSource->ReportError(SERR_EXPECTED);
+  tokenSource->ReportError(ERR_EXPECTED);
 }
 
 // A string literal prompt, when one follows: the prompt expression (owned by
@@ -109,14 +109,14 @@ void CompileInput(StatementParser* parser) {
     if (!IsTarget(target)) {
       if (target->ok) {
         tokenSource->SetErrorText("");
-        tokenSource->ReportError(SERR_VARIABLE_EXPECTED);
+        tokenSource->ReportError(ERR_VARIABLE_EXPECTED);
       }
       DestroyExpression(target);
     } else if (count < MAX_TARGETS) {
       targets[count++] = target;
     } else {
       tokenSource->SetErrorText("");
-      tokenSource->ReportError(SERR_TOO_MANY_PARAMETERS);
+      tokenSource->ReportError(ERR_TOO_MANY_PARAMETERS);
       DestroyExpression(target);
     }
     more = ExpectComma(parser);
@@ -155,7 +155,7 @@ void CompileLineInput(StatementParser* parser) {
     if (!IsTarget(target) || (type != DT_STRING && type != DT_FIXSTRING)) {
       if (target->ok) {
         tokenSource->SetErrorText("");
-        tokenSource->ReportError(SERR_ILLEGAL_CALL);
+        tokenSource->ReportError(ERR_ILLEGAL_CALL);
       }
     } else if (channel != nullptr) {
       if (CallHelper("@INLN", DT_STRING, &channel, 1)) StoreAccumulator(target);

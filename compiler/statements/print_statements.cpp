@@ -2,9 +2,9 @@
 
 #include "common/datatype.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/input/token_source.h"
 #include "compiler/expressions/call_compiler.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/input/token_source.h"
 #include "compiler/scanner/token_codes.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
@@ -13,8 +13,6 @@ namespace mirel {
 
 namespace {
 
-constexpr int16_t BAD_CHANNEL = 52;
-constexpr int16_t RECORD_NAME_NOT_ALLOWED = 1044;
 constexpr double PRINTER_CHANNEL = 256.0;
 constexpr uint16_t CH_HASH = '#';
 constexpr uint16_t CH_COMMA = ',';
@@ -52,7 +50,7 @@ constexpr const char* kWriteHelpers[5] = {"@WRI", "@WRL", "@WRD", "@WRC", "@WRF"
 bool Printable(Expression* item) {
   if (ExprType(item) != DT_POINTER) return true;
   tokenSource->SetErrorText("");
-  tokenSource->ReportError(RECORD_NAME_NOT_ALLOWED);
+  tokenSource->ReportError(ERR_RECORD_NAME);
   return false;
 }
 
@@ -109,7 +107,7 @@ void CompilePrintItems(StatementParser* parser, Expression* channel) {
       follows = usingFormat ? FOLLOWED_BY_SEMICOLON : FOLLOWED_BY_COMMA;
       if (formatPending) {
         tokenSource->SetErrorText(";");
-        tokenSource->ReportError(SERR_EXPECTED);
+        tokenSource->ReportError(ERR_EXPECTED);
       }
     } else if (endsStatement(parser->token)) {
       follows = FOLLOWED_BY_NOTHING;
@@ -163,7 +161,7 @@ Expression* ChannelPrefix(StatementParser* parser) {
     double number = ConstValue(channel);
     if (number < 1.0 || number > 255.0) {
       tokenSource->SetErrorText("");
-      tokenSource->ReportError(BAD_CHANNEL);
+      tokenSource->ReportError(ERR_BAD_CHANNEL);
     }
   }
   if (tokenSource->PeekToken(false) == CH_COMMA) NextStatementToken(parser);

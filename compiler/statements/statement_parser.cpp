@@ -11,12 +11,12 @@
 #include "common/instruction.h"
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
-#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/input/token_source.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/input/token_source.h"
 #include "compiler/scanner/keyword_table.h"
 #include "compiler/statements/statement_table.h"
+#include "compiler/symbols/symbol_table.h"
 
 namespace mirel {
 
@@ -38,27 +38,27 @@ uint16_t ClassifyName() {
 void Dispatch(StatementParser* parser) {
   uint16_t code = parser->token;
   if (code < FIRST_STATEMENT_TOKEN) {
-    StatementErrorAt(SERR_NOT_IMPLEMENTED, code, parser);
+    StatementErrorAt(ERR_NOT_IMPLEMENTED, code, parser);
     return;
   }
   if (code > LAST_STATEMENT_TOKEN) {
     if (code == TK_ELSE) {
-      StatementError(SERR_ELSE_WITHOUT_IF, nullptr, parser);
+      StatementError(ERR_ELSE_WITHOUT_IF, nullptr, parser);
       NextStatementToken(parser);
     } else {
-      StatementError(SERR_VARIABLE_EXPECTED, nullptr, parser);
+      StatementError(ERR_VARIABLE_EXPECTED, nullptr, parser);
     }
     return;
   }
   const StatementEntry& entry = StatementEntryFor(code);
   if (entry.executable && code != TK_SUB && code != TK_FUNCTION) parser->codeSeen = 1;
   if (!parser->inProcedure && !entry.mainAllowed) {
-    StatementErrorAt(SERR_NOT_IN_MAIN, code, parser);
+    StatementErrorAt(ERR_NOT_IN_MAIN, code, parser);
     compileJob.abortFlag = 1;
     return;
   }
   if (parser->inProcedure && !entry.procAllowed) {
-    StatementErrorAt(SERR_NOT_IN_PROCEDURE, code, parser);
+    StatementErrorAt(ERR_NOT_IN_PROCEDURE, code, parser);
     compileJob.abortFlag = 1;
     return;
   }
@@ -168,7 +168,7 @@ void ReportLeftOverToken(uint16_t code) {
   } else {
     SetErrorTextToToken(code);
   }
-  tokenSource->ReportError(SERR_BAD_SYMBOL);
+  tokenSource->ReportError(ERR_BAD_SYMBOL);
 }
 
 void SkipToEndOfStatement(StatementParser* parser) {
@@ -187,7 +187,7 @@ uint16_t CompileBlock(uint16_t terminator, uint16_t exitKind, uint16_t exitChain
   }
   if (block.sourceEnded) {
     SetErrorTextToToken(terminator);
-    tokenSource->ReportError(SERR_BLOCK_NESTING);
+    tokenSource->ReportError(ERR_BLOCK_NESTING);
     parent->token = TK_END_OF_LINE;
   } else if (compileJob.abortFlag) {
     parent->token = TK_END_OF_LINE;
@@ -223,7 +223,7 @@ bool ExpectComma(StatementParser* parser) {
   // that cannot start with this token would leave it unread, and the list
   // would ask for the same comma for ever. The statement step skips the rest.
   if (tokenSource->StatementErrorReported()) return false;
-  StatementError(SERR_EXPECTED, ",", parser);
+  StatementError(ERR_EXPECTED, ",", parser);
   tokenSource->PushToken(parser->token);
   return true;
 }

@@ -7,10 +7,10 @@
 #include "common/memory_access.h"
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/codegen/codegen_report.h"
+#include "compiler/driver/compile_job.h"
 #include "compiler/symbols/symbol.h"
 #include "compiler/symbols/symbol_letters.h"
 #include "compiler/symbols/symbol_table.h"
-#include "compiler/driver/compile_job.h"
 
 namespace mirel {
 
@@ -72,7 +72,7 @@ bool ProcedureSymbol::EnsureWorkLists() {
     std::free(methods);
     std::free(members);
     std::free(objects);
-    ReportCodegenError(nullptr, CGERR_OUT_OF_MEMORY);
+    ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
     return false;
   }
   workMethods = methods;

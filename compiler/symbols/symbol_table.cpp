@@ -25,7 +25,7 @@ void SymbolTable::SetBuiltinLookup(BuiltinLookup lookup) { g_builtinLookup = loo
 
 SymbolTable* SymbolTable::Create(SymbolTable* parent, uint16_t growth) {
   SymbolTable* table = new (std::nothrow) SymbolTable(parent, growth);
-  if (table == nullptr) ReportCodegenError(nullptr, CGERR_OUT_OF_MEMORY);
+  if (table == nullptr) ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
   return table;
 }
 
@@ -53,7 +53,7 @@ bool SymbolTable::Insert(Symbol* symbol) {
       larger = static_cast<Symbol**>(std::realloc(slots, grown * sizeof(Symbol*)));
     }
     if (larger == nullptr) {
-      ReportCodegenError(nullptr, CGERR_OUT_OF_MEMORY);
+      ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
       return false;
     }
     for (uint32_t i = capacity; i < grown; ++i) larger[i] = nullptr;
@@ -231,7 +231,7 @@ void SymbolTable::DefineLabel(const char* name, CodeEmitter& emitter) {
     return;
   }
   if (label->state == LABEL_DEFINED) {
-    ReportCodegenError(emitter.Reporter(), CGERR_LABEL_DEFINED, name);
+    ReportCodegenError(emitter.Reporter(), ERR_LABEL_DEFINED, name);
     return;
   }
   label->state = LABEL_DEFINED;

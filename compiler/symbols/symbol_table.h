@@ -36,7 +36,7 @@ class SymbolTable {
   SymbolTable& operator=(const SymbolTable&) = delete;
 
   // Stores the symbol in the next slot, growing the slots when full; sets
-  // its table and index. False (991 reported) when the slots cannot grow.
+  // its table and index. False (ERR_OUT_OF_MEMORY reported) when the slots cannot grow.
   bool Insert(Symbol* symbol);
   // Clears the symbol's slot; count drops only when it was the last one.
   void Remove(Symbol* symbol);
@@ -70,7 +70,7 @@ class SymbolTable {
   // created here remembers the line and column of this first reference.
   uint16_t ReferenceLabel(const char* name, CodeEmitter& emitter);
   // Defines the label at the current code length and patches its chain; a
-  // second definition reports 1019 with the name.
+  // second definition reports ERR_LABEL_DEFINED with the name.
   void DefineLabel(const char* name, CodeEmitter& emitter);
 
   SymbolTable* Root();

@@ -1,4 +1,4 @@
-// Library entries whose behaviour is still to come. Each reports 73
+// Library entries whose behaviour is still to come. Each reports ERR_NOT_IMPLEMENTED
 // "Nicht implementiert" and stores nothing, so a program that calls one
 // stops (or traps) cleanly. When an entry gets its real function, point its
 // record in the procedure tables there and remove the stand-in here.

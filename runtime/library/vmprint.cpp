@@ -21,7 +21,6 @@ namespace mirel::library {
 
 namespace {
 
-constexpr short ERR_BAD_CHANNEL = 52;
 constexpr uint32_t LONGEST_CAPTURE = 32767;
 
 // Window styles of the button sets 0..5 (without the modal bit).
@@ -88,7 +87,7 @@ void VMPRINT::FLUSH(char* buffer, short size) {
       if (!title.assign(text)) VM::SETERROR(ERR_OUT_OF_MEMORY);
     } else if (channel != 0) {
       LineOutput output = channel == PRINTER_CHANNEL ? g_printerOutput : g_fileOutput;
-      short error = vm ? output(*vm, channel, line.view()) : ERR_BAD_CHANNEL;
+      short error = vm ? output(*vm, channel, line.view()) : short(ERR_BAD_CHANNEL);
       if (error != 0) VM::SETERROR(error);
     } else {
       DISPLAY(line.view());
@@ -160,10 +159,15 @@ void VMPRINT::WRITE(std::string_view text) {
 }
 
 void VMPRINT::DISPLAY(std::string_view text) {
-  if (display.append(text)) return;
-  // No memory for more screen text: show what was gathered, then go on.
-  FLUSHDISPLAY();
-  if (!display.append(text)) VM::SETERROR(ERR_OUT_OF_MEMORY);
+  if (!display.append(text)) {
+    // No memory for more screen text: show what was gathered, then go on.
+    FLUSHDISPLAY();
+    if (!display.append(text)) {
+      VM::SETERROR(ERR_OUT_OF_MEMORY);
+      return;
+    }
+  }
+  panekit::screenTextGrown(display.view());
 }
 
 void VMPRINT::FLUSHDISPLAY() {

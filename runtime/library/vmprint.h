@@ -99,7 +99,7 @@ constexpr short PRINTER_CHANNEL = 256;
 using LineOutput = short (*)(VM& vm, short channel, std::string_view line);
 // Every channel but the printer goes to the machine's file channels
 // (VMIOSYS::WRITE) unless another output is set (null restores it); the
-// printer's output is the host's. The printer without one reports 52.
+// printer's output is the host's. The printer without one reports ERR_BAD_CHANNEL.
 void setFileChannelOutput(LineOutput output);
 void setPrinterOutput(LineOutput output);
 

@@ -13,7 +13,6 @@ namespace mirel::vm {
 
 namespace {
 
-constexpr int16_t ERR_ALREADY_DIMENSIONED = 8;
 // DIM takes as many dimensions as a declaration may have.
 constexpr int MAX_DIMENSIONS = 60;
 

@@ -20,7 +20,7 @@ static bool startsStatement(const VM& m, uint32_t a) {
 
 void opResume() {
   VM* m = CPU;
-  if (!m->inHandler) NERROR = 20;  // RESUME without an error; the instruction goes on
+  if (!m->inHandler) NERROR = ERR_RESUME_WITHOUT_ERROR;  // the instruction goes on
   m->inHandler = 0;
   uint32_t a = m->resumePC;
   m->err = m->erl = 0;

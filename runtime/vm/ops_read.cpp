@@ -10,7 +10,6 @@ using namespace mirel::vm;
 namespace mirel::vm {
 
 namespace {
-constexpr int16_t ERR_READ_WITHOUT_DATA = 4;
 constexpr uint8_t DATA_FAMILY_MASK = 0xF8;
 }  // namespace
 

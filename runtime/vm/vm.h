@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/datatype.h"
+#include "common/error_codes.h"
 #include "common/image.h"
 #include "common/memory_access.h"
 #include "platform/far_memory.h"
@@ -18,24 +19,10 @@ class VMPRINT;
 class VMIOSYS;
 class MRIDIALOG;
 
-// Error codes the machine itself raises.
-enum MachineError : int16_t {
-  ERR_ILLEGAL_CALL = 5,
-  ERR_OVERFLOW = 6,
-  ERR_BAD_INDEX = 9,
-  ERR_NO_ARRAY = 10,
-  ERR_DIVISION_BY_ZERO = 11,
-  ERR_TYPE_MISMATCH = 13,
-  ERR_NOT_IMPLEMENTED = 73,
-  ERR_BAD_POINTER = 101,
-  ERR_STACK_OVERFLOW = 990,
-  ERR_OUT_OF_MEMORY = 991,
-  ERR_INTERNAL = 992,
-  ERR_UNDEFINED_OBJECT = 993,
-  ERR_UNKNOWN_LINK = 994,
-  ERR_STOP = 9999,
-};
-constexpr int16_t FIRST_FATAL_ERROR = 990;
+// The machine and the run-time library name error codes without the
+// namespace.
+using enum mirel::ErrorCode;
+using mirel::FIRST_FATAL_ERROR;
 
 // The accumulator: a double, or an MRSTRING in its first 6 bytes.
 union ACCUMULATOR {

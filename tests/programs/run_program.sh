@@ -2,7 +2,9 @@
 # Runs one program test: mirel run --plain NAME.bas [NAME.args] with NAME.in
 # as standard input, then compares standard output with NAME.out, standard
 # error with NAME.err (when present) and the exit status with NAME.exit
-# (default 0, or 2 when NAME.err exists). The program runs in a fresh
+# (default 0, or 2 when NAME.err exists). With NAME.commands the program
+# runs under the debugger instead (mirel debug --commands NAME.commands),
+# and NAME.out is the whole transcript. The program runs in a fresh
 # temporary folder holding a copy of its own folder, so the files it writes
 # go there and no test sees another's.
 set -u
@@ -18,7 +20,9 @@ input=/dev/null
 out=$(mktemp) err=$(mktemp) work=$(mktemp -d)
 trap 'rm -f "$out" "$err"; chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 cp -R "$dir"/. "$work"/
-(cd "$work" && LC_ALL=C.UTF-8 "$mirel" run --plain "${args[@]}" "$name" <"$input" >"$out" 2>"$err")
+command=(run --plain)
+[ -f "$base.commands" ] && command=(debug --plain --commands "$(basename "$base").commands")
+(cd "$work" && LC_ALL=C.UTF-8 "$mirel" "${command[@]}" "${args[@]}" "$name" <"$input" >"$out" 2>"$err")
 status=$?
 expected_status=0
 [ -f "$base.err" ] && expected_status=2
