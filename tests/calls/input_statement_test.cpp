@@ -7,23 +7,8 @@
 namespace mirel::test {
 namespace {
 
-struct StatementCase {
-  const char* source;
-  Lines code;
-};
-
-std::ostream& operator<<(std::ostream& out, const StatementCase& c) { return out << c.source; }
-
-class InputStatementTest : public ::testing::TestWithParam<StatementCase> {};
-
-TEST_P(InputStatementTest, CallsTheHelpers) {
-  std::vector<int16_t> codes;
-  EXPECT_EQ(CompileAndList(GetParam().source, &codes), GetParam().code);
-  EXPECT_EQ(codes, std::vector<int16_t>{});
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Statements, InputStatementTest,
+    InputStatements, StatementCodeTest,
     ::testing::Values(
         // One scan and store per target; a line that does not fit runs the
         // statement again from the reading helper.
