@@ -63,8 +63,14 @@ class VMPRINT {
   void BEEP();
   // End of a printer job: nothing to do.
   void ENDPRINT();
-  // The input dialog; defined with the INPUT statement's run time.
-  void INPUT(const char* prompt, char* buffer, short ignored);
+  // The input dialog (input_dialog.cpp): shows the screen text and the
+  // prompt (the retry message after a failed INPUT, "Bitte Daten eingeben:"
+  // when both are empty) and stores the typed line in buffer, at most
+  // size - 1 bytes and a NUL (size 0: the input line's length). Cancel
+  // raises the stop code 9999.
+  void INPUT(const char* prompt, char* buffer, short size);
+  // The end of an INPUT statement: ok clears the screen text and the title
+  // and resets the box kind and buttons; not ok makes the next dialog ask again.
   void INPUTEND(bool ok);
 
   // The statement protocol on a machine's current printer. BEGINSTATEMENT
