@@ -313,6 +313,7 @@ void unloadProgram(LoadedProgram* program) {
 
   for (int i = 0; i < program->count; ++i) {
     LoadedModule& m = program->modules[i];
+    mirel::vm::releaseImageHandle(&m.data);  // frame records may name it no longer
     corekit::farFree(m.data.zoneBase[0]);
     delete[] m.data.linkTable;
     delete m.view;

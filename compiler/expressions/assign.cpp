@@ -34,10 +34,14 @@ bool IsSameVariable(const ExprNode* node, const ExprNode* target) {
   return node != nullptr && node->IsPlainVariable() && node->symbol == target->symbol;
 }
 
+// INC and DEC wrap INTEGER and LONG values around; a store checks the
+// range (error 6). So only a DOUBLE variable is stepped by them.
+bool StepsInPlace(const ExprNode* target) { return target->type == DT_DOUBLE; }
+
 // +1 or -1 when `value` is `target + c`, `c + target` or `target - c` with c
-// the constant 1 or -1; 0 otherwise.
+// the constant 1 or -1 and target a DOUBLE variable; 0 otherwise.
 int IncrementOf(const ExprNode* target, const ExprNode* value) {
-  if (!target->IsPlainVariable() || !IsNumericType(target->type)) return 0;
+  if (!target->IsPlainVariable() || !StepsInPlace(target)) return 0;
   if (value == nullptr || !value->IsOperator() || value->right == nullptr) return 0;
   if (value->op == TK_PLUS) {
     if (IsSameVariable(value->left, target) && IsUnit(value->right))
@@ -89,7 +93,7 @@ void StepLoopVariable(Expression* step, Expression* variable) {
     return;
   }
   double amount = ConstValue(step);
-  if (amount == 1.0 || amount == -1.0) {
+  if ((amount == 1.0 || amount == -1.0) && StepsInPlace(place)) {
     GenerateAs(place, amount > 0 ? OP_INC : OP_DEC);
     return;
   }

@@ -53,13 +53,9 @@ double Power(double a, double b) {
   return r;
 }
 
-// Three-way comparison of run-time strings: the shorter string first, then
-// byte by byte as unsigned characters.
-int CompareStrings(const char* a, const char* b) {
-  size_t la = a ? std::strlen(a) : 0, lb = b ? std::strlen(b) : 0;
-  if (la != lb) return la < lb ? -1 : 1;
-  return la == 0 ? 0 : std::memcmp(a, b, la);
-}
+// Three-way comparison of strings as the machine makes it: byte by byte as
+// unsigned characters, a prefix before its extensions.
+int CompareStrings(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : ""); }
 
 bool Holds(uint16_t relation, int c) {
   switch (relation) {

@@ -101,7 +101,11 @@ void CompileSelect(StatementParser* parser) {
   ParseExpression(selector);
   bool stringSelector = IsStringType(ExprType(selector));
   GenerateIfValid(selector);
-  codeEmitter->Emit(OP_SELECT, 0u, AM_ACC);
+  // SELECT names in operandB the code after END SELECT: a selector that
+  // fails with an error and RESUME NEXT continues there, not at the CASE
+  // tests of a selector never saved.
+  uint16_t skipChain = 0;
+  codeEmitter->Emit(OP_SELECT, 0, codeEmitter->LinkOperand(skipChain, true), AM_ACC);
   NextStatementToken(parser);
   if (parser->token != TK_COLON && parser->token != TK_END_OF_LINE) {
     StatementError(ERR_SYNTAX, nullptr, parser);
@@ -139,6 +143,7 @@ void CompileSelect(StatementParser* parser) {
       }
       if (!CompileStatement(parser)) {
         StatementError(ERR_EXPECTED, "END SELECT", parser);
+        codeEmitter->PatchChain(skipChain, 0);
         return;
       }
     }
@@ -146,7 +151,10 @@ void CompileSelect(StatementParser* parser) {
   }
   if (parser->token != TK_END_SELECT) {
     StatementError(ERR_EXPECTED, "END SELECT", parser);
-    if (tokenSource->AtEndOfSource()) return;
+    if (tokenSource->AtEndOfSource()) {
+      codeEmitter->PatchChain(skipChain, 0);
+      return;
+    }
   } else {
     NextStatementToken(parser);
   }
@@ -158,6 +166,7 @@ void CompileSelect(StatementParser* parser) {
                       uint16_t(CASE_ALWAYS), AM_IMMCODE);
   }
   ResolveChainHere(endChain);
+  codeEmitter->PatchChain(skipChain);
 }
 
 }  // namespace mirel

@@ -26,7 +26,7 @@ uint16_t MarkLoopTop();
 void EmitJumpTo(uint8_t opcode, uint16_t target);
 // Emits a jump to a label read as the current token (through the label
 // table's reference chain).
-void EmitJumpToLabel(uint8_t opcode);
+void EmitJumpToLabel(uint8_t opcode, uint16_t operandB = 0);
 // The current token can name a label (a line number or a name).
 bool IsLabelToken(uint16_t code);
 // The header of a block statement must end with its line (or ':'): reports

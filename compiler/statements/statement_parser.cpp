@@ -256,9 +256,9 @@ void EmitJumpTo(uint8_t opcode, uint16_t target) {
 
 bool IsLabelToken(uint16_t code) { return code == TK_LABEL || code == TK_NAME; }
 
-void EmitJumpToLabel(uint8_t opcode) {
+void EmitJumpToLabel(uint8_t opcode, uint16_t operandB) {
   uint16_t target = labelTable->ReferenceLabel(tokenSource->TokenText(), *codeEmitter);
-  codeEmitter->Emit(opcode, target, 0, AM_IMMCODE);
+  codeEmitter->Emit(opcode, target, operandB, AM_IMMCODE);
 }
 
 void EndBlockHeader(StatementParser* parser) {

@@ -150,6 +150,7 @@ void Symbol::Rename(const char* text) {
   name = copy;
   nameLength = uint16_t(length);
   nameBorrowed = 0;
+  if (table != nullptr) table->NameChanged(this);
 }
 
 void Symbol::SetTypeDef(Symbol* definition) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/library/binary_conversions.h"
+#include "runtime/library/error_entries.h"
 #include "runtime/library/file_entries.h"
 #include "runtime/library/input_entries.h"
 #include "runtime/library/mbf_conversions.h"
@@ -23,9 +24,9 @@ const MRPROCDEF kStandardFunctions[STDFUNC_COUNT + 1] = {
     {"COS#XDD", p::COS},
     {"CURRENCY#XC", p::CURRENCY},
     {"DATE#XC", p::DATE},
-    {"ERL#XD", p::ERL},
-    {"ERR#XD", p::ERR},
-    {"ERROR#XVI", p::ERROR},
+    {"ERL#XD", ERL},
+    {"ERR#XD", ERR},
+    {"ERROR#XVI", ERROR},
     {"EXP#XDD", p::EXP},
     {"HEX#XCL", p::HEX},
     {"INSTR#XDIFF", p::INSTR},

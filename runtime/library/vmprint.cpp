@@ -228,6 +228,16 @@ void VMPRINT::ENDSTATEMENT(VM& vm, char* buffer, short size) {
   if (vm.printDepth >= 0) --vm.printDepth;
 }
 
+void VMPRINT::ENDOPENSTATEMENTS(VM& vm) {
+  // What a statement gathered is delivered as a line of its own.
+  while (vm.printDepth >= 0 && vm.printer) {
+    vm.printer->pendingWidth = 0;
+    if (!vm.printer->line.empty()) vm.printer->ADD("\r\n");
+    ENDSTATEMENT(vm, nullptr, 0);
+  }
+  vm.printDepth = -1;
+}
+
 void VMPRINT::RELEASEALL(VM& vm) {
   while (VMPRINT* printer = vm.printer) {
     vm.printer = printer->previous;

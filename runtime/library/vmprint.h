@@ -77,6 +77,10 @@ class VMPRINT {
   // returns the statement's printer, or null after raising 991.
   static VMPRINT* BEGINSTATEMENT(VM& vm, std::string_view format, short channel);
   static void ENDSTATEMENT(VM& vm, char* buffer, short size);
+  // Ends every open statement, innermost first, its gathered text as a line
+  // of its own: the machine calls it when an error abandons the statement
+  // that was printing.
+  static void ENDOPENSTATEMENTS(VM& vm);
   // A new printer for vm, or null when memory runs out.
   static VMPRINT* CREATE(VM* vm);
   // Destroys every printer of vm (showing what they gathered) and ends the

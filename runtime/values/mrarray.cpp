@@ -4,14 +4,15 @@
 #include <cstring>
 #include <new>
 
+#include "common/error_codes.h"
 #include "common/memory_access.h"
 #include "runtime/values/mrstring.h"
-#include "runtime/vm/handlers.h"
 
 using corekit::FAR_NULL;
 using corekit::FarPtr;
 using mirel::load;
 using mirel::store;
+using enum mirel::ErrorCode;
 
 namespace {
 // A product of dimension extents this large is too big whatever follows;
@@ -76,8 +77,6 @@ MRARRAY::~MRARRAY() {
     }
     corekit::farFree(data);
     data = FAR_NULL;
-    // An element operand of the last instruction may have lain in it.
-    mirel::vm::resetOperandCells();
   }
   corekit::farFree(bounds);
   bounds = FAR_NULL;

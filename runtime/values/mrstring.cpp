@@ -264,9 +264,11 @@ int MRSTRING::operator==(const MRSTRING& other) const {
   uint32_t a, b;
   const unsigned char* x = viewOf(*this, a);
   const unsigned char* y = viewOf(other, b);
-  if (a != b) return int(a) - int(b);
-  if (a == 0) return 0;
-  return std::memcmp(x, y, a);
+  // Byte by byte as unsigned bytes; a prefix sorts before its extensions.
+  uint32_t common = a < b ? a : b;
+  int c = common == 0 ? 0 : std::memcmp(x, y, common);
+  if (c != 0) return c;
+  return int(a) - int(b);
 }
 
 int MRSTRING::operator+=(const MRSTRING& other) {

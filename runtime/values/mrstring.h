@@ -52,7 +52,7 @@ struct MRSTRING {
   short length() const { return short(info & MAXLEN); }
   bool owned() const { return (info & OWNED) != 0; }
   operator short() const { return length(); }
-  // Three-way: length first, then unsigned bytes.
+  // Three-way: byte by byte as unsigned bytes, a prefix before its extensions.
   int operator==(const MRSTRING& other) const;
   int operator+=(const MRSTRING& other);
 };

@@ -24,6 +24,23 @@ class MRIDIALOG;
 using enum mirel::ErrorCode;
 using mirel::FIRST_FATAL_ERROR;
 
+// How an error travels.
+//
+// During a step two cells collect the error: NERROR, set by the operand
+// stage and the opcode handlers, and ERRCODE, set through VM::SETERROR by
+// the run-time library, stack operations and calls; ERRCODE wins. Both are
+// 0 between steps. At the end of the step the error is taken: 9999 stops
+// the machine quietly; any other code goes to `err`, with the current line
+// in `erl` (the program reads them as ERR and ERL). A code of 990 or more,
+// or any error while `inHandler` is set, stops the machine. Otherwise, with
+// an ON ERROR handler armed, the machine remembers where the failing
+// statement was (`resumePC`, `resumeSp`), sets `inHandler` and goes on at
+// the handler; the step then reports 0. Without a handler the step reports
+// the code and the machine could go on with the next instruction. RESUME
+// clears `inHandler`, `err` and `erl` and continues at the failing
+// statement, the one after it, or a label, with the stack as that
+// statement found it.
+
 // The accumulator: a double, or an MRSTRING in its first 6 bytes.
 union ACCUMULATOR {
   double number;
@@ -36,36 +53,43 @@ using OPHANDLER = void (*)();
 
 class VM {
  public:
-  mirel::VMDATA* image;
-  unsigned char* ip;  // native address of the current instruction
-  unsigned char* stackTop;
-  unsigned char* stackBase;
-  unsigned char* stackEnd;
-  corekit::FarPtr arrayReg;  // the current MRARRAY, null when none
-  corekit::FarPtr objectReg;
+  mirel::VMDATA* image;       // program executed; switched by calls into other modules
+  unsigned char* ip;          // native address of the current instruction
+  unsigned char* stackTop;    // stackBase + sp: the first byte of the top slot
+  unsigned char* stackBase;   // the stack block; the stack grows toward it
+  unsigned char* stackEnd;    // stackBase + the image's stack size
+  corekit::FarPtr arrayReg;   // array register: the current MRARRAY, null when none
+  corekit::FarPtr objectReg;  // object register: base of addressing mode 21
   ACCUMULATOR acc;
-  ACCUMULATOR selectValue;
-  int16_t err;
-  int16_t erl;
-  uint16_t pc;
-  uint16_t sp;
-  uint16_t fp;
-  uint16_t pb;
-  int16_t dimCounter;
-  int16_t linearIndex;
-  int16_t accType;
-  int16_t selectType;
-  uint16_t resumePC;
-  int16_t arrayNesting;
-  uint8_t inHandler;
-  uint8_t running;
-  uint8_t timerPending;
-  uint8_t timerEnabled;
-  int16_t printDepth;
+  ACCUMULATOR selectValue;  // test value of the innermost SELECT CASE
+  int16_t err;              // ERR: code of the last error taken
+  int16_t erl;              // ERL: the line where it happened
+  uint16_t pc;              // code address of the instruction after the current one
+  uint16_t sp;              // stack pointer, offset from stackBase
+  uint16_t fp;              // frame pointer of the current procedure
+  uint16_t pb;              // parameter base of the current procedure
+  int16_t dimCounter;       // array register: subscripts applied so far
+  int16_t linearIndex;      // array register: linear element index
+  int16_t accType;          // DT_DOUBLE or DT_STRING
+  int16_t selectType;       // type of selectValue
+  uint16_t resumePC;        // pc when the ON ERROR handler was entered
+  int16_t arrayNesting;     // open array references
+  uint8_t inHandler;        // an ON ERROR handler runs
+  uint8_t running;          // the machine may execute
+  uint8_t timerPending;     // the timer's interval has elapsed
+  uint8_t timerEnabled;     // timer events may be delivered
+  int16_t printDepth;       // nesting of open PRINT statements, -1 when none
   VMPRINT* printer;
   VMIOSYS* files;
   panekit::APPLICATION* application;
-  MRIDIALOG* currentDialog;
+  MRIDIALOG* currentDialog;  // the dialog the program works with
+
+  // The stack pointer as the current statement found it. Only what lives
+  // across statements moves it: GOSUB and RETURN, SELECT and the CASE that
+  // ends it, frames and their locals, timer events. Frame records keep the
+  // caller's value.
+  uint16_t statementSp;
+  uint16_t resumeSp;  // statementSp of the statement that failed
 
   // Cached for the step: the far stack block, the image's code base and the
   // image's handle in frame records (0: none could be given).
@@ -164,3 +188,11 @@ short MRRUN_STACKSPACE(short size);
 
 // Handler for every slot without an operation.
 void OP_INVALID();
+
+namespace mirel::vm {
+// How native procedures (link kind 1 with command 0) are called: the
+// external-call layer installs it; while it is null such a call reports 992.
+extern NativeInvoker g_nativeInvoker;
+// Gives back the frame-record handle of an image that is being unloaded.
+void releaseImageHandle(VMDATA* data);
+}  // namespace mirel::vm
