@@ -83,6 +83,7 @@ short writeChannelLine(VM& vm, short channel, std::string_view line) {
 
 }  // namespace mirel::library
 
+using namespace mirel;
 using namespace mirel::library;
 
 VMIOSYS::VMIOSYS() { channels_[0].handle = CONSOLE_HANDLE; }
@@ -100,7 +101,7 @@ short VMIOSYS::NEXTCHAN() const {
 int VMIOSYS::GETHANDLE(short channel) const {
   if (channel >= 0 && channel < CHANNELS && channels_[channel].handle != FREE)
     return channels_[channel].handle;
-  VM::SETERROR(mirel::ERR_BAD_CHANNEL);
+  VM::SETERROR(ERR_BAD_CHANNEL);
   return FREE;
 }
 
@@ -120,17 +121,17 @@ bool VMIOSYS::OPEN(const char* path, const char* mode, short channel) {
   if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');
   int flags = openFlags(letter);
   if (flags < 0) {
-    VM::SETERROR(mirel::ERR_BAD_FILE_MODE);
+    VM::SETERROR(ERR_BAD_FILE_MODE);
     return false;
   }
   VM::SETERRTEXT(path ? path : "");
   if (channel < 0 || channel >= CHANNELS) {
-    VM::SETERROR(mirel::ERR_BAD_CHANNEL);
+    VM::SETERROR(ERR_BAD_CHANNEL);
     return false;
   }
   Channel& c = channels_[channel];
   if (c.handle != FREE) {
-    VM::SETERROR(mirel::ERR_FILE_ALREADY_OPEN);
+    VM::SETERROR(ERR_FILE_ALREADY_OPEN);
     return false;
   }
   errno = 0;
@@ -181,7 +182,7 @@ bool VMIOSYS::READ(short channel, char* buffer, int size) {
   if (handle == CONSOLE_HANDLE) {
     VM* vm = THISVM;
     if (!vm || !vm->printer) {
-      VM::SETERROR(mirel::ERR_OUT_OF_MEMORY);
+      VM::SETERROR(ERR_OUT_OF_MEMORY);
       return false;
     }
     vm->printer->INPUT(nullptr, buffer, short(size));
@@ -194,12 +195,12 @@ bool VMIOSYS::READ(short channel, char* buffer, int size) {
   for (;;) {
     int byte = readByte(c);
     if (byte == -1) {
-      VM::SETERROR(mirel::ERR_END_OF_FILE);
+      VM::SETERROR(ERR_END_OF_FILE);
       ok = false;
       break;
     }
     if (byte == -2) {
-      VM::SETERROR(mirel::ERR_IO_ERROR);
+      VM::SETERROR(ERR_IO_ERROR);
       ok = false;
       break;
     }
@@ -243,14 +244,14 @@ bool VMIOSYS::WRITE(short channel, std::string_view text) {
   }
   flush();
   if (written == wanted) return true;
-  VM::SETERROR(errno == 0 || errno == ENOSPC ? mirel::ERR_DISK_FULL : mirel::ERR_IO_ERROR);
+  VM::SETERROR(errno == 0 || errno == ENOSPC ? ERR_DISK_FULL : ERR_IO_ERROR);
   return false;
 }
 
 bool VMIOSYS::CLOSE(short channel) {
   errno = 0;
   if (channel < 1 || channel >= CHANNELS) {
-    VM::SETERROR(mirel::ERR_BAD_CHANNEL);
+    VM::SETERROR(ERR_BAD_CHANNEL);
     return false;
   }
   Channel& c = channels_[channel];
@@ -259,7 +260,7 @@ bool VMIOSYS::CLOSE(short channel) {
   c.handle = FREE;
   c.readStart = c.readEnd = 0;
   if (::close(handle) != 0) {
-    VM::SETERROR(mirel::ERR_IO_ERROR);
+    VM::SETERROR(ERR_IO_ERROR);
     return false;
   }
   return true;
