@@ -40,6 +40,12 @@ int countLines(std::string_view text) {
 
 }  // namespace
 
+uint16_t inputDialogTemplate(std::string_view screenText, bool withIcon) {
+  bool large = countLines(screenText) >= LARGE_DIALOG_LINES;
+  if (withIcon) return large ? TEMPLATE_INPUT_ICON_LARGE : TEMPLATE_INPUT_ICON_SMALL;
+  return large ? TEMPLATE_INPUT_LARGE : TEMPLATE_INPUT_SMALL;
+}
+
 void VMPRINT::INPUT(const char* prompt, char* buffer, short size) {
   using namespace mirel::messages;
   std::string_view promptText = prompt ? prompt : "";
@@ -53,7 +59,6 @@ void VMPRINT::INPUT(const char* prompt, char* buffer, short size) {
   } else {
     text.assign(corekit::loadString(RES_INPUT_PROMPT));
   }
-  bool large = countLines(display.view()) >= LARGE_DIALOG_LINES;
   panekit::WINDOW* parent = vm && vm->application ? vm->application->mainWindow() : nullptr;
   std::string_view caption = title.view();
   if (caption.empty() && parent) caption = parent->caption().view();
@@ -66,12 +71,11 @@ void VMPRINT::INPUT(const char* prompt, char* buffer, short size) {
   };
   bool ok;
   if (icon == panekit::ICON_NONE) {
-    INPUTDIALOG dialog(parent, large ? TEMPLATE_INPUT_LARGE : TEMPLATE_INPUT_SMALL, caption,
-                       text.view());
+    INPUTDIALOG dialog(parent, inputDialogTemplate(display.view(), false), caption, text.view());
     ok = run(dialog);
   } else {
-    INPUTICONDIALOG dialog(parent, large ? TEMPLATE_INPUT_ICON_LARGE : TEMPLATE_INPUT_ICON_SMALL,
-                           caption, text.view(), icon);
+    INPUTICONDIALOG dialog(parent, inputDialogTemplate(display.view(), true), caption, text.view(),
+                           icon);
     ok = run(dialog);
   }
   // The buffer takes at most its size - 1 characters and a NUL.

@@ -20,6 +20,10 @@ constexpr uint16_t TEMPLATE_INPUT_LARGE = 30012;
 constexpr uint16_t TEMPLATE_INPUT_ICON_SMALL = 30013;
 constexpr uint16_t TEMPLATE_INPUT_ICON_LARGE = 30014;
 
+// The template for a dialog showing `screenText` (its lines end with CR or
+// CR LF), with or without an icon.
+uint16_t inputDialogTemplate(std::string_view screenText, bool withIcon);
+
 class INPUTDIALOG {
  public:
   INPUTDIALOG(panekit::WINDOW* parent, uint16_t templateId, std::string_view caption,

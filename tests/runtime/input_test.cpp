@@ -9,6 +9,7 @@
 
 #include "common/error_codes.h"
 #include "runtime/library/field_scanner.h"
+#include "runtime/library/input_dialog.h"
 #include "runtime/library/input_entries.h"
 #include "runtime/library/input_state.h"
 #include "runtime/library/vmiosys.h"
@@ -221,6 +222,14 @@ TEST_F(Input, InputFromAFileLeavesTheScreenTextAlone) {
   std::string command = "rm -rf '" + dir + "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(takeError(), 0);
+}
+
+TEST(InputDialogTemplate, IsLargeFromFourLinesOfScreenText) {
+  EXPECT_EQ(inputDialogTemplate("", false), TEMPLATE_INPUT_SMALL);
+  EXPECT_EQ(inputDialogTemplate("1\r\n2\r\n3\r\n", false), TEMPLATE_INPUT_SMALL);
+  EXPECT_EQ(inputDialogTemplate("1\r\n2\r3\r\n4", false), TEMPLATE_INPUT_LARGE);
+  EXPECT_EQ(inputDialogTemplate("1\r\n2\r\n3\r\n4\r\n5\r\n", true), TEMPLATE_INPUT_ICON_LARGE);
+  EXPECT_EQ(inputDialogTemplate("1\r\n2\r\n3", true), TEMPLATE_INPUT_ICON_SMALL);
 }
 
 TEST_F(Input, ValReadsTheNumberATextBeginsWith) {
