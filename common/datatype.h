@@ -37,9 +37,10 @@ constexpr double TRUE_VALUE = -1.0;
 constexpr double FALSE_VALUE = 0.0;
 
 // Accumulator to integer operand: truncate toward zero, then modulo 2^16 or
-// 2^32, without a range check. Values outside the 64-bit range wrap too.
+// 2^32, without a range check. Values outside the 64-bit range wrap too;
+// NaN and the infinities give 0.
 inline int32_t truncToInt32(double d) {
-  if (!(d == d)) return 0;  // NaN
+  if (!__builtin_isfinite(d)) return 0;  // NaN and the infinities have no remainder
   if (d > -9.2e18 && d < 9.2e18) return int32_t(uint32_t(uint64_t(int64_t(d))));
   double m = __builtin_fmod(__builtin_trunc(d), 4294967296.0);
   if (m < 0) m += 4294967296.0;

@@ -35,7 +35,7 @@ bool IsSameVariable(const ExprNode* node, const ExprNode* target) {
 }
 
 // INC and DEC wrap INTEGER and LONG values around; a store checks the
-// range (error 6). So only a DOUBLE variable is stepped by them.
+// range (ERR_OVERFLOW). So only a DOUBLE variable is stepped by them.
 bool StepsInPlace(const ExprNode* target) { return target->type == DT_DOUBLE; }
 
 // +1 or -1 when `value` is `target + c`, `c + target` or `target - c` with c

@@ -31,7 +31,7 @@ static_assert(sizeof(FrameRecord) == 10);
 // raising the error for a bad operand.
 unsigned char* operandBytes(uint32_t n);
 // The same for an operand that must be a place (a variable the handler
-// writes or takes the address of): 992 when it is none.
+// writes or takes the address of): ERR_INTERNAL when it is none.
 unsigned char* placeBytes(uint32_t n);
 
 // The stack from the machine's stack pointer on holds n bytes.

@@ -242,7 +242,7 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
         stackEnd = stackBase + data->stackSize;
         stackTop = stackBase + sp;
       } else {
-        sp = fp = 0;  // no stack: every push reports 990
+        sp = fp = 0;  // no stack: every push reports ERR_STACK_OVERFLOW
       }
     }
     ip = codeBase;
@@ -254,6 +254,7 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
   printer = VMPRINT::CREATE(this);
   files = new (std::nothrow) VMIOSYS();
   statementSp = resumeSp = sp;
+  eventReturnSp = eventStatementSp = 0;
   THISVM = saved;
 }
 
@@ -338,26 +339,33 @@ namespace {
 // Timer delivery: the event enters the program like a GOSUB; no
 // instruction of the program runs in this step.
 inline void deliverTimerEvent(VM& m) {
+  const uint16_t interrupted = m.statementSp;
   if (m.DOPUSH(&m.pc, DT_INTEGER)) {
-    m.statementSp = m.sp;
+    m.eventReturnSp = m.statementSp = m.sp;
+    m.eventStatementSp = interrupted;
     m.JUMPTO(m.image->timerHandler);
   }
   m.timerPending = m.timerEnabled = 0;
 }
 
-// Fetch and decode, the operand stage and the handler.
-inline void executeInstruction(VM& m) {
+// Fetch and decode: the instruction at pc becomes g_instruction and TOP its
+// type; pc names the following instruction from now on.
+inline void fetchAndDecode(VM& m) {
   const unsigned char* in = m.codeBase + m.pc;
   m.ip = const_cast<unsigned char*>(in);
   m.pc = uint16_t(m.pc + INSTRUCTION_SIZE);
   g_instruction = decodeInstruction(in);
   TOP = DATATYPE(operandType(g_instruction.opcode));
-  if (prepareOperand(m, instructionMode()) && NERROR == 0) {
+}
+
+// Execute: the opcode's handler, then the end of the string right operand
+// of mode 22, which lives for one instruction.
+inline void execute(VM& m, bool operandReady) {
+  if (operandReady && NERROR == 0) {
     CPU = &m;
     const uint8_t opcode = g_instruction.opcode;
     (opcode < 120 ? OPTABLE1[opcode] : OPTABLE2[opcode - 120])();
   }
-  // The string right operand of mode 22 lives for one instruction.
   if (BTOS) {
     BTOS = 0;
     g_scratchString.DELETE();
@@ -382,13 +390,12 @@ inline short takeError(VM& m) {
   if (m.inHandler || m.err >= FIRST_FATAL_ERROR) {
     m.running = 0;
   } else if (result != 0 && m.image && m.image->errorHandler != 0 && m.running) {
-    // The failed statement is abandoned: its open array reference and PRINT
-    // statements end here, and RESUME finds it again by resumePC.
+    // The failed statement is abandoned: open PRINT statements end here, so
+    // the handler's output and what follows come in order; RESUME finds the
+    // statement again by resumePC and its stack level by resumeSp.
     m.inHandler = 1;
     m.resumePC = m.pc;
     m.resumeSp = m.statementSp;
-    m.arrayNesting = 0;
-    m.arrayReg = 0;
     if (m.printDepth >= 0) VMPRINT::ENDOPENSTATEMENTS(m);
     m.JUMPTO(m.image->errorHandler);
     result = 0;
@@ -400,12 +407,14 @@ inline short takeError(VM& m) {
 
 short VM::STEP() {
   if (!running) return 0;
-  if (timerPending && timerEnabled && image && image->timerHandler != 0)
+  if (timerPending && timerEnabled && image && image->timerHandler != 0) {
     deliverTimerEvent(*this);
-  else if (codeBase != nullptr && uint32_t(pc) + INSTRUCTION_SIZE <= image->codeSize)
-    executeInstruction(*this);
-  else
+  } else if (codeBase != nullptr && uint32_t(pc) + INSTRUCTION_SIZE <= image->codeSize) {
+    fetchAndDecode(*this);
+    execute(*this, prepareOperand(*this, instructionMode()));
+  } else {
     NERROR = ERR_INTERNAL;  // execution ran outside the code section
+  }
   short result = takeError(*this);
   ip = codeBase ? codeBase + pc : nullptr;
   return result;

@@ -29,10 +29,11 @@ using mirel::FIRST_FATAL_ERROR;
 // During a step two cells collect the error: NERROR, set by the operand
 // stage and the opcode handlers, and ERRCODE, set through VM::SETERROR by
 // the run-time library, stack operations and calls; ERRCODE wins. Both are
-// 0 between steps. At the end of the step the error is taken: 9999 stops
-// the machine quietly; any other code goes to `err`, with the current line
-// in `erl` (the program reads them as ERR and ERL). A code of 990 or more,
-// or any error while `inHandler` is set, stops the machine. Otherwise, with
+// 0 between steps. At the end of the step the error is taken: ERR_STOP
+// stops the machine quietly; any other code goes to `err`, with the current
+// line in `erl` (the program reads them as ERR and ERL). A code from
+// FIRST_FATAL_ERROR on, or any error while `inHandler` is set, stops the
+// machine. Otherwise, with
 // an ON ERROR handler armed, the machine remembers where the failing
 // statement was (`resumePC`, `resumeSp`), sets `inHandler` and goes on at
 // the handler; the step then reports 0. Without a handler the step reports
@@ -90,6 +91,11 @@ class VM {
   // caller's value.
   uint16_t statementSp;
   uint16_t resumeSp;  // statementSp of the statement that failed
+  // A timer event interrupts a statement in its middle: where its return
+  // address lies (0: none) and the interrupted statement's statementSp,
+  // which its RETURN gives back.
+  uint16_t eventReturnSp;
+  uint16_t eventStatementSp;
 
   // Cached for the step: the far stack block, the image's code base and the
   // image's handle in frame records (0: none could be given).
@@ -191,7 +197,8 @@ void OP_INVALID();
 
 namespace mirel::vm {
 // How native procedures (link kind 1 with command 0) are called: the
-// external-call layer installs it; while it is null such a call reports 992.
+// external-call layer installs it; while it is null such a call reports
+// ERR_INTERNAL.
 extern NativeInvoker g_nativeInvoker;
 // Gives back the frame-record handle of an image that is being unloaded.
 void releaseImageHandle(VMDATA* data);

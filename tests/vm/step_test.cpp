@@ -349,3 +349,28 @@ TEST(Timer, OneTimerPerMachineAtMostSixteenAndNoneOutlivesItsMachine) {
   extra.STOPTIMER();  // no timer: nothing happens
   panekit::setTimerClock(nullptr);
 }
+
+TEST(OperandStage, SetsEveryCellOnEveryStep) {
+  // A memory operand, then an immediate, then no operand: no cell may keep
+  // pointing at the earlier instruction's memory.
+  Assembler a;
+  a.emit(OP_LD + DT_DOUBLE, AM_DATA, 8);
+  a.emit(OP_LDIMM, AM_IMM, 5);
+  a.emit(OP_NOP, AM_NONE);
+  a.emit(OP_END);
+  VM vm(nullptr, &a.build());
+  ASSERT_EQ(vm.STEP(), 0);
+  unsigned char* variable = a.data(8);
+  EXPECT_EQ(POPNDCHAR, variable);
+  EXPECT_NE(POPNDFAR, 0u);
+  for (int step = 0; step < 2; ++step) {
+    ASSERT_EQ(vm.STEP(), 0);
+    const void* cells[] = {POPNDINT, POPNDLNG, POPNDDBL, POPNDCHAR, POPNDSTR};
+    for (const void* cell : cells) {
+      EXPECT_NE(cell, static_cast<const void*>(variable)) << "step " << step;
+      EXPECT_EQ(cell, cells[0]) << "step " << step;
+    }
+    EXPECT_EQ(POPNDFAR, 0u);
+    EXPECT_EQ(POPNDSIZE, 0u);
+  }
+}
