@@ -1,7 +1,10 @@
 #include "runtime/library/binary_conversions.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "common/error_codes.h"
 #include "common/memory_access.h"
@@ -39,14 +42,25 @@ bool readValue(unsigned char* arguments, double& value) {
   return argumentDouble(arguments, 0, value);
 }
 
+// A double as a single; beyond the single's range the infinity of its sign,
+// as the processor's conversion gives it.
+float toSingle(double value) {
+  if (std::fabs(value) > double(FLT_MAX)) return value > 0 ? HUGE_VALF : -HUGE_VALF;
+  return float(value);
+}
+
 // The bytes of the argument read as Argument, held as Held (MKS: a double
 // made a single).
 template <typename Held, typename Argument = Held>
 void makeBytes(unsigned char* arguments, unsigned char* result) {
   Argument value{};
   if (!readValue(arguments, value)) return storeResultString(result, MRSTRING{0, 0});
-  Held held = Held(value);
-  storeBytes(result, &held, sizeof held);
+  Held bytes;
+  if constexpr (std::is_same_v<Held, Argument>)
+    bytes = value;
+  else
+    bytes = toSingle(value);
+  storeBytes(result, &bytes, sizeof bytes);
 }
 
 // The number in the first sizeof(T) bytes of the string argument.

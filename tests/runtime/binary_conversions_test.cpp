@@ -73,6 +73,10 @@ TEST_F(BinaryConversions, RoundTrip) {
   ArgBlock single;
   single.number(0.1);
   EXPECT_EQ(convert(CVS, bytesOf(call(MKS, single))), double(0.1f));
+  // Beyond the single's range: its infinity.
+  ArgBlock huge;
+  huge.number(-1e300);
+  EXPECT_EQ(bytesOf(call(MKS, huge)), std::string("\0\0\x80\xFF", 4));
   EXPECT_EQ(ERRCODE, 0);
 }
 
