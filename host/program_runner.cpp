@@ -19,12 +19,13 @@ namespace mirel::host {
 
 namespace {
 
-// The compiler's callback has no context: the reporter of the compile that runs.
-DiagnosticReporter* g_reporter = nullptr;
+// The compiler's callback has no context: the sink of the compile that runs.
+DiagnosticSink g_sink = nullptr;
+void* g_sinkContext = nullptr;
 
 uint8_t reportDiagnostic(const char* argument, int16_t code, int16_t line, int16_t column) {
   // Lines and columns above 32767 are shown unsigned.
-  if (g_reporter) g_reporter->compileDiagnostic(code, argument, uint16_t(line), uint16_t(column));
+  if (g_sink) g_sink(g_sinkContext, code, argument, uint16_t(line), uint16_t(column));
   return 1;
 }
 
@@ -54,9 +55,16 @@ short writePrinterLine(VM&, short, std::string_view line) {
 
 // The message pump's hook during a run: an interrupt writes the gathered
 // screen text and ends the process.
+struct RunningProgram {
+  ConsoleHost* console;
+  VM* vm;
+};
+
 void onMessages(void* context) {
   if (!interruptRequested()) return;
-  static_cast<ConsoleHost*>(context)->writeGathered();
+  auto* running = static_cast<RunningProgram*>(context);
+  VMPRINT* printer = running->vm ? running->vm->printer : nullptr;
+  running->console->writeGathered(printer ? printer->display.view() : std::string_view());
   std::fflush(nullptr);
   std::_Exit(EXIT_INTERRUPTED);
 }
@@ -69,20 +77,34 @@ std::string messageText(int code, const char* argument) {
   return messages.GETERRTEXT(short(code));
 }
 
-PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
-                            DiagnosticReporter& reporter) {
+PROGRAMIMAGE* compileProgram(const char* name, const char* text, const RunOptions& options,
+                             DiagnosticSink sink, void* context) {
   CompileOptions co{};
   co.reportProc = reportDiagnostic;
-  co.sourceName = source;
+  co.sourceName = name;
+  co.sourceText = text;
   co.includeDir = options.includeDir.empty() ? nullptr : options.includeDir.c_str();
   co.listFlag = options.listing;
   co.virtualDefault = !options.nonvirtual;
   co.stackSize = options.stackSize;
   co.warningLevel = int16_t(options.warningLevel);
   co.lineNumbers = options.lineNumbers;
-  g_reporter = &reporter;
+  g_sink = sink;
+  g_sinkContext = context;
   PROGRAMIMAGE* image = COMPILER(&co, nullptr);
-  g_reporter = nullptr;
+  g_sink = nullptr;
+  g_sinkContext = nullptr;
+  return image;
+}
+
+PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
+                            DiagnosticReporter& reporter) {
+  PROGRAMIMAGE* image = compileProgram(
+      source, nullptr, options,
+      [](void* context, int code, const char* argument, int line, int column) {
+        static_cast<DiagnosticReporter*>(context)->compileDiagnostic(code, argument, line, column);
+      },
+      &reporter);
   reporter.finish();
   return image;
 }
@@ -120,11 +142,14 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
   {
     RunConsole console(options);
     panekit::APPLICATION application;
-    application.setMessageHook(onMessages, &console.host());
+    RunningProgram running{&console.host(), nullptr};
+    application.setMessageHook(onMessages, &running);
     installInterruptHandler();
     VM* vm = new VM(&application, loadedModuleData(program, 0));
+    running.vm = vm;
     short code = vm->RUN();
     unsigned line = uint16_t(vm->GETERL());
+    running.vm = nullptr;
     delete vm;  // shows the screen text still gathered
     removeInterruptHandler();
     if (code != 0 && code != ERR_STOP) {

@@ -39,6 +39,15 @@ struct RunOptions {
 // The message text of a code with its argument (Windows-1252), or "".
 std::string messageText(int code, const char* argument);
 
+// Receives each compile diagnostic (line and column as shown, unsigned).
+using DiagnosticSink = void (*)(void* context, int code, const char* argument, int line,
+                                int column);
+
+// Compiles the source `name` (its text, or null to read the file) with the
+// options; each diagnostic goes to `sink`. Returns the image or null.
+PROGRAMIMAGE* compileProgram(const char* name, const char* text, const RunOptions& options,
+                             DiagnosticSink sink, void* context);
+
 // Compiles `source` (a file name as given). Diagnostics go to `reporter`.
 // Returns the image or null.
 PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,

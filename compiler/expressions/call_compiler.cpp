@@ -295,6 +295,8 @@ void CompileCall(CallNode& call) {
   }
 
   bool basic = proc.callConv == CK_BASIC;
+  // A procedure of the program itself: BASIC, or PASCAL through BYVAL.
+  bool basicCode = basic || (proc.callConv == CK_PASCAL && proc.library == 0);
   bool firstToLast = proc.callConv == CK_PASCAL;
   bool zerosFirst = proc.callConv == CK_CDECL || proc.callConv == CK_BUILTIN;
   auto position = [&](uint16_t k) { return firstToLast ? k : uint16_t(count - 1 - k); };
@@ -311,16 +313,28 @@ void CompileCall(CallNode& call) {
     PreparedArgument& slot = prepared[i];
     if (argument == nullptr || parameter == nullptr || !CheckArgument(call, i)) continue;
     int16_t type = EffectiveType(*parameter, *argument);
-    bool computedString = IsStringType(argument->type) && KindOfArgument(*argument) == ARG_SCALAR &&
-                          (argument->type == DT_FIXSTRING || argument->IsOperator() ||
-                           argument->NodeKind() == NK_CALL);
+    // A value parameter of a BASIC procedure (PASCAL order) gets its value
+    // pushed in the second pass.
+    if (parameter->byVal && proc.callConv == CK_PASCAL && proc.library == 0 &&
+        !IsObjectOrPointer(*argument)) {
+      slot.plan = PLAN_ADDRESS;
+      continue;
+    }
+    // A string constant passed to a BASIC procedure gets a copy of its own:
+    // the procedure may assign to its parameter.
+    bool computedString =
+        IsStringType(argument->type) && KindOfArgument(*argument) == ARG_SCALAR &&
+        (argument->type == DT_FIXSTRING || argument->IsOperator() ||
+         argument->NodeKind() == NK_CALL || (basicCode && argument->IsConstant()));
     if (computedString) {
       slot.temporary = NewStringTemporary();
       if (slot.temporary == nullptr) continue;
       GenerateAs(argument, -1);
       codeEmitter->EmitAccess(OP_ST, *slot.temporary);
       slot.plan = PLAN_TEMPORARY;
-      if (basic && argument->type == DT_FIXSTRING && IsVariableNode(*argument)) writeBack = true;
+      if (basicCode && argument->type == DT_FIXSTRING && IsVariableNode(*argument)) {
+        writeBack = true;
+      }
       continue;
     }
     if (IsObjectOrPointer(*argument) || (parameter->byVal && !basic)) {
@@ -361,7 +375,7 @@ void CompileCall(CallNode& call) {
     const PreparedArgument& slot = prepared[i];
     if (slot.plan == PLAN_SKIP) continue;
     int16_t type = EffectiveType(*parameter, *argument);
-    bool textPointer = parameter->dataType == DT_STRING && !basic;
+    bool textPointer = parameter->dataType == DT_STRING && !basicCode;
     switch (slot.plan) {
       case PLAN_VALUE:
         codeEmitter->Emit(uint8_t(OP_PUSHADDR + slot.valueType), uint16_t(depth - slot.valueEnd), 0,
@@ -372,7 +386,16 @@ void CompileCall(CallNode& call) {
         break;
       default:
         if (parameter->byVal && !basic && !IsObjectOrPointer(*argument)) {
-          PushValue(*argument, type);
+          // A string value for a BASIC procedure must be a copy the callee
+          // owns: loaded into the accumulator and pushed from there.
+          bool copy = IsStringType(type) && proc.library == 0;
+          if (copy) {
+            GenerateAs(argument, -1);
+            codeEmitter->Emit(uint8_t(OP_PUSH + DT_STRING), 0, AM_ACC);
+            type = DT_STRING;
+          } else {
+            PushValue(*argument, type);
+          }
           depth = uint16_t(depth + SlotBytes(type));
           continue;
         }

@@ -220,8 +220,11 @@ void ArrayElementNode::Generate() {
     ExpressionDiagnostic(ERR_RECORD_NAME);
     return;
   }
-  // An array's size is the length of its elements when they are STRING * n.
-  if (symbol->dataType == DT_FIXSTRING) EmitFixedLength(symbol->size);
+  if (symbol->dataType == DT_FIXSTRING) {
+    auto* array = dynamic_cast<const ArraySymbol*>(symbol);
+    EmitFixedLength(array != nullptr && array->elementSize != 0 ? array->elementSize
+                                                                : symbol->size);
+  }
   codeEmitter->Emit(Typed(operation, ValueType(*symbol)), count, 0, AM_ELEMENT);
 }
 

@@ -30,7 +30,11 @@ int livingParsers = 0;
 uint16_t ClassifyName() {
   const char* name = tokenSource->TokenText();
   if (strcasecmp(name, "TIMER") == 0) return TK_TIMER;
+  // A SUB's name has no type suffix: `Copy%(1) = 5` assigns even where a
+  // host command COPY exists.
+  bool suffixed = tokenSource->TokenType() != TT_VOID;
   tokenSource->PushToken(TK_NAME);
+  if (suffixed) return TK_LET;
   Symbol* proc = globalScope->Find(name, DT_VOID, SK_PROCEDURE);
   return proc != nullptr && proc->dataType == DT_VOID ? TK_CALL : TK_LET;
 }

@@ -5,9 +5,11 @@
 #include "compiler/scanner/keyword_table.h"
 #include "compiler/statements/call_statement.h"
 #include "compiler/statements/const_statement.h"
+#include "compiler/statements/declarations.h"
 #include "compiler/statements/file_statements.h"
 #include "compiler/statements/input_statements.h"
 #include "compiler/statements/print_statements.h"
+#include "compiler/statements/procedure_statements.h"
 #include "compiler/statements/statement_parser.h"
 
 namespace mirel {
@@ -37,20 +39,20 @@ constexpr StatementEntry Entry(StatementCompiler compile, int executable, int ma
 }
 
 const StatementEntry kStatements[LAST_STATEMENT_TOKEN - FIRST_STATEMENT_TOKEN + 1] = {
-    Entry(NotImplemented, 1, 1, 1),            // 129 ALLOCATE
+    Entry(CompileAllocate, 1, 1, 1),           // 129 ALLOCATE
     Entry(CompileCallStatement, 1, 1, 1),      // 130 CALL
     Entry(CompileClose, 1, 1, 1),              // 131 CLOSE
-    Entry(NotImplemented, 0, 1, 0),            // 132 COMMON
+    Entry(CompileCommon, 0, 1, 0),             // 132 COMMON
     Entry(CompileConst, 0, 1, 1),              // 133 CONST
-    Entry(NotImplemented, 0, 1, 1),            // 134 DATA
-    Entry(NotImplemented, 0, 1, 0),            // 135 DECLARE
-    Entry(NotImplemented, 0, 1, 0),            // 136 DEF
-    Entry(NotImplemented, 0, 1, 0),            // 137 DEFINT
-    Entry(NotImplemented, 0, 1, 0),            // 138 DEFLNG
-    Entry(NotImplemented, 0, 1, 0),            // 139 DEFSNG
-    Entry(NotImplemented, 0, 1, 0),            // 140 DEFDBL
-    Entry(NotImplemented, 0, 1, 0),            // 141 DEFSTR
-    Entry(NotImplemented, 1, 1, 1),            // 142 DIM
+    Entry(CompileData, 0, 1, 1),               // 134 DATA
+    Entry(CompileDeclare, 0, 1, 0),            // 135 DECLARE
+    Entry(CompileProcedure, 0, 1, 0),          // 136 DEF
+    Entry(CompileDefType, 0, 1, 0),            // 137 DEFINT
+    Entry(CompileDefType, 0, 1, 0),            // 138 DEFLNG
+    Entry(CompileDefType, 0, 1, 0),            // 139 DEFSNG
+    Entry(CompileDefType, 0, 1, 0),            // 140 DEFDBL
+    Entry(CompileDefType, 0, 1, 0),            // 141 DEFSTR
+    Entry(CompileDim, 1, 1, 1),                // 142 DIM
     Entry(CompileDo, 1, 1, 1),                 // 143 DO
     Entry(BlockKeywordOutsideBlock, 1, 1, 1),  // 144 LOOP
     Entry(BlockKeywordOutsideBlock, 1, 1, 1),  // 145 UNTIL
@@ -60,7 +62,7 @@ const StatementEntry kStatements[LAST_STATEMENT_TOKEN - FIRST_STATEMENT_TOKEN + 
     Entry(NotAStatement, 1, 1, 1),             // 149 TO
     Entry(NotAStatement, 1, 1, 1),             // 150 STEP
     Entry(BlockKeywordOutsideBlock, 1, 1, 1),  // 151 NEXT
-    Entry(NotImplemented, 1, 1, 0),            // 152 FUNCTION
+    Entry(CompileProcedure, 1, 1, 0),          // 152 FUNCTION
     Entry(CompileGosub, 1, 1, 1),              // 153 GOSUB
     Entry(CompileGoto, 1, 1, 1),               // 154 GOTO
     Entry(CompileIf, 1, 1, 1),                 // 155 IF
@@ -73,28 +75,28 @@ const StatementEntry kStatements[LAST_STATEMENT_TOKEN - FIRST_STATEMENT_TOKEN + 
     Entry(CompileLprint, 1, 1, 1),             // 162 LPRINT
     Entry(CompileName, 1, 1, 1),               // 163 NAME
     Entry(CompileOn, 1, 1, 1),                 // 164 ON
-    Entry(NotImplemented, 0, 1, 0),            // 165 OPTION
+    Entry(CompileOption, 0, 1, 0),             // 165 OPTION
     Entry(NotAStatement, 1, 1, 1),             // 166 BASE
     Entry(CompilePrint, 1, 1, 1),              // 167 PRINT
-    Entry(NotImplemented, 1, 1, 1),            // 168 READ
-    Entry(NotImplemented, 1, 1, 1),            // 169 REDIM
-    Entry(NotImplemented, 1, 1, 1),            // 170 RESTORE
+    Entry(CompileRead, 1, 1, 1),               // 168 READ
+    Entry(CompileRedim, 1, 1, 1),              // 169 REDIM
+    Entry(CompileRestore, 1, 1, 1),            // 170 RESTORE
     Entry(CompileResume, 1, 1, 1),             // 171 RESUME
     Entry(CompileReturn, 1, 1, 1),             // 172 RETURN
     Entry(CompileSelect, 1, 1, 1),             // 173 SELECT
     Entry(NotAStatement, 1, 1, 1),             // 174 CASE
-    Entry(NotImplemented, 0, 0, 1),            // 175 SHARED
-    Entry(NotImplemented, 0, 0, 1),            // 176 STATIC
+    Entry(CompileShared, 0, 0, 1),             // 175 SHARED
+    Entry(CompileStatic, 0, 0, 1),             // 176 STATIC
     Entry(CompileEnd, 1, 1, 1),                // 177 STOP, SYSTEM
-    Entry(NotImplemented, 1, 1, 0),            // 178 SUB
+    Entry(CompileProcedure, 1, 1, 0),          // 178 SUB
     Entry(NotImplemented, 1, 1, 1),            // 179 SWAP
     Entry(CompileTimerSwitch, 1, 1, 1),        // 180 TIMER
     Entry(NotImplemented, 0, 1, 0),            // 181 CLASS
-    Entry(NotImplemented, 0, 1, 0),            // 182 TYPE
+    Entry(CompileType, 0, 1, 0),               // 182 TYPE
     Entry(CompileWhile, 1, 1, 1),              // 183 WHILE
     Entry(BlockKeywordOutsideBlock, 1, 1, 1),  // 184 WEND
     Entry(CompileWrite, 1, 1, 1),              // 185 WRITE
-    Entry(NotImplemented, 1, 1, 1),            // 186 ERASE
+    Entry(CompileErase, 1, 1, 1),              // 186 ERASE
     Entry(NotAStatement, 1, 1, 1),             // 187 USING
 };
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/instruction.h"
+#include "common/opcodes.h"
 #include "platform/application.h"
 #include "runtime/library/vmiosys.h"
 #include "runtime/library/vmprint.h"
@@ -188,7 +189,9 @@ static inline bool prepareOperand(VM& m, uint8_t mode) {
       int16_t failure;
       if (!memoryOperandAddress(m, mode, address, failure)) break;
       uint32_t available = corekit::farRemaining(address);
-      if (available < MIN_OPERAND_SIZE[TOP]) {
+      // DIM names the 4-byte array cell; its type bits are the elements'.
+      uint8_t minimum = (g_instruction.opcode & 0xF8) == OP_DIM ? 4 : MIN_OPERAND_SIZE[TOP];
+      if (available < minimum) {
         NERROR = failure;
         break;
       }
