@@ -66,7 +66,9 @@ void makeBytes(unsigned char* arguments, unsigned char* result) {
 // The number in the first sizeof(T) bytes of the string argument.
 template <typename T>
 void readBytes(unsigned char* arguments, unsigned char* result) {
-  std::string_view bytes = argumentStringBytes(arguments, 0);
+  MRSTRING value;
+  if (!argumentString(arguments, 0, value)) return storeResultDouble(result, 0);
+  std::string_view bytes(value.chars(), size_t(value.length()));
   if (bytes.size() < sizeof(T)) {
     VM::SETERROR(ERR_ILLEGAL_CALL);
     return storeResultDouble(result, 0);

@@ -64,20 +64,32 @@ std::string_view argumentText(const unsigned char* arguments, int index) {
   return {text, nul ? size_t(static_cast<const char*>(nul) - text) : room};
 }
 
-std::string_view argumentStringBytes(const unsigned char* arguments, int index) {
+std::string_view argumentStringText(const unsigned char* arguments, int index) {
   bool readable;
   const unsigned char* p = argumentBytes(arguments, index, sizeof(MRSTRING), readable);
   if (!p) return {};
   MRSTRING value;
   std::memcpy(&value, p, sizeof value);
   // chars() may always be read for length() bytes.
-  return {value.chars(), size_t(value.length())};
+  const char* text = value.chars();
+  size_t n = size_t(value.length());
+  const void* nul = std::memchr(text, 0, n);
+  return {text, nul ? size_t(static_cast<const char*>(nul) - text) : n};
 }
 
-std::string_view argumentStringText(const unsigned char* arguments, int index) {
-  std::string_view bytes = argumentStringBytes(arguments, index);
-  size_t nul = bytes.find('\0');
-  return nul == std::string_view::npos ? bytes : bytes.substr(0, nul);
+bool argumentString(const unsigned char* arguments, int index, MRSTRING& value) {
+  value = MRSTRING{corekit::FAR_NULL, 0};
+  bool readable;
+  const unsigned char* p = argumentBytes(arguments, index, sizeof(MRSTRING), readable);
+  if (p) std::memcpy(&value, p, sizeof value);
+  return readable;
+}
+
+MRSTRING* argumentStringPlace(const unsigned char* arguments, int index) {
+  bool readable;
+  auto* p = const_cast<unsigned char*>(argumentBytes(arguments, index, sizeof(MRSTRING), readable));
+  // MRSTRING is packed: any byte address holds one.
+  return reinterpret_cast<MRSTRING*>(p);
 }
 
 void storeResultText(unsigned char* result, const char* text) { store<const char*>(result, text); }
