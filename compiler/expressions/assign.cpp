@@ -4,12 +4,12 @@
 
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
-#include "compiler/symbols/symbol.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/class_lookup.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/expression_errors.h"
 #include "compiler/expressions/operator_table.h"
+#include "compiler/symbols/symbol.h"
 
 namespace mirel {
 
@@ -54,7 +54,7 @@ int IncrementOf(const ExprNode* target, const ExprNode* value) {
 }  // namespace
 
 void Assign(Expression* target, Expression* value) {
-  if (codeEmitter == nullptr || target == nullptr || value == nullptr) return;
+  if (Job().codeEmitter == nullptr || target == nullptr || value == nullptr) return;
   ExprNode* place = target->root;
   ExprNode* source = value->root;
   if (source == nullptr) return;
@@ -82,7 +82,7 @@ void Assign(Expression* target, Expression* value) {
 }
 
 void StepLoopVariable(Expression* step, Expression* variable) {
-  if (codeEmitter == nullptr || step == nullptr || variable == nullptr) return;
+  if (Job().codeEmitter == nullptr || step == nullptr || variable == nullptr) return;
   ExprNode* place = variable->root;
   if (!IsPlace(place)) {
     ExpressionDiagnostic(XERR_VARIABLE_EXPECTED);
@@ -106,12 +106,12 @@ void StepLoopVariable(Expression* step, Expression* variable) {
   }
   uint8_t base = amount >= 0 ? OP_ADD : OP_SUB;
   GenerateAs(place, -1);
-  codeEmitter->EmitNumber(uint8_t(base | (type & 3)), type, magnitude);
+  Job().codeEmitter->EmitNumber(uint8_t(base | (type & 3)), type, magnitude);
   GenerateAs(place, OP_ST);
 }
 
 void CompareLoopVariable(Expression* end, uint16_t relation, Expression* variable) {
-  if (codeEmitter == nullptr || end == nullptr || variable == nullptr) return;
+  if (Job().codeEmitter == nullptr || end == nullptr || variable == nullptr) return;
   if (end->root == nullptr || variable->root == nullptr) return;
   if (relation != TK_GT && relation != TK_LT) return;
   // The test borrows both trees and gives them back afterwards.

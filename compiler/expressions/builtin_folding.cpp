@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "common/datatype.h"
-#include "compiler/symbols/symbol.h"
-#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/call_compiler.h"
 #include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/expression_errors.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 
 namespace mirel {
 
@@ -88,8 +88,9 @@ bool IsWholeArray(const ExprNode* node) {
 
 bool FoldLen(CallNode& call, ExprNode* argument) {
   if (IsWholeArray(argument)) {
-    Symbol* counter =
-        globalScope != nullptr ? globalScope->Find("@LEN", DT_DOUBLE, SK_PROCEDURE) : nullptr;
+    Symbol* counter = Job().globalScope != nullptr
+                          ? Job().globalScope->Find("@LEN", DT_DOUBLE, SK_PROCEDURE)
+                          : nullptr;
     if (counter == nullptr || counter->kind != SK_PROCEDURE) {
       ExpressionDiagnostic(XERR_INTERNAL, "@LEN");
       return false;

@@ -14,12 +14,12 @@
 #include "common/instruction.h"
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
-#include "compiler/symbols/symbol.h"
-#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/expression_errors.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 
 namespace mirel {
 
@@ -157,11 +157,11 @@ void PushValue(ExprNode& argument, int16_t type) {
     return;
   }
   GenerateAs(&argument, -1);
-  codeEmitter->Emit(uint8_t(OP_PUSH + pushed), 0, AM_ACC);
+  Job().codeEmitter->Emit(uint8_t(OP_PUSH + pushed), 0, AM_ACC);
 }
 
 Symbol* NewStringTemporary() {
-  Symbol* temporary = Symbol::CreateVariable(currentScope, "@TMP", DT_STRING);
+  Symbol* temporary = Symbol::CreateVariable(Job().currentScope, "@TMP", DT_STRING);
   if (temporary == nullptr) ExpressionDiagnostic(XERR_OUT_OF_MEMORY);
   return temporary;
 }
@@ -186,7 +186,7 @@ bool RewriteSpecialCall(CallNode& call) {
     }
     ExprNode* character = ArgumentRoot(call, 1);
     if (character != nullptr && !IsStringType(character->type)) {
-      Symbol* byCode = globalScope->Find("STRING@", DT_FIXSTRING, SK_PROCEDURE);
+      Symbol* byCode = Job().globalScope->Find("STRING@", DT_FIXSTRING, SK_PROCEDURE);
       if (byCode == nullptr || byCode->kind != SK_PROCEDURE) {
         ExpressionDiagnostic(CALL_HELPER_ERROR, "STRING@");
         return false;
@@ -224,7 +224,7 @@ bool CompileInlineConversion(CallNode& call) {
     }
     if (!CheckArgument(call, 0)) return true;
     GenerateAs(argument, -1);
-    if (conversion.opcode >= 0) codeEmitter->Emit(uint8_t(conversion.opcode), 0, AM_ACC);
+    if (conversion.opcode >= 0) Job().codeEmitter->Emit(uint8_t(conversion.opcode), 0, AM_ACC);
     return true;
   }
   return false;
@@ -233,11 +233,11 @@ bool CompileInlineConversion(CallNode& call) {
 void EmitTheCall(ProcedureSymbol& proc) {
   uint16_t bytes = proc.ParamBytes();
   if (proc.container != nullptr && proc.slot >= 0) {
-    codeEmitter->Emit(OP_CALLVIRT, uint16_t(proc.slot), bytes, AM_IMMCODE);
+    Job().codeEmitter->Emit(OP_CALLVIRT, uint16_t(proc.slot), bytes, AM_IMMCODE);
     return;
   }
-  uint16_t target = proc.CallTarget(*codeEmitter);
-  codeEmitter->Emit(OP_CALL, target, bytes, AM_IMMCODE);
+  uint16_t target = proc.CallTarget(*Job().codeEmitter);
+  Job().codeEmitter->Emit(OP_CALL, target, bytes, AM_IMMCODE);
 }
 
 }  // namespace
@@ -318,7 +318,7 @@ void CompileCall(CallNode& call) {
       slot.temporary = NewStringTemporary();
       if (slot.temporary == nullptr) continue;
       GenerateAs(argument, -1);
-      codeEmitter->EmitAccess(OP_ST, *slot.temporary);
+      Job().codeEmitter->EmitAccess(OP_ST, *slot.temporary);
       slot.plan = PLAN_TEMPORARY;
       if (basic && argument->type == DT_FIXSTRING && IsVariableNode(*argument)) writeBack = true;
       continue;
@@ -329,7 +329,8 @@ void CompileCall(CallNode& call) {
     }
     if (argument->IsConstant() && !IsStringType(argument->type)) {
       slot.valueType = PushedType(argument->type);
-      codeEmitter->EmitNumber(uint8_t(OP_PUSH + slot.valueType), slot.valueType, argument->value);
+      Job().codeEmitter->EmitNumber(uint8_t(OP_PUSH + slot.valueType), slot.valueType,
+                                    argument->value);
     } else if (!argument->IsOperator() && argument->NodeKind() != NK_CALL &&
                SameValueType(argument->type, type) && !(basic && parameter->byVal)) {
       slot.plan = PLAN_ADDRESS;
@@ -348,7 +349,7 @@ void CompileCall(CallNode& call) {
   uint16_t zeroBytes = count < params ? proc.ParamBytes(uint16_t(count + 1), params) : 0;
   auto pushZeros = [&] {
     if (zeroBytes == 0) return;
-    codeEmitter->Emit(OP_RESERVE, zeroBytes, 0, AM_IMM);
+    Job().codeEmitter->Emit(OP_RESERVE, zeroBytes, 0, AM_IMM);
     depth = uint16_t(depth + zeroBytes);
   };
   if (zerosFirst) pushZeros();
@@ -364,11 +365,11 @@ void CompileCall(CallNode& call) {
     bool textPointer = parameter->dataType == DT_STRING && !basic;
     switch (slot.plan) {
       case PLAN_VALUE:
-        codeEmitter->Emit(uint8_t(OP_PUSHADDR + slot.valueType), uint16_t(depth - slot.valueEnd), 0,
-                          AM_STACK);
+        Job().codeEmitter->Emit(uint8_t(OP_PUSHADDR + slot.valueType),
+                                uint16_t(depth - slot.valueEnd), 0, AM_STACK);
         break;
       case PLAN_TEMPORARY:
-        codeEmitter->EmitAccess(textPointer ? OP_PUSHSTRPTR : OP_PUSHADDR, *slot.temporary);
+        Job().codeEmitter->EmitAccess(textPointer ? OP_PUSHSTRPTR : OP_PUSHADDR, *slot.temporary);
         break;
       default:
         if (parameter->byVal && !basic && !IsObjectOrPointer(*argument)) {
@@ -381,8 +382,8 @@ void CompileCall(CallNode& call) {
         } else if (IsWholeArray(*argument)) {
           // The address of the array cell.
           const Symbol& array = *argument->symbol;
-          codeEmitter->Emit(uint8_t(OP_PUSHADDR + DT_REFERENCE), array.address, 0,
-                            uint8_t(array.mode));
+          Job().codeEmitter->Emit(uint8_t(OP_PUSHADDR + DT_REFERENCE), array.address, 0,
+                                  uint8_t(array.mode));
         } else {
           GenerateAs(argument, OP_PUSHADDR);
         }
@@ -397,27 +398,28 @@ void CompileCall(CallNode& call) {
   if (writeBack) {
     bool result = proc.dataType != DT_VOID;
     int16_t saved = IsStringType(proc.dataType) ? int16_t(DT_STRING) : int16_t(DT_DOUBLE);
-    if (result) codeEmitter->Emit(uint8_t(OP_PUSH + saved), 0, AM_ACC);
+    if (result) Job().codeEmitter->Emit(uint8_t(OP_PUSH + saved), 0, AM_ACC);
     for (uint16_t i = 0; i < count; ++i) {
       ExprNode* argument = ArgumentRoot(call, i);
       const PreparedArgument& slot = prepared[i];
       if (slot.plan != PLAN_TEMPORARY || argument == nullptr) continue;
       if (argument->type != DT_FIXSTRING || !IsVariableNode(*argument)) continue;
-      codeEmitter->EmitAccess(OP_LD, *slot.temporary);
+      Job().codeEmitter->EmitAccess(OP_LD, *slot.temporary);
       GenerateAs(argument, OP_ST);
     }
-    if (result) codeEmitter->Emit(uint8_t(OP_POP + saved), 0, AM_ACC);
+    if (result) Job().codeEmitter->Emit(uint8_t(OP_POP + saved), 0, AM_ACC);
   }
   for (uint16_t i = 0; i < count; ++i) {
     if (prepared[i].plan == PLAN_TEMPORARY)
-      codeEmitter->EmitAccess(OP_FREESTR, *prepared[i].temporary);
+      Job().codeEmitter->EmitAccess(OP_FREESTR, *prepared[i].temporary);
   }
-  if (valueBytes != 0) codeEmitter->Emit(OP_DROP, valueBytes, 0, AM_IMM);
+  if (valueBytes != 0) Job().codeEmitter->Emit(OP_DROP, valueBytes, 0, AM_IMM);
 }
 
 bool CallHelper(const char* name, int16_t resultType, Expression* const* args, uint16_t count) {
-  Symbol* found =
-      globalScope != nullptr ? globalScope->Find(name, resultType, SK_PROCEDURE) : nullptr;
+  Symbol* found = Job().globalScope != nullptr
+                      ? Job().globalScope->Find(name, resultType, SK_PROCEDURE)
+                      : nullptr;
   if (found == nullptr || found->kind != SK_PROCEDURE) {
     ExpressionDiagnostic(CALL_HELPER_ERROR, name);
     return false;

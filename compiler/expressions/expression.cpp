@@ -4,9 +4,9 @@
 #include <new>
 
 #include "compiler/codegen/code_emitter.h"
-#include "compiler/symbols/symbol.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/expression_errors.h"
+#include "compiler/symbols/symbol.h"
 
 namespace mirel {
 
@@ -136,7 +136,7 @@ bool ArgsContainOperators(const ArgList* list) {
 
 void GenerateExpression(Expression* expression) {
   // The root's opcode, when the caller set one, is the operation to emit.
-  if (codeEmitter == nullptr || expression == nullptr || expression->root == nullptr) return;
+  if (Job().codeEmitter == nullptr || expression == nullptr || expression->root == nullptr) return;
   expression->root->Generate();
 }
 

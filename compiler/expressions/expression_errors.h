@@ -35,9 +35,6 @@ enum ExpressionError : int16_t {
   XWARN_UNDEFINED_VARIABLE = 2002,
 };
 
-// The Expression being parsed, or null.
-extern Expression* parsingExpression;
-
 // Sets the message argument when one is given, reports through the job's
 // TokenSource and, for an error (below 2000), clears `ok` of the Expression
 // being parsed.

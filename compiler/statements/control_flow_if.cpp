@@ -4,8 +4,8 @@
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/input/token_source.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/input/token_source.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
 
@@ -26,7 +26,7 @@ bool CompileCondition(StatementParser* parser) {
 // True when one was there (the jump is emitted, the next token read).
 bool CompileLabelBranch(StatementParser* parser, uint8_t opcode) {
   if (parser->token == TK_GOTO) {
-    parser->token = tokenSource->NextToken(true);
+    parser->token = Job().tokenSource->NextToken(true);
     if (!IsLabelToken(parser->token)) {
       StatementError(SERR_LABEL_EXPECTED, nullptr, parser);
       return true;
@@ -42,7 +42,7 @@ bool CompileLabelBranch(StatementParser* parser, uint8_t opcode) {
 // Statements of a single-line branch, up to the end of the line or ELSE
 // (left pending).
 void CompileLineStatements(StatementParser* parser) {
-  tokenSource->PushToken(parser->token);
+  Job().tokenSource->PushToken(parser->token);
   for (;;) {
     if (!CompileStatement(parser)) return;
     if (parser->elsePending || parser->token == TK_END_OF_LINE) return;
@@ -53,7 +53,7 @@ void CompileSingleLine(StatementParser* parser) {
   uint16_t falseJump = 0;
   bool thenLabel = CompileLabelBranch(parser, OP_JT);
   if (!thenLabel) {
-    codeEmitter->EmitLinked(OP_JF, falseJump);
+    Job().codeEmitter->EmitLinked(OP_JF, falseJump);
     CompileLineStatements(parser);
   }
   bool hasElse = parser->elsePending || parser->token == TK_ELSE;
@@ -64,10 +64,10 @@ void CompileSingleLine(StatementParser* parser) {
   parser->elsePending = 0;
   uint16_t overElse = 0;
   if (falseJump != 0) {
-    codeEmitter->EmitLinked(OP_JMP, overElse);
+    Job().codeEmitter->EmitLinked(OP_JMP, overElse);
     ResolveChainHere(falseJump);
   }
-  parser->token = tokenSource->NextToken(true);
+  parser->token = Job().tokenSource->NextToken(true);
   if (!CompileLabelBranch(parser, OP_JMP)) CompileLineStatements(parser);
   ResolveChainHere(overElse);
 }
@@ -76,8 +76,8 @@ void CompileSingleLine(StatementParser* parser) {
 // which is returned (consumed); 0 when the source or the compilation ended.
 uint16_t CompileBranch(StatementParser* parser) {
   for (;;) {
-    if (compileJob.abortFlag) return 0;
-    uint16_t next = parser->elsePending ? uint16_t(TK_ELSE) : tokenSource->PeekToken(false);
+    if (Job().abortFlag) return 0;
+    uint16_t next = parser->elsePending ? uint16_t(TK_ELSE) : Job().tokenSource->PeekToken(false);
     if (next == TK_ELSEIF || next == TK_ELSE || next == TK_END_IF) {
       if (parser->elsePending) {
         parser->elsePending = 0;
@@ -97,14 +97,14 @@ void CompileBlockForm(StatementParser* parser) {
   uint16_t falseJump = 0;
   uint16_t endChain = 0;
   bool elseSeen = false;
-  codeEmitter->EmitLinked(OP_JF, falseJump);
+  Job().codeEmitter->EmitLinked(OP_JF, falseJump);
   for (;;) {
     uint16_t keyword = CompileBranch(parser);
     if (keyword == 0) return;
     // Each branch statement keyword gets the statement's own error state.
     parser->statementError = 0;
     parser->skipTrailingCheck = 0;
-    tokenSource->ClearStatementError();
+    Job().tokenSource->ClearStatementError();
     if (keyword == TK_END_IF) {
       NextStatementToken(parser);
       ResolveChainHere(endChain);
@@ -120,7 +120,7 @@ void CompileBlockForm(StatementParser* parser) {
       parser->elsePending = 0;
       continue;
     }
-    codeEmitter->EmitLinked(OP_JMP, endChain);
+    Job().codeEmitter->EmitLinked(OP_JMP, endChain);
     ResolveChainHere(falseJump);
     falseJump = 0;
     if (keyword == TK_ELSE) {
@@ -130,11 +130,11 @@ void CompileBlockForm(StatementParser* parser) {
       EndBlockHeader(parser);
       continue;
     }
-    codeEmitter->BeginStatement();
+    Job().codeEmitter->BeginStatement();
     CompileCondition(parser);
     NextStatementToken(parser);
     EndBlockHeader(parser);
-    codeEmitter->EmitLinked(OP_JF, falseJump);
+    Job().codeEmitter->EmitLinked(OP_JF, falseJump);
   }
 }
 
@@ -144,7 +144,7 @@ void CompileIf(StatementParser* parser) {
   uint8_t suspended = parser->suspendTerminator;
   parser->suspendTerminator = 1;
   bool headerOk = CompileCondition(parser);
-  parser->token = tokenSource->NextToken(true);
+  parser->token = Job().tokenSource->NextToken(true);
   if (parser->token == TK_COLON || parser->token == TK_END_OF_LINE) {
     // Also after a faulty header that reached the end of its line, so that
     // the block's ELSE and END IF still find their IF.

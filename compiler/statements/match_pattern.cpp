@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "compiler/driver/compile_job.h"
-#include "compiler/input/token_source.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/input/token_source.h"
 #include "compiler/scanner/keyword_table.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
@@ -56,17 +56,17 @@ bool MatchPattern(const uint16_t* pattern, StatementParser* parser) {
         ok = false;
       }
     } else {
-      uint16_t code = ended ? uint16_t(TK_END_OF_LINE) : tokenSource->NextToken(false);
+      uint16_t code = ended ? uint16_t(TK_END_OF_LINE) : Job().tokenSource->NextToken(false);
       bool matched = code == element;
       if (!matched && element == TK_COLON && code == TK_END_OF_LINE && !ended) {
         matched = true;
-        tokenSource->PushToken(code);
+        Job().tokenSource->PushToken(code);
         ended = true;
       }
       if (matched && element == TK_NAME) {
         if (nameSlot < 10) {
           std::free(parser->names[nameSlot]);
-          parser->names[nameSlot] = strdup(tokenSource->TokenText());
+          parser->names[nameSlot] = strdup(Job().tokenSource->TokenText());
           if (parser->names[nameSlot] == nullptr) {
             StatementError(SERR_OUT_OF_MEMORY, nullptr, parser);
             ok = false;
@@ -82,12 +82,12 @@ bool MatchPattern(const uint16_t* pattern, StatementParser* parser) {
           StatementErrorAt(SERR_EXPECTED, element, parser);
         }
         if (endsStatement(code) && !ended) {
-          tokenSource->PushToken(code);
+          Job().tokenSource->PushToken(code);
           ended = true;
         }
       }
     }
-    tokenSource->EnableConstantSubstitution(true);
+    Job().tokenSource->EnableConstantSubstitution(true);
   }
   parser->skipTrailingCheck = ok ? 0 : 1;
   return ok;

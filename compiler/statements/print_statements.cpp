@@ -2,9 +2,9 @@
 
 #include "common/datatype.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/input/token_source.h"
 #include "compiler/expressions/call_compiler.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/input/token_source.h"
 #include "compiler/scanner/token_codes.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
@@ -51,8 +51,8 @@ constexpr const char* kWriteHelpers[5] = {"@WRI", "@WRL", "@WRD", "@WRC", "@WRF"
 // A record or object cannot be printed.
 bool Printable(Expression* item) {
   if (ExprType(item) != DT_POINTER) return true;
-  tokenSource->SetErrorText("");
-  tokenSource->ReportError(RECORD_NAME_NOT_ALLOWED);
+  Job().tokenSource->SetErrorText("");
+  Job().tokenSource->ReportError(RECORD_NAME_NOT_ALLOWED);
   return false;
 }
 
@@ -80,7 +80,7 @@ void CallItemHelper(const char* name, Expression* item) {
 // statement, which is read into parser->token.
 void CompilePrintItems(StatementParser* parser, Expression* channel) {
   bool usingFormat = false;
-  uint16_t next = tokenSource->PeekToken(false);
+  uint16_t next = Job().tokenSource->PeekToken(false);
   if (next == TK_USING) {
     NextStatementToken(parser);
     usingFormat = true;
@@ -91,8 +91,8 @@ void CompilePrintItems(StatementParser* parser, Expression* channel) {
   char previous = FOLLOWED_BY_NOTHING;
   char last = FOLLOWED_BY_NOTHING;
   bool ended = false;
-  while (!compileJob.abortFlag) {
-    next = tokenSource->PeekToken(false);
+  while (!Job().abortFlag) {
+    next = Job().tokenSource->PeekToken(false);
     if (endsStatement(next)) {
       NextStatementToken(parser);
       ended = true;
@@ -108,8 +108,8 @@ void CompilePrintItems(StatementParser* parser, Expression* channel) {
     } else if (parser->token == CH_COMMA) {
       follows = usingFormat ? FOLLOWED_BY_SEMICOLON : FOLLOWED_BY_COMMA;
       if (formatPending) {
-        tokenSource->SetErrorText(";");
-        tokenSource->ReportError(SERR_EXPECTED);
+        Job().tokenSource->SetErrorText(";");
+        Job().tokenSource->ReportError(SERR_EXPECTED);
       }
     } else if (endsStatement(parser->token)) {
       follows = FOLLOWED_BY_NOTHING;
@@ -121,7 +121,7 @@ void CompilePrintItems(StatementParser* parser, Expression* channel) {
       DestroyExpression(item);
       break;
     } else {
-      tokenSource->PushToken(parser->token);
+      Job().tokenSource->PushToken(parser->token);
     }
     if (formatPending) {
       // The first item under USING is the format; it opens the statement.
@@ -154,7 +154,7 @@ void CompilePrintItems(StatementParser* parser, Expression* channel) {
 }  // namespace
 
 Expression* ChannelPrefix(StatementParser* parser) {
-  if (tokenSource->PeekToken(false) != CH_HASH) return nullptr;
+  if (Job().tokenSource->PeekToken(false) != CH_HASH) return nullptr;
   NextStatementToken(parser);
   Expression* channel = NewExpression();
   if (channel == nullptr) return nullptr;
@@ -162,11 +162,11 @@ Expression* ChannelPrefix(StatementParser* parser) {
   if (IsConstant(channel) && ExprType(channel) < DT_STRING) {
     double number = ConstValue(channel);
     if (number < 1.0 || number > 255.0) {
-      tokenSource->SetErrorText("");
-      tokenSource->ReportError(BAD_CHANNEL);
+      Job().tokenSource->SetErrorText("");
+      Job().tokenSource->ReportError(BAD_CHANNEL);
     }
   }
-  if (tokenSource->PeekToken(false) == CH_COMMA) NextStatementToken(parser);
+  if (Job().tokenSource->PeekToken(false) == CH_COMMA) NextStatementToken(parser);
   return channel;
 }
 
@@ -188,7 +188,7 @@ void CompileWrite(StatementParser* parser) {
   Expression* channel = ChannelPrefix(parser);
   OpenStatement(channel, nullptr);
   DestroyExpression(channel);
-  if (endsStatement(tokenSource->PeekToken(false))) {
+  if (endsStatement(Job().tokenSource->PeekToken(false))) {
     NextStatementToken(parser);
   } else {
     do {
@@ -197,7 +197,7 @@ void CompileWrite(StatementParser* parser) {
       ParseExpression(item);
       if (Printable(item)) CallItemHelper(HelperName(kWriteHelpers, ExprType(item)), item);
       DestroyExpression(item);
-    } while (!compileJob.abortFlag && ExpectComma(parser));
+    } while (!Job().abortFlag && ExpectComma(parser));
   }
   CallHelper("@PRLN", DT_VOID, nullptr, 0);
 }
