@@ -31,9 +31,9 @@ std::string toConsole(const std::string& text) {
 
 uint8_t reportDiagnostic(const char* argument, int16_t code, int16_t line, int16_t column) {
   std::string text = messageText(code, argument);
-  std::fprintf(stderr, "%s:%d:%d: %s %d%s%s\n", g_diagnosticSource, line, column,
-               code >= 2000 && code < 9999 ? "warning" : "error", code, text.empty() ? "" : ": ",
-               toConsole(text).c_str());
+  std::fprintf(stderr, "%s:%u:%u: %s %d%s%s\n", g_diagnosticSource, unsigned(uint16_t(line)),
+               unsigned(uint16_t(column)), code >= 2000 && code < 9999 ? "warning" : "error", code,
+               text.empty() ? "" : ": ", toConsole(text).c_str());
   return 1;
 }
 
@@ -96,11 +96,11 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options)
     panekit::APPLICATION application;
     VM* vm = new VM(&application, loadedModuleData(program, 0));
     short code = vm->RUN();
-    int line = vm->GETERL();
+    unsigned line = uint16_t(vm->GETERL());
     delete vm;  // shows the screen text still gathered
     if (code != 0 && code != ERR_STOP) {
       std::string text = messageText(code, VM::GETERRTEXT());
-      std::fprintf(stderr, "%s:%d: error %d%s%s\n", source, line, code, text.empty() ? "" : ": ",
+      std::fprintf(stderr, "%s:%u: error %d%s%s\n", source, line, code, text.empty() ? "" : ": ",
                    toConsole(text).c_str());
       exitCode = EXIT_RUN_ERROR;
     }

@@ -81,11 +81,37 @@ bool ReadTextLine(SourceFile& file, ScanState& state) {
   return true;
 }
 
+// Reads one line of at most RAW_LINE_CAPACITY bytes; the rest of a longer
+// line is dropped. False at the end of the file or once its limit is reached.
+bool ReadRawLine(SourceFile& file, size_t& length, bool& overLong) {
+  if (file.exhausted) return false;
+  if (file.rawLine == nullptr) {
+    file.rawLine = static_cast<char*>(std::malloc(RAW_LINE_CAPACITY));
+    if (file.rawLine == nullptr) return false;
+  }
+  length = 0;
+  overLong = false;
+  bool any = false;
+  for (int c; (c = getc_unlocked(file.file)) != EOF;) {
+    any = true;
+    if (++file.bytesRead > SOURCE_FILE_LIMIT) {
+      file.exhausted = true;
+      break;
+    }
+    if (c == '\n') break;
+    if (length < size_t(RAW_LINE_CAPACITY)) {
+      file.rawLine[length++] = char(c);
+    } else {
+      overLong = true;
+    }
+  }
+  return any;
+}
+
 bool ReadFileLine(SourceFile& file, ScanState& state) {
-  ssize_t got = getline(&file.rawLine, &file.rawCapacity, file.file);
-  if (got <= 0) return false;
-  size_t length = size_t(got);
-  if (file.rawLine[length - 1] == '\n') --length;
+  size_t length = 0;
+  bool overLong = false;
+  if (!ReadRawLine(file, length, overLong)) return false;
   // Text mode: a CR before the line feed belongs to the line end.
   if (length > 0 && file.rawLine[length - 1] == '\r') --length;
   int replaced = 0;
@@ -94,12 +120,15 @@ bool ReadFileLine(SourceFile& file, ScanState& state) {
   size_t kept = 0;
   for (size_t i = 0; i < length && file.rawLine[i] != 0; ++i) {
     if (kept == size_t(LINE_CAPACITY)) {
-      state.pendingDiagnostic = CWARN_LINE_TOO_LONG;
+      overLong = true;
       break;
     }
     state.line[kept++] = file.rawLine[i] == '\f' ? ' ' : file.rawLine[i];
   }
   state.line[kept] = 0;
+  if (overLong) state.pendingDiagnostic = CWARN_LINE_TOO_LONG;
+  // The line that reached the limit is the file's last; it carries the error.
+  if (file.exhausted) state.pendingDiagnostic = CERR_PROGRAM_TOO_BIG;
   FinishLine(file, state);
   return true;
 }

@@ -14,6 +14,13 @@ constexpr int SOURCE_NAME_CAPACITY = 4095;
 // Includes nest at most this deep, so that a file that includes itself ends
 // with 53 instead of exhausting the process.
 constexpr int MAX_INCLUDE_DEPTH = 64;
+// Bytes read from one source file at most, as for a file read whole: the
+// rest is not read and 1052 is reported, so a file without end (a device,
+// a pipe) cannot exhaust the process.
+constexpr uint32_t SOURCE_FILE_LIMIT = 65000;
+// Raw bytes of one line kept before conversion (a UTF-8 character takes up
+// to four); the rest of a longer line is read and dropped.
+constexpr int RAW_LINE_CAPACITY = 4 * 255 + 4;
 
 struct SourceFile {
   SourceFile* child = nullptr;  // the include now being read
@@ -25,7 +32,8 @@ struct SourceFile {
   uint16_t column = 1;      // column of the current token
   uint16_t depth = 0;       // 0 for the main source, one more per include
   char* rawLine = nullptr;  // file reading: the line as read, before conversion
-  size_t rawCapacity = 0;
+  uint32_t bytesRead = 0;   // of the file so far
+  bool exhausted = false;   // the file's limit was reached: no more lines
 };
 
 // Opens a source. `name` is what listings and diagnostics show; `openName`

@@ -1,0 +1,63 @@
+#include "fuzz/fuzz_engine.h"
+
+#include "common/module_view.h"
+#include "compiler/driver/compile_job.h"
+#include "host/builtin_resolver.h"
+#include "host/loader.h"
+#include "platform/console_sink.h"
+#include "platform/far_memory.h"
+#include "runtime/vm/vm.h"
+
+namespace mirel::fuzz {
+
+namespace {
+
+// Boxes answer OK, input has ended (Cancel): a run can never wait.
+class SilentConsole : public panekit::ConsoleSink {
+ public:
+  int showMessageBox(const panekit::MessageBoxRequest&) override { return 1; }
+  bool readInputLine(const panekit::InputRequest&, corekit::CoreString&) override { return false; }
+};
+
+uint8_t IgnoreDiagnostic(const char*, int16_t, int16_t, int16_t) { return 1; }
+
+}  // namespace
+
+void prepareProcess() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  static SilentConsole console;
+  panekit::setConsoleSink(&console);
+  corekit::farSetCap(FAR_MEMORY_CAP);
+}
+
+PROGRAMIMAGE* compileText(const std::string& source) {
+  CompileOptions options{};
+  options.reportProc = &IgnoreDiagnostic;
+  options.sourceName = "fuzz.bas";
+  options.sourceText = source.c_str();
+  options.warningLevel = 2;
+  options.lineNumbers = 1;
+  return COMPILER(&options, nullptr);
+}
+
+int loadAndRun(PROGRAMIMAGE* image) {
+  PROGRAMIMAGE* images[1] = {image};
+  BuiltinResolver resolver;
+  LoadError error{};
+  LoadedProgram* program = loadProgram(images, 1, &resolver, nullptr, error);
+  if (program == nullptr) return error.code;
+  int code = 0;
+  {
+    VM machine(nullptr, loadedModuleData(program, 0));
+    for (int step = 0; step < STEP_LIMIT && machine.ISRUNNING(); ++step) {
+      code = machine.STEP();
+      if (code >= FIRST_FATAL_ERROR) break;
+    }
+  }
+  unloadProgram(program);
+  return code;
+}
+
+}  // namespace mirel::fuzz
