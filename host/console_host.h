@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/visibility.h"
 #include "platform/console_sink.h"
 
 namespace mirel::host {
 
-class ConsoleHost : public panekit::ConsoleSink {
+class MIREL_EXPORT ConsoleHost : public panekit::ConsoleSink {
  public:
   ConsoleHost(bool plain, std::vector<int> answers, FILE* in = stdin, FILE* out = stdout);
   int showMessageBox(const panekit::MessageBoxRequest& request) override;
@@ -33,6 +34,6 @@ class ConsoleHost : public panekit::ConsoleSink {
 };
 
 // Parses "N[,N...]" of --answer; false when it is not a list of numbers >= 1.
-bool parseAnswers(const char* text, std::vector<int>& answers);
+MIREL_EXPORT bool parseAnswers(const char* text, std::vector<int>& answers);
 
 }  // namespace mirel::host

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/image.h"
+#include "common/visibility.h"
 
 namespace mirel::host {
 
@@ -32,13 +33,13 @@ struct RunOptions {
 };
 
 // The message text of a code with its argument, or "" when there is none.
-std::string messageText(int code, const char* argument);
+MIREL_EXPORT std::string messageText(int code, const char* argument);
 
 // Compiles `source` (a file name as given). Diagnostics go to standard error
 // as SOURCE:LINE:COLUMN: error CODE: TEXT. Returns the image or null.
-PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options);
+MIREL_EXPORT PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options);
 
 // Loads, links and runs the image; returns the exit code.
-int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options);
+MIREL_EXPORT int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options);
 
 }  // namespace mirel::host

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+// The platform's whole interface is shown to the engine's libraries.
+#pragma GCC visibility push(default)
 namespace corekit {
 
 // Selector in the high word, offset in the low word; 0 is null.
@@ -65,3 +67,4 @@ size_t farInUse();
 size_t farLiveBlocks();
 
 }  // namespace corekit
+#pragma GCC visibility pop

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/image.h"
+#include "common/visibility.h"
 #include "compiler/input/source_file.h"
 
 namespace mirel {
@@ -158,5 +159,5 @@ short StackSpace(short size);
 // The one export of libmrcomp.so. image: null for a fresh compile, or an image
 // an earlier call returned (compiled again from its token stream and rebuilt
 // in place). Returns the image, or null.
-extern "C" mirel::PROGRAMIMAGE* COMPILER(const mirel::CompileOptions* options,
-                                         mirel::PROGRAMIMAGE* image);
+extern "C" MIREL_EXPORT mirel::PROGRAMIMAGE* COMPILER(const mirel::CompileOptions* options,
+                                                      mirel::PROGRAMIMAGE* image);

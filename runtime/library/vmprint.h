@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/visibility.h"
 #include "platform/core_string.h"
 
 class VM;
 
-class VMPRINT {
+class MIREL_EXPORT VMPRINT {
  public:
   // The statement's PRINT USING format (a copy: the program's text may be a
   // temporary that goes before the items are printed); empty when none.
@@ -100,6 +101,6 @@ using LineOutput = short (*)(VM& vm, short channel, std::string_view line);
 // The file channels install the output for every channel but the printer,
 // the host the printer's. A channel without one reports 52.
 void setFileChannelOutput(LineOutput output);
-void setPrinterOutput(LineOutput output);
+MIREL_EXPORT void setPrinterOutput(LineOutput output);
 
 }  // namespace mirel::library

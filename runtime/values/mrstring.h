@@ -9,10 +9,11 @@
 #pragma once
 #include <cstdint>
 
+#include "common/visibility.h"
 #include "platform/far_memory.h"
 
 #pragma pack(push, 1)
-struct MRSTRING {
+struct MIREL_EXPORT MRSTRING {
   corekit::FarPtr text;  // first character, or null when empty
   uint16_t info;         // bits 0..14 length, bit 15 owned
 

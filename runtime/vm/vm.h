@@ -8,6 +8,7 @@
 #include "common/datatype.h"
 #include "common/image.h"
 #include "common/memory_access.h"
+#include "common/visibility.h"
 #include "platform/far_memory.h"
 #include "runtime/values/mrstring.h"
 
@@ -47,7 +48,7 @@ static_assert(sizeof(ACCUMULATOR) == 8);
 
 using OPHANDLER = void (*)();
 
-class VM {
+class MIREL_EXPORT VM {
  public:
   mirel::VMDATA* image;
   unsigned char* ip;  // native address of the current instruction
@@ -137,6 +138,7 @@ class VM {
   void accReleaseString();
 };
 
+#pragma GCC visibility push(default)
 extern "C" {
 // The machine globals; their names are part of the library's interface.
 extern VM* CPU;
@@ -174,6 +176,7 @@ short DOSTRINGCOMPARE(MRSTRING& value);
 // VM::STACKSPACE under a plain name, for the compiler's run-time binding.
 short MRRUN_STACKSPACE(short size);
 }
+#pragma GCC visibility pop
 
 // Handler for every slot without an operation.
 void OP_INVALID();
