@@ -4,6 +4,8 @@
 // a code is defined; the enums of the machine, the compiler and the run time
 // and the message table are all made from it.
 //
+// The entries are in the order of the message lookup list.
+//
 // X(NAME, CODE, LISTING, TEXT): LISTING is LISTED when the code is in the
 // message lookup list (it gets TEXT), UNLISTED when its text exists as a
 // resource but the lookup gives the generic "Fehler <code>" instead. TEXT is
@@ -56,7 +58,6 @@
   X(ERR_GROUP_ACTIVE, 110, LISTED, "Elementgruppe bereits aktiv") \
   X(ERR_NO_MENU, 111, LISTED, "Kein aktives Men\xFC") \
   X(ERR_MENU_ACTIVE, 112, LISTED, "Men\xFC bereits aktiv") \
-  X(ERR_TOO_MANY_CONTROLS, 113, LISTED, "Mehr als 254 Dialogelemente") \
   X(ERR_MODULE_NOT_IN_LIBRARY, 900, LISTED, "Modul %s nicht in Library") \
   X(ERR_PROCEDURE_NOT_FOUND, 901, LISTED, "Unterprogramm %s nicht gefunden") \
   X(ERR_HANDLER_NOT_FOUND, 902, LISTED, "ON...GOSUB-Handler %s nicht gefunden") \
@@ -70,6 +71,8 @@
   X(ERR_INTERNAL, 992, LISTED, "Interner Fehler") \
   X(ERR_UNDEFINED_OBJECT, 993, LISTED, "Undefiniertes Objekt") \
   X(ERR_UNKNOWN_LINK, 994, LISTED, "Dynamischer Link %s unbekannt") \
+  /* 113 follows the fatal errors: the lookup list has it in this place */ \
+  X(ERR_TOO_MANY_CONTROLS, 113, LISTED, "Mehr als 254 Dialogelemente") \
   X(ERR_NAME_EXPECTED, 1001, LISTED, "Name erwartet") \
   X(ERR_PARENTHESES, 1002, LISTED, "Fehler in Klammerung") \
   X(ERR_DIMENSIONS_EXPECTED, 1003, LISTED, "Dimensionsangabe erwartet") \
@@ -141,13 +144,14 @@
   X(WARN_UNDEFINED_VARIABLE, 2002, LISTED, "Undefinierte Variable: %s") \
   X(WARN_CONSTANT_REDEFINED, 2003, LISTED, "Konstante %s neu definiert") \
   X(WARN_SINGLE_AS_DOUBLE, 2004, LISTED, "SINGLE wird als DOUBLE verwendet") \
-  X(WARN_CHARACTER_REPLACED, 2005, LISTED, "Zeichen ohne Entsprechung im Zeichensatz durch ? ersetzt")  /* our own addition */ \
+  X(WARN_CHARACTER_REPLACED, 2005, LISTED, "Zeichen ohne Entsprechung im Zeichensatz durch ? ersetzt")  /* our own addition */
 
 // clang-format on
 
 namespace mirel {
 
 enum ErrorCode : int16_t {
+  ERR_NONE = 0,
 #define MIREL_ERROR_ENUM(name, code, listing, text) name = code,
   MIREL_ERROR_CODES(MIREL_ERROR_ENUM)
 #undef MIREL_ERROR_ENUM

@@ -150,11 +150,17 @@ struct LINKENTRY {
   uint16_t linkKind;
 };
 
+// Why VM::RUN calls HOSTLINK::Notify before an instruction.
+enum NotifyReason : short {
+  NOTIFY_BREAKPOINT = 1,  // the instruction carries BREAK_FLAG
+  NOTIFY_STATEMENT = 2,   // it starts a statement and single-stepping is on
+};
+
 // The host's debugger and command object.
 class HOSTLINK {
  public:
-  // reason 1: breakpoint reached, 2: new statement while single-stepping.
-  // Returns non-zero to go on.
+  // reason: a NotifyReason; line: the line of the last LINE instruction run.
+  // Returns non-zero to go on, 0 to pause before the instruction.
   virtual unsigned char Notify(short reason, short line) = 0;
   // arguments: the native address of the pushed argument block.
   virtual short CallCommand(short command, unsigned char* arguments, const char* parameterLetters,

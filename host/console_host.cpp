@@ -1,22 +1,59 @@
 #include "host/console_host.h"
 
+#include <readline/history.h>
+#include <readline/readline.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "host/interrupt.h"
 #include "platform/charset.h"
 
 namespace mirel::host {
 
-ConsoleHost::ConsoleHost(bool plain, std::vector<int> answers, FILE* in, FILE* out)
-    : plain_(plain), answers_(std::move(answers)), in_(in), out_(out) {}
+namespace {
 
-void ConsoleHost::writeText(std::string_view text) {
+const char* const KIND_NAMES[] = {"Meldung", "Frage", "Warnung", "Fehler"};
+
+bool endsWithLineEnd(std::string_view text) {
+  return !text.empty() && (text.back() == '\n' || text.back() == '\r');
+}
+
+std::string toConsole(std::string_view text) {
   corekit::CoreString shown;
-  if (!corekit::systemTextToConsole(text, shown)) shown.assign(text);
-  std::string s(shown.chars(), shown.length());
+  if (!corekit::systemTextToConsole(text, shown)) return std::string(text);
+  return std::string(shown.chars(), shown.length());
+}
+
+// Where the completed lines of `text` end: after its last line end, except
+// a CR at the very end (an LF may still follow it).
+size_t completedLength(std::string_view text) {
+  size_t limit = text.size();
+  if (limit > 0 && text[limit - 1] == '\r') --limit;
+  size_t last = text.substr(0, limit).find_last_of("\r\n");
+  return last == std::string_view::npos ? 0 : last + 1;
+}
+
+}  // namespace
+
+ConsoleHost::ConsoleHost(bool plain, std::vector<int> answers, FILE* in, FILE* out)
+    : plain_(plain),
+      readline_(!plain && in == stdin && ::isatty(STDIN_FILENO)),
+      answers_(std::move(answers)),
+      in_(in),
+      out_(out) {}
+
+ConsoleHost::~ConsoleHost() {
+  if (readline_) clear_history();
+}
+
+void ConsoleHost::writeLines(std::string_view text) {
+  if (text.empty()) return;
+  std::string s = toConsole(text);
   std::string lines;
-  lines.reserve(s.size() + 1);
+  lines.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '\r') {
       lines += '\n';
@@ -25,8 +62,37 @@ void ConsoleHost::writeText(std::string_view text) {
       lines += s[i];
     }
   }
-  if (lines.empty() || lines.back() != '\n') lines += '\n';
   std::fwrite(lines.data(), 1, lines.size(), out_);
+  std::fflush(out_);
+}
+
+void ConsoleHost::screenTextGrown(std::string_view text) {
+  if (text.size() < written_.size()) written_.clear();  // gathered anew since
+  size_t end = completedLength(text);
+  if (end > written_.size()) {
+    std::string_view lines = text.substr(written_.size(), end - written_.size());
+    writeLines(lines);
+    written_.append(lines);
+  }
+  gathered_.assign(text.substr(written_.size()));
+}
+
+std::string_view ConsoleHost::unwritten(std::string_view text) {
+  std::string_view rest = text;
+  if (text.size() >= written_.size() && text.compare(0, written_.size(), written_) == 0)
+    rest = text.substr(written_.size());
+  written_.clear();
+  gathered_.clear();
+  return rest;
+}
+
+void ConsoleHost::writeGathered() {
+  if (!gathered_.empty()) {
+    writeLines(gathered_);
+    if (!endsWithLineEnd(gathered_)) std::fputc('\n', out_);
+  }
+  gathered_.clear();
+  written_.clear();
   std::fflush(out_);
 }
 
@@ -34,8 +100,26 @@ int ConsoleHost::nextAnswer() {
   return nextAnswer_ < answers_.size() ? answers_[nextAnswer_++] : 1;
 }
 
-bool ConsoleHost::readLine(corekit::CoreString& line) {
-  std::string typed;
+bool ConsoleHost::readConsoleLine(const std::string& prompt, std::string& typed) {
+  BlockingRead blocking;
+  if (readline_) {
+    rl_instream = in_;
+    rl_outstream = out_;
+    char* l = readline(prompt.c_str());
+    if (!l) {
+      std::fputc('\n', out_);
+      return false;
+    }
+    typed = l;
+    if (*l) add_history(l);
+    std::free(l);
+    return true;
+  }
+  if (!prompt.empty()) {
+    std::fputs(prompt.c_str(), out_);
+    std::fflush(out_);
+  }
+  typed.clear();
   int c;
   bool any = false;
   while ((c = std::fgetc(in_)) != EOF) {
@@ -45,49 +129,74 @@ bool ConsoleHost::readLine(corekit::CoreString& line) {
   }
   if (!any) return false;
   if (!typed.empty() && typed.back() == '\r') typed.pop_back();
-  if (!corekit::consoleTextToSystem(typed, line)) line.assign(typed);
   return true;
 }
 
-int ConsoleHost::showMessageBox(const panekit::MessageBoxRequest& request) {
-  if (plain_) {
-    writeText(request.text);
-    return nextAnswer();
-  }
-  static const char* const kinds[] = {"Meldung", "Frage", "Warnung", "Fehler"};
-  std::fprintf(out_, "[%s] ", kinds[request.kind & 3]);
-  if (!request.caption.empty()) writeText(request.caption);
-  writeText(request.text);
+int ConsoleHost::askButton(const panekit::MessageBoxRequest& request) {
   int count = panekit::buttonCount(request.buttons);
-  if (count <= 1 && answers_.empty()) {
-    std::fputs("(Enter) ", out_);
-    std::fflush(out_);
-    corekit::CoreString ignored;
-    readLine(ignored);
-    return 1;
+  int preset =
+      request.defaultButton >= 1 && request.defaultButton <= count ? request.defaultButton : 1;
+  std::string choices;
+  for (int b = 1; b <= count; ++b) {
+    if (b > 1) choices += b == count ? " or " : ", ";
+    choices += std::to_string(b) + " for " + toConsole(panekit::buttonLabel(request.buttons, b));
   }
-  if (nextAnswer_ < answers_.size()) return nextAnswer();
+  std::string prompt;
+  for (int b = 1; b <= count; ++b)
+    prompt +=
+        "[" + std::to_string(b) + "] " + toConsole(panekit::buttonLabel(request.buttons, b)) + "  ";
+  prompt += "(Enter: " + toConsole(panekit::buttonLabel(request.buttons, preset)) + ")? ";
   for (;;) {
-    for (int b = 1; b <= count; ++b)
-      std::fprintf(out_, "%d=%s ", b, panekit::buttonLabel(request.buttons, b));
-    std::fputs("? ", out_);
-    std::fflush(out_);
-    corekit::CoreString typed;
-    if (!readLine(typed)) return request.defaultButton > 0 ? request.defaultButton : 1;
-    int b = std::atoi(typed.chars());
-    if (typed.length() == 0) return request.defaultButton > 0 ? request.defaultButton : 1;
-    if (b >= 1 && b <= count) return b;
+    std::string typed;
+    if (!readConsoleLine(prompt, typed)) return preset;
+    size_t first = typed.find_first_not_of(" \t");
+    if (first == std::string::npos) return preset;
+    char* end = nullptr;
+    long b = std::strtol(typed.c_str() + first, &end, 10);
+    bool onlyBlanksAfter = std::strspn(end, " \t") == std::strlen(end);
+    if (end != typed.c_str() + first && onlyBlanksAfter && b >= 1 && b <= count) return int(b);
+    std::fprintf(out_, "Please answer %s, or press Enter for %s.\n", choices.c_str(),
+                 toConsole(panekit::buttonLabel(request.buttons, preset)).c_str());
   }
 }
 
+int ConsoleHost::showMessageBox(const panekit::MessageBoxRequest& request) {
+  std::string_view rest = unwritten(request.text);
+  writeLines(rest);
+  if (!endsWithLineEnd(request.text)) std::fputc('\n', out_);
+  std::fflush(out_);
+  if (plain_ || nextAnswer_ < answers_.size()) return nextAnswer();
+  int count = panekit::buttonCount(request.buttons);
+  if (count <= 1 && request.caption.empty()) return 1;  // nothing to choose, nothing to read
+  std::fprintf(out_, "-- %s", KIND_NAMES[request.kind & 3]);
+  if (!request.caption.empty()) std::fprintf(out_, ": %s", toConsole(request.caption).c_str());
+  std::fputs(" --\n", out_);
+  return askButton(request);
+}
+
 bool ConsoleHost::readInputLine(const panekit::InputRequest& request, corekit::CoreString& line) {
-  if (!plain_ && !request.caption.empty()) {
-    std::fputs("[", out_);
-    std::fwrite(request.caption.data(), 1, request.caption.size(), out_);
-    std::fputs("] ", out_);
+  std::string_view rest = unwritten(request.text);
+  std::string typed;
+  bool given;
+  if (plain_ || !readline_) {
+    if (!plain_ && !request.caption.empty())
+      std::fprintf(out_, "[%s] ", toConsole(request.caption).c_str());
+    writeLines(rest);
+    if (!endsWithLineEnd(request.text)) std::fputc('\n', out_);
+    std::fflush(out_);
+    given = readConsoleLine("", typed);
+  } else {
+    // The text's last line is readline's prompt, so editing keeps it in view.
+    if (!request.caption.empty()) std::fprintf(out_, "[%s]\n", toConsole(request.caption).c_str());
+    size_t split = completedLength(rest);
+    writeLines(rest.substr(0, split));
+    std::string prompt = toConsole(rest.substr(split));
+    if (!prompt.empty() && prompt.back() != ' ') prompt += ' ';
+    given = readConsoleLine(prompt, typed);
   }
-  writeText(request.text);
-  return readLine(line);
+  if (!given) return false;
+  if (!corekit::consoleTextToSystem(typed, line)) line.assign(typed);
+  return true;
 }
 
 bool parseAnswers(const char* text, std::vector<int>& answers) {

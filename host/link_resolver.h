@@ -10,7 +10,7 @@
 //             resolveHostCommand (host commands are compiled as C-convention
 //             procedures carrying their command number);
 //   other     resolveBuiltin, then resolveHostCommand.
-// A procedure nobody resolves is error 901 with its decorated name.
+// A procedure nobody resolves is ERR_PROCEDURE_NOT_FOUND with its decorated name.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -45,7 +45,7 @@ class LinkResolver {
   // Each call gets the link entry prefilled (name, argBytes, resultType and
   // linkKind for its kind). It returns true when it filled the entry's target
   // (and command); false passes the procedure to the next candidate. Setting
-  // error.code ends the load with that error (for example 903 with the
+  // error.code ends the load with that error (for example ERR_LIBRARY_NOT_FOUND with the
   // library's name).
 
   // A run-time library function (LINKKIND_BUILTIN): entry.target := the

@@ -68,13 +68,13 @@ bool attachZones(LoadedProgram& program, LoadedModule& module, LoadError& error)
     uint16_t number = recordWord(r, REC_FIELD8);
     const char* name = view.nameOf(recordSerial(r));
     if (number < 1 || number > MAX_ZONE || module.data.zoneBase[number] || !name) {
-      error.set(LOAD_BAD_MODULE, view.moduleName());
+      error.set(ERR_BAD_MODULE, view.moduleName());
       return false;
     }
     uint16_t size = recordWord(r, REC_FIELD6);
     CleanupList cleanup = view.cleanupList(number);
     if (!cleanup) {
-      error.set(LOAD_OUT_OF_MEMORY, "");
+      error.set(ERR_OUT_OF_MEMORY, "");
       return false;
     }
     SharedZone* zone = nullptr;
@@ -82,14 +82,14 @@ bool attachZones(LoadedProgram& program, LoadedModule& module, LoadError& error)
       if (sameName(program.zones[i].name, name)) zone = &program.zones[i];
     if (zone) {
       if (zone->size != size || !sameCleanupLists(zone->cleanup.get(), cleanup.get())) {
-        error.set(LOAD_ZONE_MISMATCH, name);
+        error.set(ERR_ZONE_MISMATCH, name);
         return false;
       }
     } else {
       zone = &program.zones[program.zoneCount];
       zone->base = corekit::farAllocZero(size);
       if (!zone->base) {
-        error.set(LOAD_OUT_OF_MEMORY, "");
+        error.set(ERR_OUT_OF_MEMORY, "");
         return false;
       }
       zone->name = name;
@@ -106,11 +106,11 @@ bool loadModule(LoadedProgram& program, LoadedModule& module, const PROGRAMIMAGE
                 HOSTLINK* hostLink, LoadError& error) {
   const MODULEVIEW* source = image ? image->module : nullptr;
   if (!source || !source->checkStructure()) {
-    error.set(LOAD_BAD_MODULE, moduleLabel(image));
+    error.set(ERR_BAD_MODULE, moduleLabel(image));
     return false;
   }
   if (source->version() != BLOCK_VERSION) {
-    error.set(source->version() < BLOCK_VERSION ? LOAD_FILE_TOO_OLD : LOAD_BAD_MODULE,
+    error.set(source->version() < BLOCK_VERSION ? ERR_FILE_TOO_OLD : ERR_BAD_MODULE,
               moduleLabel(image));
     return false;
   }
@@ -119,7 +119,7 @@ bool loadModule(LoadedProgram& program, LoadedModule& module, const PROGRAMIMAGE
   unsigned char* native = module.block ? corekit::farResolve(module.block, total) : nullptr;
   if (native) module.view = new (std::nothrow) MODULEVIEW(native, total, false);
   if (!module.view) {
-    error.set(LOAD_OUT_OF_MEMORY, "");
+    error.set(ERR_OUT_OF_MEMORY, "");
     return false;
   }
   std::memcpy(native, source->block(), total);
@@ -136,7 +136,7 @@ bool loadModule(LoadedProgram& program, LoadedModule& module, const PROGRAMIMAGE
   data.zoneBase[0] = corekit::farAllocZero(view.dataSize());
   module.dataCleanup = view.cleanupList(0);
   if (!data.zoneBase[0] || !module.dataCleanup) {
-    error.set(LOAD_OUT_OF_MEMORY, "");
+    error.set(ERR_OUT_OF_MEMORY, "");
     return false;
   }
   return attachZones(program, module, error);
@@ -160,7 +160,7 @@ bool linkToModule(LoadedProgram& program, int self, LINKENTRY& entry, LoadError&
       if (!name || !sameName(name, entry.name)) continue;
       uint16_t address = recordWord(r, REC_FIELD8);
       if (address >= view.codeSize()) {
-        error.set(LOAD_BAD_MODULE, view.moduleName());
+        error.set(ERR_BAD_MODULE, view.moduleName());
         return false;
       }
       entry.linkKind = LINKKIND_MODULE;
@@ -179,7 +179,7 @@ bool linkEntry(LoadedProgram& program, int self, const unsigned char* record, LI
   int16_t librarySerial = int16_t(recordWord(record, REC_PROC_LIBRARY));
   const char* library = librarySerial ? view.nameOf(librarySerial) : nullptr;
   if (!name || (librarySerial && !library)) {
-    error.set(LOAD_BAD_MODULE, view.moduleName());
+    error.set(ERR_BAD_MODULE, view.moduleName());
     return false;
   }
   uint8_t result = recordByte(record, REC_PROC_RESULT);
@@ -222,7 +222,7 @@ bool linkEntry(LoadedProgram& program, int self, const unsigned char* record, LI
   }
   if (error) return false;
   if (!found) {
-    error.set(LOAD_PROCEDURE_NOT_FOUND, name);
+    error.set(ERR_PROCEDURE_NOT_FOUND, name);
     return false;
   }
   return true;
@@ -237,12 +237,12 @@ bool linkModule(LoadedProgram& program, int self, LinkResolver& resolver, LoadEr
     ++count;
   if (count == 0) return true;
   if (count > MAX_LINKS) {
-    error.set(LOAD_BAD_MODULE, view.moduleName());
+    error.set(ERR_BAD_MODULE, view.moduleName());
     return false;
   }
   module.data.linkTable = new (std::nothrow) LINKENTRY[count]();
   if (!module.data.linkTable) {
-    error.set(LOAD_OUT_OF_MEMORY, "");
+    error.set(ERR_OUT_OF_MEMORY, "");
     return false;
   }
   module.data.linkCount = uint16_t(count);
@@ -252,7 +252,7 @@ bool linkModule(LoadedProgram& program, int self, LinkResolver& resolver, LoadEr
        r = view.findRecord(REC_EXTERNAL, REC_END, ANY_OWNER, r)) {
     uint16_t index = recordWord(r, REC_FIELD8);
     if (index >= count || module.data.linkTable[index].linkKind) {
-      error.set(LOAD_BAD_MODULE, view.moduleName());
+      error.set(ERR_BAD_MODULE, view.moduleName());
       return false;
     }
     module.data.linkTable[index].linkKind = LINK_INDEX_TAKEN;
@@ -272,7 +272,7 @@ LoadedProgram* loadProgram(PROGRAMIMAGE* const* images, int count, LinkResolver*
                            HOSTLINK* hostLink, LoadError& error) {
   error = LoadError{};
   if (!images || count <= 0) {
-    error.set(LOAD_BAD_MODULE, "");
+    error.set(ERR_BAD_MODULE, "");
     return nullptr;
   }
   LinkResolver fallback;
@@ -285,7 +285,7 @@ LoadedProgram* loadProgram(PROGRAMIMAGE* const* images, int count, LinkResolver*
   }
   if (!program || !program->modules || !program->zones) {
     unloadProgram(program);
-    error.set(LOAD_OUT_OF_MEMORY, "");
+    error.set(ERR_OUT_OF_MEMORY, "");
     return nullptr;
   }
   program->count = count;
@@ -313,6 +313,7 @@ void unloadProgram(LoadedProgram* program) {
 
   for (int i = 0; i < program->count; ++i) {
     LoadedModule& m = program->modules[i];
+    mirel::vm::releaseImageHandle(&m.data);  // frame records may name it no longer
     corekit::farFree(m.data.zoneBase[0]);
     delete[] m.data.linkTable;
     delete m.view;

@@ -1,7 +1,7 @@
-// What `mirel run` and `mirel compile` do: compile a source with its
-// diagnostics on standard error, load and link the image, run it on a
-// machine, and report an untrapped error. Results are the command's exit
-// codes.
+// What `mirel run`, `mirel compile` and `mirel debug` share: compiling a
+// source with its diagnostics on standard error, loading and linking the
+// image, and the console around a running machine. Results are the
+// command's exit codes.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,6 +9,10 @@
 
 #include "common/image.h"
 #include "common/visibility.h"
+#include "host/builtin_resolver.h"
+#include "host/console_host.h"
+#include "host/diagnostics.h"
+#include "host/loader.h"
 
 namespace mirel::host {
 
@@ -30,16 +34,39 @@ struct RunOptions {
   bool plain = false;
   std::vector<int> answers;
   bool traceHost = false;
+  DiagnosticForm diagnostics = DiagnosticForm::ONE_LINE;
 };
 
-// The message text of a code with its argument, or "" when there is none.
+// The message text of a code with its argument (Windows-1252), or "".
 MIREL_EXPORT std::string messageText(int code, const char* argument);
 
-// Compiles `source` (a file name as given). Diagnostics go to standard error
-// as SOURCE:LINE:COLUMN: error CODE: TEXT. Returns the image or null.
-MIREL_EXPORT PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options);
+// Compiles `source` (a file name as given). Diagnostics go to `reporter`.
+// Returns the image or null.
+MIREL_EXPORT PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
+                                         DiagnosticReporter& reporter);
 
-// Loads, links and runs the image; returns the exit code.
-MIREL_EXPORT int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options);
+// The console of a run: the console host is the platform's sink and
+// LPRINT's printer is standard output for its lifetime.
+class MIREL_EXPORT RunConsole {
+ public:
+  explicit RunConsole(const RunOptions& options);
+  ~RunConsole();
+  RunConsole(const RunConsole&) = delete;
+  RunConsole& operator=(const RunConsole&) = delete;
+  ConsoleHost& host() { return host_; }
+
+ private:
+  ConsoleHost host_;
+  panekit::ConsoleSink* previous_;
+};
+
+// Loads and links the image with the run time's procedures; on failure
+// reports the loader's error on standard error and returns null.
+MIREL_EXPORT LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink);
+
+// Loads, links and runs the image; returns the exit code. An untrapped
+// run-time error goes to `reporter`.
+MIREL_EXPORT int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
+                          DiagnosticReporter& reporter);
 
 }  // namespace mirel::host

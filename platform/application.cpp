@@ -16,7 +16,10 @@ APPLICATION::~APPLICATION() {
   if (g_application == this) g_application = nullptr;
 }
 
-void APPLICATION::processPendingMessages() { TIMER::deliverDue(); }
+void APPLICATION::processPendingMessages() {
+  TIMER::deliverDue();
+  if (hook_) hook_(hookContext_);
+}
 
 APPLICATION* APPLICATION::instance() { return g_application; }
 

@@ -20,7 +20,16 @@ class APPLICATION {
   // Delivers the time-out of every started timer whose interval has
   // elapsed, on the calling thread. A timer's notification that calls this
   // again receives no further notifications from the inner call.
+  // Then runs the host's message hook, if one is set.
   void processPendingMessages();
+
+  // The host's own work in the message pump (noticing an interrupt, say);
+  // null removes it.
+  using MessageHook = void (*)(void* context);
+  void setMessageHook(MessageHook hook, void* context) {
+    hook_ = hook;
+    hookContext_ = context;
+  }
 
   // The main window, or null when there is none. Not owned.
   WINDOW* mainWindow() const { return mainWindow_; }
@@ -31,6 +40,8 @@ class APPLICATION {
 
  private:
   WINDOW* mainWindow_ = nullptr;
+  MessageHook hook_ = nullptr;
+  void* hookContext_ = nullptr;
 };
 
 }  // namespace panekit

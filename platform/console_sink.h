@@ -72,7 +72,15 @@ class ConsoleSink {
   // Asks for one line. True with the line when it was given; false for
   // Cancel, also when the input has ended.
   virtual bool readInputLine(const InputRequest& request, corekit::CoreString& line) = 0;
+  // The screen text gathered since the last box, each time it has grown.
+  // A box or dialog shows this text later as (the beginning of) its own; a
+  // host that shows lines as they come writes the completed lines now and
+  // only the rest at the box.
+  virtual void screenTextGrown(std::string_view text) { (void)text; }
 };
+
+// Tells the sink (if any) that the screen text has grown to `text`.
+void screenTextGrown(std::string_view text);
 
 // The host's sink; null (the start) means none: a message box then answers
 // button 1 and an input dialog Cancel. Not owned.

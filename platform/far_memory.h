@@ -66,5 +66,12 @@ size_t farCap();
 size_t farInUse();
 size_t farLiveBlocks();
 
+// Test hook for allocation failure: counting from this call, allocation
+// number `n` (1 = the next one) returns null, and with `everyAfter` every
+// later one too. 0 turns the hook off. farAllocationsSince counts the
+// allocations asked for since the hook was last set.
+void farFailAllocation(uint64_t n, bool everyAfter = false);
+uint64_t farAllocationsSince();
+
 }  // namespace corekit
 #pragma GCC visibility pop

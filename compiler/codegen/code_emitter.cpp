@@ -114,7 +114,7 @@ void CodeEmitter::PatchChain(uint16_t head, int32_t value) {
     // Every link points to an earlier word of the code; anything else is a
     // damaged chain, which must not be followed (it could loop or leave the code).
     if (uint32_t(position) + 2 > code_.Length() || (next != 0 && next >= position)) {
-      ReportCodegenError(reporter_, CGERR_INTERNAL, "BACKCHAIN");
+      ReportCodegenError(reporter_, ERR_COMPILER_INTERNAL, "BACKCHAIN");
       return;
     }
     code_.SetWord(position, uint16_t(value));

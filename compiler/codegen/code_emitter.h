@@ -77,7 +77,7 @@ class CodeEmitter {
   bool EmitLinkedWord(uint16_t& head);
   // Stores value (-1: the current code length) into every word of the chain
   // that starts at head. A chain that does not run strictly backward through
-  // the code, or leaves it, reports 1018 "BACKCHAIN" and is left there.
+  // the code, or leaves it, reports ERR_COMPILER_INTERNAL "BACKCHAIN" and is left there.
   void PatchChain(uint16_t head, int32_t value = -1);
 
   // Single operand words of instructions already emitted (the frame size of

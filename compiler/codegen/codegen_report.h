@@ -3,17 +3,11 @@
 #pragma once
 #include <cstdint>
 
+#include "common/error_codes.h"
+
 namespace mirel {
 
 class TokenSource;
-
-// Codes this subsystem raises.
-enum CodegenError : int16_t {
-  CGERR_OUT_OF_MEMORY = 991,
-  CGERR_INTERNAL = 1018,
-  CGERR_LABEL_DEFINED = 1019,
-  CGERR_PROGRAM_TOO_BIG = 1052,
-};
 
 // The TokenSource diagnostics go to: `preferred` when set, else the job's.
 TokenSource* DiagnosticSource(TokenSource* preferred);

@@ -33,7 +33,7 @@ bool GrowBuffer::Grow(uint32_t n) {
     data_ = nullptr;
     length_ = 0;
     capacity_ = 0;
-    ReportCodegenError(reporter_, CGERR_PROGRAM_TOO_BIG);
+    ReportCodegenError(reporter_, ERR_PROGRAM_TOO_BIG);
     return false;
   }
   data_ = grown;

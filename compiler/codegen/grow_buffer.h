@@ -1,7 +1,7 @@
 // GrowBuffer: a byte buffer that grows in fixed steps up to 65280 bytes, the
 // largest section a module block can hold. The code section, the constant
 // pool, the image builder's buffers and the token recording are all made of
-// it. A buffer that cannot grow reports 1052 once, empties itself and
+// it. A buffer that cannot grow reports ERR_PROGRAM_TOO_BIG once, empties itself and
 // refuses every later append.
 #pragma once
 #include <cstdint>
@@ -32,7 +32,7 @@ class GrowBuffer {
   void Init(uint16_t granularity, TokenSource* reporter = nullptr);
 
   // Appends n bytes from source, or n zero bytes when source is null.
-  // False when the buffer cannot grow (1052 reported the first time).
+  // False when the buffer cannot grow (ERR_PROGRAM_TOO_BIG reported the first time).
   bool Append(const void* source, uint32_t n);
   bool AppendByte(uint8_t value) { return Append(&value, 1); }
   bool AppendWord(uint16_t value);

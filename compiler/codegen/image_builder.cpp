@@ -409,7 +409,7 @@ PROGRAMIMAGE* BuildImage(const char* sourceName, uint16_t stackSize, PROGRAMIMAG
                    emitter->Pool().Length() + description.Records().Length() +
                    description.Names().Length();
   if (total > MAX_MODULE_SIZE) {
-    ReportCodegenError(nullptr, CGERR_PROGRAM_TOO_BIG);
+    ReportCodegenError(nullptr, ERR_PROGRAM_TOO_BIG);
     return nullptr;
   }
 
@@ -419,7 +419,7 @@ PROGRAMIMAGE* BuildImage(const char* sourceName, uint16_t stackSize, PROGRAMIMAG
   if (view == nullptr) {
     std::free(block);
     if (fresh) std::free(built);
-    ReportCodegenError(nullptr, CGERR_OUT_OF_MEMORY);
+    ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
     return nullptr;
   }
   delete built->module;
@@ -431,10 +431,10 @@ PROGRAMIMAGE* BuildImage(const char* sourceName, uint16_t stackSize, PROGRAMIMAG
   built->header.tokensSize = built->tokens != nullptr ? tokensSize : 0;
   if (!CopySourceName(*built, sourceName)) {
     destroyProgramImage(built);
-    ReportCodegenError(nullptr, CGERR_OUT_OF_MEMORY);
+    ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
     return nullptr;
   }
-  if (!BuildProcedureNames(*built)) {  // 1052 reported by the buffer
+  if (!BuildProcedureNames(*built)) {  // ERR_PROGRAM_TOO_BIG reported by the buffer
     destroyProgramImage(built);
     return nullptr;
   }

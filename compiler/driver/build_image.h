@@ -10,7 +10,7 @@ class CodeEmitter;
 
 // Called only when no error was reported. `image` null: a new image;
 // otherwise that image is rebuilt (it keeps its token stream, source name
-// and procedure names). Null when the program does not fit (1052).
+// and procedure names). Null when the program does not fit (ERR_PROGRAM_TOO_BIG).
 PROGRAMIMAGE* BuildImage(const char* sourceName, uint16_t stackSize, PROGRAMIMAGE* image,
                          CodeEmitter* emitter);
 

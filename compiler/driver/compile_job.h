@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/error_codes.h"
 #include "common/image.h"
 #include "common/visibility.h"
 #include "compiler/input/source_file.h"
@@ -34,7 +35,7 @@ struct CompileOptions {
   uint8_t readWhole;       // sourceText null: the job reads the file into memory itself
   uint16_t stackSize;      // 0: 16384; rounded up to a multiple of 256
   int16_t layoutOption;
-  int16_t warningLevel;  // 0 none, 1 all but 2002, else all
+  int16_t warningLevel;  // 0 none, 1 all but WARN_UNDEFINED_VARIABLE, else all
   int16_t lineNumbers;   // emit LINE instructions
 };
 
@@ -57,7 +58,7 @@ struct CompileJob {
   uint8_t traceFlag;
   uint8_t virtualDefault;
 
-  // Errors (codes below 2000) reported in this call.
+  // Errors (codes below FIRST_WARNING) reported in this call.
   uint16_t errorCount;
 
   // The objects of the compilation, made and destroyed by the job.
@@ -120,31 +121,8 @@ struct CompilerMemory {
 };
 CompilerMemory& Memory();
 
-// Diagnostic codes the driver and scanner raise themselves.
-enum CompileError : int16_t {
-  CERR_OVERFLOW = 6,
-  CERR_FILE_NOT_OPENED = 53,
-  CERR_IO = 57,
-  CERR_BAD_BINARY = 907,
-  CERR_OUT_OF_MEMORY = 991,
-  CERR_EXPECTED = 1004,
-  CERR_INTERNAL = 1018,
-  CERR_BAD_NUMBER_CHAR = 1032,
-  CERR_LABEL_UNDEFINED = 1036,
-  CERR_PROGRAM_TOO_BIG = 1052,
-  CERR_NO_SOURCE = 1054,
-  CWARN_LINE_TOO_LONG = 2000,
-  CWARN_NAME_TOO_LONG = 2001,
-  CWARN_UNDEFINED_VARIABLE = 2002,
-  CWARN_CONSTANT_REDEFINED = 2003,
-  CWARN_SINGLE_AS_DOUBLE = 2004,
-  // A source character without a Windows-1252 byte was read as '?'.
-  CWARN_CHARACTER_REPLACED = 2005,
-};
-constexpr int16_t FIRST_WARNING = 2000;
-
 // Filters warnings by warningLevel, calls reportProc, sets abortFlag (answer
-// stop, 991, 1052) and counts errors.
+// stop, ERR_OUT_OF_MEMORY, ERR_PROGRAM_TOO_BIG) and counts errors.
 void DeliverDiagnostic(int16_t code, const char* argument, uint16_t line, uint16_t column);
 
 // Progress lines of the compiler; the sink discards them.

@@ -86,11 +86,11 @@ void HideWaitPointer(panekit::WINDOW* window) {
 bool PrepareFreshCompile(const CompileOptions& options, const char* given, char** ownedText) {
   CompileJob& job = Job();
   if (given == nullptr) {
-    ReportJobError(CERR_NO_SOURCE, nullptr);
+    ReportJobError(ERR_NO_SOURCE, nullptr);
     return false;
   }
   if (std::strlen(given) > size_t(SOURCE_NAME_CAPACITY)) {
-    ReportJobError(CERR_FILE_NOT_OPENED, given);
+    ReportJobError(ERR_FILE_NOT_FOUND, given);
     return false;
   }
   std::strcpy(job.sourcePath, given);
@@ -100,7 +100,7 @@ bool PrepareFreshCompile(const CompileOptions& options, const char* given, char*
     if (ListingName(given, job.listingPath, sizeof job.listingPath))
       list = std::fopen(job.listingPath, "w");
     if (list == nullptr) {
-      ReportJobError(CERR_FILE_NOT_OPENED, job.listingPath[0] ? job.listingPath : given);
+      ReportJobError(ERR_FILE_NOT_FOUND, job.listingPath[0] ? job.listingPath : given);
       return false;
     }
     job.listFile = list;
@@ -112,11 +112,11 @@ bool PrepareFreshCompile(const CompileOptions& options, const char* given, char*
   int replaced = 0;
   int16_t code = ReadWholeSource(given, job.sourcePath, ownedText, replaced);
   if (code != 0) {
-    ReportJobError(code, code == CERR_FILE_NOT_OPENED ? job.sourcePath : nullptr);
+    ReportJobError(code, code == ERR_FILE_NOT_FOUND ? job.sourcePath : nullptr);
     CloseListing();
     return false;
   }
-  if (replaced) ReportJobError(CWARN_CHARACTER_REPLACED, nullptr);
+  if (replaced) ReportJobError(WARN_CHARACTER_REPLACED, nullptr);
   job.sourceText = *ownedText;
   return true;
 }
@@ -130,7 +130,7 @@ PROGRAMIMAGE* RunJob(const CompileOptions& options, PROGRAMIMAGE* image) {
     if (!PrepareFreshCompile(options, options.sourceName, &ownedText)) return nullptr;
   } else {
     if (image->tokens == nullptr || image->header.tokensSize == 0) {
-      ReportJobError(CERR_BAD_BINARY, nullptr);
+      ReportJobError(ERR_BAD_MODULE, nullptr);
       return nullptr;
     }
     job.sourceText = nullptr;
@@ -153,7 +153,7 @@ PROGRAMIMAGE* RunJob(const CompileOptions& options, PROGRAMIMAGE* image) {
     job.mainParser = job.tokenSource ? new (std::nothrow) StatementParser(nullptr, 0) : nullptr;
     ready = job.mainParser != nullptr && CreateCodeEmitter();
   }
-  if (!ready) ReportJobError(CERR_OUT_OF_MEMORY, nullptr);
+  if (!ready) ReportJobError(ERR_OUT_OF_MEMORY, nullptr);
 
   panekit::WINDOW* window = ShowWaitPointer();
   PROGRAMIMAGE* result = image;

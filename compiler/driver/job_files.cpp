@@ -51,28 +51,28 @@ int16_t ReadWholeSource(const char* name, const char* alternate, char** text, in
   replaced = 0;
   FILE* file = OpenRegularFile(name);
   if (file == nullptr && alternate != nullptr) file = OpenRegularFile(alternate);
-  if (file == nullptr) return CERR_FILE_NOT_OPENED;
+  if (file == nullptr) return ERR_FILE_NOT_FOUND;
   long length = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
   if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
     std::fclose(file);
-    return CERR_IO;
+    return ERR_IO_ERROR;
   }
   if (length > MAX_WHOLE_SOURCE) {
     std::fclose(file);
-    return CERR_PROGRAM_TOO_BIG;
+    return ERR_PROGRAM_TOO_BIG;
   }
   char* buffer = static_cast<char*>(std::malloc(size_t(length) + 1));
   if (buffer == nullptr) {
     std::fclose(file);
-    return CERR_OUT_OF_MEMORY;
+    return ERR_OUT_OF_MEMORY;
   }
   size_t got = std::fread(buffer, 1, size_t(length), file);
   bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) {
     std::free(buffer);
-    return CERR_IO;
+    return ERR_IO_ERROR;
   }
   buffer[got] = 0;
   size_t textLength = std::strlen(buffer);

@@ -20,8 +20,8 @@ bool ListingName(const char* sourceName, char* out, size_t capacity);
 
 // Reads a whole source file (tried by `name`, then by `alternate` when
 // given) into a malloc'd, NUL-terminated buffer in the engine's character
-// set. Returns 0, or 53 (cannot open), 1052 (longer than 65000 bytes),
-// 57 (read error). `replaced` counts characters that became '?'.
+// set. Returns 0, or ERR_FILE_NOT_FOUND (cannot open), ERR_PROGRAM_TOO_BIG (longer than 65000
+// bytes), ERR_IO_ERROR (read error). `replaced` counts characters that became '?'.
 int16_t ReadWholeSource(const char* name, const char* alternate, char** text, int& replaced);
 
 }  // namespace mirel

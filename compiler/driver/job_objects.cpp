@@ -33,7 +33,7 @@ void CheckAndDestroyLabels() {
     char argument[41] = {};
     size_t n = std::strlen(label->name);
     std::memcpy(argument, label->name, n < 40 ? n : 40);
-    DeliverDiagnostic(CERR_LABEL_UNDEFINED, argument, constant->referenceLine,
+    DeliverDiagnostic(ERR_LABEL_UNDEFINED, argument, constant->referenceLine,
                       constant->referenceColumn);
   }
   delete Job().labelTable;

@@ -7,7 +7,7 @@ namespace mirel {
 // labelTable (growth 32), globalScope (2048; currentScope = globalScope),
 // typeTable (64), libraryTable (16). False when memory ran out.
 bool CreateSymbolTables();
-// Reports every label referenced but never defined (1036, its name, at its
+// Reports every label referenced but never defined (ERR_LABEL_UNDEFINED, its name, at its
 // first reference), then destroys labelTable.
 void CheckAndDestroyLabels();
 // typeTable, libraryTable, globalScope (and labelTable if still there).

@@ -34,10 +34,14 @@ bool IsSameVariable(const ExprNode* node, const ExprNode* target) {
   return node != nullptr && node->IsPlainVariable() && node->symbol == target->symbol;
 }
 
+// INC and DEC wrap INTEGER and LONG values around; a store checks the
+// range (error 6). So only a DOUBLE variable is stepped by them.
+bool StepsInPlace(const ExprNode* target) { return target->type == DT_DOUBLE; }
+
 // +1 or -1 when `value` is `target + c`, `c + target` or `target - c` with c
-// the constant 1 or -1; 0 otherwise.
+// the constant 1 or -1 and target a DOUBLE variable; 0 otherwise.
 int IncrementOf(const ExprNode* target, const ExprNode* value) {
-  if (!target->IsPlainVariable() || !IsNumericType(target->type)) return 0;
+  if (!target->IsPlainVariable() || !StepsInPlace(target)) return 0;
   if (value == nullptr || !value->IsOperator() || value->right == nullptr) return 0;
   if (value->op == TK_PLUS) {
     if (IsSameVariable(value->left, target) && IsUnit(value->right))
@@ -59,14 +63,14 @@ void Assign(Expression* target, Expression* value) {
   ExprNode* source = value->root;
   if (source == nullptr) return;
   if (!IsPlace(place)) {
-    ExpressionDiagnostic(XERR_VARIABLE_EXPECTED);
+    ExpressionDiagnostic(ERR_VARIABLE_EXPECTED);
     return;
   }
   // A pointer's node has the type LONG already.
   int16_t placeType = place->type;
   if ((IsStringType(placeType) && IsNumericType(source->type)) ||
       (IsNumericType(placeType) && IsStringType(source->type))) {
-    ExpressionDiagnostic(XERR_TYPE_MISMATCH);
+    ExpressionDiagnostic(ERR_TYPE_MISMATCH);
     return;
   }
   if (int step = IncrementOf(place, source)) {
@@ -85,23 +89,23 @@ void StepLoopVariable(Expression* step, Expression* variable) {
   if (Job().codeEmitter == nullptr || step == nullptr || variable == nullptr) return;
   ExprNode* place = variable->root;
   if (!IsPlace(place)) {
-    ExpressionDiagnostic(XERR_VARIABLE_EXPECTED);
+    ExpressionDiagnostic(ERR_VARIABLE_EXPECTED);
     return;
   }
   double amount = ConstValue(step);
-  if (amount == 1.0 || amount == -1.0) {
+  if ((amount == 1.0 || amount == -1.0) && StepsInPlace(place)) {
     GenerateAs(place, amount > 0 ? OP_INC : OP_DEC);
     return;
   }
   int16_t type = place->type;
   if (!IsNumericType(type)) {
-    ExpressionDiagnostic(XERR_TYPE_MISMATCH);
+    ExpressionDiagnostic(ERR_TYPE_MISMATCH);
     return;
   }
   double magnitude = std::fabs(amount);
   if ((type == DT_INTEGER && magnitude > 32767.0) ||
       (type == DT_LONG && magnitude > 2147483647.0)) {
-    ExpressionDiagnostic(XERR_OVERFLOW);
+    ExpressionDiagnostic(ERR_OVERFLOW);
     magnitude = 1.0;
   }
   uint8_t base = amount >= 0 ? OP_ADD : OP_SUB;
@@ -117,7 +121,7 @@ void CompareLoopVariable(Expression* end, uint16_t relation, Expression* variabl
   // The test borrows both trees and gives them back afterwards.
   OperatorNode* test = new (std::nothrow) OperatorNode();
   if (test == nullptr) {
-    ExpressionDiagnostic(XERR_OUT_OF_MEMORY);
+    ExpressionDiagnostic(ERR_OUT_OF_MEMORY);
     return;
   }
   test->op = relation;

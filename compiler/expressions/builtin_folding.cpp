@@ -35,7 +35,7 @@ int16_t WholeNumberType(double value, int16_t type) {
 bool SetText(CallNode& call, const char* text, size_t length) {
   char* copy = static_cast<char*>(std::malloc(length + 1));
   if (copy == nullptr) {
-    ExpressionDiagnostic(XERR_OUT_OF_MEMORY);
+    ExpressionDiagnostic(ERR_OUT_OF_MEMORY);
     return false;
   }
   std::memcpy(copy, text, length);
@@ -49,7 +49,7 @@ bool SetText(CallNode& call, const char* text, size_t length) {
 // CINT and CLNG: out of range is 6 and 0, then half away from zero.
 double RoundConstant(double value, double low, double high) {
   if (value < low || value > high) {
-    ExpressionDiagnostic(XERR_OVERFLOW);
+    ExpressionDiagnostic(ERR_OVERFLOW);
     value = 0.0;
   }
   return std::trunc(value > 0 ? value + 0.5 : value - 0.5);
@@ -92,7 +92,7 @@ bool FoldLen(CallNode& call, ExprNode* argument) {
                           ? Job().globalScope->Find("@LEN", DT_DOUBLE, SK_PROCEDURE)
                           : nullptr;
     if (counter == nullptr || counter->kind != SK_PROCEDURE) {
-      ExpressionDiagnostic(XERR_INTERNAL, "@LEN");
+      ExpressionDiagnostic(ERR_COMPILER_INTERNAL, "@LEN");
       return false;
     }
     call.proc = static_cast<ProcedureSymbol*>(counter);
@@ -102,7 +102,7 @@ bool FoldLen(CallNode& call, ExprNode* argument) {
   }
   uint16_t size = 0;
   if (!VariableSize(argument, size)) {
-    ExpressionDiagnostic(CALL_PARAMETER_ERROR, call.proc->name);
+    ExpressionDiagnostic(ERR_PARAMETER_LIST, call.proc->name);
     return false;
   }
   call.value = size;
@@ -128,7 +128,7 @@ bool FoldBuiltinCall(CallNode& call) {
     call.type = DT_INTEGER;
     call.value = 0.0;
     if (!text) {
-      ExpressionDiagnostic(XERR_TYPE_MISMATCH);
+      ExpressionDiagnostic(ERR_TYPE_MISMATCH);
     } else if (argument->text != nullptr && argument->text[0] != '\0') {
       call.value = double(int8_t(uint8_t(argument->text[0])));
     }
@@ -140,9 +140,9 @@ bool FoldBuiltinCall(CallNode& call) {
     char byte = 0;
     size_t length = 0;
     if (text) {
-      ExpressionDiagnostic(XERR_TYPE_MISMATCH);
+      ExpressionDiagnostic(ERR_TYPE_MISMATCH);
     } else if (value < 0.0 || value > 255.0) {
-      ExpressionDiagnostic(XERR_OVERFLOW);
+      ExpressionDiagnostic(ERR_OVERFLOW);
     } else {
       byte = char(uint8_t(value));
       length = 1;
@@ -153,7 +153,7 @@ bool FoldBuiltinCall(CallNode& call) {
   bool conversion = Named(*proc, "CINT") || Named(*proc, "CLNG") || Named(*proc, "CSNG") ||
                     Named(*proc, "CDBL") || Named(*proc, "INT") || Named(*proc, "FIX");
   if (!conversion) return false;
-  if (text) ExpressionDiagnostic(XERR_TYPE_MISMATCH);
+  if (text) ExpressionDiagnostic(ERR_TYPE_MISMATCH);
   if (Named(*proc, "CINT")) {
     call.value = double(int16_t(RoundConstant(value, -32768.0, 32767.0)));
     call.type = DT_INTEGER;

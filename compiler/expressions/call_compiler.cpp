@@ -124,7 +124,7 @@ bool IsHelper(const ProcedureSymbol& proc) { return proc.name != nullptr && proc
 void ReportArgumentError(const ProcedureSymbol& proc) {
   const char* name = proc.name != nullptr ? proc.name : "";
   if (name[0] == '%') ++name;
-  ExpressionDiagnostic(IsHelper(proc) ? CALL_HELPER_ERROR : CALL_PARAMETER_ERROR, name);
+  ExpressionDiagnostic(IsHelper(proc) ? ERR_COMPILER_INTERNAL : ERR_PARAMETER_LIST, name);
 }
 
 bool Named(const ProcedureSymbol& proc, const char* name) {
@@ -162,7 +162,7 @@ void PushValue(ExprNode& argument, int16_t type) {
 
 Symbol* NewStringTemporary() {
   Symbol* temporary = Symbol::CreateVariable(Job().currentScope, "@TMP", DT_STRING);
-  if (temporary == nullptr) ExpressionDiagnostic(XERR_OUT_OF_MEMORY);
+  if (temporary == nullptr) ExpressionDiagnostic(ERR_OUT_OF_MEMORY);
   return temporary;
 }
 
@@ -188,7 +188,7 @@ bool RewriteSpecialCall(CallNode& call) {
     if (character != nullptr && !IsStringType(character->type)) {
       Symbol* byCode = Job().globalScope->Find("STRING@", DT_FIXSTRING, SK_PROCEDURE);
       if (byCode == nullptr || byCode->kind != SK_PROCEDURE) {
-        ExpressionDiagnostic(CALL_HELPER_ERROR, "STRING@");
+        ExpressionDiagnostic(ERR_COMPILER_INTERNAL, "STRING@");
         return false;
       }
       call.proc = static_cast<ProcedureSymbol*>(byCode);
@@ -267,7 +267,7 @@ bool CheckArgument(CallNode& call, uint16_t i) {
     int16_t wanted = PushedType(parameter->dataType);
     bool tooWide = (wanted == DT_INTEGER && argument->type != DT_INTEGER) ||
                    (wanted == DT_LONG && argument->type == DT_DOUBLE);
-    if (tooWide) ExpressionDiagnostic(XERR_OVERFLOW);
+    if (tooWide) ExpressionDiagnostic(ERR_OVERFLOW);
     argument->type = wanted;
   }
   return true;
@@ -421,7 +421,7 @@ bool CallHelper(const char* name, int16_t resultType, Expression* const* args, u
                       ? Job().globalScope->Find(name, resultType, SK_PROCEDURE)
                       : nullptr;
   if (found == nullptr || found->kind != SK_PROCEDURE) {
-    ExpressionDiagnostic(CALL_HELPER_ERROR, name);
+    ExpressionDiagnostic(ERR_COMPILER_INTERNAL, name);
     return false;
   }
   CallNode* call = CallNode::Create(static_cast<ProcedureSymbol*>(found), nullptr);

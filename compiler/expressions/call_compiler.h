@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/error_codes.h"
+
 namespace mirel {
 
 class CallNode;
@@ -12,11 +14,6 @@ class Symbol;
 class SymbolTable;
 struct Expression;
 struct ProcEntry;
-
-// "Fehler in Parameterliste (%s)", and "Interner Fehler (%s)" for the `@`
-// helpers, which only the compiler itself calls.
-constexpr int16_t CALL_PARAMETER_ERROR = 1025;
-constexpr int16_t CALL_HELPER_ERROR = 1018;
 
 // The procedure symbol of a table entry, made in `table` (the global scope)
 // with its name borrowed from the entry: a host command (commandNumber set)
@@ -31,7 +28,7 @@ void InstallBuiltinLookup();
 
 // Emits the call (its arguments, the CALL, the clean-up); a function's
 // result is left in the accumulator. Wrong argument counts and types report
-// 1025 (1018 for an `@` helper) with the procedure's name.
+// ERR_PARAMETER_LIST (ERR_COMPILER_INTERNAL for an `@` helper) with the procedure's name.
 void CompileCall(CallNode& call);
 
 // Computes a call of a built-in function with a constant argument at
@@ -46,7 +43,7 @@ bool FoldBuiltinCall(CallNode& call);
 bool CheckArgument(CallNode& call, uint16_t i);
 
 // Calls the run-time helper `name` (looked up as a procedure of that result
-// type; 1018 when there is none) with `count` argument expressions, which
+// type; ERR_COMPILER_INTERNAL when there is none) with `count` argument expressions, which
 // stay the caller's. False when the helper is missing.
 bool CallHelper(const char* name, int16_t resultType, Expression* const* args, uint16_t count);
 

@@ -23,43 +23,39 @@ bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRI
 // The operands of \, MOD and the bit operations must be 32-bit integers.
 bool InIntegerRange(double a, double b) {
   if (std::fabs(a) <= LONG_LIMIT && std::fabs(b) <= LONG_LIMIT) return true;
-  ExpressionDiagnostic(XERR_OVERFLOW);
+  ExpressionDiagnostic(ERR_OVERFLOW);
   return false;
 }
 
 // The power operator with the machine's math errors: an invalid operation
-// and an overflow are 6, a division by zero (0 raised to a negative power)
+// and an overflow are ERR_OVERFLOW, a division by zero (0 raised to a negative power)
 // is 5, a result that underflows to 0 is 6.
 double Power(double a, double b) {
   std::feclearexcept(FE_ALL_EXCEPT);
   double r = std::pow(a, b);
   int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW);
   if (raised & FE_INVALID) {
-    ExpressionDiagnostic(XERR_OVERFLOW);
+    ExpressionDiagnostic(ERR_OVERFLOW);
     return DBL_MAX;
   }
   if (raised & FE_DIVBYZERO) {
-    ExpressionDiagnostic(XERR_ILLEGAL_CALL);
+    ExpressionDiagnostic(ERR_ILLEGAL_CALL);
     return 0.0;
   }
   if (raised & FE_OVERFLOW) {
-    ExpressionDiagnostic(XERR_OVERFLOW);
+    ExpressionDiagnostic(ERR_OVERFLOW);
     return DBL_MAX;
   }
   if ((raised & FE_UNDERFLOW) && r == 0.0) {
-    ExpressionDiagnostic(XERR_OVERFLOW);
+    ExpressionDiagnostic(ERR_OVERFLOW);
     return -DBL_MAX;
   }
   return r;
 }
 
-// Three-way comparison of run-time strings: the shorter string first, then
-// byte by byte as unsigned characters.
-int CompareStrings(const char* a, const char* b) {
-  size_t la = a ? std::strlen(a) : 0, lb = b ? std::strlen(b) : 0;
-  if (la != lb) return la < lb ? -1 : 1;
-  return la == 0 ? 0 : std::memcmp(a, b, la);
-}
+// Three-way comparison of strings as the machine makes it: byte by byte as
+// unsigned characters, a prefix before its extensions.
+int CompareStrings(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : ""); }
 
 bool Holds(uint16_t relation, int c) {
   switch (relation) {
@@ -101,7 +97,7 @@ bool Concatenate(ExprNode* a, const ExprNode* b) {
   if (la + lb > size_t(MAX_STRING)) lb = la >= size_t(MAX_STRING) ? 0 : MAX_STRING - la;
   char* joined = static_cast<char*>(std::malloc(la + lb + 1));
   if (joined == nullptr) {
-    ExpressionDiagnostic(XERR_OUT_OF_MEMORY);
+    ExpressionDiagnostic(ERR_OUT_OF_MEMORY);
     return false;
   }
   if (la) std::memcpy(joined, a->text, la);
@@ -166,7 +162,7 @@ bool OperatorNode::Fold() {
       break;
     case TK_DIV:
       if (y == 0.0) {
-        ExpressionDiagnostic(XERR_DIVISION_BY_ZERO);
+        ExpressionDiagnostic(ERR_DIVISION_BY_ZERO);
         r = DBL_MAX;
       } else {
         r = x / y;
@@ -182,7 +178,7 @@ bool OperatorNode::Fold() {
       // and MOD take them.
       int64_t i = roundToInt32(x), j = roundToInt32(y);
       if (j == 0) {
-        ExpressionDiagnostic(XERR_DIVISION_BY_ZERO);
+        ExpressionDiagnostic(ERR_DIVISION_BY_ZERO);
         r = LONG_LIMIT;
       } else {
         r = double(op == TK_IDIV ? i / j : i % j);

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "compiler/symbols/symbol.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/expression_errors.h"
 #include "compiler/expressions/operator_table.h"
+#include "compiler/symbols/symbol.h"
 
 namespace mirel {
 
@@ -22,7 +22,7 @@ int16_t ValueTypeOf(const Symbol* symbol) {
 template <class Node>
 Node* Allocate() {
   Node* node = new (std::nothrow) Node();
-  if (node == nullptr) ExpressionDiagnostic(XERR_OUT_OF_MEMORY);
+  if (node == nullptr) ExpressionDiagnostic(ERR_OUT_OF_MEMORY);
   return node;
 }
 
@@ -61,7 +61,7 @@ ConstantNode* ConstantNode::Text(const char* text) {
   size_t length = std::strlen(text);
   char* copy = static_cast<char*>(std::malloc(length + 1));
   if (copy == nullptr) {
-    ExpressionDiagnostic(XERR_OUT_OF_MEMORY);
+    ExpressionDiagnostic(ERR_OUT_OF_MEMORY);
     return nullptr;
   }
   std::memcpy(copy, text, length + 1);

@@ -62,7 +62,7 @@ class ExprNode {
 // A numeric or string constant.
 class ConstantNode final : public ExprNode {
  public:
-  // Null (991 reported) when memory ran out. Type 8 picks the smallest type
+  // Null (ERR_OUT_OF_MEMORY reported) when memory ran out. Type 8 picks the smallest type
   // for the value: whole numbers up to 32767 in magnitude INTEGER, up to
   // 2147483647 LONG, anything else DOUBLE.
   static ConstantNode* Number(double value, int16_t type);
@@ -108,7 +108,7 @@ class CallNode final : public VariableNode {
 // A unary or binary operator; `op` says which.
 class OperatorNode final : public ExprNode {
  public:
-  // Null (991 reported, operands destroyed) when memory ran out.
+  // Null (ERR_OUT_OF_MEMORY reported, operands destroyed) when memory ran out.
   static OperatorNode* Create(uint16_t op, ExprNode* left, ExprNode* right);
   int NodeKind() const override { return NK_OPERATOR; }
   bool Fold() override;

@@ -23,7 +23,7 @@ ArgList::~ArgList() {
 
 Expression* NewExpression() {
   Expression* expression = new (std::nothrow) Expression();
-  if (expression == nullptr) ExpressionDiagnostic(XERR_OUT_OF_MEMORY);
+  if (expression == nullptr) ExpressionDiagnostic(ERR_OUT_OF_MEMORY);
   return expression;
 }
 
@@ -31,7 +31,7 @@ void DestroyExpression(Expression* expression) { delete expression; }
 
 ArgList* NewArgList() {
   ArgList* list = new (std::nothrow) ArgList();
-  if (list == nullptr) ExpressionDiagnostic(XERR_OUT_OF_MEMORY);
+  if (list == nullptr) ExpressionDiagnostic(ERR_OUT_OF_MEMORY);
   return list;
 }
 

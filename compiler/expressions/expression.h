@@ -25,7 +25,7 @@ struct Expression {
   // Destroys the tree; the flags stay.
   void Clear();
 
-  uint8_t ok = 1;                 // no error (code below 2000) was reported for it
+  uint8_t ok = 1;                 // no error (code below FIRST_WARNING) was reported for it
   uint8_t stopAtEquals = 0;       // `=` ends the expression (assignment targets, FOR)
   uint8_t callWithoutParens = 0;  // a procedure name takes the rest of the statement as arguments
   uint8_t allowSpcTab = 0;        // a PRINT item: SPC and TAB are allowed
@@ -47,7 +47,7 @@ struct ArgList {
   Expression* entries[CAPACITY] = {};
 };
 
-// Heap records (null, 991 reported, when memory ran out) and their release.
+// Heap records (null, ERR_OUT_OF_MEMORY reported, when memory ran out) and their release.
 Expression* NewExpression();
 void DestroyExpression(Expression* expression);
 ArgList* NewArgList();

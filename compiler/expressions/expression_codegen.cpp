@@ -60,7 +60,7 @@ void GenerateMemberAccess(VariableNode& head, bool element, uint16_t subscripts)
   VariableNode* last = head.LastMember();
   const Symbol& target = *last->symbol;
   if (NeedsValue(operation) && IsWholeRecord(target)) {
-    ExpressionDiagnostic(XERR_RECORD_NAME);
+    ExpressionDiagnostic(ERR_RECORD_NAME);
     return;
   }
   // Offsets add up along the chain; a pointer passed on the way loads the
@@ -173,7 +173,7 @@ void ArrayElementNode::Generate() {
   int operation = OperationOf(*this);
   uint16_t count = args != nullptr ? args->count : 0;
   if (count == 0) {
-    ExpressionDiagnostic(XERR_DIMENSIONS_EXPECTED);
+    ExpressionDiagnostic(ERR_DIMENSIONS_EXPECTED);
     return;
   }
   if (operation != OP_ST && IsObjectAccess(*this)) CallMemberGet(*this);
@@ -194,13 +194,13 @@ void ArrayElementNode::Generate() {
     ExprNode* subscript = args->entries[i] != nullptr ? args->entries[i]->root : nullptr;
     if (subscript == nullptr) continue;
     if (IsStringType(subscript->type)) {
-      ExpressionDiagnostic(XERR_TYPE_MISMATCH);
+      ExpressionDiagnostic(ERR_TYPE_MISMATCH);
       continue;
     }
     if (subscript->IsConstant()) {
       double index = subscript->value;
       if (index < -32768.0 || index > 32767.0) {
-        ExpressionDiagnostic(XERR_BAD_INDEX);
+        ExpressionDiagnostic(ERR_BAD_INDEX);
         index = 32767.0;
       }
       Job().codeEmitter->EmitNumber(OP_INDEX, DT_INTEGER, index);
@@ -217,7 +217,7 @@ void ArrayElementNode::Generate() {
     return;
   }
   if (NeedsValue(operation) && IsWholeRecord(*symbol)) {
-    ExpressionDiagnostic(XERR_RECORD_NAME);
+    ExpressionDiagnostic(ERR_RECORD_NAME);
     return;
   }
   // An array's size is the length of its elements when they are STRING * n.
@@ -233,7 +233,7 @@ void OperatorNode::Generate() {
   if (left == nullptr) return;
   if (IsStringType(type)) {
     if (op != TK_PLUS && op != TK_CONCAT) {
-      ExpressionDiagnostic(XERR_TYPE_MISMATCH);
+      ExpressionDiagnostic(ERR_TYPE_MISMATCH);
       return;
     }
     op = TK_CONCAT;

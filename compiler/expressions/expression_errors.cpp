@@ -8,7 +8,7 @@
 namespace mirel {
 
 void ExpressionDiagnostic(int16_t code, const char* argument) {
-  if (code < CWARN_LINE_TOO_LONG && Job().parsingExpression != nullptr)
+  if (code < WARN_LINE_TOO_LONG && Job().parsingExpression != nullptr)
     Job().parsingExpression->ok = 0;
   if (Job().tokenSource == nullptr) {
     DeliverDiagnostic(code, argument, 0, 0);

@@ -33,7 +33,7 @@ constexpr int MAX_PREFIXES = 256;
 void Exceed() {
   if (Job().parseBudget.exceeded) return;
   Job().parseBudget.exceeded = true;
-  ExpressionDiagnostic(XERR_INTERNAL, "EXPRESSION");
+  ExpressionDiagnostic(ERR_COMPILER_INTERNAL, "EXPRESSION");
 }
 
 bool Spend() {
@@ -136,7 +136,7 @@ ExprNode* ParseComparisons() {
     if (!IsComparison(token)) break;
     if (token == TK_EQ && CurrentFlag(&Expression::stopAtEquals)) break;
     Next();
-    if (++comparisons == 2) ExpressionDiagnostic(XERR_SYNTAX);
+    if (++comparisons == 2) ExpressionDiagnostic(ERR_SYNTAX);
     ExprNode* right = ParseLevel(7);
     left = MakeOperator(token, left, right);
   }
@@ -200,9 +200,9 @@ ExprNode* ParseMemberChain(VariableNode* head, VariableNode* last, RecordSymbol*
     Next();
     uint16_t token = Next();
     bool record = IsRecord(last->symbol);
-    if (!record) ExpressionDiagnostic(XERR_NO_RECORD);
+    if (!record) ExpressionDiagnostic(ERR_NO_RECORD);
     if (token != TK_NAME) {
-      ExpressionTokenDiagnostic(XERR_EXPECTED, token);
+      ExpressionTokenDiagnostic(ERR_EXPECTED, token);
       // The end of the statement belongs to the statement compiler.
       if (endsStatement(token)) Job().tokenSource->PushToken(token);
       break;
@@ -229,7 +229,7 @@ ExprNode* ParseMemberChain(VariableNode* head, VariableNode* last, RecordSymbol*
       MakeNodeExpression(object, head);
       return ParseCall(method, name, object);
     }
-    ExpressionDiagnostic(XERR_UNKNOWN_MEMBER, name);
+    ExpressionDiagnostic(ERR_UNKNOWN_MEMBER, name);
     break;
   }
   // The chain has the type of its last member.
@@ -242,7 +242,7 @@ ExprNode* ParseMemberChain(VariableNode* head, VariableNode* last, RecordSymbol*
 ExprNode* ParseArrayElement(Symbol* found, const char* name, int16_t nameType) {
   ArraySymbol* array;
   if (found == nullptr) {
-    ExpressionDiagnostic(XERR_NO_ARRAY, name);
+    ExpressionDiagnostic(ERR_NO_ARRAY, name);
     array = ArraySymbol::Create(Job().currentScope, name, nameType);
     if (array == nullptr) return nullptr;
   } else {
@@ -255,7 +255,7 @@ ExprNode* ParseArrayElement(Symbol* found, const char* name, int16_t nameType) {
   // A parameter array without a dimension count of its own is not checked.
   if (array != nullptr) {
     if (count != array->dimensions && count != 0 && array->dimensions != 0) {
-      ExpressionDiagnostic(XERR_WRONG_DIMENSIONS, name);
+      ExpressionDiagnostic(ERR_WRONG_DIMENSIONS, name);
     }
     if (array->dimensions == 0) array->dimensions = count;
   }
@@ -271,7 +271,7 @@ ExprNode* ParseArrayElement(Symbol* found, const char* name, int16_t nameType) {
 ExprNode* ParseCall(Symbol* symbol, const char* name, Expression* object) {
   ProcedureSymbol* proc;
   if (symbol == nullptr || symbol->kind != SK_PROCEDURE) {
-    ExpressionDiagnostic(XERR_DECLARE_REQUIRED, name);
+    ExpressionDiagnostic(ERR_DECLARE_REQUIRED, name);
     proc = ProcedureSymbol::Create(Job().globalScope, name, DT_DOUBLE);
   } else {
     proc = dynamic_cast<ProcedureSymbol*>(symbol);
@@ -291,7 +291,7 @@ ExprNode* ParseCall(Symbol* symbol, const char* name, Expression* object) {
   if (call == nullptr) return nullptr;
   if (!CurrentFlag(&Expression::allowSpcTab) &&
       (std::strcmp(proc->name, "SPC") == 0 || std::strcmp(proc->name, "TAB") == 0)) {
-    ExpressionDiagnostic(XERR_VARIABLE_EXPECTED, proc->name);
+    ExpressionDiagnostic(ERR_VARIABLE_EXPECTED, proc->name);
   }
   if (!FoldBuiltinCall(*call)) return call;
   ExprNode* constant = call->type < DT_STRING ? ConstantNode::Number(call->value, call->type)
@@ -305,7 +305,7 @@ ExprNode* ParseCall(Symbol* symbol, const char* name, Expression* object) {
 ExprNode* ParseThisMember(Symbol* member, RecordSymbol* definition) {
   Symbol* self = Job().currentScope->Find("THIS", DT_POINTER, SK_RECORD);
   if (self == nullptr) {
-    ExpressionDiagnostic(XERR_INTERNAL, "THIS");
+    ExpressionDiagnostic(ERR_COMPILER_INTERNAL, "THIS");
     return IntegerOne();
   }
   VariableNode* head = VariableNode::Create(self);
@@ -348,7 +348,7 @@ ExprNode* ParseOperand(uint16_t token) {
     if (ProcedureSymbol* method = FindMethod(name, true, currentClass)) {
       Symbol* self = Job().currentScope->Find("THIS", DT_POINTER, SK_RECORD);
       if (self == nullptr) {
-        ExpressionDiagnostic(XERR_INTERNAL, "THIS");
+        ExpressionDiagnostic(ERR_COMPILER_INTERNAL, "THIS");
         return IntegerOne();
       }
       Expression* object = NewExpression();
@@ -358,7 +358,7 @@ ExprNode* ParseOperand(uint16_t token) {
     }
   }
   if (found != nullptr && IsStringType(nameType) && !IsStringType(found->dataType)) {
-    ExpressionDiagnostic(XERR_DECLARED_OTHERWISE, name);
+    ExpressionDiagnostic(ERR_DECLARED_OTHERWISE, name);
   }
 
   switch (found != nullptr ? found->kind : wanted) {
@@ -366,7 +366,7 @@ ExprNode* ParseOperand(uint16_t token) {
       return ParseArrayElement(found, name, nameType);
     case SK_RECORD: {
       if (found == nullptr) {
-        ExpressionDiagnostic(XERR_UNKNOWN_MEMBER, name);
+        ExpressionDiagnostic(ERR_UNKNOWN_MEMBER, name);
         found = RecordSymbol::CreateVariable(Job().currentScope, name, nullptr);
       }
       VariableNode* head = VariableNode::Create(found);
@@ -377,7 +377,7 @@ ExprNode* ParseOperand(uint16_t token) {
       return ParseCall(found, name, nullptr);
     default:
       if (found == nullptr) {
-        ExpressionDiagnostic(XWARN_UNDEFINED_VARIABLE, name);
+        ExpressionDiagnostic(WARN_UNDEFINED_VARIABLE, name);
         found = Symbol::CreateVariable(Job().currentScope, name, nameType);
       }
       return VariableNode::Create(found);
@@ -397,7 +397,7 @@ ExprNode* ParsePrimary() {
       if (Peek() == CH_CLOSE) {
         Next();
       } else {
-        ExpressionDiagnostic(XERR_PARENTHESES);
+        ExpressionDiagnostic(ERR_PARENTHESES);
       }
       if (inner != nullptr) inner->parenthesized = 1;
       return inner;
@@ -409,10 +409,10 @@ ExprNode* ParsePrimary() {
     case TK_NAME:
       return ParseOperand(token);
     case TK_BASE:
-      if (CurrentClass() == nullptr) ExpressionDiagnostic(XERR_SYNTAX);
+      if (CurrentClass() == nullptr) ExpressionDiagnostic(ERR_SYNTAX);
       return ParseOperand(token);
     default:
-      ExpressionTokenDiagnostic(XERR_BAD_SYMBOL, token);
+      ExpressionTokenDiagnostic(ERR_BAD_SYMBOL, token);
       // An operator goes back to the level that can use it; the end of the
       // statement goes back to the statement compiler.
       if ((token >= TK_POWER && token <= TK_CONCAT) || endsStatement(token)) {
@@ -447,25 +447,25 @@ void ParseArgList(ArgList* list, Expression* object, bool subscripts) {
       Expression* argument = NewExpression();
       if (argument == nullptr) break;
       ParseExpression(argument);
-      if (subscripts && IsRecordValue(argument)) ExpressionDiagnostic(XERR_RECORD_NAME);
+      if (subscripts && IsRecordValue(argument)) ExpressionDiagnostic(ERR_RECORD_NAME);
       if (list->count < ArgList::CAPACITY) {
         list->entries[list->count++] = argument;
       } else {
-        ExpressionDiagnostic(subscripts ? XERR_TOO_MANY_DIMENSIONS : XERR_TOO_MANY_PARAMETERS);
+        ExpressionDiagnostic(subscripts ? ERR_TOO_MANY_DIMENSIONS : ERR_TOO_MANY_PARAMETERS);
         DestroyExpression(argument);
       }
       if (Job().parseBudget.exceeded) break;
       token = Peek();
       if (token == CH_CLOSE || endsStatement(token)) break;
       if (token != CH_COMMA) {
-        ExpressionTokenDiagnostic(XERR_EXPECTED, token);
+        ExpressionTokenDiagnostic(ERR_EXPECTED, token);
         break;
       }
       Next();
       token = Peek();
       // A comma must be followed by an argument.
       if ((list->parenthesized && token == CH_CLOSE) || endsStatement(token)) {
-        ExpressionTokenDiagnostic(XERR_EXPECTED, token);
+        ExpressionTokenDiagnostic(ERR_EXPECTED, token);
         break;
       }
     }
@@ -473,10 +473,10 @@ void ParseArgList(ArgList* list, Expression* object, bool subscripts) {
   }
   if (Peek() == CH_CLOSE) {
     Next();
-    if (!list->parenthesized) ExpressionDiagnostic(XERR_PARENTHESES);
+    if (!list->parenthesized) ExpressionDiagnostic(ERR_PARENTHESES);
   } else if (list->parenthesized) {
     // An opened list that is never closed is as wrong as a stray `)`.
-    ExpressionDiagnostic(XERR_PARENTHESES);
+    ExpressionDiagnostic(ERR_PARENTHESES);
   }
 }
 

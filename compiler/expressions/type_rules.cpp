@@ -2,10 +2,10 @@
 // each operator node takes.
 #include <initializer_list>
 
-#include "compiler/symbols/symbol.h"
 #include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression_errors.h"
 #include "compiler/expressions/operator_table.h"
+#include "compiler/symbols/symbol.h"
 
 namespace mirel {
 
@@ -31,9 +31,9 @@ void TypeCheck(ExprNode* node) {
   if (clash) {
     ExprNode* offender = left == DT_VOID || node->right == nullptr ? node->left : node->right;
     if (offender->symbol != nullptr) {
-      ExpressionDiagnostic(XERR_PROC_DECLARED_OTHERWISE, offender->symbol->name);
+      ExpressionDiagnostic(ERR_PROC_DECLARED_OTHERWISE, offender->symbol->name);
     } else {
-      ExpressionDiagnostic(XERR_TYPE_MISMATCH);
+      ExpressionDiagnostic(ERR_TYPE_MISMATCH);
     }
     return;
   }
@@ -41,7 +41,7 @@ void TypeCheck(ExprNode* node) {
     node->type = DT_DOUBLE;
   } else if (IsStringType(left)) {
     node->type = DT_STRING;
-    if (node->op != TK_PLUS) ExpressionDiagnostic(XERR_TYPE_MISMATCH);
+    if (node->op != TK_PLUS) ExpressionDiagnostic(ERR_TYPE_MISMATCH);
   }
 }
 

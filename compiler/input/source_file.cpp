@@ -76,7 +76,7 @@ bool ReadTextLine(SourceFile& file, ScanState& state) {
   }
   if (*p == '\n') ++p;
   file.text = p;
-  if (overLong) state.pendingDiagnostic = CWARN_LINE_TOO_LONG;
+  if (overLong) state.pendingDiagnostic = WARN_LINE_TOO_LONG;
   FinishLine(file, state);
   return true;
 }
@@ -116,7 +116,7 @@ bool ReadFileLine(SourceFile& file, ScanState& state) {
   if (length > 0 && file.rawLine[length - 1] == '\r') --length;
   int replaced = 0;
   length = ToEngineCharset(file.rawLine, length, replaced);
-  if (replaced) state.pendingDiagnostic = CWARN_CHARACTER_REPLACED;
+  if (replaced) state.pendingDiagnostic = WARN_CHARACTER_REPLACED;
   size_t kept = 0;
   for (size_t i = 0; i < length && file.rawLine[i] != 0; ++i) {
     if (kept == size_t(LINE_CAPACITY)) {
@@ -126,9 +126,9 @@ bool ReadFileLine(SourceFile& file, ScanState& state) {
     state.line[kept++] = file.rawLine[i] == '\f' ? ' ' : file.rawLine[i];
   }
   state.line[kept] = 0;
-  if (overLong) state.pendingDiagnostic = CWARN_LINE_TOO_LONG;
+  if (overLong) state.pendingDiagnostic = WARN_LINE_TOO_LONG;
   // The line that reached the limit is the file's last; it carries the error.
-  if (file.exhausted) state.pendingDiagnostic = CERR_PROGRAM_TOO_BIG;
+  if (file.exhausted) state.pendingDiagnostic = ERR_PROGRAM_TOO_BIG;
   FinishLine(file, state);
   return true;
 }
@@ -139,7 +139,7 @@ SourceFile* OpenSourceFile(const char* name, const char* openName, const char* t
                            ScanState& state) {
   SourceFile* file = new (std::nothrow) SourceFile;
   if (file == nullptr) {
-    state.pendingDiagnostic = CERR_OUT_OF_MEMORY;
+    state.pendingDiagnostic = ERR_OUT_OF_MEMORY;
     return nullptr;
   }
   state.pendingDiagnostic = 0;
@@ -164,7 +164,7 @@ SourceFile* OpenSourceFile(const char* name, const char* openName, const char* t
   // A later form that opens the file clears what an earlier one raised.
   if (file->file == nullptr) {
     state.SetMessageArgument(name);
-    state.pendingDiagnostic = CERR_FILE_NOT_OPENED;
+    state.pendingDiagnostic = ERR_FILE_NOT_FOUND;
   }
   return file;
 }

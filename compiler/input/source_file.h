@@ -40,8 +40,8 @@ struct SourceFile {
 // (null: `name`) is the name tried first when a file has to be opened, then
 // `name`, then `name` lower-cased, each also inside the job's include
 // directory. With `text` the source lies in memory and no file is opened. A
-// file that cannot be opened leaves pending 53 with the name as message
-// argument and an empty source. Null only when memory runs out (pending 991).
+// file that cannot be opened leaves pending ERR_FILE_NOT_FOUND with the name as message
+// argument and an empty source. Null only when memory runs out (pending ERR_OUT_OF_MEMORY).
 SourceFile* OpenSourceFile(const char* name, const char* openName, const char* text,
                            ScanState& state);
 // Closes the file and every include below it, and frees them.

@@ -35,7 +35,7 @@ uint16_t StreamTokenSource::Damaged() {
   left_ = 0;
   endOfSource_ = true;
   endOfStatement_ = true;
-  ReportError(CERR_BAD_BINARY);
+  ReportError(ERR_BAD_MODULE);
   lastCode_ = TK_END_OF_LINE;
   return TK_END_OF_LINE;
 }

@@ -21,7 +21,7 @@ class StreamTokenSource final : public TokenSource {
   void ReportError(int16_t code) override;
 
  private:
-  // A damaged stream: 907 once, and the source counts as exhausted.
+  // A damaged stream: ERR_BAD_MODULE once, and the source counts as exhausted.
   uint16_t Damaged();
   // Reads a length byte and its characters into text_; false when they run
   // past the end of the stream.

@@ -84,7 +84,7 @@ void TextTokenSource::Record(uint16_t code) {
       uint8_t byte = uint8_t(code);
       if (code > 255) {
         SetErrorText("TOKENSIZE");
-        ReportError(CERR_INTERNAL);
+        ReportError(ERR_COMPILER_INTERNAL);
         byte = 0;
       }
       stream_.AppendByte(byte);
@@ -108,7 +108,7 @@ void TextTokenSource::RecordOptions() {
 void TextTokenSource::RecordText(uint8_t first, const char* text) {
   size_t length = std::strlen(text);
   if (length > 255) {
-    ReportError(CWARN_LINE_TOO_LONG);
+    ReportError(WARN_LINE_TOO_LONG);
     length = 255;
   }
   unsigned char head[2] = {first, uint8_t(length)};

@@ -45,7 +45,7 @@ class TextTokenSource final : public TokenSource {
   void RecordText(uint8_t first, const char* text);
 
   Scanner scanner_;
-  GrowBuffer stream_;           // grows in steps of 512 bytes; 1052 when full
+  GrowBuffer stream_;           // grows in steps of 512 bytes; ERR_PROGRAM_TOO_BIG when full
   bool skipRecording_ = false;  // inside a CONST statement
   bool lastWasEndOfLine_ = false;
 };

@@ -15,7 +15,7 @@ void TokenSource::EnableConstantSubstitution(bool) {}
 void TokenSource::PushToken(uint16_t code) {
   if (pushedCount_ >= 2) {
     SetErrorText("PUSHTOKEN");
-    ReportError(CERR_INTERNAL);
+    ReportError(ERR_COMPILER_INTERNAL);
     return;
   }
   pushed_[pushedCount_++] = code;

@@ -51,11 +51,11 @@ class TokenSource {
   virtual void DefineStringConstant(const char* name, const char* text);
   virtual void DefineNumericConstant(const char* name, double value, int16_t type);
   virtual void EnableConstantSubstitution(bool on);
-  // Codes below 2000 are errors, 2000 and above warnings. Only the first
+  // Codes below FIRST_WARNING are errors, FIRST_WARNING and above warnings. Only the first
   // error of a statement is passed on; warnings always are.
   virtual void ReportError(int16_t code) = 0;
 
-  // At most two tokens can be pushed back; a third reports 1018.
+  // At most two tokens can be pushed back; a third reports ERR_COMPILER_INTERNAL.
   void PushToken(uint16_t code);
   uint16_t PeekToken(bool labelWanted);
   bool AtEndOfStatement() const { return endOfStatement_; }

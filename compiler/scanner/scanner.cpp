@@ -66,7 +66,7 @@ uint16_t Scanner::NextCode(bool labelWanted, TokenSource& reporter) {
 uint16_t Scanner::Classify(bool labelWanted, TokenSource& reporter) {
   if (endOfSource_) return TK_END_OF_LINE;
   const char* lexeme = root_ ? ScanLexeme(root_, labelWanted) : nullptr;
-  if (root_ == nullptr && openDiagnostic_ == 0) openDiagnostic_ = CERR_OUT_OF_MEMORY;
+  if (root_ == nullptr && openDiagnostic_ == 0) openDiagnostic_ = ERR_OUT_OF_MEMORY;
   if (lexeme == nullptr) {
     endOfSource_ = true;
     int16_t pending = state_.pendingDiagnostic ? state_.pendingDiagnostic : openDiagnostic_;
@@ -92,7 +92,7 @@ uint16_t Scanner::Classify(bool labelWanted, TokenSource& reporter) {
     case TK_NONE:
       break;
     case TK_SINGLE:
-      reporter.ReportError(CWARN_SINGLE_AS_DOUBLE);
+      reporter.ReportError(WARN_SINGLE_AS_DOUBLE);
       return TK_DOUBLE;
     case TK_LINE: {
       uint16_t next = Classify(false, reporter);
@@ -132,7 +132,7 @@ uint16_t Scanner::Classify(bool labelWanted, TokenSource& reporter) {
     // Bytes above 127 belong to no class; as token codes they would read
     // as keywords.
     state_.SetMessageArgument(lexeme);
-    reporter.ReportError(1034);
+    reporter.ReportError(ERR_BAD_SYMBOL);
     return '?';
   }
   return first;
@@ -214,7 +214,7 @@ const char* Scanner::ScanName(SourceFile* file, const char* p, bool firstOfLine)
     if (n < NAME_CAPACITY) {
       state_.lexeme[n++] = *p;
     } else {
-      state_.pendingDiagnostic = CWARN_NAME_TOO_LONG;
+      state_.pendingDiagnostic = WARN_NAME_TOO_LONG;
     }
     ++p;
   }
@@ -244,7 +244,7 @@ const char* Scanner::ScanName(SourceFile* file, const char* p, bool firstOfLine)
       break;
     case '!':
       state_.tokenType = TT_DOUBLE;
-      state_.pendingDiagnostic = CWARN_SINGLE_AS_DOUBLE;
+      state_.pendingDiagnostic = WARN_SINGLE_AS_DOUBLE;
       ++p;
       break;
     case ':': {
@@ -318,16 +318,16 @@ const char* Scanner::ScanNumber(SourceFile* file, const char* p) {
   text[n] = 0;
   if (points > 1 || exponents > 1) {
     state_.SetMessageArgument(".");
-    state_.pendingDiagnostic = CERR_BAD_NUMBER_CHAR;
+    state_.pendingDiagnostic = ERR_BAD_NUMBER_CHAR;
   }
   bool overflow = false;
   double value = DecimalValue(text, overflow);
-  if (overflow) state_.pendingDiagnostic = CERR_OVERFLOW;
+  if (overflow) state_.pendingDiagnostic = ERR_OVERFLOW;
   switch (*p) {
     case '%':
       if (value < -32768.0 || value > 32767.0) {
         value = value < 0 ? -32768.0 : 32767.0;
-        state_.pendingDiagnostic = CERR_OVERFLOW;
+        state_.pendingDiagnostic = ERR_OVERFLOW;
       }
       value = std::trunc(value);
       ++p;
@@ -335,7 +335,7 @@ const char* Scanner::ScanNumber(SourceFile* file, const char* p) {
     case '&':
       if (value < -2147483647.0 || value > 2147483647.0) {
         value = value < 0 ? -2147483647.0 : 2147483647.0;
-        state_.pendingDiagnostic = CERR_OVERFLOW;
+        state_.pendingDiagnostic = ERR_OVERFLOW;
       }
       value = std::trunc(value);
       ++p;
@@ -343,7 +343,7 @@ const char* Scanner::ScanNumber(SourceFile* file, const char* p) {
     case '!':
       if (value > 3.402823e+38) value = 3.402823e+38;
       if (value < -3.402823e+38) value = -3.402823e+38;
-      state_.pendingDiagnostic = CWARN_SINGLE_AS_DOUBLE;
+      state_.pendingDiagnostic = WARN_SINGLE_AS_DOUBLE;
       ++p;
       break;
     case '#':
@@ -370,7 +370,7 @@ const char* Scanner::ScanRadixNumber(SourceFile* file, const char* p) {
   } else if (selector != 'H') {
     char argument[2] = {selector, 0};
     state_.SetMessageArgument(argument);
-    state_.pendingDiagnostic = CERR_BAD_NUMBER_CHAR;
+    state_.pendingDiagnostic = ERR_BAD_NUMBER_CHAR;
   }
   uint32_t value = 0;
   int digits = 0;
@@ -380,11 +380,11 @@ const char* Scanner::ScanRadixNumber(SourceFile* file, const char* p) {
     if (full) continue;
     uint32_t digit = IsDigit(c) ? uint32_t(c - '0') : uint32_t(c - 'A' + 10);
     if (digit >= base) {
-      state_.pendingDiagnostic = CERR_BAD_NUMBER_CHAR;
+      state_.pendingDiagnostic = ERR_BAD_NUMBER_CHAR;
       continue;
     }
     if (++digits > maxDigits) {
-      state_.pendingDiagnostic = CERR_OVERFLOW;
+      state_.pendingDiagnostic = ERR_OVERFLOW;
       full = true;
       continue;
     }
@@ -404,7 +404,7 @@ const char* Scanner::ScanString(SourceFile* file, const char* p) {
   for (;;) {
     if (*p == 0) {
       state_.SetMessageArgument("\"");
-      state_.pendingDiagnostic = CERR_EXPECTED;
+      state_.pendingDiagnostic = ERR_EXPECTED;
       break;
     }
     if (*p == '"') {
@@ -449,7 +449,7 @@ const char* Scanner::ScanComment(SourceFile* file, const char* p, bool labelWant
         name[length] = 0;
         if (include && file->depth >= MAX_INCLUDE_DEPTH) {
           state_.SetMessageArgument(name);
-          state_.pendingDiagnostic = CERR_FILE_NOT_OPENED;
+          state_.pendingDiagnostic = ERR_FILE_NOT_FOUND;
         } else if (include) {
           SourceFile* child = OpenSourceFile(name, nullptr, nullptr, state_);
           if (child != nullptr && state_.pendingDiagnostic == 0) {

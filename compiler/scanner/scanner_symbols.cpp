@@ -36,10 +36,10 @@ void DefineConstant(const char* name, double value, int16_t type, const char* te
     constant->Rename(name);
   } else if (constant != nullptr) {
     reporter.SetErrorText(name);
-    reporter.ReportError(CWARN_CONSTANT_REDEFINED);
+    reporter.ReportError(WARN_CONSTANT_REDEFINED);
   } else {
     constant = ConstantSymbol::Create(Job().currentScope, name);
-    if (constant == nullptr) return;  // 991 reported
+    if (constant == nullptr) return;  // ERR_OUT_OF_MEMORY reported
   }
   if (text == nullptr) {
     constant->SetText(nullptr);

@@ -20,7 +20,7 @@ struct ConstantValue {
 // built-in constants). False when there is none.
 bool FindConstant(const char* name, ConstantValue& found);
 
-// Defines or redefines a constant; a redefinition reports warning 2003
+// Defines or redefines a constant; a redefinition reports WARN_CONSTANT_REDEFINED
 // through `reporter`. `text` null: numeric.
 void DefineConstant(const char* name, double value, int16_t type, const char* text,
                     TokenSource& reporter);

@@ -27,18 +27,18 @@ void CompileLet(StatementParser* parser) {
   }
   Symbol* symbol = ExprSymbol(target);
   if (symbol == nullptr) {
-    StatementError(SERR_VARIABLE_EXPECTED, nullptr, parser);
+    StatementError(ERR_VARIABLE_EXPECTED, nullptr, parser);
     return;
   }
   NextStatementToken(parser);
   if (symbol->kind == SK_PROCEDURE) {
     if (!endsStatement(parser->token)) {
-      StatementError(SERR_NOT_IMPLEMENTED, nullptr, parser);
+      StatementError(ERR_NOT_IMPLEMENTED, nullptr, parser);
     } else if (symbol->dataType == DT_VOID) {
       // A SUB standing alone is a call; calls come with the procedure compiler.
-      StatementError(SERR_NOT_IMPLEMENTED, symbol->name, parser);
+      StatementError(ERR_NOT_IMPLEMENTED, symbol->name, parser);
     } else {
-      StatementError(SERR_PROC_DECLARED_OTHERWISE, symbol->name, parser);
+      StatementError(ERR_PROC_DECLARED_OTHERWISE, symbol->name, parser);
     }
     return;
   }
@@ -48,7 +48,7 @@ void CompileLet(StatementParser* parser) {
       Symbol* created = Job().currentScope->At(Job().currentScope->count);
       if (created != nullptr) {
         Job().tokenSource->SetErrorText(created->name);
-        Job().tokenSource->ReportError(SWARN_UNDEFINED_VARIABLE);
+        Job().tokenSource->ReportError(WARN_UNDEFINED_VARIABLE);
       }
     }
     static const uint16_t pattern[] = {TK_EQ, TK_PAT_EXPRESSION, 0};
@@ -57,7 +57,7 @@ void CompileLet(StatementParser* parser) {
     return;
   }
   // A name without '=': taken for a procedure that was never declared.
-  StatementError(SERR_DECLARE_REQUIRED, symbol->name, parser);
+  StatementError(ERR_DECLARE_REQUIRED, symbol->name, parser);
   const char* name = symbol->name;
   ProcedureSymbol* proc = ProcedureSymbol::Create(Job().globalScope, name, DT_VOID);
   if (proc != nullptr) proc->callable = 0;

@@ -2,13 +2,13 @@
 // without parentheses.
 #include "compiler/statements/call_statement.h"
 
-#include "compiler/symbols/symbol.h"
 #include "compiler/driver/compile_job.h"
-#include "compiler/input/token_source.h"
 #include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/input/token_source.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
+#include "compiler/symbols/symbol.h"
 
 namespace mirel {
 
@@ -25,13 +25,13 @@ void CompileCallStatement(StatementParser* parser) {
   ExprNode* root = call->root;
   if (root->IsConstant() || root->IsOperator()) return;
   if (root->NodeKind() != NK_CALL) {
-    StatementError(SERR_DECLARE_REQUIRED, root->symbol != nullptr ? root->symbol->name : nullptr,
+    StatementError(ERR_DECLARE_REQUIRED, root->symbol != nullptr ? root->symbol->name : nullptr,
                    parser);
     return;
   }
   const ProcedureSymbol* proc = static_cast<CallNode*>(root)->proc;
   if (proc != nullptr && proc->dataType != DT_VOID) {
-    StatementError(SERR_PROC_DECLARED_OTHERWISE, proc->name, parser);
+    StatementError(ERR_PROC_DECLARED_OTHERWISE, proc->name, parser);
     return;
   }
   GenerateExpression(call);

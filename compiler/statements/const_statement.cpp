@@ -26,7 +26,7 @@ bool ConvertNumber(double& value, int16_t type, StatementParser* parser) {
   if (limit == 0.0) return true;
   double low = type == DT_INTEGER ? -32768.0 : -limit;
   if (!(value >= low && value <= limit)) {
-    StatementError(CERR_OVERFLOW, nullptr, parser);
+    StatementError(ERR_OVERFLOW, nullptr, parser);
     return false;
   }
   value = std::trunc(value);
@@ -45,7 +45,7 @@ void DefineString(const char* name, const char* text) {
   std::memcpy(cut, text, LEXEME_CAPACITY);
   cut[LEXEME_CAPACITY] = 0;
   Job().tokenSource->SetErrorText("");
-  Job().tokenSource->ReportError(CWARN_LINE_TOO_LONG);
+  Job().tokenSource->ReportError(WARN_LINE_TOO_LONG);
   Job().tokenSource->DefineStringConstant(name, cut);
 }
 
@@ -66,7 +66,7 @@ bool CompileConstItem(StatementParser* parser) {
   bool wantsString = suffixType == TT_STRING_NAME;
   bool wantsNumber = suffixType == TT_INTEGER || suffixType == TT_LONG || suffixType == TT_DOUBLE;
   if ((wantsString && !IsStringType(valueType)) || (wantsNumber && IsStringType(valueType))) {
-    StatementError(SERR_TYPE_MISMATCH, nullptr, parser);
+    StatementError(ERR_TYPE_MISMATCH, nullptr, parser);
     return false;
   }
   if (IsStringType(valueType)) {

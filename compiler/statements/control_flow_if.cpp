@@ -22,19 +22,30 @@ bool CompileCondition(StatementParser* parser) {
   return true;
 }
 
+// The test jumps of an IF and its ELSEIFs carry in operandB the code
+// address after the whole IF: a test that fails with an error and RESUME
+// NEXT continues there, not in a branch whose test never ran. The operandB
+// words wait in `skipChain` until the end of the IF is known.
+void EmitTestJump(uint16_t& falseJump, uint16_t& skipChain) {
+  uint16_t previous = Job().codeEmitter->LinkOperand(skipChain, true);
+  Job().codeEmitter->EmitLinked(OP_JF, falseJump, AM_IMMCODE, previous);
+}
+
 // After THEN or ELSE of a single-line IF: a label, or GOTO and a label.
-// True when one was there (the jump is emitted, the next token read).
-bool CompileLabelBranch(StatementParser* parser, uint8_t opcode) {
+// True when one was there (the jump is emitted, the next token read). The
+// jump after THEN is the IF's test and joins skipChain.
+bool CompileLabelBranch(StatementParser* parser, uint8_t opcode, uint16_t* skipChain = nullptr) {
   if (parser->token == TK_GOTO) {
     parser->token = Job().tokenSource->NextToken(true);
     if (!IsLabelToken(parser->token)) {
-      StatementError(SERR_LABEL_EXPECTED, nullptr, parser);
+      StatementError(ERR_LABEL_EXPECTED, nullptr, parser);
       return true;
     }
   } else if (parser->token != TK_LABEL) {
     return false;
   }
-  EmitJumpToLabel(opcode);
+  EmitJumpToLabel(opcode,
+                  skipChain ? Job().codeEmitter->LinkOperand(*skipChain, true) : uint16_t(0));
   NextStatementToken(parser);
   return true;
 }
@@ -51,14 +62,16 @@ void CompileLineStatements(StatementParser* parser) {
 
 void CompileSingleLine(StatementParser* parser) {
   uint16_t falseJump = 0;
-  bool thenLabel = CompileLabelBranch(parser, OP_JT);
+  uint16_t skipChain = 0;
+  bool thenLabel = CompileLabelBranch(parser, OP_JT, &skipChain);
   if (!thenLabel) {
-    Job().codeEmitter->EmitLinked(OP_JF, falseJump);
+    EmitTestJump(falseJump, skipChain);
     CompileLineStatements(parser);
   }
   bool hasElse = parser->elsePending || parser->token == TK_ELSE;
   if (!hasElse) {
     ResolveChainHere(falseJump);
+    Job().codeEmitter->PatchChain(skipChain);
     return;
   }
   parser->elsePending = 0;
@@ -70,6 +83,7 @@ void CompileSingleLine(StatementParser* parser) {
   parser->token = Job().tokenSource->NextToken(true);
   if (!CompileLabelBranch(parser, OP_JMP)) CompileLineStatements(parser);
   ResolveChainHere(overElse);
+  Job().codeEmitter->PatchChain(skipChain);
 }
 
 // Statements of one branch of a block IF, up to ELSEIF, ELSE or END IF,
@@ -87,7 +101,7 @@ uint16_t CompileBranch(StatementParser* parser) {
       return next;
     }
     if (!CompileStatement(parser)) {
-      if (parser->sourceEnded) StatementError(SERR_BLOCK_NESTING, "IF", parser);
+      if (parser->sourceEnded) StatementError(ERR_BLOCK_NESTING, "IF", parser);
       return 0;
     }
   }
@@ -96,11 +110,16 @@ uint16_t CompileBranch(StatementParser* parser) {
 void CompileBlockForm(StatementParser* parser) {
   uint16_t falseJump = 0;
   uint16_t endChain = 0;
+  uint16_t skipChain = 0;
   bool elseSeen = false;
-  Job().codeEmitter->EmitLinked(OP_JF, falseJump);
+  EmitTestJump(falseJump, skipChain);
   for (;;) {
     uint16_t keyword = CompileBranch(parser);
-    if (keyword == 0) return;
+    if (keyword == 0) {
+      Job().codeEmitter->PatchChain(skipChain,
+                                    0);  // no end: RESUME NEXT goes to the next statement
+      return;
+    }
     // Each branch statement keyword gets the statement's own error state.
     parser->statementError = 0;
     parser->skipTrailingCheck = 0;
@@ -109,12 +128,13 @@ void CompileBlockForm(StatementParser* parser) {
       NextStatementToken(parser);
       ResolveChainHere(endChain);
       if (!elseSeen) ResolveChainHere(falseJump);
+      Job().codeEmitter->PatchChain(skipChain);
       return;
     }
     if (elseSeen) {
       // A second ELSE, or an ELSEIF after the ELSE: no false-jump is left
       // for it to take. The line is dropped.
-      StatementError(SERR_ELSE_WITHOUT_IF, nullptr, parser);
+      StatementError(ERR_ELSE_WITHOUT_IF, nullptr, parser);
       NextStatementToken(parser);
       SkipToEndOfStatement(parser);
       parser->elsePending = 0;
@@ -134,7 +154,7 @@ void CompileBlockForm(StatementParser* parser) {
     CompileCondition(parser);
     NextStatementToken(parser);
     EndBlockHeader(parser);
-    Job().codeEmitter->EmitLinked(OP_JF, falseJump);
+    EmitTestJump(falseJump, skipChain);
   }
 }
 
@@ -159,7 +179,7 @@ void CompileIf(StatementParser* parser) {
 }
 
 void CompileElseIfWithoutIf(StatementParser* parser) {
-  StatementError(SERR_ELSE_WITHOUT_IF, nullptr, parser);
+  StatementError(ERR_ELSE_WITHOUT_IF, nullptr, parser);
   SkipToEndOfStatement(parser);
   parser->elsePending = 0;
   CompileBlock(TK_END_IF, 0, 0, parser);

@@ -22,7 +22,7 @@ namespace {
 void CompileJumpToLabel(StatementParser* parser, uint8_t opcode) {
   parser->token = Job().tokenSource->NextToken(true);
   if (!IsLabelToken(parser->token)) {
-    StatementError(SERR_LABEL_EXPECTED, nullptr, parser);
+    StatementError(ERR_LABEL_EXPECTED, nullptr, parser);
     return;
   }
   EmitJumpToLabel(opcode);
@@ -41,7 +41,7 @@ void CompileJumpTable(StatementParser* parser) {
   if (parser->token == TK_GOSUB) {
     opcode = OP_ONGOSUB;
   } else if (parser->token != TK_GOTO) {
-    StatementError(SERR_EXPECTED, "GOTO/GOSUB", parser);
+    StatementError(ERR_EXPECTED, "GOTO/GOSUB", parser);
     Job().tokenSource->PushToken(parser->token);
   }
   GenerateIfValid(selector);
@@ -57,7 +57,7 @@ void CompileJumpTable(StatementParser* parser) {
       Job().codeEmitter->EmitWord(target);
       ++count;
     } else {
-      StatementError(SERR_LABEL_EXPECTED, nullptr, parser);
+      StatementError(ERR_LABEL_EXPECTED, nullptr, parser);
       if (endsStatement(parser->token)) break;
     }
     if (!ExpectComma(parser)) break;
@@ -72,12 +72,12 @@ void CompileJumpTable(StatementParser* parser) {
 void CompileOnError(StatementParser* parser) {
   NextStatementToken(parser);
   if (parser->token != TK_GOTO) {
-    StatementError(SERR_EXPECTED, "GOTO", parser);
+    StatementError(ERR_EXPECTED, "GOTO", parser);
     return;
   }
   parser->token = Job().tokenSource->NextToken(true);
   if (!IsLabelToken(parser->token)) {
-    StatementError(SERR_LABEL_EXPECTED, nullptr, parser);
+    StatementError(ERR_LABEL_EXPECTED, nullptr, parser);
     return;
   }
   if (std::strcmp(Job().tokenSource->TokenText(), "0") == 0) {
@@ -113,7 +113,7 @@ void CompileOn(StatementParser* parser) {
     }
     if (strcasecmp(name, "TIMER") == 0) {
       // ON TIMER(n) GOSUB and event sources come with the event statements.
-      StatementError(SERR_NOT_IMPLEMENTED, "ON TIMER", parser);
+      StatementError(ERR_NOT_IMPLEMENTED, "ON TIMER", parser);
       return;
     }
   }
@@ -137,7 +137,7 @@ void CompileTimerSwitch(StatementParser* parser) {
   } else if (parser->token == TK_STOP) {
     operand = TIMER_STOP;
   } else {
-    StatementError(SERR_EXPECTED, "ON/OFF/STOP", parser);
+    StatementError(ERR_EXPECTED, "ON/OFF/STOP", parser);
     return;
   }
   Job().codeEmitter->Emit(OP_TIMERCTL, operand, 0, AM_IMM);
@@ -154,7 +154,7 @@ void CompileResume(StatementParser* parser) {
   } else if (parser->token == TK_NUMBER ||
              (parser->token == TK_LABEL && std::strcmp(Job().tokenSource->TokenText(), "0") == 0)) {
     if (parser->token == TK_NUMBER && Job().tokenSource->TokenValue() != 0.0) {
-      StatementError(SERR_EXPECTED, "0", parser);
+      StatementError(ERR_EXPECTED, "0", parser);
       return;
     }
     Job().codeEmitter->Emit(OP_RESUME, 0u, AM_IMMCODE);
@@ -163,7 +163,7 @@ void CompileResume(StatementParser* parser) {
     EmitJumpToLabel(OP_RESUME);
     NextStatementToken(parser);
   } else {
-    StatementError(SERR_LABEL_EXPECTED, nullptr, parser);
+    StatementError(ERR_LABEL_EXPECTED, nullptr, parser);
   }
 }
 

@@ -48,7 +48,7 @@ void CompileDo(StatementParser* parser) {
     return;
   }
   if (parser->token != TK_WHILE && parser->token != TK_UNTIL) {
-    StatementError(SERR_EXPECTED, "WHILE/UNTIL", parser);
+    StatementError(ERR_EXPECTED, "WHILE/UNTIL", parser);
     return;
   }
   uint8_t jump = parser->token == TK_WHILE ? OP_JF : OP_JT;
@@ -111,9 +111,9 @@ void CompileFor(StatementParser* parser) {
     if (step == nullptr) return;
     ParseExpression(step);
     if (step->ok && !IsConstant(step)) {
-      StatementError(SERR_BAD_CONSTANT, nullptr, parser);
+      StatementError(ERR_BAD_CONSTANT, nullptr, parser);
     } else if (step->ok && ExprType(step) >= DT_STRING) {
-      StatementError(SERR_NUMERIC_CONSTANT_EXPECTED, nullptr, parser);
+      StatementError(ERR_NUMERIC_CONSTANT_EXPECTED, nullptr, parser);
     }
     if (!step->ok || parser->statementError) {
       // Compiled on with step 1, so that NEXT still closes this loop.
@@ -138,7 +138,7 @@ void CompileFor(StatementParser* parser) {
   if (parser->token == TK_NAME) {
     if (!NamesLoopVariable(Job().tokenSource->TokenText(), ExprSymbol(variable))) {
       Symbol* symbol = ExprSymbol(variable);
-      StatementError(SERR_EXPECTED, symbol ? symbol->name : "", parser);
+      StatementError(ERR_EXPECTED, symbol ? symbol->name : "", parser);
     }
     NextStatementToken(parser);
   }
@@ -151,7 +151,7 @@ void CompileFor(StatementParser* parser) {
 
 void CompileExit(StatementParser* parser) {
   if (parser->exitKind == 0) {
-    StatementError(SERR_BAD_EXIT, nullptr, parser);
+    StatementError(ERR_BAD_EXIT, nullptr, parser);
     return;
   }
   NextStatementToken(parser);
@@ -164,7 +164,7 @@ void CompileExit(StatementParser* parser) {
     // A procedure's body is as far as EXIT can reach.
     if (block->procedure != nullptr) break;
   }
-  StatementErrorAt(SERR_EXPECTED, parser->exitKind, parser);
+  StatementErrorAt(ERR_EXPECTED, parser->exitKind, parser);
 }
 
 }  // namespace mirel

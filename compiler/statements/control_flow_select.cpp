@@ -43,7 +43,7 @@ void GenerateCaseValue(StatementParser* parser, bool stringSelector) {
   ParseExpression(value);
   if (value->ok) {
     if (IsStringType(ExprType(value)) != stringSelector) {
-      StatementError(SERR_TYPE_MISMATCH, nullptr, parser);
+      StatementError(ERR_TYPE_MISMATCH, nullptr, parser);
     } else {
       GenerateExpression(value);
     }
@@ -64,7 +64,7 @@ bool CompileCaseItems(StatementParser* parser, bool stringSelector, uint16_t& te
       NextStatementToken(parser);
       int found = IsRelation(parser->token);
       if (found < 0) {
-        StatementError(SERR_EXPECTED, "= <> <= >= < >", parser);
+        StatementError(ERR_EXPECTED, "= <> <= >= < >", parser);
         Job().tokenSource->PushToken(parser->token);
       } else {
         relation = uint16_t(found);
@@ -92,7 +92,7 @@ bool CompileCaseItems(StatementParser* parser, bool stringSelector, uint16_t& te
 void CompileSelect(StatementParser* parser) {
   NextStatementToken(parser);
   if (parser->token != TK_CASE) {
-    StatementError(SERR_EXPECTED, "CASE", parser);
+    StatementError(ERR_EXPECTED, "CASE", parser);
     Job().tokenSource->PushToken(parser->token);
   }
   Expression* selector = NewExpression();
@@ -101,10 +101,14 @@ void CompileSelect(StatementParser* parser) {
   ParseExpression(selector);
   bool stringSelector = IsStringType(ExprType(selector));
   GenerateIfValid(selector);
-  Job().codeEmitter->Emit(OP_SELECT, 0u, AM_ACC);
+  // SELECT names in operandB the code after END SELECT: a selector that
+  // fails with an error and RESUME NEXT continues there, not at the CASE
+  // tests of a selector never saved.
+  uint16_t skipChain = 0;
+  Job().codeEmitter->Emit(OP_SELECT, 0, Job().codeEmitter->LinkOperand(skipChain, true), AM_ACC);
   NextStatementToken(parser);
   if (parser->token != TK_COLON && parser->token != TK_END_OF_LINE) {
-    StatementError(SERR_SYNTAX, nullptr, parser);
+    StatementError(ERR_SYNTAX, nullptr, parser);
     while (parser->token != TK_COLON && parser->token != TK_END_OF_LINE) {
       NextStatementToken(parser);
     }
@@ -120,7 +124,7 @@ void CompileSelect(StatementParser* parser) {
     parser->skipTrailingCheck = 0;
     Job().tokenSource->ClearStatementError();
     Job().codeEmitter->BeginStatement();
-    if (elseSeen) StatementError(SERR_SYNTAX, nullptr, parser);
+    if (elseSeen) StatementError(ERR_SYNTAX, nullptr, parser);
     ResolveChainHere(nextCase);
     nextCase = 0;
     uint16_t testChain = 0;
@@ -138,15 +142,19 @@ void CompileSelect(StatementParser* parser) {
         break;
       }
       if (!CompileStatement(parser)) {
-        StatementError(SERR_EXPECTED, "END SELECT", parser);
+        StatementError(ERR_EXPECTED, "END SELECT", parser);
+        Job().codeEmitter->PatchChain(skipChain, 0);
         return;
       }
     }
     if (!isElse) Job().codeEmitter->EmitLinked(OP_JMP, endChain);
   }
   if (parser->token != TK_END_SELECT) {
-    StatementError(SERR_EXPECTED, "END SELECT", parser);
-    if (Job().tokenSource->AtEndOfSource()) return;
+    StatementError(ERR_EXPECTED, "END SELECT", parser);
+    if (Job().tokenSource->AtEndOfSource()) {
+      Job().codeEmitter->PatchChain(skipChain, 0);
+      return;
+    }
   } else {
     NextStatementToken(parser);
   }
@@ -158,6 +166,7 @@ void CompileSelect(StatementParser* parser) {
                             uint16_t(CASE_ALWAYS), AM_IMMCODE);
   }
   ResolveChainHere(endChain);
+  Job().codeEmitter->PatchChain(skipChain);
 }
 
 }  // namespace mirel

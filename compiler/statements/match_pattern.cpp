@@ -26,11 +26,11 @@ bool MatchExpression(uint16_t element, StatementParser* parser, int slot) {
   if (!expression->ok) return false;
   if (element == TK_PAT_CONST_EXPRESSION || element == TK_PAT_NUMERIC_CONST) {
     if (!IsConstant(expression)) {
-      StatementError(SERR_BAD_CONSTANT, nullptr, parser);
+      StatementError(ERR_BAD_CONSTANT, nullptr, parser);
       return false;
     }
     if (element == TK_PAT_NUMERIC_CONST && ExprType(expression) >= DT_STRING) {
-      StatementError(SERR_NUMERIC_CONSTANT_EXPECTED, nullptr, parser);
+      StatementError(ERR_NUMERIC_CONSTANT_EXPECTED, nullptr, parser);
       return false;
     }
   }
@@ -68,7 +68,7 @@ bool MatchPattern(const uint16_t* pattern, StatementParser* parser) {
           std::free(parser->names[nameSlot]);
           parser->names[nameSlot] = strdup(Job().tokenSource->TokenText());
           if (parser->names[nameSlot] == nullptr) {
-            StatementError(SERR_OUT_OF_MEMORY, nullptr, parser);
+            StatementError(ERR_OUT_OF_MEMORY, nullptr, parser);
             ok = false;
           }
           ++nameSlot;
@@ -77,9 +77,9 @@ bool MatchPattern(const uint16_t* pattern, StatementParser* parser) {
       if (!matched) {
         ok = false;
         if (element >= TK_NUMBER && element <= TK_PROTECTED) {
-          StatementErrorAt(SERR_BAD_SYMBOL, element, parser);
+          StatementErrorAt(ERR_BAD_SYMBOL, element, parser);
         } else {
-          StatementErrorAt(SERR_EXPECTED, element, parser);
+          StatementErrorAt(ERR_EXPECTED, element, parser);
         }
         if (endsStatement(code) && !ended) {
           Job().tokenSource->PushToken(code);

@@ -13,8 +13,6 @@ namespace mirel {
 
 namespace {
 
-constexpr int16_t BAD_CHANNEL = 52;
-constexpr int16_t RECORD_NAME_NOT_ALLOWED = 1044;
 constexpr double PRINTER_CHANNEL = 256.0;
 constexpr uint16_t CH_HASH = '#';
 constexpr uint16_t CH_COMMA = ',';
@@ -52,7 +50,7 @@ constexpr const char* kWriteHelpers[5] = {"@WRI", "@WRL", "@WRD", "@WRC", "@WRF"
 bool Printable(Expression* item) {
   if (ExprType(item) != DT_POINTER) return true;
   Job().tokenSource->SetErrorText("");
-  Job().tokenSource->ReportError(RECORD_NAME_NOT_ALLOWED);
+  Job().tokenSource->ReportError(ERR_RECORD_NAME);
   return false;
 }
 
@@ -109,7 +107,7 @@ void CompilePrintItems(StatementParser* parser, Expression* channel) {
       follows = usingFormat ? FOLLOWED_BY_SEMICOLON : FOLLOWED_BY_COMMA;
       if (formatPending) {
         Job().tokenSource->SetErrorText(";");
-        Job().tokenSource->ReportError(SERR_EXPECTED);
+        Job().tokenSource->ReportError(ERR_EXPECTED);
       }
     } else if (endsStatement(parser->token)) {
       follows = FOLLOWED_BY_NOTHING;
@@ -163,7 +161,7 @@ Expression* ChannelPrefix(StatementParser* parser) {
     double number = ConstValue(channel);
     if (number < 1.0 || number > 255.0) {
       Job().tokenSource->SetErrorText("");
-      Job().tokenSource->ReportError(BAD_CHANNEL);
+      Job().tokenSource->ReportError(ERR_BAD_CHANNEL);
     }
   }
   if (Job().tokenSource->PeekToken(false) == CH_COMMA) NextStatementToken(parser);

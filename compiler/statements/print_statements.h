@@ -13,7 +13,7 @@ void CompileLprint(StatementParser* parser);
 void CompileWrite(StatementParser* parser);
 
 // `#` channel [`,`]: the channel expression (owned by the caller), or null
-// when no `#` follows. A constant channel outside 1..255 reports 52.
+// when no `#` follows. A constant channel outside 1..255 reports ERR_BAD_CHANNEL.
 Expression* ChannelPrefix(StatementParser* parser);
 
 }  // namespace mirel

@@ -4,32 +4,12 @@
 #pragma once
 #include <cstdint>
 
+#include "common/error_codes.h"
+
 namespace mirel {
 
 class StatementParser;
 struct Expression;
-
-// Diagnostic codes of the statement compiler.
-enum StatementErrorCode : int16_t {
-  SERR_SYNTAX = 2,
-  SERR_TYPE_MISMATCH = 13,
-  SERR_NOT_IMPLEMENTED = 73,
-  SERR_OUT_OF_MEMORY = 991,
-  SERR_EXPECTED = 1004,
-  SERR_BLOCK_NESTING = 1015,
-  SERR_DECLARE_REQUIRED = 1016,
-  SERR_PROC_DECLARED_OTHERWISE = 1017,
-  SERR_ELSE_WITHOUT_IF = 1021,
-  SERR_NUMERIC_CONSTANT_EXPECTED = 1022,
-  SERR_VARIABLE_EXPECTED = 1023,
-  SERR_BAD_EXIT = 1024,
-  SERR_NOT_IN_PROCEDURE = 1029,
-  SERR_NOT_IN_MAIN = 1030,
-  SERR_BAD_SYMBOL = 1034,
-  SERR_BAD_CONSTANT = 1035,
-  SERR_LABEL_EXPECTED = 1038,
-  SWARN_UNDEFINED_VARIABLE = 2002,
-};
 
 using StatementCompiler = void (*)(StatementParser* parser);
 
@@ -42,14 +22,14 @@ uint16_t MarkLoopTop();
 void EmitJumpTo(uint8_t opcode, uint16_t target);
 // Emits a jump to a label read as the current token (through the label
 // table's reference chain).
-void EmitJumpToLabel(uint8_t opcode);
+void EmitJumpToLabel(uint8_t opcode, uint16_t operandB = 0);
 // The current token can name a label (a line number or a name).
 bool IsLabelToken(uint16_t code);
 // The header of a block statement must end with its line (or ':'): reports
-// 1034 for left-over tokens (unless an error was already reported) and
+// ERR_BAD_SYMBOL for left-over tokens (unless an error was already reported) and
 // drops them, so the block starts with the next statement.
 void EndBlockHeader(StatementParser* parser);
-// 1034 naming a token left over at the end of a statement.
+// ERR_BAD_SYMBOL naming a token left over at the end of a statement.
 void ReportLeftOverToken(uint16_t code);
 // Drops tokens up to the end of the statement; ELSE is kept pending.
 void SkipToEndOfStatement(StatementParser* parser);

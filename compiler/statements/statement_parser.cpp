@@ -35,27 +35,27 @@ uint16_t ClassifyName() {
 void Dispatch(StatementParser* parser) {
   uint16_t code = parser->token;
   if (code < FIRST_STATEMENT_TOKEN) {
-    StatementErrorAt(SERR_NOT_IMPLEMENTED, code, parser);
+    StatementErrorAt(ERR_NOT_IMPLEMENTED, code, parser);
     return;
   }
   if (code > LAST_STATEMENT_TOKEN) {
     if (code == TK_ELSE) {
-      StatementError(SERR_ELSE_WITHOUT_IF, nullptr, parser);
+      StatementError(ERR_ELSE_WITHOUT_IF, nullptr, parser);
       NextStatementToken(parser);
     } else {
-      StatementError(SERR_VARIABLE_EXPECTED, nullptr, parser);
+      StatementError(ERR_VARIABLE_EXPECTED, nullptr, parser);
     }
     return;
   }
   const StatementEntry& entry = StatementEntryFor(code);
   if (entry.executable && code != TK_SUB && code != TK_FUNCTION) parser->codeSeen = 1;
   if (!parser->inProcedure && !entry.mainAllowed) {
-    StatementErrorAt(SERR_NOT_IN_MAIN, code, parser);
+    StatementErrorAt(ERR_NOT_IN_MAIN, code, parser);
     Job().abortFlag = 1;
     return;
   }
   if (parser->inProcedure && !entry.procAllowed) {
-    StatementErrorAt(SERR_NOT_IN_PROCEDURE, code, parser);
+    StatementErrorAt(ERR_NOT_IN_PROCEDURE, code, parser);
     Job().abortFlag = 1;
     return;
   }
@@ -165,7 +165,7 @@ void ReportLeftOverToken(uint16_t code) {
   } else {
     SetErrorTextToToken(code);
   }
-  Job().tokenSource->ReportError(SERR_BAD_SYMBOL);
+  Job().tokenSource->ReportError(ERR_BAD_SYMBOL);
 }
 
 void SkipToEndOfStatement(StatementParser* parser) {
@@ -184,7 +184,7 @@ uint16_t CompileBlock(uint16_t terminator, uint16_t exitKind, uint16_t exitChain
   }
   if (block.sourceEnded) {
     SetErrorTextToToken(terminator);
-    Job().tokenSource->ReportError(SERR_BLOCK_NESTING);
+    Job().tokenSource->ReportError(ERR_BLOCK_NESTING);
     parent->token = TK_END_OF_LINE;
   } else if (Job().abortFlag) {
     parent->token = TK_END_OF_LINE;
@@ -222,7 +222,7 @@ bool ExpectComma(StatementParser* parser) {
   // that cannot start with this token would leave it unread, and the list
   // would ask for the same comma for ever. The statement step skips the rest.
   if (Job().tokenSource->StatementErrorReported()) return false;
-  StatementError(SERR_EXPECTED, ",", parser);
+  StatementError(ERR_EXPECTED, ",", parser);
   Job().tokenSource->PushToken(parser->token);
   return true;
 }
@@ -255,10 +255,10 @@ void EmitJumpTo(uint8_t opcode, uint16_t target) {
 
 bool IsLabelToken(uint16_t code) { return code == TK_LABEL || code == TK_NAME; }
 
-void EmitJumpToLabel(uint8_t opcode) {
+void EmitJumpToLabel(uint8_t opcode, uint16_t operandB) {
   uint16_t target =
       Job().labelTable->ReferenceLabel(Job().tokenSource->TokenText(), *Job().codeEmitter);
-  Job().codeEmitter->Emit(opcode, target, 0, AM_IMMCODE);
+  Job().codeEmitter->Emit(opcode, target, operandB, AM_IMMCODE);
 }
 
 void EndBlockHeader(StatementParser* parser) {

@@ -32,7 +32,7 @@ class StatementParser {
   uint8_t suspendTerminator;
   Symbol* procedure;
   // A statement ended at ELSE: the next statement starts with it (a
-  // single-line IF takes it; anywhere else it is 1021).
+  // single-line IF takes it; anywhere else it is ERR_ELSE_WITHOUT_IF).
   uint8_t elsePending;
   // The block's terminator was read, or the source ended inside it; every
   // further CompileStatement on this parser returns false.

@@ -13,21 +13,21 @@ namespace {
 
 // Statements whose compilers come with later work: 73 with the keyword.
 void NotImplemented(StatementParser* parser) {
-  StatementErrorAt(SERR_NOT_IMPLEMENTED, parser->token, parser);
+  StatementErrorAt(ERR_NOT_IMPLEMENTED, parser->token, parser);
 }
 
 // LOOP, UNTIL, NEXT, WEND with no block of theirs open.
 void BlockKeywordOutsideBlock(StatementParser* parser) {
   if (parser->terminator != 0) {
-    StatementErrorAt(SERR_BLOCK_NESTING, parser->terminator, parser);
+    StatementErrorAt(ERR_BLOCK_NESTING, parser->terminator, parser);
   } else {
-    StatementError(SERR_BLOCK_NESTING, "LOOP/NEXT/WEND", parser);
+    StatementError(ERR_BLOCK_NESTING, "LOOP/NEXT/WEND", parser);
   }
 }
 
 // Clause keywords that cannot start a statement.
 void NotAStatement(StatementParser* parser) {
-  StatementErrorAt(SERR_BAD_SYMBOL, parser->token, parser);
+  StatementErrorAt(ERR_BAD_SYMBOL, parser->token, parser);
 }
 
 constexpr StatementEntry Entry(StatementCompiler compile, int executable, int main, int proc) {

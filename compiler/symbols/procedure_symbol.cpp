@@ -73,7 +73,7 @@ bool ProcedureSymbol::EnsureWorkLists() {
     std::free(methods);
     std::free(members);
     std::free(objects);
-    ReportCodegenError(nullptr, CGERR_OUT_OF_MEMORY);
+    ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
     return false;
   }
   workMethods = methods;

@@ -84,12 +84,12 @@ Symbol::Symbol(SymbolTable* owner, const char* text, int16_t type, int16_t symbo
 
 Symbol* Symbol::Enter(Symbol* symbol, SymbolTable* owner, bool isStatic) {
   if (symbol == nullptr) {
-    ReportCodegenError(nullptr, CGERR_OUT_OF_MEMORY);
+    ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
     return nullptr;
   }
   if (!symbol->NameOk() || owner == nullptr) {
     delete symbol;
-    ReportCodegenError(nullptr, CGERR_OUT_OF_MEMORY);
+    ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
     return nullptr;
   }
   if (isStatic || owner->staticLocals) {
@@ -97,20 +97,20 @@ Symbol* Symbol::Enter(Symbol* symbol, SymbolTable* owner, bool isStatic) {
     symbol->address = uint16_t(root->dataSize);
     symbol->mode = root->storageMode;
     if (uint32_t(uint16_t(root->dataSize)) + symbol->size > 0xFFFF) {
-      ReportCodegenError(nullptr, CGERR_PROGRAM_TOO_BIG);
+      ReportCodegenError(nullptr, ERR_PROGRAM_TOO_BIG);
     }
     root->dataSize = int16_t(uint16_t(root->dataSize) + symbol->size);
   } else if (owner->parent == nullptr || symbol->kind == SK_CONSTANT) {
     symbol->address = uint16_t(owner->dataSize);
     symbol->mode = owner->storageMode;
     if (uint32_t(uint16_t(owner->dataSize)) + symbol->size > 0xFFFF) {
-      ReportCodegenError(nullptr, CGERR_PROGRAM_TOO_BIG);
+      ReportCodegenError(nullptr, ERR_PROGRAM_TOO_BIG);
     }
     owner->dataSize = int16_t(uint16_t(owner->dataSize) + symbol->size);
   } else {
     // A frame is addressed with signed 16-bit offsets below the frame pointer.
     if (int32_t(owner->dataSize) - symbol->size < -32768) {
-      ReportCodegenError(nullptr, CGERR_PROGRAM_TOO_BIG);
+      ReportCodegenError(nullptr, ERR_PROGRAM_TOO_BIG);
     }
     if (symbol->size != 0) owner->dataSize = int16_t(owner->dataSize - symbol->size);
     symbol->address = uint16_t(owner->dataSize);
@@ -143,13 +143,14 @@ void Symbol::Rename(const char* text) {
   if (length > 0xFFFF) length = 0xFFFF;
   char* copy = copyText(text, length);
   if (copy == nullptr) {
-    ReportCodegenError(nullptr, CGERR_OUT_OF_MEMORY);
+    ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
     return;
   }
   if (!nameBorrowed) std::free(const_cast<char*>(name));
   name = copy;
   nameLength = uint16_t(length);
   nameBorrowed = 0;
+  if (table != nullptr) table->NameChanged(this);
 }
 
 void Symbol::SetTypeDef(Symbol* definition) {
@@ -189,7 +190,7 @@ bool ConstantSymbol::SetText(const char* newText) {
   if (newText != nullptr) {
     copy = copyText(newText, std::strlen(newText));
     if (copy == nullptr) {
-      ReportCodegenError(nullptr, CGERR_OUT_OF_MEMORY);
+      ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
       return false;
     }
   }

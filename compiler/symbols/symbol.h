@@ -5,7 +5,7 @@
 // as the little-endian record the image builder stores.
 //
 // Symbols are made with the Create functions of their class; each returns
-// null only when memory ran out (991 is then reported and the job aborts).
+// null only when memory ran out (ERR_OUT_OF_MEMORY is then reported and the job aborts).
 // `delete symbol` frees its owned parts and removes it from its table.
 #pragma once
 #include <cstdint>
@@ -111,7 +111,7 @@ class Symbol {
   // The common constructor (see symbol.cpp); storage and the slot are
   // assigned by Enter, which every Create calls.
   Symbol(SymbolTable* table, const char* name, int16_t dataType, int16_t kind, uint16_t size);
-  // Assigns storage and inserts into the table; on failure reports 991,
+  // Assigns storage and inserts into the table; on failure reports ERR_OUT_OF_MEMORY,
   // deletes the symbol and returns null.
   static Symbol* Enter(Symbol* symbol, SymbolTable* table, bool isStatic);
   // True when the constructor could keep or copy the name.
@@ -133,7 +133,7 @@ class ConstantSymbol : public Symbol {
 
   double value = 0.0;
   char* text = nullptr;  // string constant, owned
-  // Labels: where the label was first referenced (for 1036).
+  // Labels: where the label was first referenced (for ERR_LABEL_UNDEFINED).
   uint16_t referenceLine = 0;
   uint16_t referenceColumn = 0;
 

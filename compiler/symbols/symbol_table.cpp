@@ -19,13 +19,19 @@ bool sameName(const Symbol& symbol, const char* name, uint16_t length) {
   return symbol.nameLength == length && std::memcmp(symbol.name, name, length) == 0;
 }
 
+uint32_t hashName(const char* name, uint16_t length) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (uint16_t i = 0; i < length; ++i) h = (h ^ uint8_t(name[i])) * 16777619u;
+  return h;
+}
+
 }  // namespace
 
 void SymbolTable::SetBuiltinLookup(BuiltinLookup lookup) { g_builtinLookup = lookup; }
 
 SymbolTable* SymbolTable::Create(SymbolTable* parent, uint16_t growth) {
   SymbolTable* table = new (std::nothrow) SymbolTable(parent, growth);
-  if (table == nullptr) ReportCodegenError(nullptr, CGERR_OUT_OF_MEMORY);
+  if (table == nullptr) ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
   return table;
 }
 
@@ -42,18 +48,93 @@ SymbolTable::~SymbolTable() {
     delete symbol;
   }
   std::free(slots);
+  std::free(hash_);
+  std::free(zones_);
+}
+
+bool SymbolTable::Rehash(uint32_t size) {
+  auto* fresh = static_cast<uint16_t*>(std::calloc(size, sizeof(uint16_t)));
+  if (fresh == nullptr) {
+    std::free(hash_);
+    hash_ = nullptr;
+    hashSize_ = hashUsed_ = 0;
+    hashFailed_ = true;
+    return false;
+  }
+  std::free(hash_);
+  hash_ = fresh;
+  hashSize_ = size;
+  hashUsed_ = 0;
+  for (uint16_t i = 0; i < count; ++i) {
+    const Symbol* symbol = slots[i];
+    if (symbol == nullptr) continue;
+    uint32_t at = hashName(symbol->name, symbol->nameLength) & (size - 1);
+    while (hash_[at] != 0) at = (at + 1) & (size - 1);
+    hash_[at] = uint16_t(i + 1);
+    ++hashUsed_;
+  }
+  return true;
+}
+
+void SymbolTable::IndexName(uint16_t slot) {
+  if (hashFailed_) return;
+  // At most half full; a rehash also drops entries of emptied slots.
+  if ((hashUsed_ + 1) * 2 > hashSize_) {
+    Rehash(hashSize_ < 64 ? 64 : hashSize_ * 2);  // indexes every slot, this one too
+    return;
+  }
+  const Symbol* symbol = slots[slot - 1];
+  uint32_t at = hashName(symbol->name, symbol->nameLength) & (hashSize_ - 1);
+  while (hash_[at] != 0) at = (at + 1) & (hashSize_ - 1);
+  hash_[at] = slot;
+  ++hashUsed_;
+}
+
+template <typename Visit>
+void SymbolTable::ForEachNamed(const char* name, uint16_t length, Visit visit) const {
+  if (hash_ == nullptr) {
+    if (!hashFailed_) return;  // nothing indexed yet: the table is empty
+    for (uint16_t i = 0; i < count; ++i)
+      if (slots[i] != nullptr && sameName(*slots[i], name, length)) visit(uint16_t(i + 1));
+    return;
+  }
+  for (uint32_t at = hashName(name, length) & (hashSize_ - 1); hash_[at] != 0;
+       at = (at + 1) & (hashSize_ - 1)) {
+    uint16_t slot = hash_[at];
+    if (slot <= count && slots[slot - 1] != nullptr && sameName(*slots[slot - 1], name, length))
+      visit(slot);
+  }
+}
+
+void SymbolTable::NoteZone(uint16_t slot) {
+  if (zonesUsed_ == zonesSize_) {
+    uint16_t size = zonesSize_ ? uint16_t(zonesSize_ * 2) : 8;
+    auto* larger = static_cast<uint16_t*>(std::realloc(zones_, size * sizeof(uint16_t)));
+    if (larger == nullptr) {
+      ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
+      return;
+    }
+    zones_ = larger;
+    zonesSize_ = size;
+  }
+  zones_[zonesUsed_++] = slot;
+}
+
+void SymbolTable::NameChanged(Symbol* symbol) {
+  if (symbol != nullptr && symbol->table == this) IndexName(symbol->index);
 }
 
 bool SymbolTable::Insert(Symbol* symbol) {
   if (count == capacity) {
-    uint32_t grown = uint32_t(capacity) + growth;
-    if (grown > MAX_SLOTS) grown = MAX_SLOTS;
-    Symbol** larger = nullptr;
-    if (grown > capacity) {
-      larger = static_cast<Symbol**>(std::realloc(slots, grown * sizeof(Symbol*)));
+    if (capacity >= MAX_SLOTS) {
+      ReportCodegenError(nullptr, ERR_PROGRAM_TOO_BIG);
+      return false;
     }
+    uint32_t grown = uint32_t(capacity) + (capacity > growth ? capacity : growth);
+    if (grown > MAX_SLOTS) grown = MAX_SLOTS;
+    auto* larger = static_cast<Symbol**>(std::realloc(slots, grown * sizeof(Symbol*)));
     if (larger == nullptr) {
-      ReportCodegenError(nullptr, CGERR_OUT_OF_MEMORY);
+      ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
       return false;
     }
     for (uint32_t i = capacity; i < grown; ++i) larger[i] = nullptr;
@@ -63,6 +144,8 @@ bool SymbolTable::Insert(Symbol* symbol) {
   slots[count++] = symbol;
   symbol->table = this;
   symbol->index = count;
+  IndexName(count);
+  if (symbol->kind == SK_COMMON) NoteZone(count);
   return true;
 }
 
@@ -88,6 +171,8 @@ void SymbolTable::MoveTo(Symbol* symbol, uint16_t n) {
   symbol->table = this;
   symbol->index = uint16_t(n + 1);
   if (count < n + 1) count = uint16_t(n + 1);
+  IndexName(uint16_t(n + 1));
+  if (symbol->kind == SK_COMMON) NoteZone(uint16_t(n + 1));
 }
 
 Symbol* SymbolTable::At(int i) const {
@@ -117,21 +202,25 @@ SymbolTable* SymbolTable::Root() {
 
 Symbol* SymbolTable::FindHere(const char* name, uint16_t length, int16_t dataType, int16_t kind,
                               bool sharedOnly) {
-  for (uint16_t i = 0; i < count; ++i) {
-    Symbol* symbol = slots[i];
-    if (symbol == nullptr || symbol->kind != kind) continue;
+  // The first symbol in slot order that fits.
+  uint16_t best = 0;
+  ForEachNamed(name, length, [&](uint16_t slot) {
+    const Symbol* symbol = slots[slot - 1];
+    if (symbol->kind != kind || (best != 0 && slot > best)) return;
     // A bare procedure name (type 8) names the procedure whatever its
     // result; constants and COMMON zones are found by name alone.
     bool typeMatches = symbol->typeFixed || kind == SK_CONSTANT || kind == SK_COMMON ||
                        symbol->dataType == dataType ||
                        (kind == SK_PROCEDURE && dataType == DT_VOID);
-    if (!typeMatches) continue;
-    if (sharedOnly && symbol->visibility == 0) continue;
-    if (sameName(*symbol, name, length)) return symbol;
-  }
+    if (!typeMatches) return;
+    if (sharedOnly && symbol->visibility == 0) return;
+    best = slot;
+  });
+  if (best != 0) return slots[best - 1];
   // The members of this table's COMMON zones are variables of this scope.
-  for (uint16_t i = 0; i < count; ++i) {
-    Symbol* symbol = slots[i];
+  for (uint16_t z = 0; z < zonesUsed_; ++z) {
+    uint16_t slot = zones_[z];
+    Symbol* symbol = slot <= count ? slots[slot - 1] : nullptr;
     if (symbol == nullptr || symbol->kind != SK_COMMON) continue;
     SymbolTable* members = static_cast<CommonZone*>(symbol)->members;
     if (members == nullptr) continue;
@@ -166,18 +255,22 @@ Symbol* SymbolTable::Find(const char* name, int16_t dataType, int16_t kind, bool
 }
 
 Symbol* SymbolTable::FindAnyHere(const char* name, uint16_t length) {
-  for (uint16_t i = 0; i < count; ++i) {
-    Symbol* symbol = slots[i];
-    if (symbol == nullptr) continue;
-    if (symbol->kind == SK_COMMON) {
-      SymbolTable* members = static_cast<CommonZone*>(symbol)->members;
-      if (members == nullptr) continue;
-      if (Symbol* hit = members->FindAnyHere(name, length)) return hit;
-    } else if (sameName(*symbol, name, length)) {
-      return symbol;
-    }
+  // The first in slot order: a symbol of the name, or a member of a zone
+  // that comes before it.
+  uint16_t best = 0;
+  ForEachNamed(name, length, [&](uint16_t slot) {
+    if (slots[slot - 1]->kind != SK_COMMON && (best == 0 || slot < best)) best = slot;
+  });
+  for (uint16_t z = 0; z < zonesUsed_; ++z) {
+    uint16_t slot = zones_[z];
+    if (best != 0 && slot > best) continue;
+    Symbol* symbol = slot <= count ? slots[slot - 1] : nullptr;
+    if (symbol == nullptr || symbol->kind != SK_COMMON) continue;
+    SymbolTable* members = static_cast<CommonZone*>(symbol)->members;
+    if (members == nullptr) continue;
+    if (Symbol* hit = members->FindAnyHere(name, length)) return hit;
   }
-  return nullptr;
+  return best != 0 ? slots[best - 1] : nullptr;
 }
 
 Symbol* SymbolTable::FindAny(const char* name) {
@@ -231,7 +324,7 @@ void SymbolTable::DefineLabel(const char* name, CodeEmitter& emitter) {
     return;
   }
   if (label->state == LABEL_DEFINED) {
-    ReportCodegenError(emitter.Reporter(), CGERR_LABEL_DEFINED, name);
+    ReportCodegenError(emitter.Reporter(), ERR_LABEL_DEFINED, name);
     return;
   }
   label->state = LABEL_DEFINED;

@@ -22,8 +22,10 @@ using BuiltinLookup = Symbol* (*)(SymbolTable& global, const char* name, int16_t
 
 class SymbolTable {
  public:
-  // The most slots a table can hold.
-  static constexpr uint16_t MAX_SLOTS = 16383;
+  // The most slots a table can hold: slot numbers are 16-bit. A program
+  // with that many names could not fit its 64 KB image anyway, so the table
+  // reports 1052 beyond it.
+  static constexpr uint16_t MAX_SLOTS = 65534;
 
   // Null when memory ran out. Growth: slots added per growth step.
   static SymbolTable* Create(SymbolTable* parent, uint16_t growth);
@@ -35,9 +37,13 @@ class SymbolTable {
   SymbolTable(const SymbolTable&) = delete;
   SymbolTable& operator=(const SymbolTable&) = delete;
 
-  // Stores the symbol in the next slot, growing the slots when full; sets
-  // its table and index. False (991 reported) when the slots cannot grow.
+  // Stores the symbol in the next slot, growing the slots when full (by
+  // doubling, so growth is amortised); sets its table and index. False when
+  // the slots cannot grow (ERR_OUT_OF_MEMORY, or ERR_PROGRAM_TOO_BIG beyond
+  // MAX_SLOTS).
   bool Insert(Symbol* symbol);
+  // The symbol's name changed: finds it under the new one from now on.
+  void NameChanged(Symbol* symbol);
   // Clears the symbol's slot; count drops only when it was the last one.
   void Remove(Symbol* symbol);
   // Puts symbol into slot n (0-based, below count), destroying the symbol
@@ -70,7 +76,7 @@ class SymbolTable {
   // created here remembers the line and column of this first reference.
   uint16_t ReferenceLabel(const char* name, CodeEmitter& emitter);
   // Defines the label at the current code length and patches its chain; a
-  // second definition reports 1019 with the name.
+  // second definition reports ERR_LABEL_DEFINED with the name.
   void DefineLabel(const char* name, CodeEmitter& emitter);
 
   SymbolTable* Root();
@@ -103,6 +109,24 @@ class SymbolTable {
   Symbol** slots = nullptr;
 
  private:
+  // Names are found through an open-addressing hash of slot numbers (1-based,
+  // 0 empty), so lookups stay near constant time however many symbols a
+  // table holds. An entry whose slot no longer holds a symbol of that name
+  // is skipped and dropped at the next rehash. Without the hash (memory ran
+  // out) lookups scan the slots.
+  void IndexName(uint16_t slot);
+  bool Rehash(uint32_t size);
+  template <typename Visit>
+  void ForEachNamed(const char* name, uint16_t length, Visit visit) const;
+  uint16_t* hash_ = nullptr;
+  uint32_t hashSize_ = 0;  // a power of two, or 0
+  uint32_t hashUsed_ = 0;
+  bool hashFailed_ = false;
+  // Slot numbers of the COMMON zones, whose members are found too.
+  uint16_t* zones_ = nullptr;
+  uint16_t zonesUsed_ = 0, zonesSize_ = 0;
+  void NoteZone(uint16_t slot);
+
   Symbol* FindHere(const char* name, uint16_t length, int16_t dataType, int16_t kind,
                    bool sharedOnly);
   Symbol* FindAnyHere(const char* name, uint16_t length);

@@ -24,7 +24,6 @@ class MIREL_EXPORT BASICTIMER : public panekit::TIMER {
 namespace mirel::library {
 
 constexpr int TIMER_SLOTS = 16;
-constexpr int16_t ERR_NO_TIMERS = 100;
 
 // The machine's timer, or null.
 BASICTIMER* timerOf(const VM* vm);

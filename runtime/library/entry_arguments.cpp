@@ -10,7 +10,7 @@ namespace mirel::library {
 namespace {
 
 // Native address of `bytes` bytes of argument index, or null: omitted, or
-// unreadable (then 101 is raised and `readable` is false).
+// unreadable (then ERR_BAD_POINTER is raised and `readable` is false).
 const unsigned char* argumentBytes(const unsigned char* arguments, int index, uint32_t bytes,
                                    bool& readable) {
   readable = true;

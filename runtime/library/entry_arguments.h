@@ -1,7 +1,7 @@
 // Reading the argument block of a library entry and storing its result.
 // The block holds one 4-byte far address per parameter, first parameter
 // first; an omitted optional parameter is a null address. Every read is
-// bounds-checked: a bad address raises 101.
+// bounds-checked: a bad address raises ERR_BAD_POINTER.
 #pragma once
 #include <cstdint>
 #include <string_view>

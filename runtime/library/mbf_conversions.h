@@ -1,5 +1,5 @@
 // The Microsoft Binary Format conversions. This run time does not offer
-// them: each entry reports 73 "Nicht implementiert" and yields the neutral
+// them: each entry reports ERR_NOT_IMPLEMENTED "Nicht implementiert" and yields the neutral
 // value (0, or the empty text).
 #pragma once
 

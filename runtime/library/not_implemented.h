@@ -1,4 +1,4 @@
-// Library entries whose behaviour is still to come. Each reports 73
+// Library entries whose behaviour is still to come. Each reports ERR_NOT_IMPLEMENTED
 // "Nicht implementiert" and stores nothing, so a program that calls one
 // stops (or traps) cleanly. When an entry gets its real function, point its
 // record in the procedure tables there and remove the stand-in here.
@@ -13,9 +13,6 @@ void ATN(unsigned char* arguments, unsigned char* result);
 void COS(unsigned char* arguments, unsigned char* result);
 void CURRENCY(unsigned char* arguments, unsigned char* result);
 void DATE(unsigned char* arguments, unsigned char* result);
-void ERL(unsigned char* arguments, unsigned char* result);
-void ERR(unsigned char* arguments, unsigned char* result);
-void ERROR(unsigned char* arguments, unsigned char* result);
 void EXP(unsigned char* arguments, unsigned char* result);
 void HEX(unsigned char* arguments, unsigned char* result);
 void INSTR(unsigned char* arguments, unsigned char* result);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/library/error_entries.h"
 #include "runtime/library/mbf_conversions.h"
 #include "runtime/library/not_implemented.h"
 #include "runtime/library/print_entries.h"
@@ -20,9 +21,9 @@ const MRPROCDEF kStandardFunctions[STDFUNC_COUNT + 1] = {
     {"COS#XDD", p::COS},
     {"CURRENCY#XC", p::CURRENCY},
     {"DATE#XC", p::DATE},
-    {"ERL#XD", p::ERL},
-    {"ERR#XD", p::ERR},
-    {"ERROR#XVI", p::ERROR},
+    {"ERL#XD", ERL},
+    {"ERR#XD", ERR},
+    {"ERROR#XVI", ERROR},
     {"EXP#XDD", p::EXP},
     {"HEX#XCL", p::HEX},
     {"INSTR#XDIFF", p::INSTR},

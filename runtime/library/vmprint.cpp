@@ -20,7 +20,6 @@ namespace mirel::library {
 
 namespace {
 
-constexpr short ERR_BAD_CHANNEL = 52;
 constexpr uint32_t LONGEST_CAPTURE = 32767;
 
 // Window styles of the button sets 0..5 (without the modal bit).
@@ -87,7 +86,7 @@ void VMPRINT::FLUSH(char* buffer, short size) {
       if (!title.assign(text)) VM::SETERROR(ERR_OUT_OF_MEMORY);
     } else if (channel != 0) {
       LineOutput output = channel == PRINTER_CHANNEL ? g_printerOutput : g_fileOutput;
-      short error = vm ? output(*vm, channel, line.view()) : ERR_BAD_CHANNEL;
+      short error = vm ? output(*vm, channel, line.view()) : short(ERR_BAD_CHANNEL);
       if (error != 0) VM::SETERROR(error);
     } else {
       DISPLAY(line.view());
@@ -159,10 +158,15 @@ void VMPRINT::WRITE(std::string_view text) {
 }
 
 void VMPRINT::DISPLAY(std::string_view text) {
-  if (display.append(text)) return;
-  // No memory for more screen text: show what was gathered, then go on.
-  FLUSHDISPLAY();
-  if (!display.append(text)) VM::SETERROR(ERR_OUT_OF_MEMORY);
+  if (!display.append(text)) {
+    // No memory for more screen text: show what was gathered, then go on.
+    FLUSHDISPLAY();
+    if (!display.append(text)) {
+      VM::SETERROR(ERR_OUT_OF_MEMORY);
+      return;
+    }
+  }
+  panekit::screenTextGrown(display.view());
 }
 
 void VMPRINT::FLUSHDISPLAY() {
@@ -221,6 +225,16 @@ void VMPRINT::ENDSTATEMENT(VM& vm, char* buffer, short size) {
   }
   // An end without a beginning (a hand-made program) leaves the depth alone.
   if (vm.printDepth >= 0) --vm.printDepth;
+}
+
+void VMPRINT::ENDOPENSTATEMENTS(VM& vm) {
+  // What a statement gathered is delivered as a line of its own.
+  while (vm.printDepth >= 0 && vm.printer) {
+    vm.printer->pendingWidth = 0;
+    if (!vm.printer->line.empty()) vm.printer->ADD("\r\n");
+    ENDSTATEMENT(vm, nullptr, 0);
+  }
+  vm.printDepth = -1;
 }
 
 void VMPRINT::RELEASEALL(VM& vm) {

@@ -72,6 +72,10 @@ class MIREL_EXPORT VMPRINT {
   // returns the statement's printer, or null after raising 991.
   static VMPRINT* BEGINSTATEMENT(VM& vm, std::string_view format, short channel);
   static void ENDSTATEMENT(VM& vm, char* buffer, short size);
+  // Ends every open statement, innermost first, its gathered text as a line
+  // of its own: the machine calls it when an error abandons the statement
+  // that was printing.
+  static void ENDOPENSTATEMENTS(VM& vm);
   // A new printer for vm, or null when memory runs out.
   static VMPRINT* CREATE(VM* vm);
   // Destroys every printer of vm (showing what they gathered) and ends the
@@ -99,7 +103,7 @@ constexpr short PRINTER_CHANNEL = 256;
 // error code to raise.
 using LineOutput = short (*)(VM& vm, short channel, std::string_view line);
 // The file channels install the output for every channel but the printer,
-// the host the printer's. A channel without one reports 52.
+// the host the printer's. A channel without one reports ERR_BAD_CHANNEL.
 void setFileChannelOutput(LineOutput output);
 MIREL_EXPORT void setPrinterOutput(LineOutput output);
 

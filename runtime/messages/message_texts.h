@@ -17,10 +17,6 @@ constexpr uint16_t RES_INPUT_PROMPT = 30022;
 // "Fehler ": followed by the number, the text of a code without a message.
 constexpr uint16_t RES_GENERIC_ERROR = 30023;
 
-// Warning of the compiler: a source character has no Windows-1252 byte and
-// was replaced by '?'.
-constexpr int16_t WARN_CHARACTER_REPLACED = 2005;
-
 // The codes that have a message, in lookup order, ended by 0. A code not in
 // this list gets the generic text, even where a resource for it exists.
 extern const int16_t MESSAGE_CODES[];

@@ -4,18 +4,17 @@
 #include <cstring>
 #include <new>
 
+#include "common/error_codes.h"
 #include "common/memory_access.h"
 #include "runtime/values/mrstring.h"
-#include "runtime/vm/handlers.h"
 
 using corekit::FAR_NULL;
 using corekit::FarPtr;
 using mirel::load;
 using mirel::store;
+using enum mirel::ErrorCode;
 
 namespace {
-constexpr int16_t ERROR_BAD_BOUNDS = 9;
-constexpr int16_t ERROR_NO_MEMORY = 991;
 // A product of dimension extents this large is too big whatever follows;
 // saturating there keeps the product from wrapping back to a small number.
 constexpr uint64_t COUNT_CEILING = uint64_t(1) << 32;
@@ -36,7 +35,7 @@ MRARRAY::MRARRAY(short dims_, const short* bounds_, DATATYPE elementType_, short
       iterationSp(0) {
   if (dims_ < 0) {
     dims = 0;
-    error = ERROR_BAD_BOUNDS;
+    error = ERR_BAD_INDEX;
     return;
   }
   uint32_t bytes = uint32_t(dims_) * 4;
@@ -46,7 +45,7 @@ MRARRAY::MRARRAY(short dims_, const short* bounds_, DATATYPE elementType_, short
     corekit::farFree(bounds);
     bounds = FAR_NULL;
     dims = 0;
-    error = ERROR_NO_MEMORY;
+    error = ERR_OUT_OF_MEMORY;
     return;
   }
   if (bytes) std::memcpy(list, bounds_, bytes);
@@ -54,7 +53,7 @@ MRARRAY::MRARRAY(short dims_, const short* bounds_, DATATYPE elementType_, short
   for (int i = 0; i < dims_; ++i) {
     int lower = bounds_[2 * i], upper = bounds_[2 * i + 1];
     if (upper < lower) {
-      error = ERROR_BAD_BOUNDS;
+      error = ERR_BAD_INDEX;
       continue;
     }
     product *= uint64_t(upper - lower + 1);
@@ -63,7 +62,7 @@ MRARRAY::MRARRAY(short dims_, const short* bounds_, DATATYPE elementType_, short
   count = uint16_t(product);
   uint64_t total = product * uint16_t(elementSize_);
   if (total > MAX_SIZE)
-    error = ERROR_NO_MEMORY;
+    error = ERR_OUT_OF_MEMORY;
   else
     size = uint16_t(total);
 }
@@ -78,8 +77,6 @@ MRARRAY::~MRARRAY() {
     }
     corekit::farFree(data);
     data = FAR_NULL;
-    // An element operand of the last instruction may have lain in it.
-    mirel::vm::resetOperandCells();
   }
   corekit::farFree(bounds);
   bounds = FAR_NULL;
@@ -90,7 +87,7 @@ bool MRARRAY::MAKEDATA() {
   if (data == FAR_NULL && error == 0) {
     FarPtr block = corekit::farAllocZero(size);
     if (!block) {
-      error = ERROR_NO_MEMORY;
+      error = ERR_OUT_OF_MEMORY;
       return false;
     }
     data = block;

@@ -25,8 +25,8 @@ class MIREL_EXPORT MRARRAY {
   static constexpr uint32_t MAX_SIZE = 65000;
 
   // Copies dims pairs (lower, upper) from bounds and computes count and size.
-  // Afterwards error is 0, 9 (a dimension with upper < lower, or a negative
-  // dims) or 991 (no memory for the bounds, or storage above MAX_SIZE).
+  // Afterwards error is 0, ERR_BAD_INDEX (a dimension with upper < lower, or a negative
+  // dims) or ERR_OUT_OF_MEMORY (no memory for the bounds, or storage above MAX_SIZE).
   // The storage is not made yet.
   MRARRAY(short dims, const short* bounds, DATATYPE elementType, short elementSize,
           unsigned short initWord);

@@ -59,7 +59,7 @@ bool inOwnBlock(const MRSTRING& s, const char* p) {
 
 // Makes s an owned copy of the n bytes (n > 0) at src. A source inside the
 // block s owns is read before that block is released. On allocation
-// failure: error 991, s empty.
+// failure: ERR_OUT_OF_MEMORY, s empty.
 void takeCopy(MRSTRING& s, const void* src, uint32_t n, bool srcInOwnBlock) {
   if (!srcInOwnBlock) s.DELETE();
   FarPtr block = corekit::farAlloc(uint16_t(n + 1));
@@ -78,7 +78,7 @@ void takeCopy(MRSTRING& s, const void* src, uint32_t n, bool srcInOwnBlock) {
 
 // Gives a borrowed string its own copy before its characters change. False
 // when there is nothing to change (an empty string, or a borrowed text that
-// is gone: s becomes empty) or memory runs out (error 991, s unchanged).
+// is gone: s becomes empty) or memory runs out (ERR_OUT_OF_MEMORY, s unchanged).
 bool makeOwned(MRSTRING& s) {
   if (s.owned()) return true;
   uint32_t n;
@@ -264,9 +264,11 @@ int MRSTRING::operator==(const MRSTRING& other) const {
   uint32_t a, b;
   const unsigned char* x = viewOf(*this, a);
   const unsigned char* y = viewOf(other, b);
-  if (a != b) return int(a) - int(b);
-  if (a == 0) return 0;
-  return std::memcmp(x, y, a);
+  // Byte by byte as unsigned bytes; a prefix sorts before its extensions.
+  uint32_t common = a < b ? a : b;
+  int c = common == 0 ? 0 : std::memcmp(x, y, common);
+  if (c != 0) return c;
+  return int(a) - int(b);
 }
 
 int MRSTRING::operator+=(const MRSTRING& other) {

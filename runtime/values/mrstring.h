@@ -5,7 +5,7 @@
 // Characters are only ever read inside a live far block: a borrowed text
 // whose block is gone reads as the empty string. Negative lengths give the
 // empty string; texts measured up to their NUL are cut at 32767 bytes. A
-// failed allocation reports error 991 through VM::SETERROR.
+// failed allocation reports ERR_OUT_OF_MEMORY through VM::SETERROR.
 #pragma once
 #include <cstdint>
 
@@ -53,7 +53,7 @@ struct MIREL_EXPORT MRSTRING {
   short length() const { return short(info & MAXLEN); }
   bool owned() const { return (info & OWNED) != 0; }
   operator short() const { return length(); }
-  // Three-way: length first, then unsigned bytes.
+  // Three-way: byte by byte as unsigned bytes, a prefix before its extensions.
   int operator==(const MRSTRING& other) const;
   int operator+=(const MRSTRING& other);
 };

@@ -6,22 +6,50 @@
 
 namespace mirel::vm {
 
-// The instruction being executed (its raw operand words and mode).
-extern uint16_t g_operandA;
-extern uint16_t g_operandB;
-extern uint8_t g_mode;
+// The instruction being executed, as the step decoded it. TOP is its type.
+extern Instruction g_instruction;
+inline uint8_t instructionMode() { return g_instruction.modeByte & MODE_MASK; }
 
-// The 4-byte handle by which frame records name an image (0: the table of
-// images is full), and the image a handle names (null for a bad handle).
-uint32_t imageHandle(VMDATA* data);
-VMDATA* imageFromHandle(uint32_t handle);
+// The handle by which frame records name an image (0: the table of images
+// is full), and the image a handle names (null for a bad handle).
+uint16_t imageHandle(VMDATA* data);
+VMDATA* imageFromHandle(uint16_t handle);
 
-// Points every operand cell at a harmless idle cell (no memory operand).
-void resetOperandCells();
+// The 10-byte frame record VM::FRAME pushes and RET pops.
+#pragma pack(push, 1)
+struct FrameRecord {
+  uint16_t image;        // handle of the caller's image
+  uint16_t statementSp;  // the caller's statementSp
+  uint16_t fp;           // the caller's frame pointer
+  uint16_t returnPc;     // code address after the call; 0: back to the host
+  uint16_t pb;           // the caller's parameter base
+};
+#pragma pack(pop)
+static_assert(sizeof(FrameRecord) == 10);
 
 // Native address of n bytes of the current memory operand, or null after
 // raising the error for a bad operand.
 unsigned char* operandBytes(uint32_t n);
+// The same for an operand that must be a place (a variable the handler
+// writes or takes the address of): 992 when it is none.
+unsigned char* placeBytes(uint32_t n);
+
+// The stack from the machine's stack pointer on holds n bytes.
+inline bool stackHolds(const VM& m, uint32_t n) {
+  return m.stackBase != nullptr && uint32_t(m.sp) + n <= uint32_t(m.stackEnd - m.stackBase);
+}
+// Sets the stack pointer (and stackTop with it).
+inline void setSp(VM& m, uint16_t sp) {
+  m.sp = sp;
+  m.stackTop = m.stackBase + sp;
+}
+
+// The method in slot `slot` of the class object at `object`: its first word
+// (the class's table address) and the slot's code address (0: the class has
+// no procedure there). False when the object is null or dead, or its table
+// has no such slot; the caller decides what that means.
+bool findMethod(const VM& m, corekit::FarPtr object, int slot, unsigned char*& word,
+                uint16_t& procedure);
 
 // Reads the current operand as a double (value operands of types 0, 1, 3).
 inline double operandNumber() {
@@ -125,6 +153,7 @@ void opReturn();
 void opEnd();
 void opCall();
 void opLocals();
+void opReserve();
 void opRet();
 void opOnGoto();
 void opOnGosub();

@@ -13,7 +13,6 @@ namespace mirel::vm {
 
 namespace {
 
-constexpr int16_t ERR_ALREADY_DIMENSIONED = 8;
 // DIM takes as many dimensions as a declaration may have.
 constexpr int MAX_DIMENSIONS = 60;
 
@@ -72,16 +71,6 @@ bool elementAddress(VM& m, FarPtr& address, uint32_t& size, int16_t& error) {
   return closeReference(m, error) && ok;
 }
 
-// The 4-byte array variable of the current instruction, or null after
-// raising the error.
-unsigned char* arrayVariable() {
-  if (POPNDFAR == 0) {
-    NERROR = ERR_INTERNAL;  // not a place
-    return nullptr;
-  }
-  return operandBytes(4);
-}
-
 const struct HookInstaller {
   HookInstaller() { g_elementAddress = elementAddress; }
 } g_hookInstaller;
@@ -90,7 +79,7 @@ const struct HookInstaller {
 
 void opArray() {
   VM* m = CPU;
-  unsigned char* variable = arrayVariable();
+  unsigned char* variable = placeBytes(4);
   if (!variable) return;
   if (m->arrayNesting++ > 0 && !pushReference(*m)) return;
   m->arrayReg = load<FarPtr>(variable);
@@ -144,7 +133,7 @@ void opDim() {
   int16_t bounds[2 * MAX_DIMENSIONS];
   for (int i = 0; i < 2 * dims; ++i)
     if (!m->DOPOP(&bounds[i], DT_INTEGER)) return;
-  unsigned char* variable = arrayVariable();
+  unsigned char* variable = placeBytes(4);
   if (!variable) return;
   FarPtr created = createArrayObject(dims, bounds, DATATYPE(TOP), elementSize, classTable);
   MRARRAY* array = arrayAt(created);
@@ -167,7 +156,7 @@ void opDim() {
 
 void opErase() {
   VM* m = CPU;
-  unsigned char* variable = arrayVariable();
+  unsigned char* variable = placeBytes(4);
   if (!variable) return;
   m->arrayReg = load<FarPtr>(variable);
   if (m->arrayReg == 0) return;

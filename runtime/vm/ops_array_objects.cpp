@@ -16,11 +16,7 @@ namespace {
 
 void everyElement(bool construct) {
   VM* m = CPU;
-  if (POPNDFAR == 0) {
-    NERROR = ERR_INTERNAL;  // not a place
-    return;
-  }
-  unsigned char* variable = operandBytes(4);
+  unsigned char* variable = placeBytes(4);
   if (!variable) return;
   m->arrayReg = load<FarPtr>(variable);
   if (m->arrayReg == 0) {

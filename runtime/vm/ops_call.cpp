@@ -14,53 +14,64 @@ namespace mirel::vm {
 NativeInvoker g_nativeInvoker = nullptr;
 
 namespace {
-// Frame records hold the caller's image in 4 bytes: a handle into this table.
+// Frame records name the caller's image by a handle into this table. A
+// handle comes back when its image is unloaded and is given out again.
 constexpr unsigned MAX_IMAGES = 1024;
 VMDATA* g_images[MAX_IMAGES];
-unsigned g_imageCount = 0;
+unsigned g_imageCount = 0;  // slots ever used; the free ones among them are null
 
-constexpr int FRAME_SIZE = 10;
 constexpr int BUILTIN_ARG_BUFFER = 228;
 constexpr int RESULT_AREA = 32;
 }  // namespace
 
-uint32_t imageHandle(VMDATA* data) {
-  for (unsigned i = 0; i < g_imageCount; ++i)
-    if (g_images[i] == data) return i + 1;
-  if (g_imageCount == MAX_IMAGES) return 0;
-  g_images[g_imageCount] = data;
-  return ++g_imageCount;
+uint16_t imageHandle(VMDATA* data) {
+  unsigned freeSlot = MAX_IMAGES;
+  for (unsigned i = 0; i < g_imageCount; ++i) {
+    if (g_images[i] == data) return uint16_t(i + 1);
+    if (g_images[i] == nullptr && freeSlot == MAX_IMAGES) freeSlot = i;
+  }
+  if (freeSlot == MAX_IMAGES) {
+    if (g_imageCount == MAX_IMAGES) return 0;
+    freeSlot = g_imageCount++;
+  }
+  g_images[freeSlot] = data;
+  return uint16_t(freeSlot + 1);
 }
 
-VMDATA* imageFromHandle(uint32_t handle) {
+VMDATA* imageFromHandle(uint16_t handle) {
   return handle >= 1 && handle <= g_imageCount ? g_images[handle - 1] : nullptr;
 }
 
-void opCall() { CPU->CALLTO(g_operandA); }
+void releaseImageHandle(VMDATA* data) {
+  if (!data) return;
+  for (unsigned i = 0; i < g_imageCount; ++i)
+    if (g_images[i] == data) g_images[i] = nullptr;
+  while (g_imageCount > 0 && g_images[g_imageCount - 1] == nullptr) --g_imageCount;
+}
+
+void opCall() { CPU->CALLTO(g_instruction.operandA); }
 
 void opRet() {
   VM* m = CPU;
-  uint32_t size = uint32_t(m->stackEnd - m->stackBase);
-  if (m->stackBase == nullptr || uint32_t(m->fp) + FRAME_SIZE > size) {
+  if (m->stackBase == nullptr ||
+      uint32_t(m->fp) + sizeof(FrameRecord) > uint32_t(m->stackEnd - m->stackBase)) {
     NERROR = ERR_STACK_OVERFLOW;
     return;
   }
-  const unsigned char* frame = m->stackBase + m->fp;
-  VMDATA* caller = imageFromHandle(load<uint32_t>(frame));
-  uint16_t callerFp = load<uint16_t>(frame + 4);
-  uint16_t ret = load<uint16_t>(frame + 6);
-  uint16_t callerPb = load<uint16_t>(frame + 8);
+  FrameRecord frame;
+  std::memcpy(&frame, m->stackBase + m->fp, sizeof frame);
+  VMDATA* caller = imageFromHandle(frame.image);
   if (!caller) {
     NERROR = ERR_INTERNAL;
     return;
   }
-  m->sp = uint16_t(m->fp + FRAME_SIZE + g_operandA);
-  m->stackTop = m->stackBase + m->sp;
-  m->fp = callerFp;
-  m->pb = callerPb;
+  setSp(*m, uint16_t(m->fp + sizeof(FrameRecord) + g_instruction.operandA));
+  m->fp = frame.fp;
+  m->pb = frame.pb;
+  m->statementSp = frame.statementSp;
   if (caller != m->image) m->setImage(caller);
-  if (ret != 0)
-    m->JUMPTO(ret);
+  if (frame.returnPc != 0)
+    m->JUMPTO(frame.returnPc);
   else
     m->running = 0;
 }
@@ -68,23 +79,19 @@ void opRet() {
 }  // namespace mirel::vm
 
 unsigned char VM::FRAME() {
-  uint32_t handle = imageHandle;
-  if (handle == 0) {
+  if (imageHandle == 0) {
     ERRCODE = ERR_INTERNAL;
     return 0;
   }
-  if (sp < FRAME_SIZE || stackBase == nullptr || sp > stackEnd - stackBase) {
+  if (sp < sizeof(FrameRecord) || !stackHolds(*this, 0)) {
     ERRCODE = ERR_STACK_OVERFLOW;
     return 0;
   }
+  const FrameRecord frame{uint16_t(imageHandle), statementSp, fp, pc, pb};
   pb = sp;
-  sp = uint16_t(sp - FRAME_SIZE);
-  stackTop = stackBase + sp;
-  store<uint32_t>(stackTop, handle);
-  store<uint16_t>(stackTop + 4, fp);
-  store<uint16_t>(stackTop + 6, pc);
-  store<uint16_t>(stackTop + 8, pb);
-  fp = sp;
+  setSp(*this, uint16_t(sp - sizeof(FrameRecord)));
+  std::memcpy(stackTop, &frame, sizeof frame);
+  fp = statementSp = sp;
   return 1;
 }
 
@@ -146,8 +153,7 @@ void VM::CALLTO(uint16_t target) {
   LINKENTRY& e = image->linkTable[index];
   PLASTFUNC = e.name ? e.name : "";
   if (accType != DT_STRING) acc.string = MRSTRING{0, 0};
-  uint32_t stackSize = uint32_t(stackEnd - stackBase);
-  bool argsInside = stackBase && uint32_t(sp) + e.argBytes <= stackSize;
+  bool argsInside = stackHolds(*this, e.argBytes);
   switch (e.linkKind) {
     case LINKKIND_MODULE:
       if (!e.module || !corekit::farResolve(e.module->code, e.module->codeSize)) {
@@ -229,10 +235,7 @@ void VM::CALLTO(uint16_t target) {
       ERRCODE = ERR_INTERNAL;
       break;
   }
-  if (argsInside) {
-    sp = uint16_t(sp + e.argBytes);
-    stackTop = stackBase + sp;
-  }
+  if (argsInside) setSp(*this, uint16_t(sp + e.argBytes));
   THISVM = saved;
 }
 
@@ -255,11 +258,12 @@ void VM::CALLBASIC(const unsigned char* arguments, short count, uint16_t entry) 
 unsigned char VM::CALLSUB(short target) {
   VM* m = THISVM;
   if (!m) return 0;
-  uint16_t savedSp = m->sp, savedPc = m->pc;
+  uint16_t savedSp = m->sp, savedPc = m->pc, savedStatementSp = m->statementSp;
   unsigned char* savedIp = m->ip;
   unsigned char* savedTop = m->stackTop;
   int16_t ret = -1;
   if (!m->DOPUSH(&ret, DT_INTEGER)) return 0;
+  m->statementSp = m->sp;
   m->pc = uint16_t(target);
   m->ip = m->codeBase ? m->codeBase + m->pc : nullptr;
   short result = 0;
@@ -267,6 +271,7 @@ unsigned char VM::CALLSUB(short target) {
     result = m->STEP();
   } while (result == 0 && m->pc != 0xFFFF && m->running);
   m->sp = savedSp;
+  m->statementSp = savedStatementSp;
   m->pc = savedPc;
   m->ip = savedIp;
   m->stackTop = savedTop;

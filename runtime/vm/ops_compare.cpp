@@ -33,7 +33,7 @@ static void compare() {
   }
   int c = DOSTRINGCOMPARE(m->acc.string);
   m->acc.string.DELETE();
-  if (g_mode == AM_ACCPOP) POPNDSTR->DELETE();
+  if (instructionMode() == AM_ACCPOP) POPNDSTR->DELETE();
   m->acc.number = relationHolds(R, c) ? TRUE_VALUE : FALSE_VALUE;
   m->accType = DT_DOUBLE;
 }

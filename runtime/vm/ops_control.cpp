@@ -1,4 +1,6 @@
 // Jumps, GOSUB, computed jumps, SELECT CASE and the statement bookkeeping.
+#include <cmath>
+
 #include "common/opcodes.h"
 #include "runtime/vm/handlers.h"
 
@@ -7,41 +9,57 @@ using namespace mirel::vm;
 
 namespace mirel::vm {
 
-void opJmp() { CPU->JUMPTO(g_operandA); }
+void opJmp() { CPU->JUMPTO(g_instruction.operandA); }
 void opJf() {
-  if (CPU->acc.number == 0.0) CPU->JUMPTO(g_operandA);
+  if (CPU->acc.number == 0.0) CPU->JUMPTO(g_instruction.operandA);
 }
 void opJt() {
-  if (CPU->acc.number != 0.0) CPU->JUMPTO(g_operandA);
+  if (CPU->acc.number != 0.0) CPU->JUMPTO(g_instruction.operandA);
+}
+
+// Pushes a GOSUB return address; the subroutine's statements find it there.
+static bool pushReturnAddress(VM& m, uint16_t address) {
+  if (!m.DOPUSH(&address, DT_INTEGER)) return false;
+  m.statementSp = m.sp;
+  return true;
 }
 
 void opGosub() {
   VM* m = CPU;
-  uint16_t ret = m->pc;
-  if (m->DOPUSH(&ret, DT_INTEGER)) m->JUMPTO(g_operandA);
+  if (pushReturnAddress(*m, m->pc)) m->JUMPTO(g_instruction.operandA);
 }
 
+// An empty stack holds no return address: a program's RETURN without GOSUB
+// (3). A pop past the end of a stack that is not empty means the stack is
+// damaged (990, from DOPOP).
 void opReturn() {
   VM* m = CPU;
+  if (m->stackBase != nullptr && m->stackBase + m->sp == m->stackEnd) {
+    NERROR = ERR_RETURN_WITHOUT_GOSUB;
+    return;
+  }
   uint16_t ret;
   if (!m->DOPOP(&ret, DT_INTEGER)) return;
-  m->JUMPTO(g_operandA != 0 ? g_operandA : ret);
+  m->statementSp = m->sp;
+  m->JUMPTO(g_instruction.operandA != 0 ? g_instruction.operandA : ret);
 }
 
 void opEnd() { CPU->running = 0; }
-void opLine() { CPU->image->currentLine = g_operandA; }
-void opRestore() { CPU->image->dataPointer = g_operandA; }
+void opLine() { CPU->image->currentLine = g_instruction.operandA; }
+void opRestore() { CPU->image->dataPointer = g_instruction.operandA; }
 
 // ON n GOTO / GOSUB: a table of operandB code addresses follows the instruction.
 static void onJump(bool gosub) {
   VM* m = CPU;
-  int n = truncToInt16(m->acc.number);
-  if (n < 0 || n > 255) {
+  // Outside 0..255 before any narrowing: 65537 must not become 1.
+  double value = std::trunc(m->acc.number);
+  if (!(value >= 0.0 && value <= 255.0)) {
     NERROR = ERR_ILLEGAL_CALL;
     return;
   }
-  if (n < 1 || n > g_operandB) {
-    m->JUMPTO(g_operandA);
+  int n = int(value);
+  if (n < 1 || n > g_instruction.operandB) {
+    m->JUMPTO(g_instruction.operandA);
     return;
   }
   uint32_t at = uint32_t(m->pc) + 2u * uint32_t(n - 1);
@@ -50,10 +68,7 @@ static void onJump(bool gosub) {
     return;
   }
   uint16_t target = load<uint16_t>(m->codeBase + at);
-  if (gosub) {
-    uint16_t ret = g_operandA;
-    if (!m->DOPUSH(&ret, DT_INTEGER)) return;
-  }
+  if (gosub && !pushReturnAddress(*m, g_instruction.operandA)) return;
   m->JUMPTO(target);
 }
 
@@ -67,11 +82,12 @@ void opSelect() {
   m->selectValue = m->acc;
   m->selectType = m->accType;
   if (m->accType == DT_STRING) m->acc.string = MRSTRING{0, 0};
+  m->statementSp = m->sp;
 }
 
 void opCase() {
   VM* m = CPU;
-  uint16_t relation = g_operandB;
+  uint16_t relation = g_instruction.operandB;
   if (relation > CASE_ALWAYS) {
     NERROR = ERR_INTERNAL;
     return;
@@ -109,7 +125,8 @@ void opCase() {
   }
   m->selectType = type;
   if (!m->DOPOP(&m->selectValue, DATATYPE(type))) return;
-  m->JUMPTO(g_operandA);
+  m->statementSp = m->sp;
+  m->JUMPTO(g_instruction.operandA);
 }
 
 }  // namespace mirel::vm

@@ -107,7 +107,7 @@ void opPush() {
 
 void opPop() {
   VM* m = CPU;
-  if (g_mode == AM_ACC) {
+  if (instructionMode() == AM_ACC) {
     // Into the accumulator: a string there is released first, the popped
     // value's kind becomes the accumulator's.
     m->accReleaseString();
@@ -155,24 +155,27 @@ void opPushStrPtr() {
   CPU->DOPUSH(&address, DT_REFERENCE);
 }
 
-void opLocals() {
-  VM* m = CPU;
-  uint16_t n = g_operandA;
-  if (n == 0) return;
-  if (m->sp < n || m->stackBase == nullptr || m->stackBase + m->sp > m->stackEnd) {
+// Reserves n zeroed bytes on the stack.
+static bool reserve(VM& m, uint16_t n) {
+  if (n == 0) return true;
+  if (m.sp < n || !stackHolds(m, 0)) {
     NERROR = ERR_STACK_OVERFLOW;
-    return;
+    return false;
   }
-  m->sp = uint16_t(m->sp - n);
-  m->stackTop = m->stackBase + m->sp;
-  std::memset(m->stackTop, 0, n);
+  setSp(m, uint16_t(m.sp - n));
+  std::memset(m.stackTop, 0, n);
+  return true;
 }
 
-void opDrop() {
+// A procedure's locals stay for its statements; RESERVE's bytes are a
+// temporary of the statement that reserves them.
+void opLocals() {
   VM* m = CPU;
-  m->sp = uint16_t(m->sp + g_operandA);
-  m->stackTop = m->stackBase + m->sp;
+  if (reserve(*m, g_instruction.operandA)) m->statementSp = m->sp;
 }
+void opReserve() { reserve(*CPU, g_instruction.operandA); }
+
+void opDrop() { setSp(*CPU, uint16_t(CPU->sp + g_instruction.operandA)); }
 
 void opSetFixLen() { FIXLEN = *POPNDINT; }
 
@@ -185,7 +188,7 @@ void opFreeStr() {
   POPNDSTR->DELETE();
 }
 
-void opLdimm() { CPU->accSetNumber(int16_t(g_operandA)); }
+void opLdimm() { CPU->accSetNumber(int16_t(g_instruction.operandA)); }
 
 void opSetObj() {
   unsigned char* p = operandBytes(4);

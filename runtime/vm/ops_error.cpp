@@ -1,5 +1,6 @@
 // ON ERROR and RESUME: arming the handler and leaving it.
 #include "common/opcodes.h"
+#include "runtime/vm/code_walk.h"
 #include "runtime/vm/handlers.h"
 
 using namespace mirel;
@@ -9,41 +10,77 @@ namespace mirel::vm {
 
 void opOnError() {
   VM* m = CPU;
-  m->image->errorHandler = g_operandA;
+  m->image->errorHandler = g_instruction.operandA;
   // ON ERROR GOTO 0 inside a handler also forgets the error.
-  if (g_operandA == 0 && g_operandB == 0 && m->inHandler) m->err = m->erl = 0;
+  if (g_instruction.operandA == 0 && g_instruction.operandB == 0 && m->inHandler)
+    m->err = m->erl = 0;
 }
 
-static bool startsStatement(const VM& m, uint32_t a) {
-  return (m.codeBase[a + 5] & STMT_FLAG) != 0;
+namespace {
+
+bool startsStatement(const unsigned char* code, uint32_t at) {
+  return (code[at + 5] & STMT_FLAG) != 0;
 }
+
+// The header jump of an IF (JF, JT) and SELECT name in operandB where a
+// statement that fails before them continues on RESUME NEXT: after the
+// whole IF or SELECT, not in a branch whose test never ran. 0: the next
+// statement.
+uint16_t skipTarget(const unsigned char* in) {
+  uint8_t opcode = in[4];
+  if (opcode != OP_JF && opcode != OP_JT && opcode != OP_SELECT) return 0;
+  return load<uint16_t>(in + 2);
+}
+
+}  // namespace
 
 void opResume() {
   VM* m = CPU;
-  if (!m->inHandler) NERROR = 20;  // RESUME without an error; the instruction goes on
+  const bool handled = m->inHandler != 0;
+  if (!handled) NERROR = ERR_RESUME_WITHOUT_ERROR;  // the instruction goes on
   m->inHandler = 0;
-  uint32_t a = m->resumePC;
   m->err = m->erl = 0;
-  uint32_t codeSize = m->image->codeSize;
-  if (a > codeSize) a = codeSize - codeSize % INSTRUCTION_SIZE;
-  // Back to the first instruction of the failing statement.
-  while (a != 0) {
-    a -= INSTRUCTION_SIZE;
-    if (startsStatement(*m, a)) break;
+  const unsigned char* code = m->codeBase;
+  const uint32_t codeSize = m->image->codeSize;
+  const uint32_t failed = m->resumePC >= INSTRUCTION_SIZE ? m->resumePC - INSTRUCTION_SIZE : 0;
+
+  // The failing statement: the last statement start up to the failing instruction.
+  uint32_t statement = 0;
+  walkInstructions(code, codeSize, 0, [&](uint32_t at) {
+    if (at > failed) return true;
+    if (startsStatement(code, at)) statement = at;
+    return false;
+  });
+
+  uint32_t target = statement;
+  if (g_instruction.operandA == RESUME_NEXT && g_instruction.operandB == RESUME_NEXT) {
+    // The rest of the failing statement decides where it would have gone:
+    // past a whole IF or SELECT whose test failed, along a JMP that ends it
+    // (out of an IF branch or a CASE body), else to the next statement.
+    uint16_t skip = 0;
+    uint32_t last = statement;
+    target = walkInstructions(code, codeSize, nextInstruction(code, statement), [&](uint32_t at) {
+      if (startsStatement(code, at)) return true;
+      if (at > failed && skip == 0) skip = skipTarget(code + at);
+      last = at;
+      return false;
+    });
+    if (skip != 0)
+      target = skip;
+    else if (last > failed && code[last + 4] == OP_JMP)
+      target = load<uint16_t>(code + last);
+    else if (target >= codeSize)
+      m->running = 0;  // no statement after the last one
+  } else if (g_instruction.operandA != 0) {
+    target = g_instruction.operandA;
   }
-  if (g_operandA == RESUME_NEXT && g_operandB == RESUME_NEXT) {
-    for (;;) {
-      a += INSTRUCTION_SIZE;
-      if (a + INSTRUCTION_SIZE > codeSize) {
-        m->running = 0;
-        break;
-      }
-      if (startsStatement(*m, a)) break;
-    }
-  } else if (g_operandA != 0) {
-    a = g_operandA;
+  // The statement goes on with the stack it found: the failed one's
+  // temporaries are gone.
+  if (handled) {
+    setSp(*m, m->resumeSp);
+    m->statementSp = m->resumeSp;
   }
-  if (m->running) m->JUMPTO(uint16_t(a));
+  if (m->running) m->JUMPTO(uint16_t(target));
 }
 
 }  // namespace mirel::vm

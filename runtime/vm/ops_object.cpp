@@ -9,8 +9,8 @@ using namespace mirel::vm;
 
 namespace mirel::vm {
 
-// The slot count of the virtual table at code address t and the address of
-// its slot word k, or false when t does not name a VTABLE instruction.
+// The slot count of the virtual table at code address t and its slot word
+// k, or false when t does not name a VTABLE instruction.
 static bool tableSlot(const VM& m, uint16_t t, int k, uint16_t& slots, uint16_t& procedure) {
   uint32_t codeSize = m.image->codeSize;
   if (uint32_t(t) + INSTRUCTION_SIZE > codeSize || m.codeBase[t + 4] != OP_VTABLE) return false;
@@ -23,29 +23,34 @@ static bool tableSlot(const VM& m, uint16_t t, int k, uint16_t& slots, uint16_t&
   return true;
 }
 
+bool findMethod(const VM& m, FarPtr object, int slot, unsigned char*& word, uint16_t& procedure) {
+  word = corekit::farResolve(object, 2);
+  uint16_t t = word ? load<uint16_t>(word) : 0;
+  uint16_t slots = 0;
+  procedure = 0;
+  return t != 0 && tableSlot(m, t, slot, slots, procedure) && slot < slots;
+}
+
+// A null or dead object has no methods; only its destructor may be missing.
+static bool deadObject(const unsigned char* word) { return !word || load<uint16_t>(word) == 0; }
+
 void opVtable() {
   VM* m = CPU;
   m->accSetNumber(double(uint16_t(m->pc - INSTRUCTION_SIZE)));
-  m->JUMPTO(g_operandA);
+  m->JUMPTO(g_instruction.operandA);
 }
 
 void opCallVirt() {
   VM* m = CPU;
-  int k = g_operandA;
-  if (m->stackBase == nullptr || uint32_t(m->sp) + 4 > uint32_t(m->stackEnd - m->stackBase)) {
+  int k = g_instruction.operandA;
+  if (!stackHolds(*m, 4)) {
     NERROR = ERR_STACK_OVERFLOW;
     return;
   }
-  FarPtr object = load<FarPtr>(m->stackTop);
-  unsigned char* word = corekit::farResolve(object, 2);
-  uint16_t t = word ? load<uint16_t>(word) : 0;
-  if (t == 0) {
-    if (k != 1) NERROR = ERR_UNDEFINED_OBJECT;
-    return;
-  }
-  uint16_t slots, p;
-  if (!tableSlot(*m, t, k, slots, p) || k >= slots) {
-    NERROR = ERR_UNDEFINED_OBJECT;
+  unsigned char* word;
+  uint16_t p;
+  if (!findMethod(*m, load<FarPtr>(m->stackTop), k, word, p)) {
+    if (k != 1 || !deadObject(word)) NERROR = ERR_UNDEFINED_OBJECT;
     return;
   }
   if (k == 1) store<uint16_t>(word, 0);
@@ -87,15 +92,10 @@ void opDestructPtr() {
 }  // namespace mirel::vm
 
 void VM::GOVIRT(FarPtr object, short slot) {
-  unsigned char* word = corekit::farResolve(object, 2);
-  uint16_t t = word ? load<uint16_t>(word) : 0;
-  if (t == 0) {
-    if (slot != 1) ERRCODE = ERR_UNDEFINED_OBJECT;
-    return;
-  }
-  uint16_t slots, p;
-  if (!tableSlot(*this, t, slot, slots, p) || slot >= slots) {
-    ERRCODE = ERR_UNDEFINED_OBJECT;
+  unsigned char* word;
+  uint16_t p;
+  if (!findMethod(*this, object, slot, word, p)) {
+    if (slot != 1 || !deadObject(word)) ERRCODE = ERR_UNDEFINED_OBJECT;
     return;
   }
   if (p == 0) {

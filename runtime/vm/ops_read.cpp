@@ -2,6 +2,7 @@
 // executes it with a nested step, which loads its constant into the
 // accumulator; the statement's following ST stores it.
 #include "common/opcodes.h"
+#include "runtime/vm/code_walk.h"
 #include "runtime/vm/handlers.h"
 
 using namespace mirel;
@@ -10,32 +11,29 @@ using namespace mirel::vm;
 namespace mirel::vm {
 
 namespace {
-constexpr int16_t ERR_READ_WITHOUT_DATA = 4;
 constexpr uint8_t DATA_FAMILY_MASK = 0xF8;
 }  // namespace
 
 void opRead() {
   VM* m = CPU;
   VMDATA* image = m->image;
-  const DATATYPE wanted = TOP;
-  uint32_t at = image->dataPointer;
-  while (at + INSTRUCTION_SIZE <= image->codeSize &&
-         (m->codeBase[at + 4] & DATA_FAMILY_MASK) != OP_DATA)
-    at += INSTRUCTION_SIZE;
-  if (at + INSTRUCTION_SIZE > image->codeSize) {
+  const unsigned char* code = m->codeBase;
+  uint32_t at = walkInstructions(code, image->codeSize, image->dataPointer, [&](uint32_t a) {
+    return (code[a + 4] & DATA_FAMILY_MASK) == OP_DATA;
+  });
+  if (at >= image->codeSize) {
     NERROR = ERR_READ_WITHOUT_DATA;
     return;
   }
   image->dataPointer = uint16_t(at + INSTRUCTION_SIZE);
-  const DATATYPE found = DATATYPE(m->codeBase[at + 4] & 7);
+  const DATATYPE found = DATATYPE(code[at + 4] & 7);
 
   // The nested step executes a DATA instruction, never a READ, so it nests
   // exactly one level. It must only load: a timer event is not delivered in
   // it and the program's error handler is not entered from it (an error of
   // the item becomes READ's own, below).
+  const Instruction read = g_instruction;
   const uint16_t resume = m->pc;
-  const uint16_t operandA = g_operandA, operandB = g_operandB;
-  const uint8_t mode = g_mode;
   const uint8_t timerEnabled = m->timerEnabled;
   const uint16_t errorHandler = image->errorHandler;
   m->timerEnabled = 0;
@@ -45,15 +43,14 @@ void opRead() {
   image->errorHandler = errorHandler;
   m->timerEnabled = timerEnabled;
   m->JUMPTO(resume);
-  g_operandA = operandA;
-  g_operandB = operandB;
-  g_mode = mode;
-  TOP = wanted;
+  g_instruction = read;
+  TOP = DATATYPE(operandType(read.opcode));
   if (failure != 0) {
     NERROR = failure;
     return;
   }
   // A string item for a number or the reverse.
+  const DATATYPE wanted = TOP;
   if ((wanted >= DT_STRING) != (found >= DT_STRING)) NERROR = ERR_TYPE_MISMATCH;
 }
 

@@ -8,23 +8,11 @@ using namespace mirel::vm;
 
 namespace mirel::vm {
 
-namespace {
-// The 4-byte pointer variable of the current instruction, or null after
-// raising the error.
-unsigned char* pointerVariable() {
-  if (POPNDFAR == 0) {
-    NERROR = ERR_INTERNAL;  // not a place
-    return nullptr;
-  }
-  return operandBytes(4);
-}
-}  // namespace
-
 void opNew() {
   VM* m = CPU;
   int16_t size;
   if (!m->DOPOP(&size, DT_INTEGER)) return;
-  unsigned char* variable = pointerVariable();
+  unsigned char* variable = placeBytes(4);
   if (!variable) return;
   // The size is a 16-bit count of bytes: records up to 65535 bytes.
   FarPtr block = corekit::farAllocZero(uint16_t(size));
@@ -37,7 +25,7 @@ void opNew() {
 }
 
 void opDispose() {
-  unsigned char* variable = pointerVariable();
+  unsigned char* variable = placeBytes(4);
   if (!variable) return;
   FarPtr block = load<FarPtr>(variable);
   // The variable is cleared first: it may lie inside the record itself.
@@ -49,7 +37,6 @@ void opDispose() {
     return;
   }
   corekit::farFree(block);
-  resetOperandCells();  // no cell may point into the released record
 }
 
 }  // namespace mirel::vm

@@ -15,14 +15,14 @@ void opOnTimer() {
     NERROR = ERR_ILLEGAL_CALL;
     return;
   }
-  m->image->timerHandler = g_operandA;
+  m->image->timerHandler = g_instruction.operandA;
   m->timerPending = m->timerEnabled = 0;
   m->STARTTIMER(uint32_t(truncToInt32(seconds * 1000.0)));
 }
 
 void opTimerCtl() {
   VM* m = CPU;
-  switch (g_operandA) {
+  switch (g_instruction.operandA) {
     case TIMER_OFF:
       m->timerEnabled = 0;
       break;

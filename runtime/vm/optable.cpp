@@ -70,7 +70,7 @@ struct Tables {
         {OP_ONGOTO, opOnGoto},
         {OP_ONGOSUB, opOnGosub},
         {OP_SELECT, opSelect},
-        {OP_RESERVE, opLocals},
+        {OP_RESERVE, opReserve},
         {OP_VTABLE, opVtable},
         {OP_LDIMM, opLdimm},
         {OP_CALLVIRT, opCallVirt},

@@ -15,108 +15,99 @@ using namespace mirel;
 
 namespace mirel::vm {
 
-uint16_t g_operandA;
-uint16_t g_operandB;
-uint8_t g_mode;
+Instruction g_instruction;
 ElementAddressFn g_elementAddress = nullptr;
 
 namespace {
-// Scratch cells for immediate and accumulator operands.
-int16_t g_scratch16;
-int32_t g_scratch32;
-double g_scratchDouble;
+// Where immediate and accumulator operands are copied for the handler: one
+// 8-byte cell for 16-bit, 32-bit and double values, and the string of
+// addressing mode 22, released after the instruction.
+alignas(8) ACCUMULATOR g_scratch;
 MRSTRING g_scratchString;
-// Where the cells that an operand does not set point: never at memory that
-// may have been released since an earlier instruction.
+// Where the cells point when an instruction has no operand: never at memory
+// that an earlier instruction may have released since.
 alignas(8) unsigned char g_idleCell[8];
 
-// Points every cell at the memory operand at `address` (available bytes there).
-void memoryCells(FarPtr address, uint32_t available) {
-  unsigned char* native = corekit::farResolve(address, 1);
+// Points every cell at the operand at `native`; `address` and `available`
+// describe a memory operand (0 and 0 for any other).
+inline void pointCells(void* native, FarPtr address, uint32_t available) {
+  auto* bytes = static_cast<unsigned char*>(native);
   POPNDFAR = address;
   POPNDSIZE = available;
-  POPNDINT = reinterpret_cast<i16u*>(native);
-  POPNDLNG = reinterpret_cast<i32u*>(native);
-  POPNDDBL = reinterpret_cast<f64u*>(native);
-  POPNDCHAR = native;
-  POPNDSTR = reinterpret_cast<MRSTRING*>(native);
+  POPNDINT = reinterpret_cast<i16u*>(bytes);
+  POPNDLNG = reinterpret_cast<i32u*>(bytes);
+  POPNDDBL = reinterpret_cast<f64u*>(bytes);
+  POPNDCHAR = bytes;
+  POPNDSTR = reinterpret_cast<MRSTRING*>(bytes);
 }
+inline void pointCellsIdle() { pointCells(g_idleCell, 0, 0); }
 
 // Bytes an operand of each type must have at its address; a FIXLEN field
 // is checked against FIXLEN by the handlers that read it.
 constexpr uint8_t MIN_OPERAND_SIZE[8] = {2, 4, 4, 8, 6, 1, 4, 4};
-}  // namespace
 
-void resetOperandCells() {
-  POPNDINT = reinterpret_cast<i16u*>(g_idleCell);
-  POPNDLNG = reinterpret_cast<i32u*>(g_idleCell);
-  POPNDDBL = reinterpret_cast<f64u*>(g_idleCell);
-  POPNDCHAR = g_idleCell;
-  POPNDSTR = reinterpret_cast<MRSTRING*>(g_idleCell);
-  POPNDFAR = 0;
-  POPNDSIZE = 0;
+// Modes 22 and 31: the accumulator, or a copy of it, by TOP. Mode 22 then
+// pops the left operand, pushed before the right one came to the accumulator.
+inline bool accumulatorOperand(VM& m, uint8_t mode) {
+  switch (TOP) {
+    case DT_INTEGER:
+      store<int16_t>(g_scratch.bytes, truncToInt16(m.acc.number));
+      pointCells(g_scratch.bytes, 0, 0);
+      break;
+    case DT_LONG:
+      store<int32_t>(g_scratch.bytes, truncToInt32(m.acc.number));
+      pointCells(g_scratch.bytes, 0, 0);
+      break;
+    case DT_DOUBLE:
+      if (mode == AM_ACC) {
+        pointCells(m.acc.bytes, 0, 0);
+      } else {
+        g_scratch.number = m.acc.number;
+        pointCells(g_scratch.bytes, 0, 0);
+      }
+      break;
+    case DT_STRING:
+      if (mode == AM_ACC) {
+        pointCells(m.acc.bytes, 0, 0);
+      } else {
+        g_scratchString = m.acc.string;
+        m.acc.string = MRSTRING{0, 0};
+        BTOS = 1;
+        pointCells(&g_scratchString, 0, 0);
+      }
+      break;
+    default:
+      NERROR = ERR_INTERNAL;
+      return false;
+  }
+  return mode == AM_ACC || m.DOPOP(&m.acc, TOP);
 }
 
-unsigned char* operandBytes(uint32_t n) {
-  if (POPNDFAR != 0 && n <= POPNDSIZE) return POPNDCHAR;
-  if (NERROR == 0) NERROR = ERR_BAD_POINTER;
-  return nullptr;
+// Modes 27 and 29: the INTEGER operandA, or the LONG operandA + 65536 * operandB.
+inline void immediateOperand() {
+  if (TOP == DT_INTEGER)
+    store<int16_t>(g_scratch.bytes, int16_t(g_instruction.operandA));
+  else
+    store<uint32_t>(g_scratch.bytes,
+                    uint32_t(g_instruction.operandA) | (uint32_t(g_instruction.operandB) << 16));
+  pointCells(g_scratch.bytes, 0, 0);
 }
 
-// The operand stage: computes the operand of the instruction by its mode.
-// Returns false after raising the error of a bad operand.
-static inline bool prepareOperand(VM& m, uint8_t mode) {
-  FarPtr address;
-  int16_t failure = ERR_INTERNAL;
+// The address of a memory operand, or false after raising its error.
+inline bool memoryOperandAddress(VM& m, uint8_t mode, FarPtr& address, int16_t& failure) {
+  const uint16_t a = g_instruction.operandA, b = g_instruction.operandB;
+  failure = ERR_INTERNAL;
   switch (mode) {
     case AM_OBJECT:
       if (m.objectReg == 0) {
         NERROR = ERR_BAD_POINTER;
         return false;
       }
-      address = corekit::farAdd(m.objectReg, g_operandB);
+      address = corekit::farAdd(m.objectReg, b);
       failure = ERR_BAD_POINTER;
-      break;
-    case AM_ACCPOP:
-    case AM_ACC:
-      switch (TOP) {
-        case DT_INTEGER:
-          g_scratch16 = truncToInt16(m.acc.number);
-          POPNDINT = &g_scratch16;
-          break;
-        case DT_LONG:
-          g_scratch32 = truncToInt32(m.acc.number);
-          POPNDLNG = &g_scratch32;
-          break;
-        case DT_DOUBLE:
-          if (mode == AM_ACC) {
-            POPNDDBL = &m.acc.number;
-          } else {
-            g_scratchDouble = m.acc.number;
-            POPNDDBL = &g_scratchDouble;
-          }
-          break;
-        case DT_STRING:
-          if (mode == AM_ACC) {
-            POPNDSTR = &m.acc.string;
-          } else {
-            g_scratchString = m.acc.string;
-            m.acc.string = MRSTRING{0, 0};
-            BTOS = 1;
-            POPNDSTR = &g_scratchString;
-          }
-          break;
-        default:
-          NERROR = ERR_INTERNAL;
-          return false;
-      }
-      POPNDFAR = 0;
-      POPNDSIZE = 0;
-      // The left operand was pushed before the right one came to the accumulator.
-      if (mode == AM_ACCPOP && !m.DOPOP(&m.acc, TOP)) return false;
       return true;
     case AM_BYREF: {
-      unsigned char* slot = corekit::farResolve(m.stackFarAt(uint16_t(m.pb + g_operandA)), 4);
+      unsigned char* slot = corekit::farResolve(m.stackFarAt(uint16_t(m.pb + a)), 4);
       if (!slot) {
         NERROR = ERR_INTERNAL;
         return false;
@@ -126,16 +117,16 @@ static inline bool prepareOperand(VM& m, uint8_t mode) {
         NERROR = ERR_BAD_POINTER;
         return false;
       }
-      address = corekit::farAdd(stored, g_operandB);
+      address = corekit::farAdd(stored, b);
       failure = ERR_BAD_POINTER;
-      break;
+      return true;
     }
     case AM_STACK:
-      address = m.stackFarAt(uint16_t(m.sp + g_operandA + g_operandB));
-      break;
+      address = m.stackFarAt(uint16_t(m.sp + a + b));
+      return true;
     case AM_FRAME:
-      address = m.stackFarAt(uint16_t(m.fp + g_operandA + g_operandB));
-      break;
+      address = m.stackFarAt(uint16_t(m.fp + a + b));
+      return true;
     case AM_ELEMENT: {
       if (m.arrayReg == 0) {
         NERROR = ERR_NO_ARRAY;
@@ -147,38 +138,64 @@ static inline bool prepareOperand(VM& m, uint8_t mode) {
         NERROR = error;
         return false;
       }
-      address = corekit::farAdd(address, g_operandB);
+      address = corekit::farAdd(address, b);
       failure = ERR_BAD_POINTER;
-      break;
+      return true;
     }
+    case AM_CONST:
+      address = corekit::farAdd(m.image->constants, a + b);
+      return true;
+    default:  // AM_DATA and the COMMON zones
+      address = corekit::farAdd(m.image->zoneBase[mode], a + b);
+      return true;
+  }
+}
+
+}  // namespace
+
+unsigned char* operandBytes(uint32_t n) {
+  if (POPNDFAR != 0 && n <= POPNDSIZE) return POPNDCHAR;
+  if (NERROR == 0) NERROR = ERR_BAD_POINTER;
+  return nullptr;
+}
+
+unsigned char* placeBytes(uint32_t n) {
+  if (POPNDFAR != 0) return operandBytes(n);
+  NERROR = ERR_INTERNAL;  // not a place
+  return nullptr;
+}
+
+// The operand stage: points every operand cell at the operand of the
+// instruction, by its mode. Returns false after raising the error of a bad
+// operand (the cells are then idle).
+static inline bool prepareOperand(VM& m, uint8_t mode) {
+  switch (mode) {
     case AM_NONE:
+      pointCellsIdle();
       return true;
     case AM_IMMCODE:
     case AM_IMM:
-      if (TOP == DT_INTEGER) {
-        g_scratch16 = int16_t(g_operandA);
-        POPNDINT = &g_scratch16;
-      } else {
-        g_scratch32 = int32_t(uint32_t(g_operandA) | (uint32_t(g_operandB) << 16));
-        POPNDLNG = &g_scratch32;
-      }
-      POPNDFAR = 0;
-      POPNDSIZE = 0;
+      immediateOperand();
       return true;
-    case AM_CONST:
-      address = corekit::farAdd(m.image->constants, g_operandA + g_operandB);
+    case AM_ACCPOP:
+    case AM_ACC:
+      if (accumulatorOperand(m, mode)) return true;
       break;
-    default:  // AM_DATA and the COMMON zones
-      address = corekit::farAdd(m.image->zoneBase[mode], g_operandA + g_operandB);
-      break;
+    default: {
+      FarPtr address;
+      int16_t failure;
+      if (!memoryOperandAddress(m, mode, address, failure)) break;
+      uint32_t available = corekit::farRemaining(address);
+      if (available < MIN_OPERAND_SIZE[TOP]) {
+        NERROR = failure;
+        break;
+      }
+      pointCells(corekit::farResolve(address, 1), address, available);
+      return true;
+    }
   }
-  uint32_t available = corekit::farRemaining(address);
-  if (available < MIN_OPERAND_SIZE[TOP]) {
-    NERROR = failure;
-    return false;
-  }
-  memoryCells(address, available);
-  return true;
+  pointCellsIdle();
+  return false;
 }
 
 }  // namespace mirel::vm
@@ -233,7 +250,7 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
   STOPTIMER();
   printDepth = -1;
   printer = VMPRINT::CREATE(this);
-  resetOperandCells();
+  statementSp = resumeSp = sp;
   THISVM = saved;
 }
 
@@ -246,7 +263,6 @@ VM::~VM() {
   corekit::farFree(stackFar);
   stackFar = 0;
   stackBase = stackTop = stackEnd = nullptr;
-  resetOperandCells();  // no cell may point into this machine any more
   THISVM = nullptr;
 }
 
@@ -311,54 +327,81 @@ unsigned char VM::DOPOP(void* destination, DATATYPE type) {
   return 1;
 }
 
-short VM::STEP() {
-  if (!running) return 0;
-  if (timerPending && timerEnabled && image && image->timerHandler != 0) {
-    // A timer event enters the program like a GOSUB; no instruction runs.
-    if (DOPUSH(&pc, DT_INTEGER)) JUMPTO(image->timerHandler);
-    timerPending = timerEnabled = 0;
-  } else if (codeBase == nullptr || uint32_t(pc) + INSTRUCTION_SIZE > image->codeSize) {
-    NERROR = ERR_INTERNAL;  // execution ran outside the code section
-  } else {
-    const unsigned char* in = codeBase + pc;
-    ip = const_cast<unsigned char*>(in);
-    pc = uint16_t(pc + INSTRUCTION_SIZE);
-    g_operandA = load<uint16_t>(in);
-    g_operandB = load<uint16_t>(in + 2);
-    uint8_t opcode = in[4];
-    g_mode = in[5] & MODE_MASK;
-    TOP = DATATYPE(operandType(opcode));
-    if (prepareOperand(*this, g_mode) && NERROR == 0) {
-      CPU = this;
-      (opcode < 120 ? OPTABLE1[opcode] : OPTABLE2[opcode - 120])();
-    }
-    if (BTOS) {
-      BTOS = 0;
-      g_scratchString.DELETE();
-    }
+// The phases of a step.
+namespace {
+
+// Timer delivery: the event enters the program like a GOSUB; no
+// instruction of the program runs in this step.
+inline void deliverTimerEvent(VM& m) {
+  if (m.DOPUSH(&m.pc, DT_INTEGER)) {
+    m.statementSp = m.sp;
+    m.JUMPTO(m.image->timerHandler);
   }
-  // Error processing.
-  short result = 0;
+  m.timerPending = m.timerEnabled = 0;
+}
+
+// Fetch and decode, the operand stage and the handler.
+inline void executeInstruction(VM& m) {
+  const unsigned char* in = m.codeBase + m.pc;
+  m.ip = const_cast<unsigned char*>(in);
+  m.pc = uint16_t(m.pc + INSTRUCTION_SIZE);
+  g_instruction = decodeInstruction(in);
+  TOP = DATATYPE(operandType(g_instruction.opcode));
+  if (prepareOperand(m, instructionMode()) && NERROR == 0) {
+    CPU = &m;
+    const uint8_t opcode = g_instruction.opcode;
+    (opcode < 120 ? OPTABLE1[opcode] : OPTABLE2[opcode - 120])();
+  }
+  // The string right operand of mode 22 lives for one instruction.
+  if (BTOS) {
+    BTOS = 0;
+    g_scratchString.DELETE();
+  }
+}
+
+// Error processing: takes the step's error, if any; returns the code to
+// report (0 when there was none, it was the stop request, or the handler took it).
+inline short takeError(VM& m) {
   if (ERRCODE == 0) ERRCODE = NERROR;
   NERROR = 0;
-  if (ERRCODE != 0) {
-    if (ERRCODE == ERR_STOP) {
-      running = 0;
-    } else {
-      result = ERRCODE;
-      err = ERRCODE;
-      erl = int16_t(image ? image->currentLine : 0);
-    }
-    ERRCODE = 0;
-    if (inHandler || err >= FIRST_FATAL_ERROR) {
-      running = 0;
-    } else if (result != 0 && image && image->errorHandler != 0 && running) {
-      inHandler = 1;
-      resumePC = pc;
-      JUMPTO(image->errorHandler);
-      result = 0;
-    }
+  if (ERRCODE == 0) return 0;
+  short result = 0;
+  if (ERRCODE == ERR_STOP) {
+    m.running = 0;
+  } else {
+    result = ERRCODE;
+    m.err = ERRCODE;
+    m.erl = int16_t(m.image ? m.image->currentLine : 0);
   }
+  ERRCODE = 0;
+  if (m.inHandler || m.err >= FIRST_FATAL_ERROR) {
+    m.running = 0;
+  } else if (result != 0 && m.image && m.image->errorHandler != 0 && m.running) {
+    // The failed statement is abandoned: its open array reference and PRINT
+    // statements end here, and RESUME finds it again by resumePC.
+    m.inHandler = 1;
+    m.resumePC = m.pc;
+    m.resumeSp = m.statementSp;
+    m.arrayNesting = 0;
+    m.arrayReg = 0;
+    if (m.printDepth >= 0) VMPRINT::ENDOPENSTATEMENTS(m);
+    m.JUMPTO(m.image->errorHandler);
+    result = 0;
+  }
+  return result;
+}
+
+}  // namespace
+
+short VM::STEP() {
+  if (!running) return 0;
+  if (timerPending && timerEnabled && image && image->timerHandler != 0)
+    deliverTimerEvent(*this);
+  else if (codeBase != nullptr && uint32_t(pc) + INSTRUCTION_SIZE <= image->codeSize)
+    executeInstruction(*this);
+  else
+    NERROR = ERR_INTERNAL;  // execution ran outside the code section
+  short result = takeError(*this);
   ip = codeBase ? codeBase + pc : nullptr;
   return result;
 }
@@ -372,15 +415,17 @@ short VM::RUN() {
   while (running) {
     if ((++count & 31) == 0 && application) application->processPendingMessages();
     result = STEP();
-    if (result == 0 && debugger && running && uint32_t(pc) + INSTRUCTION_SIZE <= image->codeSize) {
+    if (result != 0) break;
+    // Between steps the debugger sees the next instruction before it runs.
+    if (debugger && running && uint32_t(pc) + INSTRUCTION_SIZE <= image->codeSize) {
       uint8_t modeByte = codeBase[pc + 5];
+      short line = short(image->currentLine);
       if (modeByte & BREAK_FLAG) {
-        if (!debugger->Notify(1, short(image->currentLine))) return 0;
+        if (!debugger->Notify(NOTIFY_BREAKPOINT, line)) return 0;
       } else if ((modeByte & STMT_FLAG) && stepping) {
-        if (!debugger->Notify(2, short(image->currentLine))) return 0;
+        if (!debugger->Notify(NOTIFY_STATEMENT, line)) return 0;
       }
     }
-    if (result != 0) break;
   }
   if (result == 0) running = 1;
   return result;
@@ -388,7 +433,6 @@ short VM::RUN() {
 
 void VM::CLEAR(FarPtr base, const CleanupEntry* list) {
   if (!list) return;
-  resetOperandCells();  // the cells may point into what is released here
   for (; list->kind != CLEAN_END; ++list) {
     FarPtr slotFar = corekit::farAdd(base, list->offset);
     switch (list->kind) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/datatype.h"
+#include "common/error_codes.h"
 #include "common/image.h"
 #include "common/memory_access.h"
 #include "common/visibility.h"
@@ -19,24 +20,27 @@ class VMPRINT;
 class VMIOSYS;
 class MRIDIALOG;
 
-// Error codes the machine itself raises.
-enum MachineError : int16_t {
-  ERR_ILLEGAL_CALL = 5,
-  ERR_OVERFLOW = 6,
-  ERR_BAD_INDEX = 9,
-  ERR_NO_ARRAY = 10,
-  ERR_DIVISION_BY_ZERO = 11,
-  ERR_TYPE_MISMATCH = 13,
-  ERR_NOT_IMPLEMENTED = 73,
-  ERR_BAD_POINTER = 101,
-  ERR_STACK_OVERFLOW = 990,
-  ERR_OUT_OF_MEMORY = 991,
-  ERR_INTERNAL = 992,
-  ERR_UNDEFINED_OBJECT = 993,
-  ERR_UNKNOWN_LINK = 994,
-  ERR_STOP = 9999,
-};
-constexpr int16_t FIRST_FATAL_ERROR = 990;
+// The machine and the run-time library name error codes without the
+// namespace.
+using enum mirel::ErrorCode;
+using mirel::FIRST_FATAL_ERROR;
+
+// How an error travels.
+//
+// During a step two cells collect the error: NERROR, set by the operand
+// stage and the opcode handlers, and ERRCODE, set through VM::SETERROR by
+// the run-time library, stack operations and calls; ERRCODE wins. Both are
+// 0 between steps. At the end of the step the error is taken: 9999 stops
+// the machine quietly; any other code goes to `err`, with the current line
+// in `erl` (the program reads them as ERR and ERL). A code of 990 or more,
+// or any error while `inHandler` is set, stops the machine. Otherwise, with
+// an ON ERROR handler armed, the machine remembers where the failing
+// statement was (`resumePC`, `resumeSp`), sets `inHandler` and goes on at
+// the handler; the step then reports 0. Without a handler the step reports
+// the code and the machine could go on with the next instruction. RESUME
+// clears `inHandler`, `err` and `erl` and continues at the failing
+// statement, the one after it, or a label, with the stack as that
+// statement found it.
 
 // The accumulator: a double, or an MRSTRING in its first 6 bytes.
 union ACCUMULATOR {
@@ -50,36 +54,43 @@ using OPHANDLER = void (*)();
 
 class MIREL_EXPORT VM {
  public:
-  mirel::VMDATA* image;
-  unsigned char* ip;  // native address of the current instruction
-  unsigned char* stackTop;
-  unsigned char* stackBase;
-  unsigned char* stackEnd;
-  corekit::FarPtr arrayReg;  // the current MRARRAY, null when none
-  corekit::FarPtr objectReg;
+  mirel::VMDATA* image;       // program executed; switched by calls into other modules
+  unsigned char* ip;          // native address of the current instruction
+  unsigned char* stackTop;    // stackBase + sp: the first byte of the top slot
+  unsigned char* stackBase;   // the stack block; the stack grows toward it
+  unsigned char* stackEnd;    // stackBase + the image's stack size
+  corekit::FarPtr arrayReg;   // array register: the current MRARRAY, null when none
+  corekit::FarPtr objectReg;  // object register: base of addressing mode 21
   ACCUMULATOR acc;
-  ACCUMULATOR selectValue;
-  int16_t err;
-  int16_t erl;
-  uint16_t pc;
-  uint16_t sp;
-  uint16_t fp;
-  uint16_t pb;
-  int16_t dimCounter;
-  int16_t linearIndex;
-  int16_t accType;
-  int16_t selectType;
-  uint16_t resumePC;
-  int16_t arrayNesting;
-  uint8_t inHandler;
-  uint8_t running;
-  uint8_t timerPending;
-  uint8_t timerEnabled;
-  int16_t printDepth;
+  ACCUMULATOR selectValue;  // test value of the innermost SELECT CASE
+  int16_t err;              // ERR: code of the last error taken
+  int16_t erl;              // ERL: the line where it happened
+  uint16_t pc;              // code address of the instruction after the current one
+  uint16_t sp;              // stack pointer, offset from stackBase
+  uint16_t fp;              // frame pointer of the current procedure
+  uint16_t pb;              // parameter base of the current procedure
+  int16_t dimCounter;       // array register: subscripts applied so far
+  int16_t linearIndex;      // array register: linear element index
+  int16_t accType;          // DT_DOUBLE or DT_STRING
+  int16_t selectType;       // type of selectValue
+  uint16_t resumePC;        // pc when the ON ERROR handler was entered
+  int16_t arrayNesting;     // open array references
+  uint8_t inHandler;        // an ON ERROR handler runs
+  uint8_t running;          // the machine may execute
+  uint8_t timerPending;     // the timer's interval has elapsed
+  uint8_t timerEnabled;     // timer events may be delivered
+  int16_t printDepth;       // nesting of open PRINT statements, -1 when none
   VMPRINT* printer;
   VMIOSYS* files;
   panekit::APPLICATION* application;
-  MRIDIALOG* currentDialog;
+  MRIDIALOG* currentDialog;  // the dialog the program works with
+
+  // The stack pointer as the current statement found it. Only what lives
+  // across statements moves it: GOSUB and RETURN, SELECT and the CASE that
+  // ends it, frames and their locals, timer events. Frame records keep the
+  // caller's value.
+  uint16_t statementSp;
+  uint16_t resumeSp;  // statementSp of the statement that failed
 
   // Cached for the step: the far stack block, the image's code base and the
   // image's handle in frame records (0: none could be given).
@@ -180,3 +191,11 @@ short MRRUN_STACKSPACE(short size);
 
 // Handler for every slot without an operation.
 void OP_INVALID();
+
+namespace mirel::vm {
+// How native procedures (link kind 1 with command 0) are called: the
+// external-call layer installs it; while it is null such a call reports 992.
+extern NativeInvoker g_nativeInvoker;
+// Gives back the frame-record handle of an image that is being unloaded.
+MIREL_EXPORT void releaseImageHandle(VMDATA* data);
+}  // namespace mirel::vm

@@ -1,20 +1,22 @@
 // Debugger breakpoints and the host objects a program reaches.
 #include "common/opcodes.h"
+#include "runtime/vm/code_walk.h"
 #include "runtime/vm/handlers.h"
 
 using namespace mirel;
 
-// Changes BREAK_FLAG on the first LINE instruction of `line`.
+// Changes BREAK_FLAG on the first LINE instruction of `line` (never on the
+// words of an inline table that look like one).
 static unsigned char markLine(VM& m, short line, bool set) {
   if (!m.codeBase) return 0;
-  for (uint32_t at = 0; at + INSTRUCTION_SIZE <= m.image->codeSize; at += INSTRUCTION_SIZE) {
-    unsigned char* in = m.codeBase + at;
-    if (in[4] == OP_LINE && load<int16_t>(in) == line) {
-      in[5] = uint8_t(set ? in[5] | BREAK_FLAG : in[5] & ~BREAK_FLAG);
-      return 1;
-    }
-  }
-  return 0;
+  const uint32_t codeSize = m.image->codeSize;
+  uint32_t at = mirel::vm::walkInstructions(m.codeBase, codeSize, 0, [&](uint32_t a) {
+    return m.codeBase[a + 4] == OP_LINE && load<int16_t>(m.codeBase + a) == line;
+  });
+  if (at >= codeSize) return 0;
+  unsigned char& modeByte = m.codeBase[at + 5];
+  modeByte = uint8_t(set ? modeByte | BREAK_FLAG : modeByte & ~BREAK_FLAG);
+  return 1;
 }
 
 unsigned char VM::SETBP(short line) { return markLine(*this, line, true); }

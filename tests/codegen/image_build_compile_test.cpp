@@ -17,7 +17,7 @@ const char* const SOURCE = "START:\nGOSUB SUB1\nGOTO START\nSUB1:\nRETURN\n";
 bool Loads(PROGRAMIMAGE* image) {
   LoadError error;
   LoadedProgram* program = loadProgram(&image, 1, nullptr, nullptr, error);
-  EXPECT_EQ(error.code, LOAD_OK) << error.argument;
+  EXPECT_EQ(error.code, ERR_NONE) << error.argument;
   unloadProgram(program);
   return program != nullptr;
 }

@@ -148,7 +148,7 @@ class ImageBuild : public CodegenTest {
   static bool Loads(PROGRAMIMAGE* const* images, int count) {
     LoadError error;
     LoadedProgram* program = loadProgram(images, count, nullptr, nullptr, error);
-    EXPECT_EQ(error.code, LOAD_OK) << error.argument;
+    EXPECT_EQ(error.code, ERR_NONE) << error.argument;
     unloadProgram(program);
     return program != nullptr;
   }

@@ -153,8 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
     Stores, AssignTest,
     ::testing::Values(
         AssignCase{"X = X + 1", {"INC.D DATA 0"}}, AssignCase{"X = 1 + X", {"INC.D DATA 0"}},
-        AssignCase{"I = I - 1", {"DEC.I DATA 24"}}, AssignCase{"X = X - -1", {"INC.D DATA 0"}},
-        AssignCase{"X = X + -1", {"DEC.D DATA 0"}},
+        // INTEGER and LONG are stepped by a store, which checks the range.
+        AssignCase{"I = I - 1", {"LD.I DATA 24", "SUB.D CONST 1", "ST.I DATA 24"}},
+        AssignCase{"X = X - -1", {"INC.D DATA 0"}}, AssignCase{"X = X + -1", {"DEC.D DATA 0"}},
         AssignCase{"X = X + 2", {"LD.D DATA 0", "ADD.D CONST 2", "ST.D DATA 0"}},
         AssignCase{"X = Y + 1", {"LD.D DATA 8", "ADD.D CONST 1", "ST.D DATA 0"}},
         AssignCase{"A(1) = A(2) + 1",
@@ -286,8 +287,8 @@ TEST_P(StepTest, StepsTheVariable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, StepTest,
-    ::testing::Values(StepCase{1, "I", {"INC.I DATA 24"}, 0},
-                      StepCase{-1, "X", {"DEC.D DATA 0"}, 0},
+    ::testing::Values(StepCase{1, "I", {"LD.I DATA 24", "ADD.I IMM 1", "ST.I DATA 24"}, 0},
+                      StepCase{1, "X", {"INC.D DATA 0"}, 0}, StepCase{-1, "X", {"DEC.D DATA 0"}, 0},
                       StepCase{2, "I", {"LD.I DATA 24", "ADD.I IMM 2", "ST.I DATA 24"}, 0},
                       StepCase{-0.5, "X", {"LD.D DATA 0", "SUB.D CONST 0.5", "ST.D DATA 0"}, 0},
                       StepCase{40000, "I", {"LD.I DATA 24", "ADD.I IMM 1", "ST.I DATA 24"}, 6}));

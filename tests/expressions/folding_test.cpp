@@ -138,8 +138,9 @@ TEST_P(TextFoldingTest, FoldedAndComputedComparisonsAgree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Comparisons, TextFoldingTest,
-    ::testing::Values(TextCase{"B", ">", "A", -1}, TextCase{"AB", ">", "B", -1},
-                      TextCase{"Z", "<", "AA", -1}, TextCase{"ABC", "<", "ABD", -1},
+    ::testing::Values(TextCase{"B", ">", "A", -1}, TextCase{"AB", ">", "B", 0},
+                      TextCase{"Z", "<", "AA", 0}, TextCase{"kohl", "<", "m", -1},
+                      TextCase{"ab", ">", "a", -1}, TextCase{"ABC", "<", "ABD", -1},
                       TextCase{"", "<", "A", -1}, TextCase{"\xE4", ">", "a", -1},
                       TextCase{"abc", "=", "abc", -1}, TextCase{"abc", "<>", "abd", -1},
                       TextCase{"abc", ">=", "abcd", 0}, TextCase{"ab", "<=", "ab", -1}));

@@ -212,7 +212,7 @@ TEST(BuiltinResolver, AnUnknownLibraryCallFailsTheLoadWithItsName) {
   LoadError error;
   ProgramPtr program = load(b, error);
   EXPECT_EQ(program, nullptr);
-  EXPECT_EQ(error.code, LOAD_PROCEDURE_NOT_FOUND);
+  EXPECT_EQ(error.code, ERR_PROCEDURE_NOT_FOUND);
   EXPECT_STREQ(error.argument, "NOSUCH#XDD");
 }
 

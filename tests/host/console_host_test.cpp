@@ -96,3 +96,63 @@ TEST(ConsoleHost, AnswerListsAreParsedStrictly) {
     }
   }
 }
+
+TEST(ConsoleHost, CompletedLinesAreWrittenAtOnceAndTheBoxWritesTheRest) {
+  ScriptedConsole console("", {});
+  console.host.screenTextGrown("one\r\n");
+  EXPECT_EQ(console.written(), "one\n");
+  console.host.screenTextGrown("one\r\ntwo");  // no line end yet
+  EXPECT_EQ(console.written(), "one\n");
+  console.host.screenTextGrown("one\r\ntwo\r");  // the LF may still follow the CR
+  EXPECT_EQ(console.written(), "one\n");
+  console.host.screenTextGrown("one\r\ntwo\r\nthree");
+  EXPECT_EQ(console.written(), "one\ntwo\n");
+  EXPECT_EQ(console.box("one\r\ntwo\r\nthree"), 1);
+  EXPECT_EQ(console.written(), "one\ntwo\nthree\n");  // the bytes of the whole box
+  // The next screen text starts afresh.
+  console.host.screenTextGrown("four\r\n");
+  EXPECT_EQ(console.box("four\r\n"), 1);
+  EXPECT_EQ(console.written(), "one\ntwo\nthree\nfour\n");
+}
+
+TEST(ConsoleHost, ABoxWhoseTextIsNotTheStreamedTextIsShownWhole) {
+  ScriptedConsole console("", {});
+  console.host.screenTextGrown("old\r\n");
+  EXPECT_EQ(console.box("other"), 1);
+  EXPECT_EQ(console.written(), "old\nother\n");
+}
+
+TEST(ConsoleHost, GatheredTextIsWrittenOnDemand) {
+  ScriptedConsole console("", {});
+  console.host.screenTextGrown("a\r\npart");
+  console.host.writeGathered();
+  EXPECT_EQ(console.written(), "a\npart\n");
+}
+
+TEST(ConsoleHost, InTheTerminalOnlyBoxesWithATitleOrAChoiceWait) {
+  // An OK box without a title reads nothing: the typed line stays for the next box.
+  ScriptedConsole console("x\n2\n", {}, /*plain=*/false);
+  EXPECT_EQ(console.host.showMessageBox(
+                {panekit::BOX_MESSAGE, panekit::BUTTONS_OK, 1, "hello", "", nullptr}),
+            1);
+  EXPECT_EQ(console.written(), "hello\n");
+  // A choice: a wrong answer gets a hint, then the answer is taken.
+  EXPECT_EQ(console.host.showMessageBox(
+                {panekit::BOX_QUERY, panekit::BUTTONS_YES_NO, 2, "sure?", "Frage 1", nullptr}),
+            2);
+  EXPECT_EQ(console.written(),
+            "hello\n"
+            "sure?\n"
+            "-- Frage: Frage 1 --\n"
+            "[1] Ja  [2] Nein  (Enter: Nein)? "
+            "Please answer 1 for Ja or 2 for Nein, or press Enter for Nein.\n"
+            "[1] Ja  [2] Nein  (Enter: Nein)? ");
+}
+
+TEST(ConsoleHost, InTheTerminalEnterOrTheEndOfInputGiveTheDefaultButton) {
+  ScriptedConsole console("\n", {}, /*plain=*/false);
+  panekit::MessageBoxRequest box{
+      panekit::BOX_WARNING, panekit::BUTTONS_YES_NO_CANCEL, 3, "?", "", nullptr};
+  EXPECT_EQ(console.host.showMessageBox(box), 3);
+  EXPECT_EQ(console.host.showMessageBox(box), 3);
+}

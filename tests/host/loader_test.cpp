@@ -152,7 +152,7 @@ TEST_P(DamagedBlock, IsRefusedWithoutReadingOutside) {
   PROGRAMIMAGE* list[] = {image.get()};
   LoadedProgram* program = loadProgram(list, 1, &resolver, nullptr, error);
   EXPECT_EQ(program, nullptr);
-  EXPECT_EQ(error.code, LOAD_BAD_MODULE);
+  EXPECT_EQ(error.code, ERR_BAD_MODULE);
   EXPECT_EQ(corekit::farLiveBlocks(), blocksBefore);  // nothing left behind
   unloadProgram(program);
 }
@@ -176,7 +176,7 @@ TEST(Loader, BlockVersions) {
     uint16_t version;
     int16_t code;
   };
-  for (Case c : {Case{0x0100, LOAD_FILE_TOO_OLD}, Case{0x0102, LOAD_BAD_MODULE}}) {
+  for (Case c : {Case{0x0100, ERR_FILE_TOO_OLD}, Case{0x0102, ERR_BAD_MODULE}}) {
     ImageBuilder builder;
     builder.setVersion(c.version);
     Loaded loaded({builder.image()});
@@ -192,7 +192,7 @@ TEST(Loader, ImageWithoutModuleIsRefused) {
   PROGRAMIMAGE* list[] = {image.get()};
   LoadError error;
   EXPECT_EQ(loadProgram(list, 1, nullptr, nullptr, error), nullptr);
-  EXPECT_EQ(error.code, LOAD_BAD_MODULE);
+  EXPECT_EQ(error.code, ERR_BAD_MODULE);
   EXPECT_STREQ(error.argument, "test.bas");
 }
 
@@ -301,7 +301,7 @@ TEST(Loader, AZoneDeclaredDifferentlyIsRefused) {
       ImageBuilder second = withZone("two.bas", "SHARED", c.size, 1, c.cleanup);
       Loaded loaded({first.image(), second.image()});
       EXPECT_EQ(loaded.program, nullptr) << c.what;
-      EXPECT_EQ(loaded.error.code, LOAD_ZONE_MISMATCH) << c.what;
+      EXPECT_EQ(loaded.error.code, ERR_ZONE_MISMATCH) << c.what;
       EXPECT_STREQ(loaded.error.argument, "SHARED") << c.what;
     }
     EXPECT_EQ(corekit::farLiveBlocks(), blocksBefore) << c.what;
@@ -313,7 +313,7 @@ TEST(Loader, TwoZonesWithOneNumberAreRefused) {
   int16_t z2 = b.zone("Z2", 4, 3);
   b.cleanup(z2, 3, {});
   Loaded loaded({b.image()});
-  EXPECT_EQ(loaded.error.code, LOAD_BAD_MODULE);
+  EXPECT_EQ(loaded.error.code, ERR_BAD_MODULE);
 }
 
 // ---------------------------------------------------------------- linking
@@ -363,7 +363,7 @@ TEST(Loader, AnUnknownProcedureIsReportedByName) {
     b.external(b.codeArea(), c.name, 0, 4);
     Loaded loaded({b.image()});
     EXPECT_EQ(loaded.program, nullptr) << c.name;
-    EXPECT_EQ(loaded.error.code, LOAD_PROCEDURE_NOT_FOUND) << c.name;
+    EXPECT_EQ(loaded.error.code, ERR_PROCEDURE_NOT_FOUND) << c.name;
     EXPECT_STREQ(loaded.error.argument, c.name);
   }
 }
@@ -375,7 +375,7 @@ TEST(Loader, ATargetOutsideTheOtherModulesCodeIsRefused) {
   lib.emit(OP_NOP);
   lib.procedure(lib.codeArea(), "FAR#BV", 6);  // the code is 6 bytes long
   Loaded loaded({main.image(), lib.image()});
-  EXPECT_EQ(loaded.error.code, LOAD_BAD_MODULE);
+  EXPECT_EQ(loaded.error.code, ERR_BAD_MODULE);
   EXPECT_STREQ(loaded.error.argument, "lib.bas");
 }
 
@@ -385,7 +385,7 @@ TEST(Loader, TwoRecordsWithOneLinkIndexAreRefused) {
   b.external(code, "A#BV", 0);
   b.external(code, "B#BV", 0);
   Loaded loaded({b.image()});
-  EXPECT_EQ(loaded.error.code, LOAD_BAD_MODULE);
+  EXPECT_EQ(loaded.error.code, ERR_BAD_MODULE);
 }
 
 // Records every call and answers from a table.
@@ -505,10 +505,10 @@ TEST(Loader, AResolverErrorEndsTheLoad) {
   int16_t lib = b.library("MISSING.DLL");
   b.external(b.codeArea(), "F#CII", 0, 2, DT_INTEGER, lib);
   FakeResolver resolver;
-  resolver.nativeError = LOAD_LIBRARY_NOT_FOUND;
+  resolver.nativeError = ERR_LIBRARY_NOT_FOUND;
   Loaded loaded({b.image()}, &resolver);
   EXPECT_EQ(loaded.program, nullptr);
-  EXPECT_EQ(loaded.error.code, LOAD_LIBRARY_NOT_FOUND);
+  EXPECT_EQ(loaded.error.code, ERR_LIBRARY_NOT_FOUND);
   EXPECT_STREQ(loaded.error.argument, "MISSING.DLL");
 }
 

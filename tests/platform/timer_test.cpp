@@ -124,8 +124,10 @@ TEST(TimerClock, TheMonotonicClockDrivesRealTimers) {
   panekit::APPLICATION app;
   CountingTimer t;
   t.setInterval(2);
-  t.start();
+  // The clock is read before the timer starts, so the time waited is never
+  // shorter than the interval.
   uint64_t start = panekit::timerNow();
+  t.start();
   while (t.count == 0 && panekit::timerNow() - start < 2000) app.processPendingMessages();
   EXPECT_EQ(t.count, 1);
   EXPECT_GE(panekit::timerNow() - start, 2u);

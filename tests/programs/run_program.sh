@@ -2,7 +2,9 @@
 # Runs one program test: mirel run --plain NAME.bas [NAME.args] with NAME.in
 # as standard input, then compares standard output with NAME.out, standard
 # error with NAME.err (when present) and the exit status with NAME.exit
-# (default 0, or 2 when NAME.err exists).
+# (default 0, or 2 when NAME.err exists). With NAME.commands the program
+# runs under the debugger instead (mirel debug --commands NAME.commands),
+# and NAME.out is the whole transcript.
 set -u
 mirel=$1
 program=$2
@@ -15,7 +17,9 @@ input=/dev/null
 [ -f "$base.in" ] && input="$base.in"
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-(cd "$dir" && LC_ALL=C.UTF-8 "$mirel" run --plain "${args[@]}" "$name" <"$input" >"$out" 2>"$err")
+command=(run --plain)
+[ -f "$base.commands" ] && command=(debug --plain --commands "$(basename "$base").commands")
+(cd "$dir" && LC_ALL=C.UTF-8 "$mirel" "${command[@]}" "${args[@]}" "$name" <"$input" >"$out" 2>"$err")
 status=$?
 expected_status=0
 [ -f "$base.err" ] && expected_status=2

@@ -166,15 +166,40 @@ TEST_F(TableTest, RemovedSlotsStayEmptyAndAreSkipped) {
   EXPECT_EQ(Job().globalScope->At(99), nullptr);
 }
 
-TEST_F(TableTest, SlotsGrowByTheGrowthStep) {
+// The first growth adds the growth step, every later one doubles the slots.
+TEST_F(TableTest, SlotsGrowFromTheGrowthStepByDoubling) {
   SymbolTable* table = SymbolTable::Create(nullptr, 8);
   std::vector<Symbol*> made;
   for (int i = 0; i < 20; ++i) made.push_back(Symbol::CreateVariable(table, "V", DT_INTEGER));
-  EXPECT_EQ(table->capacity, 24);
+  EXPECT_EQ(table->capacity, 32);
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(table->At(i + 1), made[i]);
     EXPECT_EQ(made[i]->index, i + 1);
   }
+  delete table;
+}
+
+// Far more names than the old fixed slot limit: each is found again, the
+// first of several same-named symbols in slot order wins, a renamed symbol
+// is found under its new name only, and a removed one is gone.
+TEST_F(TableTest, ManyNamesAreFoundByHashInSlotOrder) {
+  SymbolTable* table = SymbolTable::Create(nullptr, 8);
+  std::vector<Symbol*> made;
+  for (int i = 0; i < 40000; ++i) {
+    std::string name = "N" + std::to_string(i);
+    made.push_back(Symbol::CreateVariable(table, name.c_str(), DT_LONG));
+  }
+  ASSERT_EQ(table->count, 40000);
+  for (int i = 0; i < 40000; i += 997)
+    EXPECT_EQ(table->Find(("N" + std::to_string(i)).c_str(), DT_LONG, SK_VARIABLE), made[i]);
+  Symbol* second = Symbol::CreateVariable(table, "N7", DT_LONG);
+  EXPECT_EQ(table->Find("N7", DT_LONG, SK_VARIABLE), made[7]);
+  made[7]->Rename("RENAMED");
+  EXPECT_EQ(table->Find("RENAMED", DT_LONG, SK_VARIABLE), made[7]);
+  EXPECT_EQ(table->Find("N7", DT_LONG, SK_VARIABLE), second);
+  delete second;
+  EXPECT_EQ(table->Find("N7", DT_LONG, SK_VARIABLE), nullptr);
+  EXPECT_EQ(table->FindAny("N39999"), made[39999]);
   delete table;
 }
 

@@ -166,14 +166,22 @@ TEST_F(MrString, CaseMappingTouchesOnlyAsciiLetters) {
   EXPECT_EQ(value(down), "abc xyz \xe4\xc4 1[");
 }
 
-TEST_F(MrString, ComparesByLengthFirstThenUnsignedBytes) {
+TEST_F(MrString, ComparesUnsignedBytesWithAPrefixFirst) {
   struct Case {
     std::string a, b;
     int sign;
   };
   const Case cases[] = {
-      {"B", "AA", -1},   {"AB", "AA", 1},  {"AA", "AA", 0},
-      {"ZZ", "AAA", -1}, {"\x80", "A", 1},  // bytes above 127 are large
+      {"B", "AA", 1},
+      {"AB", "AA", 1},
+      {"AA", "AA", 0},
+      {"ZZ", "AAA", 1},
+      {"kohl", "m", -1},
+      {"a", "ab", -1},
+      {"ab", "a", 1},
+      {"", "a", -1},
+      {"\x80", "A", 1},                                      // bytes above 127 are large
+      {std::string("a\0b", 3), std::string("a\0c", 3), -1},  // NUL is a byte like any other
   };
   auto sign = [](int v) { return (v > 0) - (v < 0); };
   for (const Case& c : cases)

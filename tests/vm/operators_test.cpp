@@ -167,8 +167,9 @@ TEST(Strings, CompareReleasesAndGivesNumber) {
     const char *l, *r;
     uint8_t family;
     double expected;
-  } cases[] = {{"abc", "abd", OP_LT, -1}, {"ZZ", "AAA", OP_LT, -1}, {"b", "b", OP_EQ, -1},
-               {"b", "a", OP_LE, 0},      {"", "", OP_GE, -1},      {"ab", "ab ", OP_NE, -1}};
+  } cases[] = {{"abc", "abd", OP_LT, -1}, {"ZZ", "AAA", OP_LT, 0},  {"kohl", "m", OP_LT, -1},
+               {"ab", "a", OP_GT, -1},    {"b", "b", OP_EQ, -1},    {"b", "a", OP_LE, 0},
+               {"", "", OP_GE, -1},       {"ab", "ab ", OP_NE, -1}, {"ab", "ab ", OP_LT, -1}};
   for (const auto& c : cases) {
     Assembler a;
     uint16_t l = a.constString(c.l), r = a.constString(c.r);

@@ -1,0 +1,519 @@
+#include "host/debugger.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "common/instruction.h"
+#include "common/opcodes.h"
+#include "host/frames.h"
+#include "host/host_link.h"
+#include "host/interrupt.h"
+#include "host/variable_lookup.h"
+#include "platform/application.h"
+#include "runtime/vm/vm.h"
+
+namespace mirel::host {
+
+namespace {
+
+constexpr int LIST_BEFORE = 5;
+constexpr int LIST_LINES = 10;
+
+// Where the program is.
+enum class State { NOT_STARTED, PAUSED, STOPPED_BY_ERROR, ENDED };
+
+// What the run that goes on now waits for.
+enum class Goal { CONTINUE, STEP, NEXT, FINISH };
+
+struct Breakpoint {
+  int number;
+  int line;
+};
+
+class Debugger : public HOSTLINK {
+ public:
+  Debugger(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
+           DiagnosticReporter& reporter)
+      : image_(image),
+        source_(source),
+        options_(options),
+        reporter_(reporter),
+        commands_(options.traceHost ? stderr : nullptr),
+        console_(options) {}
+  ~Debugger() { endProgram(); }
+
+  bool load();
+  // Reads and runs commands until quit or the end of the commands.
+  void commandLoop(std::istream* script);
+  int exitCode() const { return exitCode_; }
+
+  unsigned char Notify(short reason, short line) override;
+  short CallCommand(short command, unsigned char* arguments, const char* parameterLetters,
+                    short resultLetter, unsigned char* result) override {
+    return commands_.CallCommand(command, arguments, parameterLetters, resultLetter, result);
+  }
+
+ private:
+  // One command; false for quit.
+  bool execute(const std::string& command);
+  void start();
+  void resume(Goal goal);
+  void endProgram();
+  bool requireStopped();
+  void reportStop(int breakpoint);
+  void showLine(int line);
+  void listAround(int line);
+  int stopLine() const;
+  bool isClosingEnd() const;
+  std::vector<Frame> frames() const;
+  const MODULEVIEW& view() const { return *loadedModuleView(program_, 0); }
+  // The first line at or after `line` that has a LINE instruction, 0 if none.
+  int codeLineFrom(int line) const;
+  const Breakpoint* breakpointAt(int line) const;
+
+  void cmdBreak(const std::string& args);
+  void cmdDelete(const std::string& args);
+  void cmdPrint(const std::string& args);
+  void cmdSet(const std::string& args);
+  void cmdWhere();
+  void cmdList(const std::string& args);
+
+  PROGRAMIMAGE* image_;
+  std::string source_;
+  const RunOptions& options_;
+  DiagnosticReporter& reporter_;
+  ConsoleHostLink commands_;
+  RunConsole console_;
+  panekit::APPLICATION application_;
+  LoadedProgram* program_ = nullptr;
+  VM* vm_ = nullptr;
+  State state_ = State::NOT_STARTED;
+  Goal goal_ = Goal::CONTINUE;
+  uint16_t goalFp_ = 0;        // the frame a next or finish started in
+  int hitBreakpoint_ = 0;      // set by Notify when a breakpoint paused the run
+  bool paused_ = false;        // set by Notify when it paused the run
+  std::string lastProcedure_;  // where the last stop was, to announce a change
+  size_t lastDepth_ = 0;
+  int errorCode_ = 0;
+  int errorLine_ = 0;
+  std::vector<Breakpoint> breakpoints_;
+  int nextBreakpoint_ = 1;
+  int listNext_ = 0;  // where a bare `list` goes on
+  int exitCode_ = EXIT_OK;
+};
+
+std::string trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(" \t\r\n");
+  return s.substr(a, b - a + 1);
+}
+
+bool parseLine(const std::string& text, int& line) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (text.size() > 5) return false;
+  line = std::stoi(text);
+  return line >= 1 && line <= 65535;
+}
+
+bool Debugger::load() {
+  program_ = loadForRun(image_, source_.c_str(), this);
+  return program_ != nullptr;
+}
+
+int Debugger::codeLineFrom(int line) const {
+  const VMDATA* data = loadedModuleData(const_cast<LoadedProgram*>(program_), 0);
+  const unsigned char* code = corekit::farResolve(data->code, data->codeSize);
+  int best = 0;
+  for (uint32_t at = 0; code && at + INSTRUCTION_SIZE <= data->codeSize; at += INSTRUCTION_SIZE) {
+    Instruction in = decodeInstruction(code + at);
+    if (in.opcode != OP_LINE || in.operandA < line) continue;
+    if (best == 0 || in.operandA < best) best = in.operandA;
+  }
+  return best;
+}
+
+const Breakpoint* Debugger::breakpointAt(int line) const {
+  for (const Breakpoint& b : breakpoints_)
+    if (b.line == line) return &b;
+  return nullptr;
+}
+
+void Debugger::start() {
+  if (state_ != State::NOT_STARTED) {
+    std::puts("Starting the program again.");
+    endProgram();
+  }
+  if (!program_ && !load()) {
+    exitCode_ = EXIT_LOAD_FAILED;
+    state_ = State::ENDED;
+    return;
+  }
+  VMDATA* data = loadedModuleData(program_, 0);
+  vm_ = new VM(&application_, data);
+  for (const Breakpoint& b : breakpoints_) vm_->SETBP(short(b.line));
+  state_ = State::PAUSED;
+  exitCode_ = EXIT_OK;
+  lastProcedure_ = "main program";
+  lastDepth_ = 1;
+  // RUN looks at the instruction after each step; one on the very first
+  // instruction is seen here.
+  if (data->codeSize >= INSTRUCTION_SIZE && (vm_->codeBase[5] & BREAK_FLAG)) {
+    reportStop(breakpointAt(lineAhead(*vm_)) ? breakpointAt(lineAhead(*vm_))->number : 0);
+    return;
+  }
+  resume(Goal::CONTINUE);
+}
+
+void Debugger::resume(Goal goal) {
+  goal_ = goal;
+  goalFp_ = vm_->fp;
+  hitBreakpoint_ = 0;
+  paused_ = false;
+  VMDATA* data = loadedModuleData(program_, 0);
+  data->singleStep = goal != Goal::CONTINUE;
+  short code = vm_->RUN();
+  std::fflush(stdout);
+  if (paused_) {
+    reportStop(hitBreakpoint_);
+    return;
+  }
+  if (code != 0 && code != ERR_STOP && vm_->ISRUNNING() && code < FIRST_FATAL_ERROR) {
+    state_ = State::STOPPED_BY_ERROR;
+    errorCode_ = code;
+    errorLine_ = uint16_t(vm_->GETERL());
+    std::string text = consoleMessageText(code, VM::GETERRTEXT());
+    std::printf("Program stopped by error %d at line %d%s%s\n", code, errorLine_,
+                text.empty() ? "" : ": ", text.c_str());
+    showLine(errorLine_);
+    listNext_ = errorLine_ + 1;
+    exitCode_ = EXIT_RUN_ERROR;
+    return;
+  }
+  if (code != 0 && code != ERR_STOP) {
+    // A fatal error: the machine cannot go on.
+    std::string text = consoleMessageText(code, VM::GETERRTEXT());
+    int line = uint16_t(vm_->GETERL());
+    endProgram();
+    std::printf("Program ended by error %d at line %d%s%s\n", code, line, text.empty() ? "" : ": ",
+                text.c_str());
+    showLine(line);
+    exitCode_ = EXIT_RUN_ERROR;
+    return;
+  }
+  endProgram();
+  std::puts("Program ended.");
+  exitCode_ = EXIT_OK;
+}
+
+void Debugger::endProgram() {
+  if (vm_) {
+    delete vm_;  // shows the screen text still gathered
+    vm_ = nullptr;
+    std::fflush(stdout);
+  }
+  if (program_) {
+    unloadProgram(program_);
+    program_ = nullptr;
+  }
+  state_ = State::ENDED;
+}
+
+unsigned char Debugger::Notify(short reason, short) {
+  if (reason == 1) {
+    const Breakpoint* b = breakpointAt(lineAhead(*vm_));
+    hitBreakpoint_ = b ? b->number : 0;
+    paused_ = true;
+    return 0;
+  }
+  bool stop = false;
+  switch (goal_) {
+    case Goal::CONTINUE:
+      break;
+    case Goal::STEP:
+      stop = true;
+      break;
+    case Goal::NEXT:
+      stop = vm_->fp >= goalFp_;
+      break;
+    case Goal::FINISH:
+      stop = vm_->fp > goalFp_;
+      break;
+  }
+  // The program's closing END has no line of its own: nothing to stop at.
+  if (stop && isClosingEnd()) stop = false;
+  if (stop) paused_ = true;
+  return stop ? 0 : 1;
+}
+
+bool Debugger::isClosingEnd() const {
+  const VMDATA* data = vm_->image;
+  if (uint32_t(vm_->pc) + 2 * INSTRUCTION_SIZE <= data->codeSize) return false;
+  return vm_->codeBase[vm_->pc + 4] == OP_END;
+}
+
+int Debugger::stopLine() const {
+  if (state_ == State::STOPPED_BY_ERROR) return errorLine_;
+  return vm_ ? lineAhead(*vm_) : 0;
+}
+
+std::vector<Frame> Debugger::frames() const {
+  if (!vm_) return {};
+  return walkFrames(*vm_, view(), stopLine());
+}
+
+void Debugger::reportStop(int breakpoint) {
+  state_ = State::PAUSED;
+  int line = stopLine();
+  std::vector<Frame> stack = frames();
+  std::string where = stack.empty() ? "main program" : frameName(view(), stack.front());
+  if (breakpoint)
+    std::printf("Breakpoint %d, line %d in %s\n", breakpoint, line, where.c_str());
+  else if (where != lastProcedure_ || stack.size() != lastDepth_)
+    std::printf("%s, line %d\n", where.c_str(), line);
+  lastProcedure_ = where;
+  lastDepth_ = stack.size();
+  showLine(line);
+  listNext_ = line + 1;
+}
+
+void Debugger::showLine(int line) {
+  std::string text;
+  if (reporter_.source().line(line, text))
+    std::printf("%d\t%s\n", line, text.c_str());
+  else if (line > 0)
+    std::printf("%d\n", line);
+}
+
+void Debugger::listAround(int line) {
+  int first = line - LIST_BEFORE < 1 ? 1 : line - LIST_BEFORE;
+  int count = reporter_.source().count();
+  if (first > count) {
+    std::printf("Line %d is past the end of %s (%d lines).\n", first, source_.c_str(), count);
+    return;
+  }
+  int last = first + LIST_LINES - 1;
+  for (int l = first; l <= last && l <= count; ++l) showLine(l);
+  listNext_ = last + 1;
+}
+
+bool Debugger::requireStopped() {
+  if (state_ == State::PAUSED) return true;
+  if (state_ == State::STOPPED_BY_ERROR) {
+    // The error ends the program, as it would without the debugger.
+    std::printf("The program ended with error %d.\n", errorCode_);
+    endProgram();
+    exitCode_ = EXIT_RUN_ERROR;
+    return false;
+  }
+  std::puts("The program is not running; 'run' starts it.");
+  return false;
+}
+
+void Debugger::cmdBreak(const std::string& args) {
+  int line;
+  if (!parseLine(args, line)) {
+    std::puts("Usage: break LINE");
+    return;
+  }
+  if (!program_ && !load()) return;
+  int at = codeLineFrom(line);
+  if (at == 0) {
+    std::printf("No statement at line %d or after it.\n", line);
+    return;
+  }
+  if (const Breakpoint* b = breakpointAt(at)) {
+    std::printf("Breakpoint %d is already at line %d.\n", b->number, at);
+    return;
+  }
+  breakpoints_.push_back({nextBreakpoint_++, at});
+  if (vm_) vm_->SETBP(short(at));
+  std::printf("Breakpoint %d at line %d\n", breakpoints_.back().number, at);
+}
+
+void Debugger::cmdDelete(const std::string& args) {
+  if (args.empty()) {
+    breakpoints_.clear();
+    if (vm_) vm_->CLEARALLBP();
+    std::puts("Deleted all breakpoints.");
+    return;
+  }
+  int line;
+  if (!parseLine(args, line)) {
+    std::puts("Usage: delete [LINE]");
+    return;
+  }
+  for (auto it = breakpoints_.begin(); it != breakpoints_.end(); ++it) {
+    if (it->line != line) continue;
+    std::printf("Deleted breakpoint %d at line %d.\n", it->number, line);
+    breakpoints_.erase(it);
+    if (vm_) vm_->CLEARBP(short(line));
+    return;
+  }
+  std::printf("No breakpoint at line %d.\n", line);
+}
+
+void Debugger::cmdPrint(const std::string& args) {
+  if (args.empty()) {
+    std::puts("Usage: print NAME");
+    return;
+  }
+  if (!vm_ || state_ == State::ENDED || state_ == State::NOT_STARTED) {
+    std::puts("The program is not running; 'run' starts it.");
+    return;
+  }
+  std::vector<Frame> stack = frames();
+  ValuePlace place;
+  std::string problem;
+  if (!findPlace(*vm_, view(), stack.front(), args, place, problem)) {
+    std::printf("Cannot print %s: %s.\n", args.c_str(), problem.c_str());
+    return;
+  }
+  std::printf("%s = %s\n", args.c_str(), formatValue(view(), place).c_str());
+}
+
+void Debugger::cmdSet(const std::string& args) {
+  size_t equals = args.find('=');
+  if (equals == std::string::npos) {
+    std::puts("Usage: set NAME = VALUE");
+    return;
+  }
+  if (!vm_ || state_ == State::ENDED || state_ == State::NOT_STARTED) {
+    std::puts("The program is not running; 'run' starts it.");
+    return;
+  }
+  std::string name = trim(args.substr(0, equals));
+  std::vector<Frame> stack = frames();
+  ValuePlace place;
+  std::string problem;
+  if (!findPlace(*vm_, view(), stack.front(), name, place, problem) ||
+      !assignValue(place, args.substr(equals + 1), problem)) {
+    std::printf("Cannot set %s: %s.\n", name.c_str(), problem.c_str());
+    return;
+  }
+  std::printf("%s = %s\n", name.c_str(), formatValue(view(), place).c_str());
+}
+
+void Debugger::cmdWhere() {
+  if (!vm_ || state_ == State::ENDED || state_ == State::NOT_STARTED) {
+    std::puts("The program is not running.");
+    return;
+  }
+  std::vector<Frame> stack = frames();
+  for (size_t i = 0; i < stack.size(); ++i)
+    std::printf("#%zu  %s, line %d\n", i, frameName(view(), stack[i]).c_str(), stack[i].line);
+}
+
+void Debugger::cmdList(const std::string& args) {
+  int line;
+  if (args.empty()) {
+    if (listNext_ == 0) listNext_ = LIST_BEFORE + 1;
+    line = listNext_ + LIST_BEFORE;
+    // A bare list after a stop shows the lines around the stop.
+    if (state_ != State::NOT_STARTED && listNext_ == stopLine() + 1) line = stopLine();
+    listAround(line);
+    return;
+  }
+  if (!parseLine(args, line)) {
+    std::puts("Usage: list [LINE]");
+    return;
+  }
+  listAround(line);
+}
+
+const char* const HELP =
+    "break LINE        stop before the statement at LINE (or the next line with one)\n"
+    "delete [LINE]     remove the breakpoint at LINE, or all of them\n"
+    "run               start the program (again, from its beginning)\n"
+    "continue          go on to the next breakpoint or the end\n"
+    "step              go to the next statement, into procedures\n"
+    "next              go to the next statement, over calls\n"
+    "finish            go on until the current procedure has returned\n"
+    "print NAME        show a variable: X, S$, A(3), R.X, A(I).X\n"
+    "set NAME = VALUE  change a variable (strings in double quotes)\n"
+    "where             the procedure and line of each frame\n"
+    "list [LINE]       the source around the current line (or LINE)\n"
+    "quit              end the program and the debugger\n";
+
+bool Debugger::execute(const std::string& text) {
+  std::string line = trim(text);
+  if (line.empty() || line[0] == '#') return true;
+  size_t space = line.find_first_of(" \t");
+  std::string word = line.substr(0, space);
+  std::string args = space == std::string::npos ? "" : trim(line.substr(space));
+  for (char& c : word) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (word == "quit" || word == "q") return false;
+  if (word == "break" || word == "b") {
+    cmdBreak(args);
+  } else if (word == "delete" || word == "d") {
+    cmdDelete(args);
+  } else if (word == "run" || word == "r") {
+    start();
+  } else if (word == "continue" || word == "c") {
+    if (requireStopped()) resume(Goal::CONTINUE);
+  } else if (word == "step" || word == "s") {
+    if (requireStopped()) resume(Goal::STEP);
+  } else if (word == "next" || word == "n") {
+    if (requireStopped()) resume(Goal::NEXT);
+  } else if (word == "finish") {
+    if (!requireStopped()) return true;
+    if (frames().size() <= 1)
+      std::puts("'finish' needs a procedure; the program is in its main program.");
+    else
+      resume(Goal::FINISH);
+  } else if (word == "print" || word == "p") {
+    cmdPrint(args);
+  } else if (word == "set") {
+    cmdSet(args.rfind("var ", 0) == 0 ? trim(args.substr(4)) : args);
+  } else if (word == "where" || word == "bt" || word == "backtrace") {
+    cmdWhere();
+  } else if (word == "list" || word == "l") {
+    cmdList(args);
+  } else if (word == "help" || word == "h") {
+    std::fputs(HELP, stdout);
+  } else {
+    std::printf("Unknown command '%s'; 'help' lists the commands.\n", word.c_str());
+  }
+  std::fflush(stdout);
+  return true;
+}
+
+void Debugger::commandLoop(std::istream* script) {
+  for (;;) {
+    std::string line;
+    if (script) {
+      if (!std::getline(*script, line)) break;
+      std::printf("(mirel) %s\n", trim(line).c_str());
+    } else if (!console_.host().readConsoleLine("(mirel) ", line)) {
+      break;
+    }
+    if (!execute(line)) break;
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int debugImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
+               const std::string& commandsFile, DiagnosticReporter& reporter) {
+  std::unique_ptr<std::ifstream> script;
+  if (!commandsFile.empty()) {
+    script = std::make_unique<std::ifstream>(commandsFile);
+    if (!*script) {
+      std::fprintf(stderr, "mirel: cannot open '%s': %s\n", commandsFile.c_str(),
+                   std::strerror(errno));
+      return EXIT_USAGE;
+    }
+  }
+  Debugger debugger(image, source, options, reporter);
+  if (!debugger.load()) return EXIT_LOAD_FAILED;
+  debugger.commandLoop(script.get());
+  return debugger.exitCode();
+}
+
+}  // namespace mirel::host

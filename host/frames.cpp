@@ -1,0 +1,65 @@
+#include "host/frames.h"
+
+#include "common/instruction.h"
+#include "common/opcodes.h"
+#include "runtime/vm/vm.h"
+
+namespace mirel::host {
+
+int lineBefore(const unsigned char* code, uint16_t codeSize, uint16_t address) {
+  if (!code) return 0;
+  uint32_t at = address < codeSize ? address : codeSize;
+  at -= at % INSTRUCTION_SIZE;
+  while (at >= INSTRUCTION_SIZE) {
+    at -= INSTRUCTION_SIZE;
+    Instruction in = decodeInstruction(code + at);
+    if (in.opcode == OP_LINE) return in.operandA;
+  }
+  return 0;
+}
+
+int lineAhead(const VM& vm) {
+  if (!vm.image || !vm.codeBase) return 0;
+  if (uint32_t(vm.pc) + INSTRUCTION_SIZE <= vm.image->codeSize) {
+    Instruction in = decodeInstruction(vm.codeBase + vm.pc);
+    if (in.opcode == OP_LINE) return in.operandA;
+  }
+  return vm.image->currentLine;
+}
+
+std::vector<Frame> walkFrames(const VM& vm, const MODULEVIEW& view, int innermostLine) {
+  std::vector<Frame> frames;
+  const unsigned char* codeRecord = view.codeRecord();
+  int16_t codeSerial = codeRecord ? recordSerial(codeRecord) : 0;
+  uint16_t top = vm.image ? vm.image->stackSize : 0;
+  uint16_t fp = vm.fp, pb = vm.pb, address = vm.pc;
+  int line = innermostLine;
+  // Frames lie ever higher on the stack; a record that does not is damage.
+  while (vm.stackBase && uint32_t(fp) + 10 <= top && frames.size() < 4096) {
+    const unsigned char* procedure =
+        view.recordAtOrBelow(codeSerial, address, REC_PROCEDURE, REC_LOCAL_PROCEDURE);
+    frames.push_back({procedure, fp, pb, address, line});
+    const unsigned char* record = vm.stackBase + fp;
+    uint16_t callerFp = load<uint16_t>(record + 4);
+    uint16_t returnAddress = load<uint16_t>(record + 6);
+    uint16_t callerPb = load<uint16_t>(record + 8);
+    if (returnAddress == 0 || callerFp <= fp) return frames;  // started by the host
+    address = returnAddress;
+    line = lineBefore(vm.codeBase, vm.image->codeSize, returnAddress);
+    fp = callerFp;
+    pb = callerPb;
+  }
+  frames.push_back({nullptr, fp, pb, address, line});
+  return frames;
+}
+
+std::string frameName(const MODULEVIEW& view, const Frame& frame) {
+  if (!frame.procedure) return "main program";
+  const char* name = view.nameOf(recordSerial(frame.procedure));
+  if (!name) return "?";
+  std::string s = name;
+  size_t hash = s.find('#');
+  return hash == std::string::npos ? s : s.substr(0, hash);
+}
+
+}  // namespace mirel::host

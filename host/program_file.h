@@ -1,0 +1,17 @@
+// The check mirel makes on the program file named on its command line
+// before it compiles or loads it: the file must open as a regular file and,
+// for a source, hold text. The reason is the system's own, the name as the
+// user typed it.
+#pragma once
+#include <string>
+
+#include "common/visibility.h"
+
+namespace mirel::host {
+
+// Empty when `path` can be used as a program; otherwise the line to show,
+// e.g. "cannot open 'missing.bas': No such file or directory".
+// With `source` the file must also be text (no NUL bytes).
+MIREL_EXPORT std::string checkProgramFile(const std::string& path, bool source);
+
+}  // namespace mirel::host

@@ -1,0 +1,221 @@
+// The mirel command as a user meets it: help and version, wrong usage,
+// program files it refuses, output that appears while the program runs,
+// and Ctrl-C keeping what was printed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+// A running mirel with its standard output and error on pipes.
+class Process {
+ public:
+  explicit Process(std::vector<std::string> args, const fs::path& dir = fs::temp_directory_path()) {
+    int out[2], err[2];
+    EXPECT_EQ(pipe(out), 0);
+    EXPECT_EQ(pipe(err), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    args.insert(args.begin(), MIREL_COMMAND);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, MIREL_COMMAND, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+  }
+  ~Process() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(out_);
+    close(err_);
+  }
+
+  // One line of standard output, waiting at most `ms`; false on time-out or end.
+  bool readLine(std::string& line, int ms) {
+    line.clear();
+    for (;;) {
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, ms) <= 0) return false;
+      char c;
+      if (read(out_, &c, 1) != 1) return false;
+      if (c == '\n') return true;
+      line += c;
+    }
+  }
+  bool running() { return waitpid(pid_, &waitStatus_, WNOHANG) == 0; }
+  void signal(int number) { kill(pid_, number); }
+
+  Result finish() {
+    Result r;
+    r.out = drain(out_);
+    r.err = drain(err_);
+    if (pid_ > 0 && waitpid(pid_, &waitStatus_, 0) != pid_) return r;
+    pid_ = -1;
+    r.status = WIFEXITED(waitStatus_) ? WEXITSTATUS(waitStatus_) : 128 + WTERMSIG(waitStatus_);
+    return r;
+  }
+
+ private:
+  static std::string drain(int fd) {
+    std::string s;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) s.append(buffer, size_t(n));
+    return s;
+  }
+  pid_t pid_ = -1;
+  int out_ = -1, err_ = -1;
+  int waitStatus_ = 0;
+};
+
+Result mirel(std::vector<std::string> args, const fs::path& dir = fs::temp_directory_path()) {
+  return Process(std::move(args), dir).finish();
+}
+
+// A scratch folder with files for one test.
+class Scratch {
+ public:
+  Scratch() : dir_(fs::temp_directory_path() / ("mirel_command_" + std::to_string(getpid()))) {
+    fs::create_directories(dir_);
+  }
+  ~Scratch() { fs::remove_all(dir_); }
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+TEST(MirelCommand, HelpAndVersionExitZeroAndExplainEveryOption) {
+  Result help = mirel({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* word : {"run", "compile", "disasm", "debug", "-W", "--no-line-numbers",
+                           "--nonvirtual", "--stack", "--include", "--listing", "--answer",
+                           "--plain", "--diagnostics", "--trace-host", "REPLY", "64", "130"})
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  Result debugHelp = mirel({"help", "debug"});
+  EXPECT_EQ(debugHelp.status, 0);
+  EXPECT_NE(debugHelp.out.find("--commands"), std::string::npos);
+  EXPECT_NE(debugHelp.out.find("finish"), std::string::npos);
+  Result version = mirel({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("mirel ", 0), 0u);
+}
+
+TEST(MirelCommand, WrongUsageIsExit64WithOneLineHint) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frob"},
+      {"run"},
+      {"run", "--bogus", "x.bas"},
+      {"run", "--stack", "12", "x.bas"},
+      {"run", "--diagnostics=fancy", "x.bas"},
+      {"run", "a.bas", "b.bas"},
+      {"help", "frob"},
+      {"compile", "--commands", "c.txt", "x.bas"},
+  };
+  for (const auto& args : cases) {
+    Result r = mirel(args);
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    EXPECT_EQ(r.status, 64) << shown;
+    EXPECT_EQ(r.out, "") << shown;
+    ASSERT_FALSE(r.err.empty()) << shown;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << shown << r.err;
+    EXPECT_EQ(r.err.rfind("mirel: ", 0), 0u) << r.err;
+  }
+}
+
+TEST(MirelCommand, ProgramFilesThatCannotBeUsedAreRefusedBeforeCompiling) {
+  Scratch scratch;
+  scratch.write("binary.bas", std::string("PRINT 1\n\0\x01\x02", 11));
+  fs::create_directory(scratch.dir() / "folder.bas");
+  const struct {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"missing.bas", "mirel: cannot open 'missing.bas': No such file or directory\n"},
+      {"folder.bas", "mirel: cannot open 'folder.bas': Is a directory\n"},
+      {"binary.bas", "mirel: cannot open 'binary.bas': not a text file (it holds NUL bytes)\n"},
+      {"./missing.bas", "mirel: cannot open './missing.bas': No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"run", "compile", "debug"}) {
+      Result r = mirel({command, c.name}, scratch.dir());
+      EXPECT_EQ(r.status, 1) << command << " " << c.name;
+      EXPECT_EQ(r.err, c.message) << command;
+      EXPECT_EQ(r.out, "");
+    }
+  }
+}
+
+TEST(MirelCommand, OutputAppearsLineByLineWhileTheProgramRuns) {
+  Scratch scratch;
+  scratch.write("long.bas",
+                "PRINT \"first\"\n"
+                "FOR I = 1 TO 1E9\n"
+                "NEXT\n"
+                "PRINT \"never\"\n");
+  Process p({"run", "long.bas"}, scratch.dir());
+  std::string line;
+  ASSERT_TRUE(p.readLine(line, 10000));
+  EXPECT_EQ(line, "first");
+  EXPECT_TRUE(p.running());  // the line came before the end of the program
+}
+
+TEST(MirelCommand, InterruptWritesWhatWasGatheredAndExits130) {
+  Scratch scratch;
+  scratch.write("interrupted.bas",
+                "PRINT \"one\"\n"
+                "PRINT \"two \";\n"
+                "PRINT \"and a half\";\n"
+                "FOR I = 1 TO 1E9\n"
+                "NEXT\n");
+  Process p({"run", "interrupted.bas"}, scratch.dir());
+  std::string line;
+  ASSERT_TRUE(p.readLine(line, 10000));
+  EXPECT_EQ(line, "one");
+  usleep(100 * 1000);  // the partial line is gathered by now
+  p.signal(SIGINT);
+  Result r = p.finish();
+  EXPECT_EQ(r.status, 130);
+  EXPECT_EQ(r.out, "two and a half\n");
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace

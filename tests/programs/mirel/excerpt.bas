@@ -1,0 +1,3 @@
+PRINT "ok"
+PRINT "Grüße"; (1 +
+	X = (2 *

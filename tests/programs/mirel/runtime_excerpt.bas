@@ -1,0 +1,3 @@
+PRINT "vorher"
+D = 0
+PRINT 1 / D
