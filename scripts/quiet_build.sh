@@ -3,8 +3,9 @@
 #   scripts/quiet_build.sh WHO WHAT DIR [cmake --build options...]
 # In a terminal the line shows ninja's step counter; elsewhere it is written
 # once when work starts. A build that had work ends with its time; an
-# up-to-date one says nothing. When the build fails, the compiler's messages
-# are printed in full (ninja's step lines left out) and the status is 1.
+# up-to-date one says nothing. When the build fails, or succeeds with
+# warnings, the compiler's messages are printed in full (ninja's step lines
+# left out); a failed build ends with status 1.
 # Everything goes to standard error; WHO starts every line ("run", "test"),
 # WHAT names what is built ("mirel", "build/").
 set -uo pipefail
@@ -40,6 +41,9 @@ if [ "${statuses[0]}" -ne 0 ]; then
   grep -v '^\[[0-9]*/[0-9]*\] ' "$log" >&2
   echo "$who: building $what failed" >&2
   exit 1
+fi
+if grep -q 'warning:' "$log"; then
+  grep -v '^\[[0-9]*/[0-9]*\] ' "$log" >&2
 fi
 if [ "${statuses[2]}" -ne 0 ]; then
   echo "$who: built $what in $((SECONDS - start)) s" >&2
