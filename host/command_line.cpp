@@ -20,13 +20,11 @@ struct CommandInfo {
 
 constexpr CommandInfo COMMANDS[] = {
     {"run", "mirel run [options] PROGRAM",
-     "compile a .bas source, or load a .mrm module, and run it"},
-    {"compile", "mirel compile [options] SOURCE [-o MODULE.mrm]",
-     "compile only; diagnostics on standard error"},
+     "compile a .bas source (or load a .mrm module) and run it"},
+    {"compile", "mirel compile [options] SOURCE [-o MODULE.mrm]", "compile only"},
     {"disasm", "mirel disasm [options] PROGRAM",
-     "show the module's code, constants, records and names"},
-    {"debug", "mirel debug [options] [--commands FILE] PROGRAM",
-     "run the program under the line debugger"},
+     "show the compiled code, constants, records and names"},
+    {"debug", "mirel debug [options] [--commands FILE] PROGRAM", "run under the line debugger"},
 };
 
 const CommandInfo* findCommand(const std::string& name) {
@@ -54,15 +52,14 @@ bool parseNumber(const char* text, long low, long high, long& n) {
 }
 
 const OptionInfo OPTIONS[] = {
-    {"-W", "LEVEL", ALL, "warning level: 0 none, 1 all but 2002 (the default), 2 all",
+    {"-W", "LEVEL", ALL, "warnings: 0 none, 1 all but 2002 (default), 2 all",
      [](CommandLine& l, const char* v, std::string& p) {
        long n;
        if (!parseNumber(v, 0, 32767, n)) return p = "-W needs a warning level", false;
        l.options.warningLevel = int(n);
        return true;
      }},
-    {"--no-line-numbers", nullptr, ALL,
-     "compile without line-number instructions (no lines in errors, no breakpoints)",
+    {"--no-line-numbers", nullptr, ALL, "no line numbers (errors show none, no breakpoints)",
      [](CommandLine& l, const char*, std::string&) { return l.options.lineNumbers = false, true; }},
     {"--nonvirtual", nullptr, ALL, "methods are not virtual unless declared so",
      [](CommandLine& l, const char*, std::string&) { return l.options.nonvirtual = true, true; }},
@@ -74,34 +71,30 @@ const OptionInfo OPTIONS[] = {
        l.options.stackSize = uint16_t(n);
        return true;
      }},
-    {"--include", "DIR", ALL, "folder searched for INCLUDE files not found as named",
+    {"--include", "DIR", ALL, "folder searched for INCLUDE files and LIBRARY modules",
      [](CommandLine& l, const char* v, std::string&) { return l.options.includeDir = v, true; }},
     {"--listing", nullptr, ALL, "write a listing file (NAME.LST) beside the source",
      [](CommandLine& l, const char*, std::string&) { return l.options.listing = true, true; }},
-    {"--diagnostics", "FORM", ALL,
-     "plain: one line per diagnostic; excerpt: also the source line and a caret",
+    {"--diagnostics", "FORM", ALL, "plain (one line each) or excerpt (with the source line)",
      [](CommandLine& l, const char* v, std::string& p) {
        if (std::strcmp(v, "plain") != 0 && std::strcmp(v, "excerpt") != 0)
          return p = "--diagnostics takes plain or excerpt", false;
        l.diagnostics = v;
        return true;
      }},
-    {"--answer", "N[,N...]", RUNS,
-     "buttons pressed in message boxes when not asked: each box takes the next, then 1",
+    {"--answer", "N[,N...]", RUNS, "buttons for message boxes not asked: the next, then 1",
      [](CommandLine& l, const char* v, std::string& p) {
        if (!parseAnswers(v, l.options.answers))
          return p = "--answer needs button numbers, e.g. 2,1", false;
        return true;
      }},
-    {"--plain", nullptr, RUNS,
-     "plain text even in a terminal: boxes never wait, one-line diagnostics, no readline",
+    {"--plain", nullptr, RUNS, "as without a terminal: no waiting, one-line diagnostics",
      [](CommandLine& l, const char*, std::string&) { return l.options.plain = true, true; }},
-    {"--trace-host", nullptr, RUNS, "log every host command with its arguments on standard error",
+    {"--trace-host", nullptr, RUNS, "log each host command and its arguments to stderr",
      [](CommandLine& l, const char*, std::string&) { return l.options.traceHost = true, true; }},
     {"-o", "MODULE.mrm", COMPILE_ONLY, "write the compiled module to this file",
      [](CommandLine& l, const char* v, std::string&) { return l.output = v, true; }},
-    {"--commands", "FILE", DEBUG_ONLY,
-     "read debugger commands from FILE instead of the terminal (for scripts and tests)",
+    {"--commands", "FILE", DEBUG_ONLY, "debugger commands from FILE instead of the terminal",
      [](CommandLine& l, const char* v, std::string&) { return l.commandsFile = v, true; }},
 };
 
@@ -134,11 +127,11 @@ const char* const EXIT_STATUSES =
     "  failed (errors 900-907), 64 wrong usage, 130 interrupted (Ctrl-C)\n";
 
 const char* const BOXES =
-    "message boxes: without a terminal (or with --plain) a box writes its text and\n"
-    "  takes the next --answer (button 1 when none is left); in a terminal a box with\n"
-    "  a title or a choice of buttons asks for the button. REPLY gives -1 for button 1,\n"
-    "  1 for button 2, 2 for button 3, 3 for button 4 (buttons: 1 OK; 2 OK, Abbruch;\n"
-    "  3 Ja, Nein; 4 Ja, Nein, Abbruch; 5 Wiederholen, Abbruch)\n";
+    "message boxes: without a terminal (or with --plain) a box writes its text\n"
+    "  and takes the next --answer (button 1 when none is left); in a terminal a\n"
+    "  box with a title or a choice of buttons asks for the button. REPLY gives -1\n"
+    "  for button 1, 1 for button 2, 2 for button 3, 3 for button 4 (button sets:\n"
+    "  1 OK; 2 OK, Abbruch; 3 Ja, Nein; 4 Ja, Nein, Abbruch; 5 Wiederholen, Abbruch)\n";
 
 const char* const DEBUGGER =
     "debugger commands: break LINE, delete [LINE], run, continue, step, next, finish,\n"
@@ -205,10 +198,11 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& pro
 bool writeHelp(const std::string& topic, FILE* out) {
   if (topic.empty()) {
     std::fputs("mirel: compile, run and debug MirelBASIC programs\n\nusage:\n", out);
-    for (const CommandInfo& c : COMMANDS) std::fprintf(out, "  %-48s %s\n", c.synopsis, c.summary);
+    for (const CommandInfo& c : COMMANDS)
+      std::fprintf(out, "  %s\n      %s\n", c.synopsis, c.summary);
     std::fputs(
-        "  mirel help COMMAND                               the options of one command\n"
-        "  mirel --version                                  the version\n\noptions:\n",
+        "  mirel help COMMAND\n      the options of one command\n"
+        "  mirel --version\n      the version\n\noptions:\n",
         out);
     writeOptions("", out);
     std::fputs("\n", out);

@@ -17,23 +17,10 @@ namespace {
 
 const char* const KIND_NAMES[] = {"Meldung", "Frage", "Warnung", "Fehler"};
 
-bool endsWithLineEnd(std::string_view text) {
-  return !text.empty() && (text.back() == '\n' || text.back() == '\r');
-}
-
 std::string toConsole(std::string_view text) {
   corekit::CoreString shown;
   if (!corekit::systemTextToConsole(text, shown)) return std::string(text);
   return std::string(shown.chars(), shown.length());
-}
-
-// Where the completed lines of `text` end: after its last line end, except
-// a CR at the very end (an LF may still follow it).
-size_t completedLength(std::string_view text) {
-  size_t limit = text.size();
-  if (limit > 0 && text[limit - 1] == '\r') --limit;
-  size_t last = text.substr(0, limit).find_last_of("\r\n");
-  return last == std::string_view::npos ? 0 : last + 1;
 }
 
 }  // namespace
@@ -51,48 +38,17 @@ ConsoleHost::~ConsoleHost() {
 
 void ConsoleHost::writeLines(std::string_view text) {
   if (text.empty()) return;
-  std::string s = toConsole(text);
-  std::string lines;
-  lines.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r') {
-      lines += '\n';
-      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-    } else {
-      lines += s[i];
-    }
-  }
+  std::string lines = consoleLines(text);
   std::fwrite(lines.data(), 1, lines.size(), out_);
   std::fflush(out_);
 }
 
-void ConsoleHost::screenTextGrown(std::string_view text) {
-  if (text.size() < written_.size()) written_.clear();  // gathered anew since
-  size_t end = completedLength(text);
-  if (end > written_.size()) {
-    std::string_view lines = text.substr(written_.size(), end - written_.size());
-    writeLines(lines);
-    written_.append(lines);
-  }
-  gathered_.assign(text.substr(written_.size()));
-}
+void ConsoleHost::screenTextGrown(std::string_view text) { writeLines(screen_.grown(text)); }
 
-std::string_view ConsoleHost::unwritten(std::string_view text) {
-  std::string_view rest = text;
-  if (text.size() >= written_.size() && text.compare(0, written_.size(), written_) == 0)
-    rest = text.substr(written_.size());
-  written_.clear();
-  gathered_.clear();
-  return rest;
-}
-
-void ConsoleHost::writeGathered() {
-  if (!gathered_.empty()) {
-    writeLines(gathered_);
-    if (!endsWithLineEnd(gathered_)) std::fputc('\n', out_);
-  }
-  gathered_.clear();
-  written_.clear();
+void ConsoleHost::writeGathered(std::string_view text) {
+  std::string_view rest = screen_.rest(text);
+  writeLines(rest);
+  if (!rest.empty() && !endsWithLineEnd(rest)) std::fputc('\n', out_);
   std::fflush(out_);
 }
 
@@ -161,7 +117,7 @@ int ConsoleHost::askButton(const panekit::MessageBoxRequest& request) {
 }
 
 int ConsoleHost::showMessageBox(const panekit::MessageBoxRequest& request) {
-  std::string_view rest = unwritten(request.text);
+  std::string_view rest = screen_.rest(request.text);
   writeLines(rest);
   if (!endsWithLineEnd(request.text)) std::fputc('\n', out_);
   std::fflush(out_);
@@ -175,7 +131,7 @@ int ConsoleHost::showMessageBox(const panekit::MessageBoxRequest& request) {
 }
 
 bool ConsoleHost::readInputLine(const panekit::InputRequest& request, corekit::CoreString& line) {
-  std::string_view rest = unwritten(request.text);
+  std::string_view rest = screen_.rest(request.text);
   std::string typed;
   bool given;
   if (plain_ || !readline_) {
@@ -188,7 +144,8 @@ bool ConsoleHost::readInputLine(const panekit::InputRequest& request, corekit::C
   } else {
     // The text's last line is readline's prompt, so editing keeps it in view.
     if (!request.caption.empty()) std::fprintf(out_, "[%s]\n", toConsole(request.caption).c_str());
-    size_t split = completedLength(rest);
+    size_t split = rest.find_last_of("\r\n");
+    split = split == std::string_view::npos ? 0 : split + 1;
     writeLines(rest.substr(0, split));
     std::string prompt = toConsole(rest.substr(split));
     if (!prompt.empty() && prompt.back() != ' ') prompt += ' ';

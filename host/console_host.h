@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/visibility.h"
+#include "host/screen_stream.h"
 #include "platform/console_sink.h"
 
 namespace mirel::host {
@@ -27,8 +28,9 @@ class MIREL_EXPORT ConsoleHost : public panekit::ConsoleSink {
   bool readInputLine(const panekit::InputRequest& request, corekit::CoreString& line) override;
   void screenTextGrown(std::string_view text) override;
 
-  // Writes the screen text gathered but not written yet (on an interrupt).
-  void writeGathered();
+  // Writes what of the gathered screen text `text` was not written yet,
+  // ended with a line end (on an interrupt).
+  void writeGathered(std::string_view text);
 
   bool plain() const { return plain_; }
 
@@ -40,8 +42,6 @@ class MIREL_EXPORT ConsoleHost : public panekit::ConsoleSink {
  private:
   // Engine text to the console: CR LF and lone CR become LF.
   void writeLines(std::string_view text);
-  // The part of a box's or dialog's text that streaming has not written.
-  std::string_view unwritten(std::string_view text);
   int nextAnswer();
   int askButton(const panekit::MessageBoxRequest& request);
 
@@ -51,10 +51,7 @@ class MIREL_EXPORT ConsoleHost : public panekit::ConsoleSink {
   size_t nextAnswer_ = 0;
   FILE* in_;
   FILE* out_;
-  // Screen text already written: its length and its bytes (compared when a
-  // box shows the text, so a text that is not a continuation is shown whole).
-  std::string written_;
-  std::string gathered_;  // the incomplete last line, not written yet
+  ScreenStream screen_;
 };
 
 // Parses "N[,N...]" of --answer; false when it is not a list of numbers >= 1.

@@ -97,6 +97,7 @@ class Debugger : public HOSTLINK {
   uint16_t goalFp_ = 0;        // the frame a next or finish started in
   int hitBreakpoint_ = 0;      // set by Notify when a breakpoint paused the run
   bool paused_ = false;        // set by Notify when it paused the run
+  bool interrupted_ = false;   // the pause came from Ctrl-C
   std::string lastProcedure_;  // where the last stop was, to announce a change
   size_t lastDepth_ = 0;
   int errorCode_ = 0;
@@ -122,7 +123,7 @@ bool parseLine(const std::string& text, int& line) {
 }
 
 bool Debugger::load() {
-  program_ = loadForRun(image_, source_.c_str(), this);
+  program_ = loadForRun(image_, source_.c_str(), this, options_.includeDir);
   return program_ != nullptr;
 }
 
@@ -175,11 +176,17 @@ void Debugger::resume(Goal goal) {
   goalFp_ = vm_->fp;
   hitBreakpoint_ = 0;
   paused_ = false;
+  interrupted_ = false;
   VMDATA* data = loadedModuleData(program_, 0);
-  data->singleStep = goal != Goal::CONTINUE;
+  // Every statement is offered, so that Ctrl-C can pause a run that goes on.
+  data->singleStep = 1;
+  clearInterrupt();
+  installInterruptHandler();
   short code = vm_->RUN();
+  removeInterruptHandler();
   std::fflush(stdout);
   if (paused_) {
+    if (interrupted_) std::printf("Interrupted.\n");
     reportStop(hitBreakpoint_);
     return;
   }
@@ -225,7 +232,7 @@ void Debugger::endProgram() {
 }
 
 unsigned char Debugger::Notify(short reason, short) {
-  if (reason == 1) {
+  if (reason == NOTIFY_BREAKPOINT) {
     const Breakpoint* b = breakpointAt(lineAhead(*vm_));
     hitBreakpoint_ = b ? b->number : 0;
     paused_ = true;
@@ -234,6 +241,8 @@ unsigned char Debugger::Notify(short reason, short) {
   bool stop = false;
   switch (goal_) {
     case Goal::CONTINUE:
+      stop = interruptRequested();
+      interrupted_ = stop;
       break;
     case Goal::STEP:
       stop = true;
@@ -323,6 +332,10 @@ void Debugger::cmdBreak(const std::string& args) {
   }
   if (!program_ && !load()) return;
   int at = codeLineFrom(line);
+  if (at == 0 && codeLineFrom(1) == 0) {
+    std::puts("The program has no line numbers (--no-line-numbers); breakpoints need them.");
+    return;
+  }
   if (at == 0) {
     std::printf("No statement at line %d or after it.\n", line);
     return;
@@ -412,7 +425,7 @@ void Debugger::cmdWhere() {
 void Debugger::cmdList(const std::string& args) {
   int line;
   if (args.empty()) {
-    if (listNext_ == 0) listNext_ = LIST_BEFORE + 1;
+    if (listNext_ == 0) listNext_ = 1;  // from the top before anything was shown
     line = listNext_ + LIST_BEFORE;
     // A bare list after a stop shows the lines around the stop.
     if (state_ != State::NOT_STARTED && listNext_ == stopLine() + 1) line = stopLine();
@@ -484,6 +497,7 @@ bool Debugger::execute(const std::string& text) {
 }
 
 void Debugger::commandLoop(std::istream* script) {
+  std::string last;
   for (;;) {
     std::string line;
     if (script) {
@@ -491,7 +505,10 @@ void Debugger::commandLoop(std::istream* script) {
       std::printf("(mirel) %s\n", trim(line).c_str());
     } else if (!console_.host().readConsoleLine("(mirel) ", line)) {
       break;
+    } else if (trim(line).empty()) {
+      line = last;  // Enter repeats the last command, as in gdb
     }
+    last = line;
     if (!execute(line)) break;
   }
   std::fflush(stdout);

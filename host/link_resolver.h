@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "common/image.h"
+#include "common/visibility.h"
 #include "host/load_error.h"
 
 namespace mirel {
@@ -38,7 +39,7 @@ inline bool sameBaseName(const char* a, const char* b) {
   return la == lb && std::memcmp(a, b, la) == 0;
 }
 
-class LinkResolver {
+class MIREL_EXPORT LinkResolver {
  public:
   virtual ~LinkResolver() = default;
 
@@ -62,8 +63,9 @@ class LinkResolver {
     entry.command = request.declNumber;
     return true;
   }
-  // A procedure of an external library (LINKKIND_OBJECT): entry.target := the
-  // native function with command 0, or a HOSTOBJECT with its method number.
+  // A procedure of an external library (LINKKIND_OBJECT): entry.target := what
+  // the machine's native invoker calls, with command 0 (NativeResolver: a
+  // native::NativeProcedure), or a HOSTOBJECT with its method number.
   virtual bool resolveNative(const LinkRequest& request, LINKENTRY& entry, LoadError& error) {
     (void)request, (void)entry, (void)error;
     return false;

@@ -7,8 +7,11 @@
 #include <cstring>
 
 #include "compiler/driver/compile_job.h"
+#include "compiler/modulefile/module_file.h"
 #include "host/host_link.h"
 #include "host/interrupt.h"
+#include "host/library_modules.h"
+#include "host/native_resolver.h"
 #include "platform/application.h"
 #include "platform/charset.h"
 #include "runtime/library/vmprint.h"
@@ -19,12 +22,13 @@ namespace mirel::host {
 
 namespace {
 
-// The compiler's callback has no context: the reporter of the compile that runs.
-DiagnosticReporter* g_reporter = nullptr;
+// The compiler's callback has no context: the sink of the compile that runs.
+DiagnosticSink g_sink = nullptr;
+void* g_sinkContext = nullptr;
 
 uint8_t reportDiagnostic(const char* argument, int16_t code, int16_t line, int16_t column) {
   // Lines and columns above 32767 are shown unsigned.
-  if (g_reporter) g_reporter->compileDiagnostic(code, argument, uint16_t(line), uint16_t(column));
+  if (g_sink) g_sink(g_sinkContext, code, argument, uint16_t(line), uint16_t(column));
   return 1;
 }
 
@@ -54,9 +58,16 @@ short writePrinterLine(VM&, short, std::string_view line) {
 
 // The message pump's hook during a run: an interrupt writes the gathered
 // screen text and ends the process.
+struct RunningProgram {
+  ConsoleHost* console;
+  VM* vm;
+};
+
 void onMessages(void* context) {
   if (!interruptRequested()) return;
-  static_cast<ConsoleHost*>(context)->writeGathered();
+  auto* running = static_cast<RunningProgram*>(context);
+  VMPRINT* printer = running->vm ? running->vm->printer : nullptr;
+  running->console->writeGathered(printer ? printer->display.view() : std::string_view());
   std::fflush(nullptr);
   std::_Exit(EXIT_INTERRUPTED);
 }
@@ -69,20 +80,34 @@ std::string messageText(int code, const char* argument) {
   return messages.GETERRTEXT(short(code));
 }
 
-PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
-                            DiagnosticReporter& reporter) {
+PROGRAMIMAGE* compileProgram(const char* name, const char* text, const RunOptions& options,
+                             DiagnosticSink sink, void* context) {
   CompileOptions co{};
   co.reportProc = reportDiagnostic;
-  co.sourceName = source;
+  co.sourceName = name;
+  co.sourceText = text;
   co.includeDir = options.includeDir.empty() ? nullptr : options.includeDir.c_str();
   co.listFlag = options.listing;
   co.virtualDefault = !options.nonvirtual;
   co.stackSize = options.stackSize;
   co.warningLevel = int16_t(options.warningLevel);
   co.lineNumbers = options.lineNumbers;
-  g_reporter = &reporter;
+  g_sink = sink;
+  g_sinkContext = context;
   PROGRAMIMAGE* image = COMPILER(&co, nullptr);
-  g_reporter = nullptr;
+  g_sink = nullptr;
+  g_sinkContext = nullptr;
+  return image;
+}
+
+PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
+                            DiagnosticReporter& reporter) {
+  PROGRAMIMAGE* image = compileProgram(
+      source, nullptr, options,
+      [](void* context, int code, const char* argument, int line, int column) {
+        static_cast<DiagnosticReporter*>(context)->compileDiagnostic(code, argument, line, column);
+      },
+      &reporter);
   reporter.finish();
   return image;
 }
@@ -99,32 +124,86 @@ RunConsole::~RunConsole() {
   panekit::setConsoleSink(previous_);
 }
 
-LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink) {
-  static BuiltinResolver resolver;
-  LoadError error{};
-  LoadedProgram* program = loadProgram(&image, 1, &resolver, hostLink, error);
-  if (!program) {
-    std::string text = messageText(error.code, error.argument);
-    std::fprintf(stderr, "%s: error %d%s%s\n", source, error.code, text.empty() ? "" : ": ",
-                 toConsole(text).c_str());
+namespace {
+
+void reportLoadError(const char* where, const LoadError& error) {
+  std::string text = messageText(error.code, error.argument);
+  std::fprintf(stderr, "%s: error %d%s%s\n", where, error.code, text.empty() ? "" : ": ",
+               toConsole(text).c_str());
+}
+
+bool isModuleFile(const char* path) {
+  size_t n = std::strlen(path);
+  return n >= 4 && std::strcmp(path + n - 4, ".mrm") == 0;
+}
+
+}  // namespace
+
+PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options,
+                          DiagnosticReporter& reporter, int& exitCode) {
+  exitCode = EXIT_OK;
+  if (!isModuleFile(program)) {
+    PROGRAMIMAGE* image = compileSource(program, options, reporter);
+    if (!image) exitCode = EXIT_COMPILE_FAILED;
+    return image;
   }
+  int16_t code = 0;
+  PROGRAMIMAGE* image = LoadModuleFile(program, code);
+  if (!image) {
+    LoadError error;
+    error.set(code, program);
+    reportLoadError(program, error);
+    exitCode = EXIT_LOAD_FAILED;
+  }
+  return image;
+}
+
+int writeModule(PROGRAMIMAGE& image, const char* path) {
+  int16_t code = SaveModuleFile(image, path);
+  if (code == 0) return EXIT_OK;
+  LoadError error;
+  error.set(code, path);
+  reportLoadError(path, error);
+  return EXIT_COMPILE_FAILED;
+}
+
+LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
+                          const std::string& includeDir) {
+  // The link entries of native procedures point into the resolver: it lives
+  // as long as the process.
+  static NativeResolver resolver;
+  LoadError error{};
+  LibraryModules libraries;
+  std::string where = source;
+  if (!libraries.collect(image, source, includeDir, error, where)) {
+    reportLoadError(where.c_str(), error);
+    return nullptr;
+  }
+  std::vector<PROGRAMIMAGE*> images{image};
+  images.insert(images.end(), libraries.images().begin(), libraries.images().end());
+  LoadedProgram* program =
+      loadProgram(images.data(), int(images.size()), &resolver, hostLink, error);
+  if (!program) reportLoadError(source, error);
   return program;
 }
 
 int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
              DiagnosticReporter& reporter) {
   ConsoleHostLink hostLink(options.traceHost ? stderr : nullptr);
-  LoadedProgram* program = loadForRun(image, source, &hostLink);
+  LoadedProgram* program = loadForRun(image, source, &hostLink, options.includeDir);
   if (!program) return EXIT_LOAD_FAILED;
   int exitCode = EXIT_OK;
   {
     RunConsole console(options);
     panekit::APPLICATION application;
-    application.setMessageHook(onMessages, &console.host());
+    RunningProgram running{&console.host(), nullptr};
+    application.setMessageHook(onMessages, &running);
     installInterruptHandler();
     VM* vm = new VM(&application, loadedModuleData(program, 0));
+    running.vm = vm;
     short code = vm->RUN();
     unsigned line = uint16_t(vm->GETERL());
+    running.vm = nullptr;
     delete vm;  // shows the screen text still gathered
     removeInterruptHandler();
     if (code != 0 && code != ERR_STOP) {

@@ -40,6 +40,15 @@ struct RunOptions {
 // The message text of a code with its argument (Windows-1252), or "".
 MIREL_EXPORT std::string messageText(int code, const char* argument);
 
+// Receives each compile diagnostic (line and column as shown, unsigned).
+using DiagnosticSink = void (*)(void* context, int code, const char* argument, int line,
+                                int column);
+
+// Compiles the source `name` (its text, or null to read the file) with the
+// options; each diagnostic goes to `sink`. Returns the image or null.
+PROGRAMIMAGE* compileProgram(const char* name, const char* text, const RunOptions& options,
+                             DiagnosticSink sink, void* context);
+
 // Compiles `source` (a file name as given). Diagnostics go to `reporter`.
 // Returns the image or null.
 MIREL_EXPORT PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
@@ -60,9 +69,23 @@ class MIREL_EXPORT RunConsole {
   panekit::ConsoleSink* previous_;
 };
 
-// Loads and links the image with the run time's procedures; on failure
-// reports the loader's error on standard error and returns null.
-MIREL_EXPORT LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink);
+// Reads PROGRAM for run, debug and disasm: a module file (.mrm) is read,
+// anything else compiled (diagnostics to `reporter`). A failure is reported
+// and gives null, with exitCode set (1 compilation failed, 3 the module file
+// was refused).
+MIREL_EXPORT PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options,
+                                       DiagnosticReporter& reporter, int& exitCode);
+
+// Writes the image as a module file (with its source name and token
+// stream); returns the exit code, 1 when the file cannot be written.
+MIREL_EXPORT int writeModule(PROGRAMIMAGE& image, const char* path);
+
+// Loads and links the image together with the LIBRARY modules it names
+// (found beside `source` or in includeDir), with the run time's procedures,
+// the host's commands and the shared libraries of DECLARE ... LIB; on
+// failure reports the loader's error on standard error and returns null.
+MIREL_EXPORT LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
+                                       const std::string& includeDir = "");
 
 // Loads, links and runs the image; returns the exit code. An untrapped
 // run-time error goes to `reporter`.

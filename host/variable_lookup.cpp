@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -122,10 +123,10 @@ const unsigned char* findOwned(const MODULEVIEW& view, int16_t owner, const Name
   return nullptr;
 }
 
-bool findVariable(const VM& vm, const MODULEVIEW& view, const Frame& frame, const NamePart& part,
-                  ValuePlace& place) {
-  const VMDATA& data = *vm.image;
-  if (frame.procedure) {
+// With a machine (vm not null) the frame's locals come first.
+bool findVariable(const VMDATA& data, const VM* vm, const MODULEVIEW& view, const Frame& frame,
+                  const NamePart& part, ValuePlace& place) {
+  if (vm && frame.procedure) {
     std::string procName = frameName(view, frame);
     int index;
     int16_t owner = recordSerial(frame.procedure);
@@ -136,12 +137,12 @@ bool findVariable(const VM& vm, const MODULEVIEW& view, const Frame& frame, cons
       FarPtr address;
       if (index < parameters) {
         // A parameter: its slot above the frame holds the argument's address.
-        unsigned char* slot = corekit::farResolve(vm.stackFarAt(uint16_t(frame.pb + offset)), 4);
+        unsigned char* slot = corekit::farResolve(vm->stackFarAt(uint16_t(frame.pb + offset)), 4);
         address = slot ? load<FarPtr>(slot) : corekit::FAR_NULL;
       } else if (stored && std::strchr(stored, '@')) {
         address = corekit::farAdd(data.zoneBase[0], uint16_t(offset));  // STATIC: module data
       } else {
-        address = vm.stackFarAt(uint16_t(frame.fp + offset));
+        address = vm->stackFarAt(uint16_t(frame.fp + offset));
       }
       place = placeOfRecord(r, address);
       return true;
@@ -185,8 +186,8 @@ double numberAt(const ValuePlace& p, bool& ok) {
 }
 
 // Subscripts: integers, or numeric variables of the frame.
-bool readSubscripts(Reader& in, const VM& vm, const MODULEVIEW& view, const Frame& frame,
-                    std::vector<int>& subscripts, std::string& problem) {
+bool readSubscripts(Reader& in, const VMDATA& data, const VM* vm, const MODULEVIEW& view,
+                    const Frame& frame, std::vector<int>& subscripts, std::string& problem) {
   do {
     in.blanks();
     size_t start = in.at;
@@ -200,7 +201,7 @@ bool readSubscripts(Reader& in, const VM& vm, const MODULEVIEW& view, const Fram
     NamePart part;
     ValuePlace p;
     bool ok = false;
-    if (in.name(part) && findVariable(vm, view, frame, part, p)) {
+    if (in.name(part) && findVariable(data, vm, view, frame, part, p)) {
       double v = numberAt(p, ok);
       if (ok) subscripts.push_back(int(std::lround(v)));
     }
@@ -227,7 +228,8 @@ bool element(ValuePlace& place, const std::vector<int>& subscripts, std::string&
              false;
     linear = linear * uint32_t(upper - lower + 1) + uint32_t(s - lower);
   }
-  if (!array->data) return problem = "the array holds no values yet", false;
+  // The storage is made on first use; its zeros are what the program would see.
+  if (!ArrayInternals::makeData(*array)) return problem = "no memory for the array", false;
   int16_t typeSerial = place.typeSerial;
   place = ValuePlace{};
   place.address = corekit::farAdd(array->data, int(linear * uint32_t(array->elementSize)));
@@ -243,10 +245,18 @@ std::string toConsole(std::string_view text) {
   return std::string(shown.chars(), shown.length());
 }
 
-// A string as BASIC writes it: in double quotes, each quote inside doubled.
+// A string as BASIC writes it: in double quotes, each quote inside doubled;
+// control characters (the NULs of a fixed-length field never set, say) as
+// \xNN so that the line stays readable.
 std::string quoted(std::string_view engineText) {
   std::string s = "\"";
   for (char c : toConsole(engineText)) {
+    if (static_cast<unsigned char>(c) < 32) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
+      s += escape;
+      continue;
+    }
     s += c;
     if (c == '"') s += '"';
   }
@@ -255,19 +265,20 @@ std::string quoted(std::string_view engineText) {
 
 }  // namespace
 
-bool findPlace(const VM& vm, const MODULEVIEW& view, const Frame& frame,
-               const std::string& expression, ValuePlace& place, std::string& problem) {
-  if (!vm.image) return problem = "the program is not running", false;
+namespace {
+
+bool findPlaceIn(const VMDATA& data, const VM* vm, const MODULEVIEW& view, const Frame& frame,
+                 const std::string& expression, ValuePlace& place, std::string& problem) {
   Reader in{expression};
   NamePart part;
   if (!in.name(part)) return problem = "a variable name expected", false;
-  if (!findVariable(vm, view, frame, part, place))
+  if (!findVariable(data, vm, view, frame, part, place))
     return problem = "no variable '" + expression.substr(0, in.at) + "' here", false;
   for (;;) {
     if (in.take('(')) {
       if (!place.isArray) return problem = part.name + " is not an array", false;
       std::vector<int> subscripts;
-      if (!readSubscripts(in, vm, view, frame, subscripts, problem)) return false;
+      if (!readSubscripts(in, data, vm, view, frame, subscripts, problem)) return false;
       if (!element(place, subscripts, problem)) return false;
     } else if (in.take('.')) {
       if (place.typeSerial == 0 || place.isArray)
@@ -287,6 +298,20 @@ bool findPlace(const VM& vm, const MODULEVIEW& view, const Frame& frame,
     return problem = "unexpected text after '" + expression.substr(0, in.at) + "'", false;
   if (!corekit::farResolve(place.address, 1)) return problem = "the variable has no storage", false;
   return true;
+}
+
+}  // namespace
+
+bool findPlace(const VM& vm, const MODULEVIEW& view, const Frame& frame,
+               const std::string& expression, ValuePlace& place, std::string& problem) {
+  if (!vm.image) return problem = "the program is not running", false;
+  return findPlaceIn(*vm.image, &vm, view, frame, expression, place, problem);
+}
+
+bool findModulePlace(const VMDATA& data, const MODULEVIEW& view, const std::string& expression,
+                     ValuePlace& place, std::string& problem) {
+  Frame module{nullptr, data.stackSize, 0, 0, 0};
+  return findPlaceIn(data, nullptr, view, module, expression, place, problem);
 }
 
 std::string formatValue(const MODULEVIEW& view, const ValuePlace& place) {
@@ -351,6 +376,31 @@ std::string formatValue(const MODULEVIEW& view, const ValuePlace& place) {
       return text;
     }
   }
+}
+
+bool placeNumber(const ValuePlace& place, double& value) {
+  if (place.isArray || place.typeSerial != 0) return false;
+  bool ok;
+  value = numberAt(place, ok);
+  return ok;
+}
+
+bool placeText(const ValuePlace& place, std::string& value) {
+  if (place.isArray || place.typeSerial != 0) return false;
+  if (place.dataType == DT_STRING) {
+    auto* b = corekit::farResolve(place.address, sizeof(MRSTRING));
+    if (!b) return false;
+    const auto* s = reinterpret_cast<const MRSTRING*>(b);
+    value = toConsole(std::string_view(s->chars(), size_t(s->length())));
+    return true;
+  }
+  if (place.dataType == DT_FIXSTRING) {
+    auto* b = corekit::farResolve(place.address, place.size);
+    if (!b) return false;
+    value = toConsole(std::string_view(reinterpret_cast<const char*>(b), place.size));
+    return true;
+  }
+  return false;
 }
 
 bool assignValue(const ValuePlace& place, const std::string& value, std::string& problem) {

@@ -31,6 +31,15 @@ struct ValuePlace {
 bool findPlace(const VM& vm, const MODULEVIEW& view, const Frame& frame,
                const std::string& expression, ValuePlace& place, std::string& problem);
 
+// The same for the module's variables only, with no machine (after a run).
+bool findModulePlace(const VMDATA& data, const MODULEVIEW& view, const std::string& expression,
+                     ValuePlace& place, std::string& problem);
+
+// The number or the text (console character set) at a place; false when
+// the place holds the other kind.
+bool placeNumber(const ValuePlace& place, double& value);
+bool placeText(const ValuePlace& place, std::string& value);
+
 // The value at a place as the debugger shows it: numbers in BASIC's free
 // format, strings quoted, records as { X = 1, Y$ = "a" }, arrays by their
 // bounds. Console character set.

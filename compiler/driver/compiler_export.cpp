@@ -165,7 +165,10 @@ PROGRAMIMAGE* RunJob(const CompileOptions& options, PROGRAMIMAGE* image) {
     if (job.traceFlag) Trace("\r%04X *END*\n", job.codeEmitter->CodeLength());
     CheckAndDestroyLabels();
     if (job.errorCount == 0) {
-      result = BuildImage(fresh ? job.sourcePath : "", job.stackSize, image, job.codeEmitter);
+      // A recompile names the module as the image does, so that a module
+      // compiled again from its own token stream is the same block.
+      const char* moduleName = fresh ? job.sourcePath : image->sourceName ? image->sourceName : "";
+      result = BuildImage(moduleName, job.stackSize, image, job.codeEmitter);
     }
   }
   delete job.tokenSource;

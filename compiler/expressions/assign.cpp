@@ -15,7 +15,6 @@ namespace mirel {
 
 namespace {
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
 bool IsNumericType(int16_t type) { return type >= DT_INTEGER && type <= DT_DOUBLE; }
 
 // What can be stored into: a variable, a member, an array element.
@@ -35,7 +34,7 @@ bool IsSameVariable(const ExprNode* node, const ExprNode* target) {
 }
 
 // INC and DEC wrap INTEGER and LONG values around; a store checks the
-// range (error 6). So only a DOUBLE variable is stepped by them.
+// range (ERR_OVERFLOW). So only a DOUBLE variable is stepped by them.
 bool StepsInPlace(const ExprNode* target) { return target->type == DT_DOUBLE; }
 
 // +1 or -1 when `value` is `target + c`, `c + target` or `target - c` with c
@@ -103,8 +102,8 @@ void StepLoopVariable(Expression* step, Expression* variable) {
     return;
   }
   double magnitude = std::fabs(amount);
-  if ((type == DT_INTEGER && magnitude > 32767.0) ||
-      (type == DT_LONG && magnitude > 2147483647.0)) {
+  if ((type == DT_INTEGER && magnitude > INTEGER_HIGHEST) ||
+      (type == DT_LONG && magnitude > LONG_HIGHEST)) {
     ExpressionDiagnostic(ERR_OVERFLOW);
     magnitude = 1.0;
   }

@@ -42,8 +42,6 @@ struct PreparedArgument {
   Symbol* temporary = nullptr;     // PLAN_TEMPORARY
 };
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 // Types the machine pushes: SINGLE values are DOUBLEs.
 int16_t PushedType(int16_t type) { return type == DT_SINGLE ? int16_t(DT_DOUBLE) : type; }
 
@@ -135,6 +133,11 @@ bool IsRuntimeFunction(const ProcedureSymbol& proc) {
   return proc.callConv == CK_BUILTIN && proc.declNumber == 0;
 }
 
+// RPLSTR overwrites the string variable it is given in place.
+bool ChangesItsFirstArgument(const ProcedureSymbol& proc) {
+  return IsRuntimeFunction(proc) && Named(proc, "RPLSTR");
+}
+
 // The parameter type an argument is passed as; a parameter of type 7 takes
 // the argument's.
 int16_t EffectiveType(const Symbol& parameter, const ExprNode& argument) {
@@ -200,6 +203,15 @@ bool RewriteSpecialCall(CallNode& call) {
   if (Named(proc, "LBOUND") || Named(proc, "UBOUND")) {
     ExprNode* array = ArgumentRoot(call, 0);
     if (array == nullptr || !IsWholeArray(*array)) {
+      ReportArgumentError(proc);
+      return false;
+    }
+  }
+  if (ChangesItsFirstArgument(proc)) {
+    // What it changes must be a variable: a constant of the program passed
+    // by address would be overwritten.
+    ExprNode* target = ArgumentRoot(call, 0);
+    if (target == nullptr || !IsVariableNode(*target)) {
       ReportArgumentError(proc);
       return false;
     }
@@ -273,8 +285,12 @@ bool CheckArgument(CallNode& call, uint16_t i) {
   return true;
 }
 
-void CompileCall(CallNode& call) {
+void CompileCall(CallNode& call, CallUse use) {
   if (call.proc == nullptr || !call.proc->callable) return;
+  if (use == CallUse::Value && call.proc->dataType == DT_VOID) {
+    ExpressionDiagnostic(ERR_PROC_DECLARED_OTHERWISE, call.proc->name);
+    return;
+  }
   if (IsRuntimeFunction(*call.proc)) {
     if (!RewriteSpecialCall(call)) return;
     if (CompileInlineConversion(call)) return;
@@ -295,6 +311,8 @@ void CompileCall(CallNode& call) {
   }
 
   bool basic = proc.callConv == CK_BASIC;
+  // A procedure of the program itself: BASIC, or PASCAL through BYVAL.
+  bool basicCode = basic || (proc.callConv == CK_PASCAL && proc.library == 0);
   bool firstToLast = proc.callConv == CK_PASCAL;
   bool zerosFirst = proc.callConv == CK_CDECL || proc.callConv == CK_BUILTIN;
   auto position = [&](uint16_t k) { return firstToLast ? k : uint16_t(count - 1 - k); };
@@ -311,16 +329,28 @@ void CompileCall(CallNode& call) {
     PreparedArgument& slot = prepared[i];
     if (argument == nullptr || parameter == nullptr || !CheckArgument(call, i)) continue;
     int16_t type = EffectiveType(*parameter, *argument);
-    bool computedString = IsStringType(argument->type) && KindOfArgument(*argument) == ARG_SCALAR &&
-                          (argument->type == DT_FIXSTRING || argument->IsOperator() ||
-                           argument->NodeKind() == NK_CALL);
+    // A value parameter of a BASIC procedure (PASCAL order) gets its value
+    // pushed in the second pass.
+    if (parameter->byVal && proc.callConv == CK_PASCAL && proc.library == 0 &&
+        !IsObjectOrPointer(*argument)) {
+      slot.plan = PLAN_ADDRESS;
+      continue;
+    }
+    // A string constant passed to a BASIC procedure gets a copy of its own:
+    // the procedure may assign to its parameter.
+    bool computedString =
+        IsStringType(argument->type) && KindOfArgument(*argument) == ARG_SCALAR &&
+        (argument->type == DT_FIXSTRING || argument->IsOperator() ||
+         argument->NodeKind() == NK_CALL || (basicCode && argument->IsConstant()));
     if (computedString) {
       slot.temporary = NewStringTemporary();
       if (slot.temporary == nullptr) continue;
       GenerateAs(argument, -1);
       Job().codeEmitter->EmitAccess(OP_ST, *slot.temporary);
       slot.plan = PLAN_TEMPORARY;
-      if (basic && argument->type == DT_FIXSTRING && IsVariableNode(*argument)) writeBack = true;
+      // A procedure that may change the string gets it back into the variable.
+      bool changed = basicCode || (i == 0 && ChangesItsFirstArgument(proc));
+      if (changed && argument->type == DT_FIXSTRING && IsVariableNode(*argument)) writeBack = true;
       continue;
     }
     if (IsObjectOrPointer(*argument) || (parameter->byVal && !basic)) {
@@ -362,7 +392,7 @@ void CompileCall(CallNode& call) {
     const PreparedArgument& slot = prepared[i];
     if (slot.plan == PLAN_SKIP) continue;
     int16_t type = EffectiveType(*parameter, *argument);
-    bool textPointer = parameter->dataType == DT_STRING && !basic;
+    bool textPointer = parameter->dataType == DT_STRING && !basicCode;
     switch (slot.plan) {
       case PLAN_VALUE:
         Job().codeEmitter->Emit(uint8_t(OP_PUSHADDR + slot.valueType),
@@ -372,8 +402,20 @@ void CompileCall(CallNode& call) {
         Job().codeEmitter->EmitAccess(textPointer ? OP_PUSHSTRPTR : OP_PUSHADDR, *slot.temporary);
         break;
       default:
-        if (parameter->byVal && !basic && !IsObjectOrPointer(*argument)) {
-          PushValue(*argument, type);
+        // A string for a C parameter of a library procedure is the pointer
+        // to its characters, by value or not: it never receives an MRSTRING.
+        if (parameter->byVal && !basic && !IsObjectOrPointer(*argument) &&
+            !(textPointer && proc.library != 0 && IsStringType(argument->type))) {
+          // A string value for a BASIC procedure must be a copy the callee
+          // owns: loaded into the accumulator and pushed from there.
+          bool copy = IsStringType(type) && proc.library == 0;
+          if (copy) {
+            GenerateAs(argument, -1);
+            Job().codeEmitter->Emit(uint8_t(OP_PUSH + DT_STRING), 0, AM_ACC);
+            type = DT_STRING;
+          } else {
+            PushValue(*argument, type);
+          }
           depth = uint16_t(depth + SlotBytes(type));
           continue;
         }

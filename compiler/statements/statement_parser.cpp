@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/image.h"
 #include "common/instruction.h"
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
@@ -27,7 +28,11 @@ namespace {
 uint16_t ClassifyName() {
   const char* name = Job().tokenSource->TokenText();
   if (strcasecmp(name, "TIMER") == 0) return TK_TIMER;
+  // A SUB's name has no type suffix: `Copy%(1) = 5` assigns even where a
+  // host command COPY exists.
+  bool suffixed = Job().tokenSource->TokenType() != TT_VOID;
   Job().tokenSource->PushToken(TK_NAME);
+  if (suffixed) return TK_LET;
   Symbol* proc = Job().globalScope->Find(name, DT_VOID, SK_PROCEDURE);
   return proc != nullptr && proc->dataType == DT_VOID ? TK_CALL : TK_LET;
 }
@@ -97,7 +102,7 @@ StatementParser::~StatementParser() {
 }
 
 void FreeStatementSlots(StatementParser* parser) {
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < STATEMENT_SLOTS; ++i) {
     if (parser->expressions[i] != nullptr) DestroyExpression(parser->expressions[i]);
     parser->expressions[i] = nullptr;
     std::free(parser->names[i]);
@@ -228,7 +233,7 @@ bool ExpectComma(StatementParser* parser) {
 }
 
 void FinishMainProgram(StatementParser* parser) {
-  if (parser->codeSeen) Job().codeEmitter->AddImageFlags(0x100);
+  if (parser->codeSeen) Job().codeEmitter->AddImageFlags(MODULE_HAS_MAIN);
   ResolveChainHere(Job().endStatementChain);
   Job().endStatementChain = 0;
   Job().codeEmitter->BeginStatement();

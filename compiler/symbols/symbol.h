@@ -177,6 +177,9 @@ class ArraySymbol : public RecordSymbol {
   const uint8_t* Describe() override;
 
   uint16_t dimensions = 0;
+  // Bytes per element (the length of STRING * n elements, a record's size);
+  // 0 when not declared (a parameter array).
+  uint16_t elementSize = 0;
 
  protected:
   using RecordSymbol::RecordSymbol;

@@ -13,7 +13,7 @@ void ERL(unsigned char*, unsigned char* result) {
   storeResultDouble(result, THISVM ? THISVM->GETERL() : 0);
 }
 
-// Any code, unchecked: 9999 stops the program, 990 and above end it.
+// Any code, unchecked: ERR_STOP stops the program, fatal codes end it.
 void ERROR(unsigned char* arguments, unsigned char*) {
   int16_t code = 0;
   if (argumentInt(arguments, 0, code)) VM::SETERROR(code);

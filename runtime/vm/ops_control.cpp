@@ -29,9 +29,9 @@ void opGosub() {
   if (pushReturnAddress(*m, m->pc)) m->JUMPTO(g_instruction.operandA);
 }
 
-// An empty stack holds no return address: a program's RETURN without GOSUB
-// (3). A pop past the end of a stack that is not empty means the stack is
-// damaged (990, from DOPOP).
+// An empty stack holds no return address: the program's RETURN without
+// GOSUB. A pop past the end of a stack that is not empty means the stack
+// is damaged (ERR_STACK_OVERFLOW, from DOPOP).
 void opReturn() {
   VM* m = CPU;
   if (m->stackBase != nullptr && m->stackBase + m->sp == m->stackEnd) {
@@ -39,8 +39,14 @@ void opReturn() {
     return;
   }
   uint16_t ret;
+  const bool fromEvent = m->sp == m->eventReturnSp;
   if (!m->DOPOP(&ret, DT_INTEGER)) return;
   m->statementSp = m->sp;
+  if (fromEvent) {
+    // Back into the middle of the statement the timer event interrupted.
+    m->statementSp = m->eventStatementSp;
+    m->eventReturnSp = 0;
+  }
   m->JUMPTO(g_instruction.operandA != 0 ? g_instruction.operandA : ret);
 }
 
@@ -51,7 +57,7 @@ void opRestore() { CPU->image->dataPointer = g_instruction.operandA; }
 // ON n GOTO / GOSUB: a table of operandB code addresses follows the instruction.
 static void onJump(bool gosub) {
   VM* m = CPU;
-  // Outside 0..255 before any narrowing: 65537 must not become 1.
+  // Outside 0..255 before any narrowing to 16 bits (65537 is not 1).
   double value = std::trunc(m->acc.number);
   if (!(value >= 0.0 && value <= 255.0)) {
     NERROR = ERR_ILLEGAL_CALL;

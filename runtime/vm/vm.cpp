@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/instruction.h"
+#include "common/opcodes.h"
 #include "platform/application.h"
 #include "runtime/library/vmprint.h"
 #include "runtime/values/mrarray.h"
@@ -186,7 +187,9 @@ static inline bool prepareOperand(VM& m, uint8_t mode) {
       int16_t failure;
       if (!memoryOperandAddress(m, mode, address, failure)) break;
       uint32_t available = corekit::farRemaining(address);
-      if (available < MIN_OPERAND_SIZE[TOP]) {
+      // DIM names the 4-byte array cell; its type bits are the elements'.
+      uint8_t minimum = (g_instruction.opcode & 0xF8) == OP_DIM ? 4 : MIN_OPERAND_SIZE[TOP];
+      if (available < minimum) {
         NERROR = failure;
         break;
       }
@@ -240,7 +243,7 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
         stackEnd = stackBase + data->stackSize;
         stackTop = stackBase + sp;
       } else {
-        sp = fp = 0;  // no stack: every push reports 990
+        sp = fp = 0;  // no stack: every push reports ERR_STACK_OVERFLOW
       }
     }
     ip = codeBase;
@@ -251,6 +254,7 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
   printDepth = -1;
   printer = VMPRINT::CREATE(this);
   statementSp = resumeSp = sp;
+  eventReturnSp = eventStatementSp = 0;
   THISVM = saved;
 }
 
@@ -333,26 +337,33 @@ namespace {
 // Timer delivery: the event enters the program like a GOSUB; no
 // instruction of the program runs in this step.
 inline void deliverTimerEvent(VM& m) {
+  const uint16_t interrupted = m.statementSp;
   if (m.DOPUSH(&m.pc, DT_INTEGER)) {
-    m.statementSp = m.sp;
+    m.eventReturnSp = m.statementSp = m.sp;
+    m.eventStatementSp = interrupted;
     m.JUMPTO(m.image->timerHandler);
   }
   m.timerPending = m.timerEnabled = 0;
 }
 
-// Fetch and decode, the operand stage and the handler.
-inline void executeInstruction(VM& m) {
+// Fetch and decode: the instruction at pc becomes g_instruction and TOP its
+// type; pc names the following instruction from now on.
+inline void fetchAndDecode(VM& m) {
   const unsigned char* in = m.codeBase + m.pc;
   m.ip = const_cast<unsigned char*>(in);
   m.pc = uint16_t(m.pc + INSTRUCTION_SIZE);
   g_instruction = decodeInstruction(in);
   TOP = DATATYPE(operandType(g_instruction.opcode));
-  if (prepareOperand(m, instructionMode()) && NERROR == 0) {
+}
+
+// Execute: the opcode's handler, then the end of the string right operand
+// of mode 22, which lives for one instruction.
+inline void execute(VM& m, bool operandReady) {
+  if (operandReady && NERROR == 0) {
     CPU = &m;
     const uint8_t opcode = g_instruction.opcode;
-    (opcode < 120 ? OPTABLE1[opcode] : OPTABLE2[opcode - 120])();
+    (opcode < OPTABLE1_SIZE ? OPTABLE1[opcode] : OPTABLE2[opcode - OPTABLE1_SIZE])();
   }
-  // The string right operand of mode 22 lives for one instruction.
   if (BTOS) {
     BTOS = 0;
     g_scratchString.DELETE();
@@ -377,13 +388,12 @@ inline short takeError(VM& m) {
   if (m.inHandler || m.err >= FIRST_FATAL_ERROR) {
     m.running = 0;
   } else if (result != 0 && m.image && m.image->errorHandler != 0 && m.running) {
-    // The failed statement is abandoned: its open array reference and PRINT
-    // statements end here, and RESUME finds it again by resumePC.
+    // The failed statement is abandoned: open PRINT statements end here, so
+    // the handler's output and what follows come in order; RESUME finds the
+    // statement again by resumePC and its stack level by resumeSp.
     m.inHandler = 1;
     m.resumePC = m.pc;
     m.resumeSp = m.statementSp;
-    m.arrayNesting = 0;
-    m.arrayReg = 0;
     if (m.printDepth >= 0) VMPRINT::ENDOPENSTATEMENTS(m);
     m.JUMPTO(m.image->errorHandler);
     result = 0;
@@ -395,12 +405,14 @@ inline short takeError(VM& m) {
 
 short VM::STEP() {
   if (!running) return 0;
-  if (timerPending && timerEnabled && image && image->timerHandler != 0)
+  if (timerPending && timerEnabled && image && image->timerHandler != 0) {
     deliverTimerEvent(*this);
-  else if (codeBase != nullptr && uint32_t(pc) + INSTRUCTION_SIZE <= image->codeSize)
-    executeInstruction(*this);
-  else
+  } else if (codeBase != nullptr && uint32_t(pc) + INSTRUCTION_SIZE <= image->codeSize) {
+    fetchAndDecode(*this);
+    execute(*this, prepareOperand(*this, instructionMode()));
+  } else {
     NERROR = ERR_INTERNAL;  // execution ran outside the code section
+  }
   short result = takeError(*this);
   ip = codeBase ? codeBase + pc : nullptr;
   return result;

@@ -9,6 +9,7 @@
 #include "common/error_codes.h"
 #include "common/image.h"
 #include "common/memory_access.h"
+#include "common/opcodes.h"
 #include "common/visibility.h"
 #include "platform/far_memory.h"
 #include "runtime/values/mrstring.h"
@@ -30,10 +31,11 @@ using mirel::FIRST_FATAL_ERROR;
 // During a step two cells collect the error: NERROR, set by the operand
 // stage and the opcode handlers, and ERRCODE, set through VM::SETERROR by
 // the run-time library, stack operations and calls; ERRCODE wins. Both are
-// 0 between steps. At the end of the step the error is taken: 9999 stops
-// the machine quietly; any other code goes to `err`, with the current line
-// in `erl` (the program reads them as ERR and ERL). A code of 990 or more,
-// or any error while `inHandler` is set, stops the machine. Otherwise, with
+// 0 between steps. At the end of the step the error is taken: ERR_STOP
+// stops the machine quietly; any other code goes to `err`, with the current
+// line in `erl` (the program reads them as ERR and ERL). A code from
+// FIRST_FATAL_ERROR on, or any error while `inHandler` is set, stops the
+// machine. Otherwise, with
 // an ON ERROR handler armed, the machine remembers where the failing
 // statement was (`resumePC`, `resumeSp`), sets `inHandler` and goes on at
 // the handler; the step then reports 0. Without a handler the step reports
@@ -49,6 +51,19 @@ union ACCUMULATOR {
   unsigned char bytes[8];
 };
 static_assert(sizeof(ACCUMULATOR) == 8);
+
+// The 10-byte frame record VM::FRAME pushes and RET pops; the host's
+// debugger walks the chain of them.
+#pragma pack(push, 1)
+struct FrameRecord {
+  uint16_t image;        // handle of the caller's image
+  uint16_t statementSp;  // the caller's statementSp
+  uint16_t fp;           // the caller's frame pointer
+  uint16_t returnPc;     // code address after the call; 0: back to the host
+  uint16_t pb;           // the caller's parameter base
+};
+#pragma pack(pop)
+static_assert(sizeof(FrameRecord) == mirel::FRAME_RECORD_SIZE);
 
 using OPHANDLER = void (*)();
 
@@ -91,6 +106,11 @@ class MIREL_EXPORT VM {
   // caller's value.
   uint16_t statementSp;
   uint16_t resumeSp;  // statementSp of the statement that failed
+  // A timer event interrupts a statement in its middle: where its return
+  // address lies (0: none) and the interrupted statement's statementSp,
+  // which its RETURN gives back.
+  uint16_t eventReturnSp;
+  uint16_t eventStatementSp;
 
   // Cached for the step: the far stack block, the image's code base and the
   // image's handle in frame records (0: none could be given).
@@ -128,6 +148,9 @@ class MIREL_EXPORT VM {
   // arguments: count far addresses of 4 bytes, first parameter first; entry: code address.
   void CALLBASIC(const unsigned char* arguments, short count, uint16_t entry);
   static unsigned char CALLSUB(short target);
+  // Calls a native function with the argument block its decorated name
+  // describes (native address); the result lands in the accumulator.
+  void CALLEXT(const char* decoratedName, void* function, const void* arguments);
 
   unsigned char SETBP(short line);
   unsigned char CLEARBP(short line);
@@ -171,8 +194,8 @@ extern MRSTRING* POPNDSTR;
 extern corekit::FarPtr POPNDFAR;
 extern uint32_t POPNDSIZE;
 
-extern OPHANDLER OPTABLE1[120];
-extern OPHANDLER OPTABLE2[136];
+extern OPHANDLER OPTABLE1[mirel::OPTABLE1_SIZE];
+extern OPHANDLER OPTABLE2[mirel::OPTABLE2_SIZE];
 
 // The exported load handlers.
 void LD_INT();
@@ -194,7 +217,8 @@ void OP_INVALID();
 
 namespace mirel::vm {
 // How native procedures (link kind 1 with command 0) are called: the
-// external-call layer installs it; while it is null such a call reports 992.
+// external-call layer installs it; while it is null such a call reports
+// ERR_INTERNAL.
 extern NativeInvoker g_nativeInvoker;
 // Gives back the frame-record handle of an image that is being unloaded.
 MIREL_EXPORT void releaseImageHandle(VMDATA* data);

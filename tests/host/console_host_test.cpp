@@ -125,7 +125,7 @@ TEST(ConsoleHost, ABoxWhoseTextIsNotTheStreamedTextIsShownWhole) {
 TEST(ConsoleHost, GatheredTextIsWrittenOnDemand) {
   ScriptedConsole console("", {});
   console.host.screenTextGrown("a\r\npart");
-  console.host.writeGathered();
+  console.host.writeGathered("a\r\npart");
   EXPECT_EQ(console.written(), "a\npart\n");
 }
 

@@ -74,7 +74,7 @@ TEST(DamagedImage, RandomDamageIsRefusedOrRunsInsideItsBlocks) {
       ++loaded;
       VM* vm = new VM(nullptr, loadedModuleData(program, 0));
       for (int step = 0; step < 20000 && vm->ISRUNNING(); ++step)
-        if (vm->STEP() >= FIRST_FATAL_ERROR) break;
+        if (vm->STEP() >= mirel::FIRST_FATAL_ERROR) break;
       delete vm;
       unloadProgram(program);
     } else {

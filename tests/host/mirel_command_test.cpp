@@ -184,6 +184,16 @@ TEST(MirelCommand, ProgramFilesThatCannotBeUsedAreRefusedBeforeCompiling) {
   }
 }
 
+TEST(MirelCommand, DisasmListsInstructionsWithTheirOperandsAndCallees) {
+  Scratch scratch;
+  scratch.write("calls.bas", "PRINT LEFT$(\"abc\", 2)\n");
+  Result r = mirel({"disasm", "calls.bas"}, scratch.dir());
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* text :
+       {"PUSHADDR.C CONST \"abc\"", "PUSH.I IMM 2", "A=1     B=8  LEFT#XFFI", "B=0  @PRLN#XV"})
+    EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+}
+
 TEST(MirelCommand, OutputAppearsLineByLineWhileTheProgramRuns) {
   Scratch scratch;
   scratch.write("long.bas",
@@ -219,3 +229,24 @@ TEST(MirelCommand, InterruptWritesWhatWasGatheredAndExits130) {
 }
 
 }  // namespace
+
+TEST(MirelCommand, InterruptPausesAProgramUnderTheDebugger) {
+  Scratch scratch;
+  scratch.write("spin.bas",
+                "PRINT \"spinning\"\n"
+                "FOR I = 1 TO 1E9\n"
+                "NEXT\n");
+  scratch.write("spin.commands", "run\nwhere\nquit\n");
+  Process p({"debug", "--commands", "spin.commands", "spin.bas"}, scratch.dir());
+  std::string line;
+  ASSERT_TRUE(p.readLine(line, 10000));
+  EXPECT_EQ(line, "(mirel) run");
+  ASSERT_TRUE(p.readLine(line, 10000));
+  EXPECT_EQ(line, "spinning");
+  usleep(100 * 1000);
+  p.signal(SIGINT);
+  Result r = p.finish();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("Interrupted.\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("(mirel) where\n#0  main program, line "), std::string::npos) << r.out;
+}

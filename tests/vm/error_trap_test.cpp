@@ -94,34 +94,59 @@ TEST(ResumeStack, ACallInsideTheFailedStatementDoesNotMoveItsStackLevel) {
   delete vm;
 }
 
-TEST(InlineTables, ResumeNextAndReadNeverLandInsideThem) {
-  // The failing statement ends with an ON GOTO table whose words look like
-  // a statement start (an INC with STMT_FLAG) and like a DATA instruction.
+TEST(ResumeStack, ATimerEventInsideTheFailedStatementDoesNotMoveItsStackLevel) {
   Assembler a;
   uint16_t on = a.emit(OP_ONERROR, AM_IMMCODE, 0, 0, STMT_FLAG);
-  a.emit(OP_RESTORE, AM_IMM, 0, 0, STMT_FLAG);
-  a.emit(OP_LDIMM, AM_IMM, uint16_t(-1), 0, STMT_FLAG);
-  uint16_t table = a.emit(OP_ONGOTO, AM_IMM, 0, 6);
-  for (int slot = 0; slot < 2; ++slot) {
-    uint8_t opcode = slot == 0 ? OP_INC + DT_INTEGER : OP_DATA + DT_INTEGER;
-    a.word(8);  // operandA: data 8
-    a.word(0);
-    a.word(uint16_t(opcode | ((AM_DATA | STMT_FLAG) << 8)));
-  }
-  uint16_t next = a.emit(OP_INC + DT_INTEGER, AM_DATA, 2, 0, STMT_FLAG);
-  a.patchA(table, next);
-  a.emit(OP_READ + DT_INTEGER, AM_NONE, 0, 0, STMT_FLAG);
-  a.emit(OP_ST + DT_INTEGER, AM_DATA, 6);
+  a.emit(OP_LDIMM, AM_IMM, 1, 0, STMT_FLAG);
+  a.emit(OP_PUSH + DT_DOUBLE, AM_ACC);
+  a.emit(OP_LDIMM, AM_IMM, uint16_t(-1));  // the event comes before this one
+  a.emit(OP_ONGOTO, AM_IMM, 0, 0);
   a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
-  a.emit(OP_DATA + DT_INTEGER, AM_IMM, 42, 0, STMT_FLAG);
+  uint16_t event = a.emit(OP_INC + DT_INTEGER, AM_DATA, 2, 0, STMT_FLAG);
+  a.emit(OP_RETURN, AM_IMMCODE, 0, 0, STMT_FLAG);
   a.patchA(on, emitCountingHandler(a));
-  VM* vm;
-  EXPECT_EQ(runProgram(a, &vm), 0);
-  EXPECT_EQ(a.dataInt(0), 1) << "handled once";
-  EXPECT_EQ(a.dataInt(2), 1) << "RESUME NEXT went on after the table";
-  EXPECT_EQ(a.dataInt(8), 0) << "a table word ran as an instruction";
-  EXPECT_EQ(a.dataInt(6), 42) << "READ took a table word for DATA";
-  delete vm;
+  VMDATA& d = a.build();
+  d.timerHandler = event;
+  VM vm(nullptr, &d);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(vm.STEP(), 0);
+  vm.timerPending = vm.timerEnabled = 1;
+  EXPECT_EQ(vm.RUN(), 0);
+  EXPECT_EQ(a.dataInt(2), 1) << "the event ran";
+  EXPECT_EQ(a.dataInt(0), 1) << "the error was trapped";
+  EXPECT_EQ(vm.sp, 1024);
+}
+
+TEST(InlineTables, ResumeNextAndReadNeverLandInsideThem) {
+  // The failing statement ends with an inline table whose words look like a
+  // statement start (an INC with STMT_FLAG) and like a DATA instruction.
+  for (uint8_t tableOpcode : {OP_ONGOTO, OP_ONGOSUB, OP_VTABLE}) {
+    Assembler a;
+    uint16_t on = a.emit(OP_ONERROR, AM_IMMCODE, 0, 0, STMT_FLAG);
+    a.emit(OP_RESTORE, AM_IMM, 0, 0, STMT_FLAG);
+    a.emit(OP_LDIMM, AM_IMM, uint16_t(-1), 0, STMT_FLAG);
+    if (tableOpcode == OP_VTABLE) a.emit(OP_ONGOTO, AM_IMM, 0, 0);  // fails, no table
+    uint16_t table = a.emit(tableOpcode, AM_IMM, 0, 6);
+    for (int slot = 0; slot < 2; ++slot) {
+      uint8_t opcode = slot == 0 ? OP_INC + DT_INTEGER : OP_DATA + DT_INTEGER;
+      a.word(8);  // operandA: data 8
+      a.word(0);
+      a.word(uint16_t(opcode | ((AM_DATA | STMT_FLAG) << 8)));
+    }
+    uint16_t next = a.emit(OP_INC + DT_INTEGER, AM_DATA, 2, 0, STMT_FLAG);
+    a.patchA(table, next);
+    a.emit(OP_READ + DT_INTEGER, AM_NONE, 0, 0, STMT_FLAG);
+    a.emit(OP_ST + DT_INTEGER, AM_DATA, 6);
+    a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+    a.emit(OP_DATA + DT_INTEGER, AM_IMM, 42, 0, STMT_FLAG);
+    a.patchA(on, emitCountingHandler(a));
+    VM* vm;
+    EXPECT_EQ(runProgram(a, &vm), 0) << int(tableOpcode);
+    EXPECT_EQ(a.dataInt(0), 1) << int(tableOpcode) << ": handled once";
+    EXPECT_EQ(a.dataInt(2), 1) << int(tableOpcode) << ": RESUME NEXT went on after the table";
+    EXPECT_EQ(a.dataInt(8), 0) << int(tableOpcode) << ": a table word ran as an instruction";
+    EXPECT_EQ(a.dataInt(6), 42) << int(tableOpcode) << ": READ took a table word for DATA";
+    delete vm;
+  }
 }
 
 TEST(InlineTables, BreakpointsAreSetOnInstructionsOnly) {

@@ -23,7 +23,7 @@ Result binary(uint8_t family, double left, double right, DATATYPE rightType = DT
   if (rightType == DT_DOUBLE)
     a.emit(uint8_t(family + DT_DOUBLE), AM_CONST, a.constDouble(right));
   else
-    a.emit(uint8_t(family + rightType), AM_IMM, uint16_t(int16_t(right)),
+    a.emit(uint8_t(family + rightType), AM_IMM, uint16_t(int32_t(right)),
            uint16_t(int32_t(right) >> 16));
   a.emit(OP_ST + DT_DOUBLE, AM_DATA, 0);
   a.emit(OP_END);
