@@ -1,6 +1,6 @@
 # Turns the output of `ctest --output-on-failure` into a compact report:
 # a running counter (only when `tty` is 1), then one line per group of tests
-# with its passed and failed counts, the output of every failed test in
+# with its passed, skipped and failed counts, the output of every failed test in
 # full, and ctest's summary. A group is a unit test binary (the test name's
 # prefix "AREA/"), a folder of program tests ("programs/AREA") or "fuzz".
 #   ctest ... | awk -v tty=1 -v indent="  " -f scripts/test_report.awk
@@ -42,10 +42,13 @@ BEGIN { done = 0; total = 0; failed = 0; capturing = 0; groups = 0; in_summary =
   if (!(group in passed)) {
     order[++groups] = group
     passed[group] = 0
+    skipped[group] = 0
     broken[group] = 0
   }
   if ($0 ~ / +Passed +[0-9.]+ sec$/) {
     passed[group]++
+  } else if ($0 ~ /\*\*\*Skipped +[0-9.]+ sec$/) {
+    skipped[group]++
   } else {
     broken[group]++
     failed++
@@ -70,7 +73,7 @@ in_summary && /^The following tests FAILED:/ { listing = 1; next }
 in_summary && listing && /^\t/ {
   entry = $0
   sub(/^\t */, "", entry)
-  failed_list = failed_list indent "FAILED " entry "\n"
+  if (entry !~ /\(Skipped\)$/) failed_list = failed_list indent "FAILED " entry "\n"
   next
 }
 
@@ -95,6 +98,7 @@ END {
   for (i = 1; i <= groups; i++) {
     g = order[i]
     line = sprintf("%s%-" width "s %5d passed", indent, g, passed[g])
+    if (skipped[g] > 0) line = line sprintf(", %d skipped", skipped[g])
     if (broken[g] > 0) line = line sprintf(", %d FAILED", broken[g])
     print line
   }
