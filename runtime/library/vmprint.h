@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/visibility.h"
 #include "platform/core_string.h"
 
 class VM;
 
-class VMPRINT {
+class MIREL_EXPORT VMPRINT {
  public:
   // The statement's PRINT USING format (a copy: the program's text may be a
   // temporary that goes before the items are printed); empty when none.
@@ -111,6 +112,6 @@ using LineOutput = short (*)(VM& vm, short channel, std::string_view line);
 // (VMIOSYS::WRITE) unless another output is set (null restores it); the
 // printer's output is the host's. The printer without one reports ERR_BAD_CHANNEL.
 void setFileChannelOutput(LineOutput output);
-void setPrinterOutput(LineOutput output);
+MIREL_EXPORT void setPrinterOutput(LineOutput output);
 
 }  // namespace mirel::library
