@@ -12,7 +12,7 @@
 namespace mirel {
 
 void CompileClose(StatementParser* parser) {
-  if (endsStatement(tokenSource->PeekToken(false))) {
+  if (endsStatement(Job().tokenSource->PeekToken(false))) {
     NextStatementToken(parser);
     CallHelper("@CLOSE", DT_VOID, nullptr, 0);
     return;
@@ -24,7 +24,7 @@ void CompileClose(StatementParser* parser) {
     ParseExpression(channel);
     if (channel->ok) CallHelper("@CLOSE", DT_VOID, &channel, 1);
     DestroyExpression(channel);
-  } while (!compileJob.abortFlag && ExpectComma(parser));
+  } while (!Job().abortFlag && ExpectComma(parser));
 }
 
 void CompileName(StatementParser* parser) {

@@ -58,15 +58,15 @@ bool IsTarget(const Expression* target) {
 }
 
 void ReportExpected(const char* text) {
-  tokenSource->SetErrorText(text);
-  tokenSource->ReportError(ERR_EXPECTED);
+  Job().tokenSource->SetErrorText(text);
+  Job().tokenSource->ReportError(ERR_EXPECTED);
 }
 
 // A string literal prompt, when one follows: the prompt expression (owned by
 // the caller) or null. It must be followed by `;` (the prompt gets "?") or
 // `,` (the prompt as written); `questionMark` says whether ';' adds one.
 Expression* ParsePrompt(StatementParser* parser, bool questionMark) {
-  if (tokenSource->PeekToken(false) != TK_STRING) return nullptr;
+  if (Job().tokenSource->PeekToken(false) != TK_STRING) return nullptr;
   Expression* prompt = NewExpression();
   if (prompt == nullptr) return nullptr;
   ParseExpression(prompt);
@@ -79,14 +79,14 @@ Expression* ParsePrompt(StatementParser* parser, bool questionMark) {
     }
   } else if (parser->token != CH_COMMA || !questionMark) {
     ReportExpected(";");
-    tokenSource->PushToken(parser->token);
+    Job().tokenSource->PushToken(parser->token);
   }
   return prompt;
 }
 
 // The `;` that may follow INPUT or LINE INPUT directly.
 void SkipLeadingSemicolon(StatementParser* parser) {
-  if (tokenSource->PeekToken(false) == CH_SEMICOLON) NextStatementToken(parser);
+  if (Job().tokenSource->PeekToken(false) == CH_SEMICOLON) NextStatementToken(parser);
 }
 
 void StoreAccumulator(Expression* target) { GenerateAs(target->root, OP_ST); }
@@ -100,23 +100,23 @@ void CompileInput(StatementParser* parser) {
   Expression* prompt = channel == nullptr ? ParsePrompt(parser, true) : nullptr;
   Expression* targets[MAX_TARGETS];
   int count = 0;
-  bool more = !endsStatement(tokenSource->PeekToken(false));
+  bool more = !endsStatement(Job().tokenSource->PeekToken(false));
   if (!more) NextStatementToken(parser);
-  while (more && !compileJob.abortFlag) {
+  while (more && !Job().abortFlag) {
     Expression* target = NewExpression();
     if (target == nullptr) break;
     ParseExpression(target);
     if (!IsTarget(target)) {
       if (target->ok) {
-        tokenSource->SetErrorText("");
-        tokenSource->ReportError(ERR_VARIABLE_EXPECTED);
+        Job().tokenSource->SetErrorText("");
+        Job().tokenSource->ReportError(ERR_VARIABLE_EXPECTED);
       }
       DestroyExpression(target);
     } else if (count < MAX_TARGETS) {
       targets[count++] = target;
     } else {
-      tokenSource->SetErrorText("");
-      tokenSource->ReportError(ERR_TOO_MANY_PARAMETERS);
+      Job().tokenSource->SetErrorText("");
+      Job().tokenSource->ReportError(ERR_TOO_MANY_PARAMETERS);
       DestroyExpression(target);
     }
     more = ExpectComma(parser);
@@ -154,8 +154,8 @@ void CompileLineInput(StatementParser* parser) {
     int16_t type = ExprType(target);
     if (!IsTarget(target) || (type != DT_STRING && type != DT_FIXSTRING)) {
       if (target->ok) {
-        tokenSource->SetErrorText("");
-        tokenSource->ReportError(ERR_ILLEGAL_CALL);
+        Job().tokenSource->SetErrorText("");
+        Job().tokenSource->ReportError(ERR_ILLEGAL_CALL);
       }
     } else if (channel != nullptr) {
       if (CallHelper("@INLN", DT_STRING, &channel, 1)) StoreAccumulator(target);
