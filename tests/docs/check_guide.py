@@ -4,8 +4,8 @@
 - Every ```basic block in docs/*.md is, byte for byte, the program of a test
   in tests/programs/guide/ (NAME.bas), so every example is run by the tests.
 - A block tagged ```text output right after it is that test's NAME.out, a
-  block tagged ```text stderr its NAME.err, ```text commands its
-  NAME.commands (the debugger's input).
+  block tagged ```text stderr its NAME.err, ```text input its NAME.in,
+  ```text commands its NAME.commands (the debugger's input).
 - A block tagged ```text mirel-help is what `mirel --help` prints.
 - The table of error codes in docs/error-codes.md is the one generated
   from common/error_codes.h (run with --write to regenerate it).
@@ -121,8 +121,8 @@ def main():
                     failures.append(f"{where}: this example is no program of tests/programs/guide/")
                 else:
                     used.add(current)
-            elif info in ("text output", "text stderr", "text commands"):
-                suffix = {"text output": ".out", "text stderr": ".err",
+            elif info in ("text output", "text stderr", "text input", "text commands"):
+                suffix = {"text output": ".out", "text stderr": ".err", "text input": ".in",
                           "text commands": ".commands"}[info]
                 if current is None:
                     failures.append(f"{where}: '{info}' without a tested example before it")

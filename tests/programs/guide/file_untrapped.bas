@@ -1,0 +1,1 @@
+OPEN "I", #1, "no such file.txt"
