@@ -135,7 +135,8 @@ const char* const BOXES =
 
 const char* const DEBUGGER =
     "debugger commands: break LINE, delete [LINE], run, continue, step, next, finish,\n"
-    "  print NAME (A(3), R.X), set NAME = VALUE, where, list [LINE], help, quit\n";
+    "  print NAME (A(3), R.X), set NAME = VALUE, where, frame N, up, down,\n"
+    "  list [LINE], help, quit\n";
 
 }  // namespace
 

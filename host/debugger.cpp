@@ -62,7 +62,9 @@ class Debugger : public HOSTLINK {
   // One command; false for quit.
   bool execute(const std::string& command);
   void start();
-  void resume(Goal goal);
+  // Runs on until the goal is reached; frameFp: the frame a finish waits
+  // for (0: the innermost).
+  void resume(Goal goal, uint16_t frameFp = 0);
   void endProgram();
   bool requireStopped();
   void reportStop(int breakpoint);
@@ -81,6 +83,10 @@ class Debugger : public HOSTLINK {
   void cmdPrint(const std::string& args);
   void cmdSet(const std::string& args);
   void cmdWhere();
+  // frame [N], up, down: the frame that print and set look at.
+  void cmdFrame(const std::string& word, const std::string& args);
+  // The selected frame; false (with a message) when the program is not stopped.
+  bool selectedFrame(Frame& frame);
   void cmdList(const std::string& args);
 
   PROGRAMIMAGE* image_;
@@ -104,7 +110,8 @@ class Debugger : public HOSTLINK {
   int errorLine_ = 0;
   std::vector<Breakpoint> breakpoints_;
   int nextBreakpoint_ = 1;
-  int listNext_ = 0;  // where a bare `list` goes on
+  int listNext_ = 0;     // where a bare `list` goes on
+  size_t selected_ = 0;  // the frame print and set look at, 0 innermost
   int exitCode_ = EXIT_OK;
 };
 
@@ -171,9 +178,9 @@ void Debugger::start() {
   resume(Goal::CONTINUE);
 }
 
-void Debugger::resume(Goal goal) {
+void Debugger::resume(Goal goal, uint16_t frameFp) {
   goal_ = goal;
-  goalFp_ = vm_->fp;
+  goalFp_ = frameFp ? frameFp : vm_->fp;
   hitBreakpoint_ = 0;
   paused_ = false;
   interrupted_ = false;
@@ -192,6 +199,7 @@ void Debugger::resume(Goal goal) {
   }
   if (code != 0 && code != ERR_STOP && vm_->ISRUNNING() && code < FIRST_FATAL_ERROR) {
     state_ = State::STOPPED_BY_ERROR;
+    selected_ = 0;
     errorCode_ = code;
     errorLine_ = uint16_t(vm_->GETERL());
     std::string text = consoleMessageText(code, VM::GETERRTEXT());
@@ -278,6 +286,7 @@ std::vector<Frame> Debugger::frames() const {
 
 void Debugger::reportStop(int breakpoint) {
   state_ = State::PAUSED;
+  selected_ = 0;
   int line = stopLine();
   std::vector<Frame> stack = frames();
   std::string where = stack.empty() ? "main program" : frameName(view(), stack.front());
@@ -376,14 +385,11 @@ void Debugger::cmdPrint(const std::string& args) {
     std::puts("Usage: print NAME");
     return;
   }
-  if (!vm_ || state_ == State::ENDED || state_ == State::NOT_STARTED) {
-    std::puts("The program is not running; 'run' starts it.");
-    return;
-  }
-  std::vector<Frame> stack = frames();
+  Frame frame;
+  if (!selectedFrame(frame)) return;
   ValuePlace place;
   std::string problem;
-  if (!findPlace(*vm_, view(), stack.front(), args, place, problem)) {
+  if (!findPlace(*vm_, view(), frame, args, place, problem)) {
     std::printf("Cannot print %s: %s.\n", args.c_str(), problem.c_str());
     return;
   }
@@ -396,20 +402,60 @@ void Debugger::cmdSet(const std::string& args) {
     std::puts("Usage: set NAME = VALUE");
     return;
   }
-  if (!vm_ || state_ == State::ENDED || state_ == State::NOT_STARTED) {
-    std::puts("The program is not running; 'run' starts it.");
-    return;
-  }
+  Frame frame;
+  if (!selectedFrame(frame)) return;
   std::string name = trim(args.substr(0, equals));
-  std::vector<Frame> stack = frames();
   ValuePlace place;
   std::string problem;
-  if (!findPlace(*vm_, view(), stack.front(), name, place, problem) ||
+  if (!findPlace(*vm_, view(), frame, name, place, problem) ||
       !assignValue(place, args.substr(equals + 1), problem)) {
     std::printf("Cannot set %s: %s.\n", name.c_str(), problem.c_str());
     return;
   }
   std::printf("%s = %s\n", name.c_str(), formatValue(view(), place).c_str());
+}
+
+bool Debugger::selectedFrame(Frame& frame) {
+  if (!vm_ || state_ == State::ENDED || state_ == State::NOT_STARTED) {
+    std::puts("The program is not running; 'run' starts it.");
+    return false;
+  }
+  std::vector<Frame> stack = frames();
+  if (selected_ >= stack.size()) selected_ = stack.size() - 1;
+  frame = stack[selected_];
+  return true;
+}
+
+void Debugger::cmdFrame(const std::string& word, const std::string& args) {
+  Frame frame;
+  if (!selectedFrame(frame)) return;
+  size_t count = frames().size();
+  size_t wanted = selected_;
+  if (word == "up") {
+    if (selected_ + 1 >= count) {
+      std::puts("The main program has no caller.");
+      return;
+    }
+    wanted = selected_ + 1;
+  } else if (word == "down") {
+    if (selected_ == 0) {
+      std::puts("This is the innermost frame.");
+      return;
+    }
+    wanted = selected_ - 1;
+  } else if (!args.empty()) {
+    int n;
+    if (args.find_first_not_of("0123456789") != std::string::npos || args.size() > 4 ||
+        (n = std::stoi(args)) >= int(count)) {
+      std::printf("No frame %s; 'where' lists them.\n", args.c_str());
+      return;
+    }
+    wanted = size_t(n);
+  }
+  selected_ = wanted;
+  selectedFrame(frame);
+  std::printf("#%zu  %s, line %d\n", selected_, frameName(view(), frame).c_str(), frame.line);
+  showLine(frame.line);
 }
 
 void Debugger::cmdWhere() {
@@ -450,6 +496,7 @@ const char* const HELP =
     "print NAME        show a variable: X, S$, A(3), R.X, A(I).X\n"
     "set NAME = VALUE  change a variable (strings in double quotes)\n"
     "where             the procedure and line of each frame\n"
+    "frame N, up, down choose the frame that print and set look at\n"
     "list [LINE]       the source around the current line (or LINE)\n"
     "quit              end the program and the debugger\n";
 
@@ -475,14 +522,18 @@ bool Debugger::execute(const std::string& text) {
     if (requireStopped()) resume(Goal::NEXT);
   } else if (word == "finish") {
     if (!requireStopped()) return true;
-    if (frames().size() <= 1)
-      std::puts("'finish' needs a procedure; the program is in its main program.");
+    Frame frame;
+    selectedFrame(frame);
+    if (!frame.procedure)
+      std::puts("'finish' needs a procedure; the frame is the main program.");
     else
-      resume(Goal::FINISH);
+      resume(Goal::FINISH, frame.fp);  // until the selected frame has returned
   } else if (word == "print" || word == "p") {
     cmdPrint(args);
   } else if (word == "set") {
     cmdSet(args.rfind("var ", 0) == 0 ? trim(args.substr(4)) : args);
+  } else if (word == "frame" || word == "f" || word == "up" || word == "down") {
+    cmdFrame(word == "f" ? "frame" : word, args);
   } else if (word == "where" || word == "bt" || word == "backtrace") {
     cmdWhere();
   } else if (word == "list" || word == "l") {
