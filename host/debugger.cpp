@@ -77,6 +77,8 @@ class Debugger : public HOSTLINK {
   // The first line at or after `line` that has a LINE instruction, 0 if none.
   int codeLineFrom(int line) const;
   const Breakpoint* breakpointAt(int line) const;
+  // The line of the first statement of a SUB or FUNCTION, 0 when none.
+  int procedureLine(const std::string& name) const;
 
   void cmdBreak(const std::string& args);
   void cmdDelete(const std::string& args);
@@ -333,13 +335,37 @@ bool Debugger::requireStopped() {
   return false;
 }
 
+int Debugger::procedureLine(const std::string& name) const {
+  const MODULEVIEW& v = view();
+  for (const unsigned char* r = v.findRecord(REC_PROCEDURE, REC_LOCAL_PROCEDURE); r;
+       r = v.findRecord(REC_PROCEDURE, REC_LOCAL_PROCEDURE, ANY_OWNER, r)) {
+    Frame frame{r, 0, 0, 0, 0};
+    if (!sameName(frameName(v, frame).c_str(), name.c_str())) continue;
+    const VMDATA* data = loadedModuleData(const_cast<LoadedProgram*>(program_), 0);
+    const unsigned char* code = corekit::farResolve(data->code, data->codeSize);
+    // The first LINE instruction of the body.
+    for (uint32_t at = recordWord(r, REC_FIELD8); code && at + INSTRUCTION_SIZE <= data->codeSize;
+         at += INSTRUCTION_SIZE) {
+      Instruction in = decodeInstruction(code + at);
+      if (in.opcode == OP_LINE) return in.operandA;
+    }
+  }
+  return 0;
+}
+
 void Debugger::cmdBreak(const std::string& args) {
+  if (!program_ && !load()) return;
   int line;
-  if (!parseLine(args, line)) {
-    std::puts("Usage: break LINE");
+  if (!args.empty() && std::isalpha(static_cast<unsigned char>(args[0]))) {
+    line = procedureLine(args);
+    if (line == 0) {
+      std::printf("No procedure %s with a line to stop at.\n", args.c_str());
+      return;
+    }
+  } else if (!parseLine(args, line)) {
+    std::puts("Usage: break LINE, or break PROCEDURE");
     return;
   }
-  if (!program_ && !load()) return;
   int at = codeLineFrom(line);
   if (at == 0 && codeLineFrom(1) == 0) {
     std::puts("The program has no line numbers (--no-line-numbers); breakpoints need them.");
@@ -487,6 +513,7 @@ void Debugger::cmdList(const std::string& args) {
 
 const char* const HELP =
     "break LINE        stop before the statement at LINE (or the next line with one)\n"
+    "break PROCEDURE   stop at the first statement of a SUB or FUNCTION\n"
     "delete [LINE]     remove the breakpoint at LINE, or all of them\n"
     "run               start the program (again, from its beginning)\n"
     "continue          go on to the next breakpoint or the end\n"
