@@ -66,6 +66,10 @@ class Debugger : public HOSTLINK {
   // for (0: the innermost).
   void resume(Goal goal, uint16_t frameFp = 0);
   void endProgram();
+  // finish: steps until the frame at goalFp_ has returned (or a breakpoint,
+  // an error, Ctrl-C, the end); returns the untrapped error code or 0.
+  short runUntilReturn();
+  void reportReturn();
   bool requireStopped();
   void reportStop(int breakpoint);
   void showLine(int line);
@@ -102,11 +106,13 @@ class Debugger : public HOSTLINK {
   VM* vm_ = nullptr;
   State state_ = State::NOT_STARTED;
   Goal goal_ = Goal::CONTINUE;
-  uint16_t goalFp_ = 0;        // the frame a next or finish started in
-  int hitBreakpoint_ = 0;      // set by Notify when a breakpoint paused the run
-  bool paused_ = false;        // set by Notify when it paused the run
-  bool interrupted_ = false;   // the pause came from Ctrl-C
-  std::string lastProcedure_;  // where the last stop was, to announce a change
+  uint16_t goalFp_ = 0;                       // the frame a next or finish started in
+  int hitBreakpoint_ = 0;                     // set by Notify when a breakpoint paused the run
+  bool paused_ = false;                       // set by Notify when it paused the run
+  bool interrupted_ = false;                  // the pause came from Ctrl-C
+  bool returned_ = false;                     // a finish reached the return of its frame
+  const unsigned char* finishing_ = nullptr;  // the procedure a finish waits for
+  std::string lastProcedure_;                 // where the last stop was, to announce a change
   size_t lastDepth_ = 0;
   int errorCode_ = 0;
   int errorLine_ = 0;
@@ -186,16 +192,18 @@ void Debugger::resume(Goal goal, uint16_t frameFp) {
   hitBreakpoint_ = 0;
   paused_ = false;
   interrupted_ = false;
+  returned_ = false;
   VMDATA* data = loadedModuleData(program_, 0);
   // Every statement is offered, so that Ctrl-C can pause a run that goes on.
   data->singleStep = 1;
   clearInterrupt();
   installInterruptHandler();
-  short code = vm_->RUN();
+  short code = goal == Goal::FINISH ? runUntilReturn() : vm_->RUN();
   removeInterruptHandler();
   std::fflush(stdout);
   if (paused_) {
     if (interrupted_) std::printf("Interrupted.\n");
+    if (returned_) reportReturn();
     reportStop(hitBreakpoint_);
     return;
   }
@@ -226,6 +234,50 @@ void Debugger::resume(Goal goal, uint16_t frameFp) {
   endProgram();
   std::puts("Program ended.");
   exitCode_ = EXIT_OK;
+}
+
+short Debugger::runUntilReturn() {
+  // Instruction by instruction, so that the stop comes right after the
+  // return, with a FUNCTION's value still in the accumulator.
+  unsigned count = 0;
+  while (vm_->ISRUNNING()) {
+    if ((++count & 31) == 0) application_.processPendingMessages();
+    short code = vm_->STEP();
+    if (code != 0) return code;
+    if (!vm_->ISRUNNING()) break;
+    if (vm_->fp > goalFp_) {
+      returned_ = paused_ = true;
+      return 0;
+    }
+    if (uint32_t(vm_->pc) + INSTRUCTION_SIZE <= vm_->image->codeSize &&
+        (vm_->codeBase[vm_->pc + 5] & BREAK_FLAG)) {
+      const Breakpoint* b = breakpointAt(lineAhead(*vm_));
+      hitBreakpoint_ = b ? b->number : 0;
+      paused_ = true;
+      return 0;
+    }
+    if (interruptRequested()) {
+      interrupted_ = paused_ = true;
+      return 0;
+    }
+  }
+  vm_->running = 1;  // ended normally, as RUN leaves it
+  return 0;
+}
+
+void Debugger::reportReturn() {
+  std::string name = finishing_ ? frameName(view(), Frame{finishing_, 0, 0, 0, 0}) : "?";
+  std::printf("Returned from %s", name.c_str());
+  bool function = finishing_ && recordByte(finishing_, REC_PROC_RESULT) != DT_VOID;
+  if (function) {
+    std::string value = vm_->accType == DT_STRING
+                            ? formatString(std::string_view(vm_->acc.string.chars(),
+                                                            size_t(vm_->acc.string.length())))
+                            : formatNumber(vm_->acc.number);
+    std::printf(" with %s", value.c_str());
+  }
+  std::printf(".\n");
+  lastProcedure_.clear();  // announce where the program is now
 }
 
 void Debugger::endProgram() {
@@ -260,8 +312,7 @@ unsigned char Debugger::Notify(short reason, short) {
     case Goal::NEXT:
       stop = vm_->fp >= goalFp_;
       break;
-    case Goal::FINISH:
-      stop = vm_->fp > goalFp_;
+    case Goal::FINISH:  // runs by runUntilReturn, not through RUN
       break;
   }
   // The program's closing END has no line of its own: nothing to stop at.
@@ -553,8 +604,10 @@ bool Debugger::execute(const std::string& text) {
     selectedFrame(frame);
     if (!frame.procedure)
       std::puts("'finish' needs a procedure; the frame is the main program.");
-    else
+    else {
+      finishing_ = frame.procedure;
       resume(Goal::FINISH, frame.fp);  // until the selected frame has returned
+    }
   } else if (word == "print" || word == "p") {
     cmdPrint(args);
   } else if (word == "set") {
