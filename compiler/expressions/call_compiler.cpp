@@ -385,7 +385,10 @@ void CompileCall(CallNode& call) {
         codeEmitter->EmitAccess(textPointer ? OP_PUSHSTRPTR : OP_PUSHADDR, *slot.temporary);
         break;
       default:
-        if (parameter->byVal && !basic && !IsObjectOrPointer(*argument)) {
+        // A string for a C parameter of a library procedure is the pointer
+        // to its characters, by value or not: it never receives an MRSTRING.
+        if (parameter->byVal && !basic && !IsObjectOrPointer(*argument) &&
+            !(textPointer && proc.library != 0 && IsStringType(argument->type))) {
           // A string value for a BASIC procedure must be a copy the callee
           // owns: loaded into the accumulator and pushed from there.
           bool copy = IsStringType(type) && proc.library == 0;

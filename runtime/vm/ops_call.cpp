@@ -95,8 +95,7 @@ unsigned char VM::FRAME() {
   return 1;
 }
 
-// Copies a result text into the accumulator.
-static void accTakeResult(VM& m, int16_t resultType, const unsigned char* result) {
+void mirel::vm::accTakeResult(VM& m, int16_t resultType, const unsigned char* result) {
   switch (resultType) {
     case DT_INTEGER:
       m.accSetNumber(load<int16_t>(result));

@@ -221,6 +221,22 @@ TEST_F(CallTest, BasicProceduresTakeEveryArgumentByAddressAndStringsAsMrstrings)
             (Lines{"PUSHADDR.C DATA 0", "PUSHADDR.I DATA 6", "CALL P2#BVIC 8"}));
 }
 
+// A procedure of a shared library: values for BYVAL parameters, addresses
+// otherwise, and a string always as the pointer to its characters, so that
+// the block is the one the decorated name describes.
+TEST_F(CallTest, LibraryProceduresPushValuesAddressesAndTextPointers) {
+  ProcedureSymbol* proc = BasicProcedure(
+      "LIBF", DT_LONG, {{DT_STRING, 4}, {DT_STRING, 4}, {DT_INTEGER, 2}, {DT_DOUBLE, 8}});
+  proc->callConv = CK_CDECL;
+  proc->library = Symbol::CreateLibraryEntry(libraryTable, "libfix.so", 0)->index;
+  proc->Param(2)->byVal = 1;
+  proc->Param(3)->byVal = 1;
+  EXPECT_EQ(Generated("LIBF(A, A, N, X)"),
+            (Lines{"PUSHADDR.D DATA 8", "PUSH.I DATA 6", "PUSHSTRPTR DATA 0", "PUSHSTRPTR DATA 0",
+                   "CALL LIBF#CLCCId 14"}));
+  EXPECT_EQ(Codes(), std::vector<int16_t>{});
+}
+
 // The run time reports a host command without a host link as 994 with the
 // command's number.
 TEST(HostCommandRun, WithoutAHostLinkRaises994WithTheCommandNumber) {
