@@ -13,6 +13,7 @@
 #include "host/frames.h"
 #include "host/host_link.h"
 #include "host/interrupt.h"
+#include "host/program_file.h"
 #include "host/variable_lookup.h"
 #include "platform/application.h"
 #include "runtime/vm/vm.h"
@@ -43,6 +44,7 @@ class Debugger : public HOSTLINK {
         source_(source),
         options_(options),
         reporter_(reporter),
+        lines_(sourceFileOf(*image, source)),
         commands_(options.traceHost ? stderr : nullptr),
         console_(options) {}
   ~Debugger() { endProgram(); }
@@ -99,6 +101,7 @@ class Debugger : public HOSTLINK {
   std::string source_;
   const RunOptions& options_;
   DiagnosticReporter& reporter_;
+  SourceLines lines_;  // what list and the stops show
   ConsoleHostLink commands_;
   RunConsole console_;
   panekit::APPLICATION application_;
@@ -355,7 +358,7 @@ void Debugger::reportStop(int breakpoint) {
 
 void Debugger::showLine(int line) {
   std::string text;
-  if (reporter_.source().line(line, text))
+  if (lines_.line(line, text))
     std::printf("%d\t%s\n", line, text.c_str());
   else if (line > 0)
     std::printf("%d\n", line);
@@ -363,7 +366,7 @@ void Debugger::showLine(int line) {
 
 void Debugger::listAround(int line) {
   int first = line - LIST_BEFORE < 1 ? 1 : line - LIST_BEFORE;
-  int count = reporter_.source().count();
+  int count = lines_.count();
   if (first > count) {
     std::printf("Line %d is past the end of %s (%d lines).\n", first, source_.c_str(), count);
     return;
