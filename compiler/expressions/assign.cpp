@@ -15,7 +15,6 @@ namespace mirel {
 
 namespace {
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
 bool IsNumericType(int16_t type) { return type >= DT_INTEGER && type <= DT_DOUBLE; }
 
 // What can be stored into: a variable, a member, an array element.
@@ -58,7 +57,7 @@ int IncrementOf(const ExprNode* target, const ExprNode* value) {
 }  // namespace
 
 void Assign(Expression* target, Expression* value) {
-  if (codeEmitter == nullptr || target == nullptr || value == nullptr) return;
+  if (Job().codeEmitter == nullptr || target == nullptr || value == nullptr) return;
   ExprNode* place = target->root;
   ExprNode* source = value->root;
   if (source == nullptr) return;
@@ -86,7 +85,7 @@ void Assign(Expression* target, Expression* value) {
 }
 
 void StepLoopVariable(Expression* step, Expression* variable) {
-  if (codeEmitter == nullptr || step == nullptr || variable == nullptr) return;
+  if (Job().codeEmitter == nullptr || step == nullptr || variable == nullptr) return;
   ExprNode* place = variable->root;
   if (!IsPlace(place)) {
     ExpressionDiagnostic(ERR_VARIABLE_EXPECTED);
@@ -103,19 +102,19 @@ void StepLoopVariable(Expression* step, Expression* variable) {
     return;
   }
   double magnitude = std::fabs(amount);
-  if ((type == DT_INTEGER && magnitude > 32767.0) ||
-      (type == DT_LONG && magnitude > 2147483647.0)) {
+  if ((type == DT_INTEGER && magnitude > INTEGER_HIGHEST) ||
+      (type == DT_LONG && magnitude > LONG_HIGHEST)) {
     ExpressionDiagnostic(ERR_OVERFLOW);
     magnitude = 1.0;
   }
   uint8_t base = amount >= 0 ? OP_ADD : OP_SUB;
   GenerateAs(place, -1);
-  codeEmitter->EmitNumber(uint8_t(base | (type & 3)), type, magnitude);
+  Job().codeEmitter->EmitNumber(uint8_t(base | (type & 3)), type, magnitude);
   GenerateAs(place, OP_ST);
 }
 
 void CompareLoopVariable(Expression* end, uint16_t relation, Expression* variable) {
-  if (codeEmitter == nullptr || end == nullptr || variable == nullptr) return;
+  if (Job().codeEmitter == nullptr || end == nullptr || variable == nullptr) return;
   if (end->root == nullptr || variable->root == nullptr) return;
   if (relation != TK_GT && relation != TK_LT) return;
   // The test borrows both trees and gives them back afterwards.

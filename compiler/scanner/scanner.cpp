@@ -156,8 +156,8 @@ const char* Scanner::ScanLexeme(SourceFile* file, bool labelWanted) {
   if (file->position == nullptr) {
     if (!ReadSourceLine(*file, state_)) return nullptr;
     firstOfLine = true;
-    if (compileJob.listFlag && compileJob.listFile) {
-      std::fprintf(static_cast<FILE*>(compileJob.listFile), "%4d: %s\n", file->line, state_.line);
+    if (Job().listFlag && Job().listFile) {
+      std::fprintf(static_cast<FILE*>(Job().listFile), "%4d: %s\n", file->line, state_.line);
     }
   }
   const char* p = file->position;
@@ -325,16 +325,16 @@ const char* Scanner::ScanNumber(SourceFile* file, const char* p) {
   if (overflow) state_.pendingDiagnostic = ERR_OVERFLOW;
   switch (*p) {
     case '%':
-      if (value < -32768.0 || value > 32767.0) {
-        value = value < 0 ? -32768.0 : 32767.0;
+      if (value < INTEGER_LOWEST || value > INTEGER_HIGHEST) {
+        value = value < 0 ? INTEGER_LOWEST : INTEGER_HIGHEST;
         state_.pendingDiagnostic = ERR_OVERFLOW;
       }
       value = std::trunc(value);
       ++p;
       break;
     case '&':
-      if (value < -2147483647.0 || value > 2147483647.0) {
-        value = value < 0 ? -2147483647.0 : 2147483647.0;
+      if (value < LONG_LOWEST || value > LONG_HIGHEST) {
+        value = value < 0 ? LONG_LOWEST : LONG_HIGHEST;
         state_.pendingDiagnostic = ERR_OVERFLOW;
       }
       value = std::trunc(value);
@@ -467,7 +467,7 @@ const char* Scanner::ScanComment(SourceFile* file, const char* p, bool labelWant
       }
     }
   } else if (std::strcmp(word, "NONVIRTUAL") == 0) {
-    compileJob.virtualDefault = 0;
+    Job().virtualDefault = 0;
     state_.optionChange = true;
   }
   return EndOfLine(file, state_.line + std::strlen(state_.line));

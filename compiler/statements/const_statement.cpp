@@ -17,14 +17,12 @@
 namespace mirel {
 namespace {
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 // A numeric constant as a value of `type` (0, 1 or 3): INTEGER and LONG
 // take the range and the truncation of a store into such a variable.
 bool ConvertNumber(double& value, int16_t type, StatementParser* parser) {
-  double limit = type == DT_INTEGER ? 32767.0 : type == DT_LONG ? 2147483647.0 : 0.0;
+  double limit = type == DT_INTEGER ? INTEGER_HIGHEST : type == DT_LONG ? LONG_HIGHEST : 0.0;
   if (limit == 0.0) return true;
-  double low = type == DT_INTEGER ? -32768.0 : -limit;
+  double low = type == DT_INTEGER ? INTEGER_LOWEST : -limit;
   if (!(value >= low && value <= limit)) {
     StatementError(ERR_OVERFLOW, nullptr, parser);
     return false;
@@ -38,15 +36,15 @@ void DefineString(const char* name, const char* text) {
   // most LEXEME_CAPACITY characters: cut it here, with the warning for
   // over-long texts, rather than silently at every use.
   if (std::strlen(text) <= size_t(LEXEME_CAPACITY)) {
-    tokenSource->DefineStringConstant(name, text);
+    Job().tokenSource->DefineStringConstant(name, text);
     return;
   }
   char cut[LEXEME_CAPACITY + 1];
   std::memcpy(cut, text, LEXEME_CAPACITY);
   cut[LEXEME_CAPACITY] = 0;
-  tokenSource->SetErrorText("");
-  tokenSource->ReportError(WARN_LINE_TOO_LONG);
-  tokenSource->DefineStringConstant(name, cut);
+  Job().tokenSource->SetErrorText("");
+  Job().tokenSource->ReportError(WARN_LINE_TOO_LONG);
+  Job().tokenSource->DefineStringConstant(name, cut);
 }
 
 // One item: name `=` constant expression. The name is read with constant
@@ -55,9 +53,9 @@ void DefineString(const char* name, const char* text) {
 bool CompileConstItem(StatementParser* parser) {
   static const uint16_t kName[] = {TK_NAME, 0};
   static const uint16_t kValue[] = {TK_EQ, TK_PAT_CONST_EXPRESSION, 0};
-  tokenSource->EnableConstantSubstitution(false);
+  Job().tokenSource->EnableConstantSubstitution(false);
   if (!MatchPattern(kName, parser)) return false;  // substitution is on again
-  int16_t suffixType = tokenSource->TokenType();
+  int16_t suffixType = Job().tokenSource->TokenType();
   if (!MatchPattern(kValue, parser)) return false;
   const char* name = parser->names[0];
   Expression* value = parser->expressions[0];
@@ -78,7 +76,7 @@ bool CompileConstItem(StatementParser* parser) {
   if (type != DT_INTEGER && type != DT_LONG) type = DT_DOUBLE;
   double number = ConstValue(value);
   if (!ConvertNumber(number, type, parser)) return false;
-  tokenSource->DefineNumericConstant(name, number, type);
+  Job().tokenSource->DefineNumericConstant(name, number, type);
   return true;
 }
 

@@ -224,10 +224,13 @@ void VM::CALLTO(uint16_t target) {
         std::memcpy(arguments, stackTop, e.argBytes);
         reinterpret_cast<BuiltinEntry>(e.target)(arguments, result);
       }
-      if (ERRCODE != 0)
+      if (ERRCODE != 0) {
+        // The call delivers 0; a string the entry made anyway is released.
+        if (e.resultType == DT_FIXSTRING) reinterpret_cast<MRSTRING*>(result)->DELETE();
         accSetNumber(0.0);
-      else
+      } else {
         accTakeResult(*this, e.resultType, result);
+      }
       break;
     }
     default:

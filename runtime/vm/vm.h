@@ -9,6 +9,8 @@
 #include "common/error_codes.h"
 #include "common/image.h"
 #include "common/memory_access.h"
+#include "common/opcodes.h"
+#include "common/visibility.h"
 #include "platform/far_memory.h"
 #include "runtime/values/mrstring.h"
 
@@ -50,9 +52,22 @@ union ACCUMULATOR {
 };
 static_assert(sizeof(ACCUMULATOR) == 8);
 
+// The 10-byte frame record VM::FRAME pushes and RET pops; the host's
+// debugger walks the chain of them.
+#pragma pack(push, 1)
+struct FrameRecord {
+  uint16_t image;        // handle of the caller's image
+  uint16_t statementSp;  // the caller's statementSp
+  uint16_t fp;           // the caller's frame pointer
+  uint16_t returnPc;     // code address after the call; 0: back to the host
+  uint16_t pb;           // the caller's parameter base
+};
+#pragma pack(pop)
+static_assert(sizeof(FrameRecord) == mirel::FRAME_RECORD_SIZE);
+
 using OPHANDLER = void (*)();
 
-class VM {
+class MIREL_EXPORT VM {
  public:
   mirel::VMDATA* image;       // program executed; switched by calls into other modules
   unsigned char* ip;          // native address of the current instruction
@@ -157,6 +172,7 @@ class VM {
   void accReleaseString();
 };
 
+#pragma GCC visibility push(default)
 extern "C" {
 // The machine globals; their names are part of the library's interface.
 extern VM* CPU;
@@ -178,8 +194,8 @@ extern MRSTRING* POPNDSTR;
 extern corekit::FarPtr POPNDFAR;
 extern uint32_t POPNDSIZE;
 
-extern OPHANDLER OPTABLE1[120];
-extern OPHANDLER OPTABLE2[136];
+extern OPHANDLER OPTABLE1[mirel::OPTABLE1_SIZE];
+extern OPHANDLER OPTABLE2[mirel::OPTABLE2_SIZE];
 
 // The exported load handlers.
 void LD_INT();
@@ -194,6 +210,7 @@ short DOSTRINGCOMPARE(MRSTRING& value);
 // VM::STACKSPACE under a plain name, for the compiler's run-time binding.
 short MRRUN_STACKSPACE(short size);
 }
+#pragma GCC visibility pop
 
 // Handler for every slot without an operation.
 void OP_INVALID();
@@ -204,5 +221,5 @@ namespace mirel::vm {
 // ERR_INTERNAL.
 extern NativeInvoker g_nativeInvoker;
 // Gives back the frame-record handle of an image that is being unloaded.
-void releaseImageHandle(VMDATA* data);
+MIREL_EXPORT void releaseImageHandle(VMDATA* data);
 }  // namespace mirel::vm
