@@ -1,2 +1,2 @@
-' $INCLUDE: 'lib/defs.bi'
+' $INCLUDE: 'lib/defs.bas'
 PRINT Greeting; Answer
