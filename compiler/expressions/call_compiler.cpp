@@ -7,6 +7,7 @@
 // and the temporaries released; fixed-length strings passed to a BASIC
 // procedure through a temporary are written back.
 #include "compiler/expressions/call_compiler.h"
+#include "compiler/statements/class_compiler.h"
 
 #include <cstring>
 
@@ -232,7 +233,7 @@ bool CompileInlineConversion(CallNode& call) {
 
 void EmitTheCall(ProcedureSymbol& proc) {
   uint16_t bytes = proc.ParamBytes();
-  if (proc.container != nullptr && proc.slot >= 0) {
+  if (proc.container != nullptr && proc.slot >= 0 && !CallsBaseDirectly(proc)) {
     codeEmitter->Emit(OP_CALLVIRT, uint16_t(proc.slot), bytes, AM_IMMCODE);
     return;
   }

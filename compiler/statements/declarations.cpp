@@ -11,6 +11,7 @@
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/input/token_source.h"
+#include "compiler/statements/class_compiler.h"
 #include "compiler/statements/declare_item.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
@@ -65,8 +66,13 @@ void EmitDim(const ArraySymbol& array) {
   EmitArrayBounds();
   codeEmitter->EmitNumber(OP_PUSHI, DT_INTEGER, d.size);
   codeEmitter->EmitNumber(OP_PUSHI, DT_INTEGER, d.dimCount);
-  codeEmitter->Emit(OP_LDIMM, 0u, AM_IMM);
+  // Elements of a class get its table address in their first word.
+  RecordSymbol* elementClass = ClassOf(&array);
+  if (elementClass == nullptr || !LoadVTable(*elementClass)) {
+    codeEmitter->Emit(OP_LDIMM, 0u, AM_IMM);
+  }
   codeEmitter->EmitAccess(OP_DIM, array);
+  ConstructArray(const_cast<ArraySymbol&>(array));
 }
 
 void CompileDimList(StatementParser* parser, bool redim) {
@@ -98,10 +104,14 @@ void CompileDimList(StatementParser* parser, bool redim) {
     } else {
       symbol = EnterDeclaration(currentScope, false);
       if (symbol == nullptr) return;
+      ConstructVariable(*symbol);
     }
     if (shared) symbol->visibility |= VISIBLE_EVERYWHERE;
     if (symbol->kind != SK_ARRAY || d.dimCount == 0 || !d.hasParentheses) continue;
-    if (redim) codeEmitter->EmitAccess(OP_ERASE, *symbol);
+    if (redim) {
+      DestructArray(*symbol);
+      codeEmitter->EmitAccess(OP_ERASE, *symbol);
+    }
     EmitDim(*static_cast<ArraySymbol*>(symbol));
   } while (NextItem(parser));
   ClearDeclaration();
@@ -311,8 +321,13 @@ void CompileErase(StatementParser* parser) {
     bool wholeArray = root->NodeKind() == NK_ELEMENT && variable->member == nullptr &&
                       (variable->args == nullptr || variable->args->count == 0);
     if (wholeArray) {
+      DestructArray(*root->symbol);
       codeEmitter->EmitAccess(OP_ERASE, *root->symbol);
     } else if (target != nullptr && target->isPointer) {
+      RecordSymbol* objectClass = ClassOf(target);
+      if (objectClass != nullptr && MethodBySlot(1, objectClass) != nullptr) {
+        GenerateAs(root, OP_DESTRUCTPTR);
+      }
       GenerateAs(root, OP_DISPOSE);
     } else {
       StatementError(ERR_EXPECTED, "POINTER", parser);
@@ -368,6 +383,12 @@ void CompileAllocate(StatementParser* parser) {
     }
     codeEmitter->Emit(uint8_t(OP_PUSH + DT_INTEGER), objectType->size, 0, AM_IMM);
     GenerateAs(root, OP_NEW);
+    // The new record is the object register's: its table word, then its constructor.
+    auto* newClass = const_cast<RecordSymbol*>(static_cast<const RecordSymbol*>(objectType));
+    if (newClass->isClass && LoadVTable(*newClass)) {
+      codeEmitter->Emit(uint8_t(OP_ST + DT_INTEGER), 0u, AM_OBJECT);
+      if (MethodBySlot(0, newClass) != nullptr) GenerateAs(root, OP_CONSTRUCTPTR);
+    }
   } while (NextItem(parser));
 }
 

@@ -89,7 +89,7 @@ const StatementEntry kStatements[LAST_STATEMENT_TOKEN - FIRST_STATEMENT_TOKEN + 
     Entry(CompileProcedure, 1, 1, 0),          // 178 SUB
     Entry(NotImplemented, 1, 1, 1),            // 179 SWAP
     Entry(CompileTimerSwitch, 1, 1, 1),        // 180 TIMER
-    Entry(NotImplemented, 0, 1, 0),            // 181 CLASS
+    Entry(CompileClass, 0, 1, 0),              // 181 CLASS
     Entry(CompileType, 0, 1, 0),               // 182 TYPE
     Entry(CompileWhile, 1, 1, 1),              // 183 WHILE
     Entry(BlockKeywordOutsideBlock, 1, 1, 1),  // 184 WEND

@@ -1,0 +1,101 @@
+// Member and method lookup through the base classes, with the access checks
+// of PRIVATE, PROTECTED and PUBLIC members and of the base's access.
+//
+// PRIVATE members are reached only from the class that declares them (its
+// declaration and its methods); methods of other classes, derived ones
+// included, are refused.
+#include <cstring>
+
+#include "common/error_codes.h"
+#include "compiler/expressions/class_lookup.h"
+#include "compiler/expressions/expression_errors.h"
+#include "compiler/statements/class_compiler.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
+
+namespace mirel {
+namespace {
+
+// A chain of bases deeper than this is a damaged class table.
+constexpr int MAX_BASE_DEPTH = 256;
+
+RecordSymbol* currentClass = nullptr;
+RecordSymbol* declaringClass = nullptr;
+
+// Checks `symbol` as seen through `level` (its own class or one derived
+// from it); reports and returns false when it is out of reach.
+bool CheckAccess(const Symbol& symbol, const RecordSymbol& level) {
+  bool own = symbol.table == level.members;
+  int16_t code = 0;
+  if (!own) {
+    if (level.access == ACCESS_PRIVATE) code = ERR_MEMBER_PRIVATE;
+    if (level.access == ACCESS_PROTECTED && currentClass == nullptr) code = ERR_MEMBER_PROTECTED;
+  }
+  if (code == 0 && symbol.access == ACCESS_PRIVATE) {
+    if (!own || currentClass != &level) code = ERR_MEMBER_PRIVATE;
+  } else if (code == 0 && symbol.access == ACCESS_PROTECTED && currentClass == nullptr) {
+    code = ERR_MEMBER_PROTECTED;
+  }
+  if (code == 0) return true;
+  ExpressionDiagnostic(code, symbol.name);
+  return false;
+}
+
+// The symbol of `definition` or its bases accepted by `fits`, checked at
+// each level from its own class down to `definition`.
+template <typename Fits>
+Symbol* FindThroughBases(RecordSymbol* definition, bool check, Fits fits) {
+  RecordSymbol* levels[MAX_BASE_DEPTH];
+  int depth = 0;
+  for (RecordSymbol* level = definition; level != nullptr && depth < MAX_BASE_DEPTH;
+       level = level->baseClass) {
+    levels[depth++] = level;
+    SymbolTable* members = level->members;
+    if (members == nullptr) continue;
+    for (uint16_t i = 1; i <= members->count; ++i) {
+      Symbol* symbol = members->At(i);
+      if (symbol == nullptr || !fits(*symbol)) continue;
+      for (int k = depth - 1; check && k >= 0; --k) {
+        if (!CheckAccess(*symbol, *levels[k])) break;
+      }
+      return symbol;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+RecordSymbol* CurrentClass() { return currentClass; }
+void SetCurrentClass(RecordSymbol* definition) { currentClass = definition; }
+RecordSymbol* DeclaringClass() { return declaringClass; }
+void SetDeclaringClass(RecordSymbol* definition) { declaringClass = definition; }
+
+Symbol* FindMember(const char* name, RecordSymbol* definition) {
+  return FindThroughBases(definition, true, [name](const Symbol& s) {
+    return (s.kind == SK_VARIABLE || s.kind == SK_RECORD) && std::strcmp(s.name, name) == 0;
+  });
+}
+
+ProcedureSymbol* FindMethod(const char* name, bool check, RecordSymbol* definition) {
+  return static_cast<ProcedureSymbol*>(FindThroughBases(definition, check, [name](const Symbol& s) {
+    return s.kind == SK_PROCEDURE && std::strcmp(s.name, name) == 0;
+  }));
+}
+
+ProcedureSymbol* MethodBySlot(int slot, RecordSymbol* definition) {
+  return static_cast<ProcedureSymbol*>(FindThroughBases(
+      definition, false, [slot](const Symbol& s) { return s.kind == SK_PROCEDURE && s.slot == slot; }));
+}
+
+RecordSymbol* ClassOf(const Symbol* symbol) {
+  if (symbol == nullptr || symbol->typeDef == nullptr) return nullptr;
+  auto* definition = static_cast<RecordSymbol*>(symbol->typeDef);
+  return definition->isClass ? definition : nullptr;
+}
+
+// GET and SET: called around member access when the class declares them.
+void CallMemberGet(VariableNode&) {}
+void CallMemberSet(VariableNode&) {}
+
+}  // namespace mirel
