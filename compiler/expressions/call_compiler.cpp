@@ -7,7 +7,6 @@
 // and the temporaries released; fixed-length strings passed to a BASIC
 // procedure through a temporary are written back.
 #include "compiler/expressions/call_compiler.h"
-#include "compiler/statements/class_compiler.h"
 
 #include <cstring>
 
@@ -19,6 +18,7 @@
 #include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/expression_errors.h"
+#include "compiler/statements/class_compiler.h"
 #include "compiler/symbols/symbol.h"
 #include "compiler/symbols/symbol_table.h"
 
@@ -407,6 +407,9 @@ void CompileCall(CallNode& call) {
           const Symbol& array = *argument->symbol;
           codeEmitter->Emit(uint8_t(OP_PUSHADDR + DT_REFERENCE), array.address, 0,
                             uint8_t(array.mode));
+        } else if (parameter->kind == SK_RECORD && IsObjectOrPointer(*argument)) {
+          // A record reached by a pointer: the pointer's value is its address.
+          GenerateAs(argument, OP_PUSH);
         } else {
           GenerateAs(argument, OP_PUSHADDR);
         }

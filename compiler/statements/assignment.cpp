@@ -4,10 +4,10 @@
 
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/expr_node.h"
-#include "compiler/statements/call_statement.h"
-#include "compiler/statements/class_compiler.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/input/token_source.h"
+#include "compiler/statements/call_statement.h"
+#include "compiler/statements/class_compiler.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
 #include "compiler/symbols/symbol.h"
@@ -36,8 +36,8 @@ void CompileLet(StatementParser* parser) {
     return;
   }
   NextStatementToken(parser);
-  if (symbol->kind == SK_PROCEDURE && symbol->dataType == DT_VOID &&
-      endsStatement(parser->token) && target->root->NodeKind() == NK_CALL) {
+  if (symbol->kind == SK_PROCEDURE && symbol->dataType == DT_VOID && endsStatement(parser->token) &&
+      target->root->NodeKind() == NK_CALL) {
     CompileParsedCall(target, parser);
     return;
   }

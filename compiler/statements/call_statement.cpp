@@ -17,7 +17,8 @@ namespace {
 // The member object a constructor is called on (THIS.member.CONSTRUCTOR),
 // or null when it is called on THIS itself (the base's constructor).
 Symbol* CalledMember(CallNode& call) {
-  if (call.args == nullptr || call.args->count == 0 || call.args->entries[0] == nullptr) return nullptr;
+  if (call.args == nullptr || call.args->count == 0 || call.args->entries[0] == nullptr)
+    return nullptr;
   ExprNode* object = call.args->entries[0]->root;
   if (object == nullptr || object->NodeKind() != NK_VARIABLE) return nullptr;
   auto* variable = static_cast<VariableNode*>(object);

@@ -84,8 +84,9 @@ ProcedureSymbol* FindMethod(const char* name, bool check, RecordSymbol* definiti
 }
 
 ProcedureSymbol* MethodBySlot(int slot, RecordSymbol* definition) {
-  return static_cast<ProcedureSymbol*>(FindThroughBases(
-      definition, false, [slot](const Symbol& s) { return s.kind == SK_PROCEDURE && s.slot == slot; }));
+  return static_cast<ProcedureSymbol*>(FindThroughBases(definition, false, [slot](const Symbol& s) {
+    return s.kind == SK_PROCEDURE && s.slot == slot;
+  }));
 }
 
 RecordSymbol* ClassOf(const Symbol* symbol) {

@@ -150,10 +150,11 @@ void RunWorkList(ProcedureSymbol& constructor) {
   if (constructor.workMethodCount > 0) CallBase(constructor, SLOT_CONSTRUCTOR);
   constructor.workMethodCount = 0;
   Symbol* self = ThisOf(constructor);
-  for (int i = 0; self != nullptr && constructor.workObjects != nullptr &&
-                  i < constructor.workObjectCount;
+  for (int i = 0;
+       self != nullptr && constructor.workObjects != nullptr && i < constructor.workObjectCount;
        ++i) {
-    if (constructor.workObjects[i] != nullptr) ConstructMember(*self, *constructor.workObjects[i], true);
+    if (constructor.workObjects[i] != nullptr)
+      ConstructMember(*self, *constructor.workObjects[i], true);
   }
   constructor.workObjectCount = 0;
 }

@@ -21,10 +21,10 @@
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/driver/compile_job.h"
+#include "compiler/expressions/class_lookup.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/input/token_source.h"
 #include "compiler/scanner/keyword_table.h"
-#include "compiler/expressions/class_lookup.h"
 #include "compiler/statements/class_compiler.h"
 #include "compiler/statements/declarations.h"
 #include "compiler/statements/declare_item.h"
@@ -281,12 +281,13 @@ ProcedureSymbol* ParseMethodHeader(uint16_t keyword, RecordSymbol& owner, const 
     StatementError(ERR_SYNTAX, nullptr, parser);
     return nullptr;
   }
-  int16_t resultType = keyword == TK_SUB          ? int16_t(DT_VOID)
-                       : suffix != TT_VOID        ? suffix
-                                                  : SymbolTable::DefType(name[0]);
+  int16_t resultType = keyword == TK_SUB   ? int16_t(DT_VOID)
+                       : suffix != TT_VOID ? suffix
+                                           : SymbolTable::DefType(name[0]);
   Symbol* found = owner.members->FindAny(name);
-  ProcedureSymbol* known =
-      found != nullptr && found->kind == SK_PROCEDURE ? static_cast<ProcedureSymbol*>(found) : nullptr;
+  ProcedureSymbol* known = found != nullptr && found->kind == SK_PROCEDURE
+                               ? static_cast<ProcedureSymbol*>(found)
+                               : nullptr;
   if (found != nullptr && (declaring || known == nullptr)) {
     StatementError(ERR_SYMBOL_DEFINED, name, parser);
     return nullptr;

@@ -7,15 +7,15 @@
 #include "common/datatype.h"
 #include "common/error_codes.h"
 #include "compiler/driver/compile_job.h"
+#include "compiler/expressions/class_lookup.h"
 #include "compiler/input/token_source.h"
 #include "compiler/scanner/keyword_table.h"
 #include "compiler/statements/class_compiler.h"
 #include "compiler/statements/declarations.h"
 #include "compiler/statements/declare_item.h"
-#include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/procedure_statements.h"
+#include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
-#include "compiler/expressions/class_lookup.h"
 #include "compiler/symbols/symbol.h"
 #include "compiler/symbols/symbol_table.h"
 
@@ -53,7 +53,8 @@ bool IsAccessKeyword(uint16_t token) {
 // A member or method of this name in the class or its bases.
 bool NameTaken(const RecordSymbol* definition, const char* name) {
   for (int depth = 0; definition != nullptr && depth < 256; ++depth) {
-    if (definition->members != nullptr && definition->members->FindAny(name) != nullptr) return true;
+    if (definition->members != nullptr && definition->members->FindAny(name) != nullptr)
+      return true;
     definition = definition->baseClass;
   }
   return false;
@@ -248,8 +249,10 @@ void ReadClassHeader(StatementParser* parser, RecordDeclaration& r) {
 void FinishClass(RecordDeclaration& r, StatementParser* parser) {
   RecordSymbol& definition = *r.definition;
   definition.slot = r.nextSlot;
+  // A member that crossed the limit has reported it already.
+  bool reported = r.total > MAX_RECORD_SIZE;
   if (definition.baseClass != nullptr) r.total += definition.baseClass->size;
-  if (r.total >= MAX_CLASS_SIZE) {
+  if (!reported && r.total >= MAX_CLASS_SIZE) {
     StatementError(ERR_RECORD_TOO_BIG, definition.name, parser);
   }
   definition.size = uint16_t(r.total);
@@ -266,28 +269,28 @@ void FinishClass(RecordDeclaration& r, StatementParser* parser) {
 
 void CompileRecord(StatementParser* parser, bool isClass) {
   NextStatementToken(parser);
-  if (parser->token != TK_NAME) {
-    StatementError(ERR_NAME_EXPECTED, nullptr, parser);
-    return;
-  }
-  char name[48];
-  std::snprintf(name, sizeof name, "%s", tokenSource->TokenText());
   RecordDeclaration r;
   r.isClass = isClass;
-  if (typeTable->FindAny(name) != nullptr) {
+  char name[48] = "";
+  bool named = parser->token == TK_NAME;
+  if (named) std::snprintf(name, sizeof name, "%s", tokenSource->TokenText());
+  // Without a name the block is still read to its end; its lines are skipped.
+  if (!named) {
+    StatementError(ERR_NAME_EXPECTED, nullptr, parser);
+  } else if (typeTable->FindAny(name) != nullptr) {
     StatementError(ERR_SYMBOL_DEFINED, name, parser);
   } else {
     r.definition = RecordSymbol::CreateDefinition(typeTable, name);
     if (r.definition == nullptr) return;
   }
-  NextStatementToken(parser);
+  if (named) NextStatementToken(parser);
   RecordSymbol* previousClass = CurrentClass();
   if (isClass && r.definition != nullptr) {
     ReadClassHeader(parser, r);
     SetCurrentClass(r.definition);
     SetDeclaringClass(r.definition);
   }
-  if (!EndsLine(parser->token) && !tokenSource->StatementErrorReported()) {
+  if (named && !EndsLine(parser->token) && !tokenSource->StatementErrorReported()) {
     if (isClass) {
       StatementError(ERR_EXPECTED, TokenName(TK_END_OF_LINE), parser);
     } else {
