@@ -15,7 +15,7 @@
 
 namespace mirel::embed {
 
-// A compile diagnostic: codes below 2000 are errors, 2000 and above warnings.
+// A compile diagnostic: codes below FIRST_WARNING are errors, the rest warnings.
 struct Diagnostic {
   int code;
   int line;

@@ -3,6 +3,7 @@
 #include "compiler/statements/call_statement.h"
 
 #include "compiler/driver/compile_job.h"
+#include "compiler/expressions/call_compiler.h"
 #include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/input/token_source.h"
@@ -31,7 +32,7 @@ Symbol* CalledMember(CallNode& call) {
 void CompileCallStatement(StatementParser* parser) {
   Expression* call = NewExpression();
   if (call == nullptr) return;
-  parser->expressions[9] = call;
+  parser->expressions[HELD_EXPRESSION_SLOT] = call;
   ParseExpression(call, true, true);
   NextStatementToken(parser);
   CompileParsedCall(call, parser);
@@ -49,18 +50,18 @@ void CompileParsedCall(Expression* call, StatementParser* parser) {
                    parser);
     return;
   }
-  auto* node = static_cast<CallNode*>(root);
-  ProcedureSymbol* proc = node->proc;
+  auto* callNode = static_cast<CallNode*>(root);
+  ProcedureSymbol* proc = callNode->proc;
   if (proc != nullptr && proc->dataType != DT_VOID) {
     StatementError(ERR_PROC_DECLARED_OTHERWISE, proc->name, parser);
     return;
   }
   if (proc != nullptr && proc->container != nullptr && (proc->slot == 0 || proc->slot == 1)) {
-    if (!AcceptConstructorCall(*proc, CalledMember(*node), parser)) return;
+    if (!AcceptConstructorCall(*proc, CalledMember(*callNode), parser)) return;
   } else {
     EmitPendingConstructorCalls(parser);
   }
-  GenerateExpression(call);
+  CompileCall(*callNode, CallUse::Statement);
 }
 
 }  // namespace mirel

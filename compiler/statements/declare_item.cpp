@@ -50,8 +50,6 @@ uint16_t DefaultSize(int16_t type) {
   }
 }
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 // A bound: a constant is kept as its value, anything else as the expression.
 // False after an error.
 bool ReadBound(Expression*& expression, uint8_t& isConstant, int16_t& value,
@@ -251,9 +249,9 @@ void BuildDisplayName() {
   if (d.suffixType == TT_VOID) suffix = 0;
   char base[48];
   if (suffix != 0 && suffix != ' ') {
-    std::snprintf(base, sizeof base, "%s%c", d.name, suffix);
+    std::snprintf(base, sizeof base, "%.40s%c", d.name, suffix);
   } else {
-    std::snprintf(base, sizeof base, "%s", d.name);
+    std::snprintf(base, sizeof base, "%.40s", d.name);
   }
   const char* typeName = d.typeDef != nullptr ? d.typeDef->name : nullptr;
   if (d.kind == DECL_ARRAY && typeName != nullptr) {

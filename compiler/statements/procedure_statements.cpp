@@ -17,6 +17,7 @@
 
 #include "common/datatype.h"
 #include "common/error_codes.h"
+#include "common/image.h"
 #include "common/instruction.h"
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
@@ -37,10 +38,6 @@ namespace mirel {
 namespace {
 
 constexpr int MAX_PARAMETERS = 59;
-// Bytes of the frame record between the frame pointer and the parameters.
-constexpr uint16_t FRAME_RECORD_BYTES = 10;
-
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
 
 bool StartsWithFn(const char* name) { return name[0] == 'F' && name[1] == 'N'; }
 
@@ -86,7 +83,7 @@ void AssignParameterOffsets(ProcedureSymbol& proc) {
     if (parameter == nullptr) continue;
     if (parameter->byVal) {
       parameter->mode = STORAGE_FRAME;
-      parameter->address = uint16_t(FRAME_RECORD_BYTES + offset);
+      parameter->address = uint16_t(FRAME_RECORD_SIZE + offset);
       offset = uint16_t(offset + StackSpace(int16_t(parameter->size)));
     } else {
       parameter->mode = STORAGE_BYREF;
@@ -156,13 +153,12 @@ bool ReadParameter(StatementParser* parser, HeaderState& h, uint16_t position, b
   parameter->mode = STORAGE_BYREF;
   parameter->byVal = byVal;
   parameter->optionalParam = optionalSeen;
-  if (byVal) {
-    // A value on the stack: a fixed-length string arrives as a string.
-    if (parameter->dataType == DT_FIXSTRING) parameter->dataType = DT_STRING;
+  // A value on the stack: a fixed-length string arrives as a string.
+  if (byVal && parameter->dataType == DT_FIXSTRING) parameter->dataType = DT_STRING;
+  if (parameter->kind == SK_VARIABLE && IsStringType(parameter->dataType) && proc.library != 0) {
+    parameter->size = 4;  // a character pointer for a library procedure, by value or not
+  } else if (byVal) {
     parameter->size = SymbolTable::StorageSize(parameter->dataType);
-  } else if (parameter->kind == SK_VARIABLE && IsStringType(parameter->dataType) &&
-             proc.library != 0) {
-    parameter->size = 4;  // a character pointer for a library procedure
   }
   if (h.known != nullptr && position <= h.knownCount) {
     Symbol* earlier = proc.Param(position);
@@ -579,7 +575,7 @@ void CompileProcedure(StatementParser* parser) {
   if (singleLine) {
     Expression* value = NewExpression();
     if (value != nullptr) {
-      parser->expressions[9] = value;
+      parser->expressions[HELD_EXPRESSION_SLOT] = value;
       ParseExpression(value);
       if (value->ok && IsStringType(ExprType(value)) != IsStringType(proc->dataType)) {
         StatementError(ERR_TYPE_MISMATCH, nullptr, parser);

@@ -161,14 +161,14 @@ TEST_P(ReportsNotImplemented, WithCode73AndNoResult) {
   unsigned char arguments[8] = {};
   unsigned char result[32] = {};
   GetParam()(arguments, result);
-  EXPECT_EQ(ERRCODE, 73);
+  EXPECT_EQ(ERRCODE, ERR_NOT_IMPLEMENTED);
   for (unsigned char byte : result) EXPECT_EQ(byte, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ReportsNotImplemented,
                          ::testing::Values(library::CVSMBF, library::CVDMBF, library::MKSMBF,
-                                           library::MKDMBF, library::pending::ABS,
-                                           library::pending::OPEN, library::pending::SCND));
+                                           library::MKDMBF, library::pending::OPEN,
+                                           library::pending::SCND));
 
 }  // namespace
 }  // namespace mirel::test
