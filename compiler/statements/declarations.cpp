@@ -251,8 +251,16 @@ void CompileCommon(StatementParser* parser) {
       StatementError(ERR_POINTER_IN_COMMON, d.displayName, parser);
       return;
     }
+    RecordSymbol* objectClass =
+        d.kind == DECL_RECORD && d.typeDef != nullptr && d.typeDef->isClass ? d.typeDef : nullptr;
+    if (objectClass != nullptr && MethodBySlot(1, objectClass) != nullptr) {
+      StatementError(ERR_DESTRUCTOR_IN_COMMON, d.displayName, parser);
+      return;
+    }
     Symbol* member = EnterDeclaration(zone->members, false);
-    if (member != nullptr && shared) member->visibility |= VISIBLE_EVERYWHERE;
+    if (member == nullptr) return;
+    if (shared) member->visibility |= VISIBLE_EVERYWHERE;
+    ConstructVariable(*member);
   });
 }
 

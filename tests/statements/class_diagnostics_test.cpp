@@ -100,6 +100,9 @@ const DiagnosticCase kCases[] = {
      NEEDY_CLASS "CLASS B PUBLIC Needy\nPUBLIC\nSUB CONSTRUCTOR\nEND CLASS\nSUB "
                  "B.CONSTRUCTOR\nPRINT 1\nCALL BASE.CONSTRUCTOR(2)\nEND SUB\n",
      {{1072, "", 12, 1}, {1070, "", 13, 25}}},
+    {"DestructorInCommon",
+     "CLASS A\nPUBLIC\nSUB DESTRUCTOR\nEND CLASS\nSUB A.DESTRUCTOR\nEND SUB\nCOMMON O AS A\n",
+     {{1066, "O TYPE A", 7, 14}}},
     {"AllocateNotDerived",
      "CLASS A\nEND CLASS\nCLASS C\nEND CLASS\nDIM P AS POINTER TO A\nALLOCATE P AS C\n",
      {{1068, "C", 6, 15}}},
