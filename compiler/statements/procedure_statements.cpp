@@ -537,8 +537,13 @@ void CompileProcedure(StatementParser* parser) {
   }
   if (compileJob.traceFlag) {
     char line[80];
-    std::snprintf(line, sizeof line, "\r%04X %.60s\n", unsigned(codeEmitter->CodeLength()),
-                  proc->name);
+    if (proc->container != nullptr) {
+      std::snprintf(line, sizeof line, "\r%04X %.30s.%.30s\n", unsigned(codeEmitter->CodeLength()),
+                    proc->container->name, proc->name);
+    } else {
+      std::snprintf(line, sizeof line, "\r%04X %.60s\n", unsigned(codeEmitter->CodeLength()),
+                    proc->name);
+    }
     Trace("%s", line);
   }
   proc->callable = 1;
