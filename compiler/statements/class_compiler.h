@@ -18,6 +18,8 @@ void SetDeclaringClass(RecordSymbol* definition);
 // The class of an object variable, element or pointer target, or null.
 RecordSymbol* ClassOf(const Symbol* symbol);
 void SetCurrentClass(RecordSymbol* definition);
+// The method whose body is being compiled (null outside methods).
+void SetCompilingMethod(const ProcedureSymbol* method);
 
 // Loads the class's table address into the accumulator, emitting the table
 // first when needed; false (nothing emitted) when the class has no slots.

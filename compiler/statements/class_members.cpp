@@ -7,7 +7,12 @@
 #include <cstring>
 
 #include "common/error_codes.h"
+#include "common/instruction.h"
+#include "common/opcodes.h"
+#include "compiler/codegen/code_emitter.h"
+#include "compiler/driver/compile_job.h"
 #include "compiler/expressions/class_lookup.h"
+#include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression_errors.h"
 #include "compiler/statements/class_compiler.h"
 #include "compiler/symbols/symbol.h"
@@ -21,6 +26,7 @@ constexpr int MAX_BASE_DEPTH = 256;
 
 RecordSymbol* currentClass = nullptr;
 RecordSymbol* declaringClass = nullptr;
+const ProcedureSymbol* compilingMethod = nullptr;
 
 // Checks `symbol` as seen through `level` (its own class or one derived
 // from it); reports and returns false when it is out of reach.
@@ -95,8 +101,37 @@ RecordSymbol* ClassOf(const Symbol* symbol) {
   return definition->isClass ? definition : nullptr;
 }
 
-// GET and SET: called around member access when the class declares them.
-void CallMemberGet(VariableNode&) {}
-void CallMemberSet(VariableNode&) {}
+void SetCompilingMethod(const ProcedureSymbol* method) { compilingMethod = method; }
+
+namespace {
+
+// GET or SET of the object's class (or a base) called with the object as its
+// only argument: through the table when the accessor has a slot. Not inside
+// GET and SET themselves; not for elements of object arrays, whose address
+// would need the subscripts computed a second time.
+void CallAccessor(VariableNode& access, const char* name) {
+  if (access.NodeKind() != NK_VARIABLE || access.symbol == nullptr) return;
+  if (compilingMethod != nullptr && compilingMethod->container != nullptr &&
+      (std::strcmp(compilingMethod->name, "GET") == 0 ||
+       std::strcmp(compilingMethod->name, "SET") == 0)) {
+    return;
+  }
+  Symbol& object = *access.symbol;
+  RecordSymbol* definition = ClassOf(&object);
+  ProcedureSymbol* accessor = definition != nullptr ? FindMethod(name, false, definition) : nullptr;
+  if (accessor == nullptr || accessor->paramCount != 1) return;
+  codeEmitter->EmitAccess(object.isPointer ? OP_PUSH : OP_PUSHADDR, object);
+  if (accessor->slot >= 0) {
+    codeEmitter->Emit(OP_CALLVIRT, uint16_t(accessor->slot), accessor->ParamBytes(), AM_IMMCODE);
+  } else {
+    uint16_t target = accessor->CallTarget(*codeEmitter);
+    codeEmitter->Emit(OP_CALL, target, accessor->ParamBytes(), AM_IMMCODE);
+  }
+}
+
+}  // namespace
+
+void CallMemberGet(VariableNode& access) { CallAccessor(access, "GET"); }
+void CallMemberSet(VariableNode& access) { CallAccessor(access, "SET"); }
 
 }  // namespace mirel

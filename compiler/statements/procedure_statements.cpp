@@ -550,6 +550,7 @@ void CompileProcedure(StatementParser* parser) {
   RecordSymbol* previousClass = CurrentClass();
   auto* owner = static_cast<RecordSymbol*>(proc->container);
   if (owner != nullptr) SetCurrentClass(owner);
+  SetCompilingMethod(owner != nullptr ? proc : nullptr);
   bool singleLine = keyword == TK_DEF && parser->token == TK_EQ;
   currentScope = proc->locals;
   if (!singleLine) {
@@ -632,6 +633,7 @@ void CompileProcedure(StatementParser* parser) {
   proc->locals->ExitScope();
   currentScope = globalScope;
   SetCurrentClass(previousClass);
+  SetCompilingMethod(nullptr);
 }
 
 }  // namespace mirel
