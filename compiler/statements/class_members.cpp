@@ -24,10 +24,6 @@ namespace {
 // A chain of bases deeper than this is a damaged class table.
 constexpr int MAX_BASE_DEPTH = 256;
 
-RecordSymbol* currentClass = nullptr;
-RecordSymbol* declaringClass = nullptr;
-const ProcedureSymbol* compilingMethod = nullptr;
-
 // Checks `symbol` as seen through `level` (its own class or one derived
 // from it); reports and returns false when it is out of reach.
 bool CheckAccess(const Symbol& symbol, const RecordSymbol& level) {
@@ -35,11 +31,12 @@ bool CheckAccess(const Symbol& symbol, const RecordSymbol& level) {
   int16_t code = 0;
   if (!own) {
     if (level.access == ACCESS_PRIVATE) code = ERR_MEMBER_PRIVATE;
-    if (level.access == ACCESS_PROTECTED && currentClass == nullptr) code = ERR_MEMBER_PROTECTED;
+    if (level.access == ACCESS_PROTECTED && Job().currentClass == nullptr)
+      code = ERR_MEMBER_PROTECTED;
   }
   if (code == 0 && symbol.access == ACCESS_PRIVATE) {
-    if (!own || currentClass != &level) code = ERR_MEMBER_PRIVATE;
-  } else if (code == 0 && symbol.access == ACCESS_PROTECTED && currentClass == nullptr) {
+    if (!own || Job().currentClass != &level) code = ERR_MEMBER_PRIVATE;
+  } else if (code == 0 && symbol.access == ACCESS_PROTECTED && Job().currentClass == nullptr) {
     code = ERR_MEMBER_PROTECTED;
   }
   if (code == 0) return true;
@@ -72,10 +69,10 @@ Symbol* FindThroughBases(RecordSymbol* definition, bool check, Fits fits) {
 
 }  // namespace
 
-RecordSymbol* CurrentClass() { return currentClass; }
-void SetCurrentClass(RecordSymbol* definition) { currentClass = definition; }
-RecordSymbol* DeclaringClass() { return declaringClass; }
-void SetDeclaringClass(RecordSymbol* definition) { declaringClass = definition; }
+RecordSymbol* CurrentClass() { return Job().currentClass; }
+void SetCurrentClass(RecordSymbol* definition) { Job().currentClass = definition; }
+RecordSymbol* DeclaringClass() { return Job().declaringClass; }
+void SetDeclaringClass(RecordSymbol* definition) { Job().declaringClass = definition; }
 
 Symbol* FindMember(const char* name, RecordSymbol* definition) {
   return FindThroughBases(definition, true, [name](const Symbol& s) {
@@ -101,7 +98,7 @@ RecordSymbol* ClassOf(const Symbol* symbol) {
   return definition->isClass ? definition : nullptr;
 }
 
-void SetCompilingMethod(const ProcedureSymbol* method) { compilingMethod = method; }
+void SetCompilingMethod(const ProcedureSymbol* method) { Job().compilingMethod = method; }
 
 namespace {
 
@@ -111,21 +108,22 @@ namespace {
 // would need the subscripts computed a second time.
 void CallAccessor(VariableNode& access, const char* name) {
   if (access.NodeKind() != NK_VARIABLE || access.symbol == nullptr) return;
-  if (compilingMethod != nullptr && compilingMethod->container != nullptr &&
-      (std::strcmp(compilingMethod->name, "GET") == 0 ||
-       std::strcmp(compilingMethod->name, "SET") == 0)) {
+  const ProcedureSymbol* method = Job().compilingMethod;
+  if (method != nullptr && method->container != nullptr &&
+      (std::strcmp(method->name, "GET") == 0 || std::strcmp(method->name, "SET") == 0)) {
     return;
   }
   Symbol& object = *access.symbol;
   RecordSymbol* definition = ClassOf(&object);
   ProcedureSymbol* accessor = definition != nullptr ? FindMethod(name, false, definition) : nullptr;
   if (accessor == nullptr || accessor->paramCount != 1) return;
-  codeEmitter->EmitAccess(object.isPointer ? OP_PUSH : OP_PUSHADDR, object);
+  Job().codeEmitter->EmitAccess(object.isPointer ? OP_PUSH : OP_PUSHADDR, object);
   if (accessor->slot >= 0) {
-    codeEmitter->Emit(OP_CALLVIRT, uint16_t(accessor->slot), accessor->ParamBytes(), AM_IMMCODE);
+    Job().codeEmitter->Emit(OP_CALLVIRT, uint16_t(accessor->slot), accessor->ParamBytes(),
+                            AM_IMMCODE);
   } else {
-    uint16_t target = accessor->CallTarget(*codeEmitter);
-    codeEmitter->Emit(OP_CALL, target, accessor->ParamBytes(), AM_IMMCODE);
+    uint16_t target = accessor->CallTarget(*Job().codeEmitter);
+    Job().codeEmitter->Emit(OP_CALL, target, accessor->ParamBytes(), AM_IMMCODE);
   }
 }
 

@@ -22,12 +22,9 @@ namespace {
 constexpr int SLOT_CONSTRUCTOR = 0;
 constexpr int SLOT_DESTRUCTOR = 1;
 
-// The constructor whose implicit calls are still pending, or null.
-ProcedureSymbol* openConstructor = nullptr;
-
 void Report(int16_t code, const char* text) {
-  tokenSource->SetErrorText(text != nullptr ? text : "");
-  tokenSource->ReportError(code);
+  Job().tokenSource->SetErrorText(text != nullptr ? text : "");
+  Job().tokenSource->ReportError(code);
 }
 
 Symbol* VTableMember(RecordSymbol& definition) {
@@ -48,28 +45,29 @@ bool HasSlottedMethod(const RecordSymbol& definition) {
 // VTABLE, the slot words and the padding; the instruction's operands are
 // patched once the table's length is known.
 void EmitTable(RecordSymbol& definition) {
-  codeEmitter->MarkNext();
-  uint16_t after = codeEmitter->OperandPosition(false);
-  uint16_t slots = codeEmitter->OperandPosition(true);
+  Job().codeEmitter->MarkNext();
+  uint16_t after = Job().codeEmitter->OperandPosition(false);
+  uint16_t slots = Job().codeEmitter->OperandPosition(true);
   uint16_t address = after;
-  codeEmitter->Emit(OP_VTABLE, 0u, AM_IMMCODE);
+  Job().codeEmitter->Emit(OP_VTABLE, 0u, AM_IMMCODE);
   uint16_t count = 0;
   for (int slot = 0; slot < definition.slot || slot < 2; ++slot) {
     ProcedureSymbol* method = MethodBySlot(slot, &definition);
     if (method == nullptr && slot >= 2) break;
     if (method == nullptr) {
-      codeEmitter->EmitWord(0);
+      Job().codeEmitter->EmitWord(0);
     } else if (method->state == PROC_DEFINED) {
-      codeEmitter->EmitWord(method->address);
+      Job().codeEmitter->EmitWord(method->address);
     } else {
-      codeEmitter->EmitLinkedWord(method->address);
+      Job().codeEmitter->EmitLinkedWord(method->address);
     }
     ++count;
   }
-  while ((codeEmitter->CodeLength() - address) % INSTRUCTION_SIZE != 0) codeEmitter->EmitWord(0);
-  codeEmitter->PatchWord(after, codeEmitter->CodeLength());
-  codeEmitter->PatchWord(slots, count);
-  codeEmitter->MarkNext();
+  while ((Job().codeEmitter->CodeLength() - address) % INSTRUCTION_SIZE != 0)
+    Job().codeEmitter->EmitWord(0);
+  Job().codeEmitter->PatchWord(after, Job().codeEmitter->CodeLength());
+  Job().codeEmitter->PatchWord(slots, count);
+  Job().codeEmitter->MarkNext();
   definition.vtableAddress = address;
 }
 
@@ -77,9 +75,9 @@ Symbol* ThisOf(const ProcedureSymbol& method) { return method.Param(1); }
 
 // The method called with THIS as its only argument, directly.
 void CallDirect(ProcedureSymbol& method, Symbol& self) {
-  codeEmitter->EmitAccess(OP_PUSHADDR, self);
-  uint16_t target = method.CallTarget(*codeEmitter);
-  codeEmitter->Emit(OP_CALL, target, method.ParamBytes(), AM_IMMCODE);
+  Job().codeEmitter->EmitAccess(OP_PUSHADDR, self);
+  uint16_t target = method.CallTarget(*Job().codeEmitter);
+  Job().codeEmitter->Emit(OP_CALL, target, method.ParamBytes(), AM_IMMCODE);
 }
 
 // Member objects of the class's own table, in member order.
@@ -100,7 +98,7 @@ void ConstructMember(Symbol& self, Symbol& member, bool construct) {
   RecordSymbol* memberClass = ClassOf(&member);
   if (!LoadVTable(*memberClass)) return;
   Symbol* vtab = VTableMember(*memberClass);
-  if (vtab != nullptr) codeEmitter->EmitAccess(OP_ST, self, member.address, vtab);
+  if (vtab != nullptr) Job().codeEmitter->EmitAccess(OP_ST, self, member.address, vtab);
   if (!construct) return;
   ProcedureSymbol* constructor = MethodBySlot(SLOT_CONSTRUCTOR, memberClass);
   if (constructor == nullptr) return;
@@ -108,7 +106,7 @@ void ConstructMember(Symbol& self, Symbol& member, bool construct) {
     Report(ERR_CONSTRUCTOR_NOT_CALLED, memberClass->name);
     return;
   }
-  codeEmitter->EmitAccess(OP_CONSTRUCT, self, member.address);
+  Job().codeEmitter->EmitAccess(OP_CONSTRUCT, self, member.address);
 }
 
 // The base's constructor or destructor, called directly.
@@ -170,7 +168,7 @@ void DestructMembers(ProcedureSymbol& destructor) {
   });
   for (int i = count - 1; i >= 0; --i) {
     if (MethodBySlot(SLOT_DESTRUCTOR, ClassOf(objects[i])) != nullptr) {
-      codeEmitter->EmitAccess(OP_DESTRUCT, *self, objects[i]->address);
+      Job().codeEmitter->EmitAccess(OP_DESTRUCT, *self, objects[i]->address);
     }
   }
   CallBase(destructor, SLOT_DESTRUCTOR);
@@ -184,7 +182,7 @@ bool IsSpecial(const ProcedureSymbol& method, int slot) {
 
 bool LoadVTable(RecordSymbol& definition) {
   if (definition.vtableAddress != 0) {
-    codeEmitter->Emit(OP_LDIMM, definition.vtableAddress, 0, AM_IMMCODE);
+    Job().codeEmitter->Emit(OP_LDIMM, definition.vtableAddress, 0, AM_IMMCODE);
     return true;
   }
   // A class without methods of its own in slots shares its base's table.
@@ -200,9 +198,9 @@ void ConstructVariable(Symbol& variable) {
   if (definition == nullptr || variable.isPointer || variable.kind != SK_RECORD) return;
   if (!LoadVTable(*definition)) return;
   Symbol* vtab = VTableMember(*definition);
-  if (vtab != nullptr) codeEmitter->EmitAccess(OP_ST, variable, 0, vtab);
+  if (vtab != nullptr) Job().codeEmitter->EmitAccess(OP_ST, variable, 0, vtab);
   if (MethodBySlot(SLOT_CONSTRUCTOR, definition) != nullptr) {
-    codeEmitter->EmitAccess(OP_CONSTRUCT, variable);
+    Job().codeEmitter->EmitAccess(OP_CONSTRUCT, variable);
   }
 }
 
@@ -210,19 +208,19 @@ void DestructVariable(Symbol& variable) {
   RecordSymbol* definition = ClassOf(&variable);
   if (definition == nullptr || variable.isPointer) return;
   if (MethodBySlot(SLOT_DESTRUCTOR, definition) == nullptr) return;
-  codeEmitter->EmitAccess(variable.kind == SK_ARRAY ? OP_DESTRUCTALL : OP_DESTRUCT, variable);
+  Job().codeEmitter->EmitAccess(variable.kind == SK_ARRAY ? OP_DESTRUCTALL : OP_DESTRUCT, variable);
 }
 
 void ConstructArray(Symbol& array) {
   RecordSymbol* definition = ClassOf(&array);
   if (definition == nullptr || MethodBySlot(SLOT_CONSTRUCTOR, definition) == nullptr) return;
-  codeEmitter->EmitAccess(OP_CONSTRUCTALL, array);
+  Job().codeEmitter->EmitAccess(OP_CONSTRUCTALL, array);
 }
 
 void DestructArray(Symbol& array) { DestructVariable(array); }
 
 void DestructScopeObjects(const Symbol* exceptThis) {
-  SymbolTable* scope = currentScope;
+  SymbolTable* scope = Job().currentScope;
   for (int i = scope->count; i >= 1; --i) {
     Symbol* symbol = scope->At(i);
     if (symbol == nullptr || symbol == exceptThis || symbol->mode == STORAGE_BYREF) continue;
@@ -233,15 +231,15 @@ void DestructScopeObjects(const Symbol* exceptThis) {
 void BeginMethodBody(ProcedureSymbol& method, StatementParser* body) {
   if (!IsSpecial(method, SLOT_CONSTRUCTOR)) return;
   OpenWorkList(method);
-  openConstructor = &method;
+  Job().openConstructor = &method;
   body->procedure = &method;
 }
 
 void EmitPendingConstructorCalls(StatementParser* body) {
   for (StatementParser* p = body; p != nullptr; p = p->parent) {
-    if (p->procedure == nullptr || p->procedure != openConstructor) continue;
-    RunWorkList(*openConstructor);
-    openConstructor = nullptr;
+    if (p->procedure == nullptr || p->procedure != Job().openConstructor) continue;
+    RunWorkList(*Job().openConstructor);
+    Job().openConstructor = nullptr;
     p->procedure = nullptr;
     return;
   }
@@ -250,7 +248,7 @@ void EmitPendingConstructorCalls(StatementParser* body) {
 void EndMethodBody(ProcedureSymbol& method, StatementParser* body) {
   if (IsSpecial(method, SLOT_CONSTRUCTOR)) {
     EmitPendingConstructorCalls(body);
-    openConstructor = nullptr;
+    Job().openConstructor = nullptr;
   }
   if (IsSpecial(method, SLOT_DESTRUCTOR)) DestructMembers(method);
 }
@@ -261,7 +259,7 @@ bool AcceptConstructorCall(ProcedureSymbol& called, Symbol* member, StatementPar
     body->statementError = 1;
     return false;
   }
-  ProcedureSymbol* constructor = openConstructor;
+  ProcedureSymbol* constructor = Job().openConstructor;
   bool open = false;
   for (StatementParser* p = body; p != nullptr; p = p->parent) {
     if (p->procedure != nullptr && p->procedure == constructor) open = true;
@@ -332,21 +330,21 @@ void MakeDefaultMethod(RecordSymbol& definition, int which) {
   (void)baseMethod;
 
   uint16_t skipChain = 0;
-  codeEmitter->BeginStatement();
-  codeEmitter->EmitLinked(OP_JMP, skipChain);
-  codeEmitter->BeginStatement();
-  method->DefineEntry(*codeEmitter);
-  codeEmitter->MarkNext();
-  codeEmitter->Emit(OP_LOCALS, 0u, AM_IMM);
+  Job().codeEmitter->BeginStatement();
+  Job().codeEmitter->EmitLinked(OP_JMP, skipChain);
+  Job().codeEmitter->BeginStatement();
+  method->DefineEntry(*Job().codeEmitter);
+  Job().codeEmitter->MarkNext();
+  Job().codeEmitter->Emit(OP_LOCALS, 0u, AM_IMM);
   if (which == SLOT_CONSTRUCTOR) {
     OpenWorkList(*method);
     RunWorkList(*method);
   } else {
     DestructMembers(*method);
   }
-  codeEmitter->Emit(OP_RET, method->ParamBytes(), 0, AM_IMM);
-  codeEmitter->MarkNext();
-  codeEmitter->PatchChain(skipChain, -1);
+  Job().codeEmitter->Emit(OP_RET, method->ParamBytes(), 0, AM_IMM);
+  Job().codeEmitter->MarkNext();
+  Job().codeEmitter->PatchChain(skipChain, -1);
 }
 
 }  // namespace mirel

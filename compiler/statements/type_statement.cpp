@@ -30,7 +30,8 @@ constexpr uint32_t MAX_CLASS_SIZE = 65500;
 bool EndsLine(uint16_t token) { return token == TK_END_OF_LINE || token == TK_COLON; }
 
 void SkipLine(StatementParser* parser) {
-  while (!EndsLine(parser->token) && !tokenSource->AtEndOfSource()) NextStatementToken(parser);
+  while (!EndsLine(parser->token) && !Job().tokenSource->AtEndOfSource())
+    NextStatementToken(parser);
 }
 
 // What one TYPE or CLASS declaration collects while its lines are read.
@@ -63,7 +64,7 @@ bool NameTaken(const RecordSymbol* definition, const char* name) {
 // A data member; parser->token is its first token, pushed back for DeclareItem.
 void CompileDataMember(StatementParser* parser, RecordDeclaration& r, int16_t access) {
   RecordSymbol& definition = *r.definition;
-  tokenSource->PushToken(parser->token);
+  Job().tokenSource->PushToken(parser->token);
   if (!DeclareItem(parser, false, false)) return;
   const Declaration& d = CurrentDeclaration();
   if (d.kind == DECL_ARRAY || d.dataType == DT_STRING) {
@@ -92,7 +93,7 @@ void CompileDataMember(StatementParser* parser, RecordDeclaration& r, int16_t ac
   if (member == nullptr) return;
   member->container = &definition;
   member->access = access;
-  if (compileJob.layoutOption == 1) {
+  if (Job().layoutOption == 1) {
     definition.members->dataSize = int16_t(uint16_t(before) + d.size);
   }
   r.total += d.size;
@@ -130,7 +131,7 @@ void CompileMethodHeader(StatementParser* parser, RecordDeclaration& r, int16_t 
     ProcedureSymbol* inherited = base != nullptr ? FindMethod(method->name, false, base) : nullptr;
     if (inherited != nullptr && inherited->slot >= 2) {
       slot = inherited->slot;
-    } else if (base == nullptr && compileJob.virtualDefault && slot < 0) {
+    } else if (base == nullptr && Job().virtualDefault && slot < 0) {
       slot = r.nextSlot++;
     }
   }
@@ -190,9 +191,10 @@ void ReadClassOptions(StatementParser* parser, RecordDeclaration& r) {
         StatementError(ERR_SYNTAX, nullptr, parser);
         return;
       }
-      const char* module = tokenSource->TokenText();
-      Symbol* entry = libraryTable->FindAny(module);
-      if (entry == nullptr) entry = Symbol::CreateLibraryEntry(libraryTable, module, DT_INTEGER);
+      const char* module = Job().tokenSource->TokenText();
+      Symbol* entry = Job().libraryTable->FindAny(module);
+      if (entry == nullptr)
+        entry = Symbol::CreateLibraryEntry(Job().libraryTable, module, DT_INTEGER);
       if (entry != nullptr) r.library = int16_t(entry->index);
       if (r.convention == CK_BASIC) r.convention = CK_PASCAL;
     } else if (token == TK_CDECL) {
@@ -221,10 +223,10 @@ void ReadClassHeader(StatementParser* parser, RecordDeclaration& r) {
       StatementError(ERR_NAME_EXPECTED, nullptr, parser);
       return;
     }
-    Symbol* named = typeTable->FindAny(tokenSource->TokenText());
+    Symbol* named = Job().typeTable->FindAny(Job().tokenSource->TokenText());
     if (named == nullptr || named->kind != SK_RECORD || !named->IsDefinition() ||
         named == definition) {
-      StatementError(ERR_UNKNOWN_BASE_CLASS, tokenSource->TokenText(), parser);
+      StatementError(ERR_UNKNOWN_BASE_CLASS, Job().tokenSource->TokenText(), parser);
       return;
     }
     auto* base = static_cast<RecordSymbol*>(named);
@@ -273,14 +275,14 @@ void CompileRecord(StatementParser* parser, bool isClass) {
   r.isClass = isClass;
   char name[48] = "";
   bool named = parser->token == TK_NAME;
-  if (named) std::snprintf(name, sizeof name, "%s", tokenSource->TokenText());
+  if (named) std::snprintf(name, sizeof name, "%s", Job().tokenSource->TokenText());
   // Without a name the block is still read to its end; its lines are skipped.
   if (!named) {
     StatementError(ERR_NAME_EXPECTED, nullptr, parser);
-  } else if (typeTable->FindAny(name) != nullptr) {
+  } else if (Job().typeTable->FindAny(name) != nullptr) {
     StatementError(ERR_SYMBOL_DEFINED, name, parser);
   } else {
-    r.definition = RecordSymbol::CreateDefinition(typeTable, name);
+    r.definition = RecordSymbol::CreateDefinition(Job().typeTable, name);
     if (r.definition == nullptr) return;
   }
   if (named) NextStatementToken(parser);
@@ -290,7 +292,7 @@ void CompileRecord(StatementParser* parser, bool isClass) {
     SetCurrentClass(r.definition);
     SetDeclaringClass(r.definition);
   }
-  if (named && !EndsLine(parser->token) && !tokenSource->StatementErrorReported()) {
+  if (named && !EndsLine(parser->token) && !Job().tokenSource->StatementErrorReported()) {
     if (isClass) {
       StatementError(ERR_EXPECTED, TokenName(TK_END_OF_LINE), parser);
     } else {
@@ -301,13 +303,13 @@ void CompileRecord(StatementParser* parser, bool isClass) {
 
   uint16_t terminator = isClass ? uint16_t(TK_END_CLASS) : uint16_t(TK_END_TYPE);
   for (;;) {
-    if (compileJob.abortFlag) break;
+    if (Job().abortFlag) break;
     parser->statementError = 0;
-    tokenSource->ClearStatementError();
+    Job().tokenSource->ClearStatementError();
     NextStatementToken(parser);
-    if (tokenSource->AtEndOfSource()) {
-      tokenSource->SetErrorText(isClass ? "END CLASS" : "END TYPE");
-      tokenSource->ReportError(ERR_BLOCK_NESTING);
+    if (Job().tokenSource->AtEndOfSource()) {
+      Job().tokenSource->SetErrorText(isClass ? "END CLASS" : "END TYPE");
+      Job().tokenSource->ReportError(ERR_BLOCK_NESTING);
       parser->token = TK_END_OF_LINE;
       break;
     }
@@ -321,7 +323,7 @@ void CompileRecord(StatementParser* parser, bool isClass) {
     } else {
       parser->token = TK_COLON;  // a second definition: its members are skipped
     }
-    if (!EndsLine(parser->token) && !tokenSource->StatementErrorReported()) {
+    if (!EndsLine(parser->token) && !Job().tokenSource->StatementErrorReported()) {
       ReportLeftOverToken(parser->token);
     }
     SkipLine(parser);
