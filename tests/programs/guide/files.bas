@@ -12,7 +12,7 @@ OPEN "I", #Channel, "guide_notes.txt"
 LINE INPUT #Channel, Heading$
 PRINT Heading$; " ("; LOF(Channel); "bytes)"
 DO WHILE NOT EOF(Channel)
-  INPUT #Channel, Empty$, Item$, Amount
+  INPUT #Channel, Item$, Amount
   PRINT Item$; Amount
 LOOP
 CLOSE

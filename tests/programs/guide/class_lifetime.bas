@@ -1,0 +1,22 @@
+CLASS Logger
+  PUBLIC
+  Tag AS STRING * 4
+  SUB CONSTRUCTOR
+  SUB DESTRUCTOR
+END CLASS
+
+SUB Logger.CONSTRUCTOR
+  PRINT "open"
+END SUB
+
+SUB Logger.DESTRUCTOR
+  PRINT "close"
+END SUB
+
+SUB Work
+  DIM Log AS Logger
+  PRINT "working"
+END SUB
+
+Work
+PRINT "done"

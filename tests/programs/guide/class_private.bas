@@ -1,0 +1,6 @@
+CLASS Box
+  PRIVATE
+  Secret AS INTEGER
+END CLASS
+DIM B AS Box
+B.Secret = 1
