@@ -1,0 +1,7 @@
+' $LIBRARY: 'counter'
+COMMON SHARED /Totals/ Count AS INTEGER
+DECLARE SUB Bump ()
+Count = 40
+Bump
+Bump
+PRINT "Count is"; Count

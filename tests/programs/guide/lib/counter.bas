@@ -1,0 +1,4 @@
+COMMON SHARED /Totals/ Count AS INTEGER
+SUB Bump ()
+  Count = Count + 1
+END SUB
