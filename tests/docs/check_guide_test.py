@@ -60,6 +60,11 @@ def untested_example(t):
         f.write("\n```basic\nPRINT \"not a test\"\n```\n")
 
 
+def untagged_block(t):
+    with open(t / "docs" / "basics.md", "a", encoding="utf-8") as f:
+        f.write("\n```\nPRINT \"not a test\"\n```\n")
+
+
 def unshown_test(t):
     (t / "tests" / "programs" / "guide" / "unshown.bas").write_text('PRINT "x"\n', encoding="utf-8")
 
@@ -73,7 +78,7 @@ with tempfile.TemporaryDirectory() as tmp:
         print("the untouched guide fails the check:\n" + result.stdout)
         failures += 1
     for drift in (drift_guide_example, drift_test_program, drift_output, new_error_code,
-                  changed_error_text, untested_example, unshown_test):
+                  changed_error_text, untested_example, untagged_block, unshown_test):
         tree = pathlib.Path(tmp) / drift.__name__
         copy(tree)
         drift(tree)
