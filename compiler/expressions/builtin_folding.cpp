@@ -104,7 +104,8 @@ bool FoldLen(CallNode& call, ExprNode* argument) {
     return false;
   }
   call.value = size;
-  call.type = DT_INTEGER;
+  // A record may be up to 65499 bytes long, beyond the INTEGER range.
+  call.type = size > INTEGER_HIGHEST ? DT_LONG : DT_INTEGER;
   return true;
 }
 

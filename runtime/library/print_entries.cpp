@@ -144,10 +144,16 @@ void WRD(unsigned char* arguments, unsigned char*) {
 void WRC(unsigned char* arguments, unsigned char*) { writeText(argumentText(arguments, 0)); }
 void WRF(unsigned char* arguments, unsigned char*) { writeText(argumentStringText(arguments, 0)); }
 
-void PREND(unsigned char*, unsigned char*) { endStatement(nullptr, 0); }
+void PREND(unsigned char*, unsigned char*) {
+  if (VMPRINT* printer = currentPrinter()) printer->FORMATONLY();
+  endStatement(nullptr, 0);
+}
 
 void PRLN(unsigned char*, unsigned char*) {
-  if (VMPRINT* printer = currentPrinter()) printer->ADD("\r\n");
+  if (VMPRINT* printer = currentPrinter()) {
+    printer->FORMATONLY();
+    printer->ADD("\r\n");
+  }
   endStatement(nullptr, 0);
 }
 

@@ -89,6 +89,11 @@ void VMPRINT::finishFormattedItem() {
   if (!FILL(0)) formatPos = 0;
 }
 
+void VMPRINT::FORMATONLY() {
+  // An item always leaves text in the line or the format position moved.
+  if (formatPos == 0 && line.empty()) FILL(0);
+}
+
 void VMPRINT::printNumberField(double value) {
   const std::string_view f = format.view();
   auto at = [&](uint32_t i) { return i < f.size() ? f[i] : '\0'; };

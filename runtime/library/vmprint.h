@@ -50,6 +50,9 @@ class MIREL_EXPORT VMPRINT {
   // through the format when the statement has one.
   void PRINT(double value, short decimals);
   void PRINT(std::string_view text);
+  // The end of a statement whose format no item has used (PRINT USING
+  // "text" alone): the format's literal text and box options still apply.
+  void FORMATONLY();
   // TAB: blanks until the next character of `line` is in column (from 1);
   // nothing for a column of 256 or more.
   void TAB(short column);
