@@ -6,9 +6,9 @@
 
 #include "compiler/input/stream_token_source.h"
 #include "compiler/input/text_token_source.h"
-#include "tests/support/param_names.h"
 #include "tests/scanner/scan_fixture.h"
 #include "tests/support/compile_harness.h"
+#include "tests/support/param_names.h"
 
 namespace mirel::test {
 namespace {

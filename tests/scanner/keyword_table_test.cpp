@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "tests/support/param_names.h"
 #include "tests/scanner/scan_fixture.h"
+#include "tests/support/param_names.h"
 
 namespace mirel::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "compiler/scanner/keyword_table.h"
-#include "tests/support/param_names.h"
 #include "tests/scanner/scan_fixture.h"
+#include "tests/support/param_names.h"
 
 namespace mirel::test {
 namespace {
