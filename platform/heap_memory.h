@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <new>
 
+#pragma GCC visibility push(default)
+
 namespace corekit {
 
 // Null when memory runs out (or the test hook says so); heapAllocZero
@@ -44,3 +46,5 @@ struct HeapObject {
 };
 
 }  // namespace corekit
+
+#pragma GCC visibility pop
