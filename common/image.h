@@ -95,7 +95,7 @@ struct CleanupEntry {
 class MODULEVIEW;
 
 // The compiler's result. The header fields come first; the rest exists only
-// in memory. Blocks are allocated with malloc and released by destroyProgramImage.
+// in memory. Blocks come from corekit::heapAlloc and are released by destroyProgramImage.
 struct PROGRAMIMAGE {
   ImageHeader header;
   uint32_t filePosition;
@@ -108,7 +108,7 @@ struct PROGRAMIMAGE {
 };
 
 // Releases the blocks, deletes the MODULEVIEW with its module block, and
-// frees the record itself (allocated with malloc). Defined in module_view.h.
+// frees the record itself (from corekit::heapAlloc). Defined in module_view.h.
 inline void destroyProgramImage(PROGRAMIMAGE* image);
 
 // Link kinds of a link entry.

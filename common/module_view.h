@@ -12,6 +12,7 @@
 #include "common/datatype.h"
 #include "common/image.h"
 #include "common/memory_access.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
@@ -111,14 +112,14 @@ inline bool sameName(const char* a, const char* b) {
   }
 }
 
-class MODULEVIEW {
+class MODULEVIEW : public corekit::HeapObject {
  public:
   // A view of `bytes` bytes at block; with `owned` the view frees the block
-  // (allocated with malloc) when it is destroyed.
+  // (allocated with corekit::heapAlloc) when it is destroyed.
   MODULEVIEW(unsigned char* block, uint32_t bytes, bool owned = true)
       : block_(block), bytes_(block ? bytes : 0), owned_(owned) {}
   ~MODULEVIEW() {
-    if (owned_) std::free(block_);
+    if (owned_) corekit::heapFree(block_);
   }
   MODULEVIEW(const MODULEVIEW&) = delete;
   MODULEVIEW& operator=(const MODULEVIEW&) = delete;
@@ -402,13 +403,13 @@ inline bool MODULEVIEW::checkStructure() const {
 
 inline void destroyProgramImage(PROGRAMIMAGE* image) {
   if (!image) return;
-  std::free(image->text);
-  std::free(image->procNames);
-  std::free(image->sectionB);
-  std::free(image->sourceName);
-  std::free(image->tokens);
+  corekit::heapFree(image->text);
+  corekit::heapFree(image->procNames);
+  corekit::heapFree(image->sectionB);
+  corekit::heapFree(image->sourceName);
+  corekit::heapFree(image->tokens);
   delete image->module;
-  std::free(image);
+  corekit::heapFree(image);
 }
 
 }  // namespace mirel

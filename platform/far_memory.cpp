@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/allocation_hook.h"
+
 namespace corekit {
 
 FarSegment g_farSegments[65536];
@@ -17,17 +19,7 @@ uint32_t g_nextFresh = 1;  // selectors never used yet: g_nextFresh..65535
 size_t g_cap = size_t(256) << 20;
 size_t g_inUse = 0;
 size_t g_live = 0;
-// The allocation-failure test hook: allocations counted since it was set,
-// the first one to fail (0: none) and whether every later one fails too.
-uint64_t g_allocations = 0;
-uint64_t g_failAt = 0;
-bool g_failEveryAfter = false;
-
-bool injectedFailure() {
-  ++g_allocations;
-  if (g_failAt == 0) return false;
-  return g_allocations == g_failAt || (g_failEveryAfter && g_allocations > g_failAt);
-}
+AllocationFailureHook g_failureHook;
 
 bool takeSelector(uint16_t& sel) {
   if (g_nextFresh <= 65535) {
@@ -50,7 +42,7 @@ void giveSelector(uint16_t sel) {
 
 FarPtr farAlloc(uint16_t size) {
   uint32_t n = size ? size : 1;
-  if (injectedFailure() || g_inUse + n > g_cap) return FAR_NULL;
+  if (g_failureHook.fails() || g_inUse + n > g_cap) return FAR_NULL;
   uint16_t sel;
   if (!takeSelector(sel)) return FAR_NULL;
   auto* mem = static_cast<unsigned char*>(std::malloc(n));
@@ -101,11 +93,7 @@ size_t farCap() { return g_cap; }
 size_t farInUse() { return g_inUse; }
 size_t farLiveBlocks() { return g_live; }
 
-void farFailAllocation(uint64_t n, bool everyAfter) {
-  g_allocations = 0;
-  g_failAt = n;
-  g_failEveryAfter = everyAfter;
-}
-uint64_t farAllocationsSince() { return g_allocations; }
+void farFailAllocation(uint64_t n, bool everyAfter) { g_failureHook.set(n, everyAfter); }
+uint64_t farAllocationsSince() { return g_failureHook.allocations; }
 
 }  // namespace corekit

@@ -16,13 +16,14 @@
 #include "common/image.h"
 #include "common/instruction.h"
 #include "compiler/codegen/grow_buffer.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
 class Symbol;
 class TokenSource;
 
-class CodeEmitter {
+class CodeEmitter : public corekit::HeapObject {
  public:
   // Both buffers with the given granularity (the job passes 2048); the pool
   // starts with the empty string chain. Diagnostics go to `reporter`, or to

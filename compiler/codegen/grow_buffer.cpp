@@ -5,13 +5,14 @@
 
 #include "common/memory_access.h"
 #include "compiler/codegen/codegen_report.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
-GrowBuffer::~GrowBuffer() { std::free(data_); }
+GrowBuffer::~GrowBuffer() { corekit::heapFree(data_); }
 
 void GrowBuffer::Init(uint16_t granularity, TokenSource* reporter) {
-  std::free(data_);
+  corekit::heapFree(data_);
   data_ = nullptr;
   length_ = 0;
   capacity_ = 0;
@@ -24,16 +25,18 @@ bool GrowBuffer::Grow(uint32_t n) {
   uint32_t step = (n + granularity_ - 1) / granularity_ * granularity_;
   uint32_t newCapacity = uint32_t(capacity_) + step;
   unsigned char* grown = nullptr;
-  if (newCapacity <= LIMIT) grown = static_cast<unsigned char*>(std::realloc(data_, newCapacity));
+  const bool fits = newCapacity <= LIMIT;
+  if (fits) grown = static_cast<unsigned char*>(corekit::heapResize(data_, newCapacity));
   if (grown == nullptr) {
     // The buffer is dead from now on: empty, and every later append fails
     // without a second report.
     granularity_ = 0;
-    std::free(data_);
+    corekit::heapFree(data_);
     data_ = nullptr;
     length_ = 0;
     capacity_ = 0;
-    ReportCodegenError(reporter_, ERR_PROGRAM_TOO_BIG);
+    // Past the limit the program is too big; a failed allocation is out of memory.
+    ReportCodegenError(reporter_, fits ? ERR_OUT_OF_MEMORY : ERR_PROGRAM_TOO_BIG);
     return false;
   }
   data_ = grown;

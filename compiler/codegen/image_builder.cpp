@@ -15,6 +15,7 @@
 #include "compiler/symbols/symbol.h"
 #include "compiler/symbols/symbol_table.h"
 #include "platform/charset.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
@@ -303,7 +304,7 @@ void ModuleDescription::Name(const char* moduleName) {
 // Header, code, pool, records and names as one malloc block of `total` bytes.
 unsigned char* JoinBlock(uint32_t total, uint16_t stackSize, CodeEmitter& emitter,
                          const ModuleDescription& description) {
-  unsigned char* block = static_cast<unsigned char*>(std::malloc(total));
+  unsigned char* block = static_cast<unsigned char*>(corekit::heapAlloc(total));
   if (block == nullptr) return nullptr;
   const GrowBuffer* parts[] = {&emitter.Code(), &emitter.Pool(), &description.Records(),
                                &description.Names()};
@@ -345,7 +346,7 @@ bool BuildProcedureNames(PROGRAMIMAGE& image) {
   // The header has one byte for the count; procNamesSize tells the rest.
   image.header.procCount = uint8_t(count > 0xFF ? 0xFF : count);
   image.header.procNamesSize = names.Length();
-  std::free(image.procNames);
+  corekit::heapFree(image.procNames);
   image.procNames = names.Detach();
   return true;
 }
@@ -354,7 +355,7 @@ bool CopySourceName(PROGRAMIMAGE& image, const char* sourceName) {
   if (sourceName == nullptr || sourceName[0] == 0) return true;
   size_t length = std::strlen(sourceName);
   if (length > 0xFFFF) length = 0xFFFF;
-  char* copy = static_cast<char*>(std::malloc(length + 1));
+  char* copy = static_cast<char*>(corekit::heapAlloc(length + 1));
   if (copy == nullptr) return false;
   std::memcpy(copy, sourceName, length);
   copy[length] = 0;
@@ -364,7 +365,7 @@ bool CopySourceName(PROGRAMIMAGE& image, const char* sourceName) {
 }
 
 PROGRAMIMAGE* NewImage(uint16_t imageFlags) {
-  auto* image = static_cast<PROGRAMIMAGE*>(std::calloc(1, sizeof(PROGRAMIMAGE)));
+  auto* image = static_cast<PROGRAMIMAGE*>(corekit::heapAllocZero(1, sizeof(PROGRAMIMAGE)));
   if (image == nullptr) return nullptr;
   std::memcpy(image->header.magic, IMAGE_MAGIC, sizeof IMAGE_MAGIC);
   image->header.version = IMAGE_VERSION;
@@ -417,8 +418,8 @@ PROGRAMIMAGE* BuildImage(const char* sourceName, uint16_t stackSize, PROGRAMIMAG
   unsigned char* block = built ? JoinBlock(total, stackSize, *emitter, description) : nullptr;
   MODULEVIEW* view = block ? new (std::nothrow) MODULEVIEW(block, total) : nullptr;
   if (view == nullptr) {
-    std::free(block);
-    if (fresh) std::free(built);
+    corekit::heapFree(block);
+    if (fresh) corekit::heapFree(built);
     ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
     return nullptr;
   }

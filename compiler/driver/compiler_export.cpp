@@ -15,6 +15,7 @@
 #include "compiler/input/text_token_source.h"
 #include "compiler/statements/statement_parser.h"
 #include "platform/application.h"
+#include "platform/heap_memory.h"
 #include "platform/window.h"
 
 namespace mirel {
@@ -179,7 +180,7 @@ PROGRAMIMAGE* RunJob(const CompileOptions& options, PROGRAMIMAGE* image) {
   DestroySymbolTables();
   CloseListing();
   HideWaitPointer(window);
-  std::free(ownedText);
+  corekit::heapFree(ownedText);
   job.sourceText = nullptr;
   return result;
 }

@@ -8,6 +8,7 @@
 
 #include "compiler/driver/compile_job.h"
 #include "compiler/input/source_charset.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
@@ -62,7 +63,7 @@ int16_t ReadWholeSource(const char* name, const char* alternate, char** text, in
     std::fclose(file);
     return ERR_PROGRAM_TOO_BIG;
   }
-  char* buffer = static_cast<char*>(std::malloc(size_t(length) + 1));
+  char* buffer = static_cast<char*>(corekit::heapAlloc(size_t(length) + 1));
   if (buffer == nullptr) {
     std::fclose(file);
     return ERR_OUT_OF_MEMORY;
@@ -71,7 +72,7 @@ int16_t ReadWholeSource(const char* name, const char* alternate, char** text, in
   bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) {
-    std::free(buffer);
+    corekit::heapFree(buffer);
     return ERR_IO_ERROR;
   }
   buffer[got] = 0;

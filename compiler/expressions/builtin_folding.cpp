@@ -13,6 +13,7 @@
 #include "compiler/expressions/expression_errors.h"
 #include "compiler/symbols/symbol.h"
 #include "compiler/symbols/symbol_table.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
@@ -29,14 +30,14 @@ int16_t WholeNumberType(double value, int16_t type) {
 }
 
 bool SetText(CallNode& call, const char* text, size_t length) {
-  char* copy = static_cast<char*>(std::malloc(length + 1));
+  char* copy = static_cast<char*>(corekit::heapAlloc(length + 1));
   if (copy == nullptr) {
     ExpressionDiagnostic(ERR_OUT_OF_MEMORY);
     return false;
   }
   std::memcpy(copy, text, length);
   copy[length] = '\0';
-  std::free(call.text);
+  corekit::heapFree(call.text);
   call.text = copy;
   call.type = DT_STRING;
   return true;

@@ -10,6 +10,7 @@
 #include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression_errors.h"
 #include "compiler/expressions/operator_table.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
@@ -90,7 +91,7 @@ bool HoldsNumber(uint16_t relation, double a, double b) {
 bool Concatenate(ExprNode* a, const ExprNode* b) {
   size_t la = a->text ? std::strlen(a->text) : 0, lb = b->text ? std::strlen(b->text) : 0;
   if (la + lb > MAX_STRING_LENGTH) lb = la >= MAX_STRING_LENGTH ? 0 : MAX_STRING_LENGTH - la;
-  char* joined = static_cast<char*>(std::malloc(la + lb + 1));
+  char* joined = static_cast<char*>(corekit::heapAlloc(la + lb + 1));
   if (joined == nullptr) {
     ExpressionDiagnostic(ERR_OUT_OF_MEMORY);
     return false;
@@ -98,7 +99,7 @@ bool Concatenate(ExprNode* a, const ExprNode* b) {
   if (la) std::memcpy(joined, a->text, la);
   if (lb) std::memcpy(joined + la, b->text, lb);
   joined[la + lb] = 0;
-  std::free(a->text);
+  corekit::heapFree(a->text);
   a->text = joined;
   return true;
 }
@@ -127,7 +128,7 @@ bool OperatorNode::Fold() {
     if (op == TK_PLUS) return Concatenate(a, b);
     if (!IsComparison(op)) return false;
     int c = CompareStrings(a->text, b->text);
-    std::free(a->text);
+    corekit::heapFree(a->text);
     a->text = nullptr;
     a->value = Holds(op, c) ? TRUE_VALUE : FALSE_VALUE;
     a->type = DT_INTEGER;

@@ -9,6 +9,7 @@
 #include "compiler/expressions/expression_errors.h"
 #include "compiler/expressions/operator_table.h"
 #include "compiler/symbols/symbol.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
@@ -39,7 +40,7 @@ int16_t SmallestType(double value) {
 // ---- the base --------------------------------------------------------------
 
 ExprNode::~ExprNode() {
-  std::free(text);
+  corekit::heapFree(text);
   delete left;
   delete right;
 }
@@ -59,7 +60,7 @@ ConstantNode* ConstantNode::Number(double value, int16_t type) {
 ConstantNode* ConstantNode::Text(const char* text) {
   if (text == nullptr) text = "";
   size_t length = std::strlen(text);
-  char* copy = static_cast<char*>(std::malloc(length + 1));
+  char* copy = static_cast<char*>(corekit::heapAlloc(length + 1));
   if (copy == nullptr) {
     ExpressionDiagnostic(ERR_OUT_OF_MEMORY);
     return nullptr;
@@ -67,7 +68,7 @@ ConstantNode* ConstantNode::Text(const char* text) {
   std::memcpy(copy, text, length + 1);
   ConstantNode* node = Allocate<ConstantNode>();
   if (node == nullptr) {
-    std::free(copy);
+    corekit::heapFree(copy);
     return nullptr;
   }
   node->text = copy;

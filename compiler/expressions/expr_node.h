@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "common/datatype.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
@@ -27,7 +28,7 @@ enum NodeKindCode : int {
   NK_OPERATOR = 6,
 };
 
-class ExprNode {
+class ExprNode : public corekit::HeapObject {
  public:
   virtual ~ExprNode();
   virtual int NodeKind() const = 0;

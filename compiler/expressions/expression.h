@@ -10,13 +10,14 @@
 #include <cstdint>
 
 #include "compiler/expressions/expr_node.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
 class Symbol;
 
 // One parsed expression; owned by its user. Destroying it destroys the tree.
-struct Expression {
+struct Expression : public corekit::HeapObject {
   Expression() = default;
   ~Expression();
   Expression(const Expression&) = delete;
@@ -34,7 +35,7 @@ struct Expression {
 
 // Arguments of a call or subscripts of an array element. For a method call
 // entry 0 is the object. The list owns its expressions.
-struct ArgList {
+struct ArgList : public corekit::HeapObject {
   static constexpr int CAPACITY = 60;
 
   ArgList() = default;

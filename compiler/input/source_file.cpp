@@ -8,6 +8,7 @@
 
 #include "compiler/driver/compile_job.h"
 #include "compiler/input/source_charset.h"
+#include "platform/heap_memory.h"
 #include "platform/path_join.h"
 
 namespace mirel {
@@ -86,7 +87,7 @@ bool ReadTextLine(SourceFile& file, ScanState& state) {
 bool ReadRawLine(SourceFile& file, size_t& length, bool& overLong) {
   if (file.exhausted) return false;
   if (file.rawLine == nullptr) {
-    file.rawLine = static_cast<char*>(std::malloc(RAW_LINE_CAPACITY));
+    file.rawLine = static_cast<char*>(corekit::heapAlloc(RAW_LINE_CAPACITY));
     if (file.rawLine == nullptr) return false;
   }
   length = 0;
@@ -173,7 +174,7 @@ void CloseSourceFile(SourceFile* file) {
   while (file != nullptr) {
     SourceFile* child = file->child;
     if (file->file) std::fclose(file->file);
-    std::free(file->rawLine);
+    corekit::heapFree(file->rawLine);
     delete file;
     file = child;
   }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "compiler/scanner/scan_state.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
@@ -22,7 +23,7 @@ constexpr uint32_t SOURCE_FILE_LIMIT = 65000;
 // to four); the rest of a longer line is read and dropped.
 constexpr int RAW_LINE_CAPACITY = 4 * 255 + 4;
 
-struct SourceFile {
+struct SourceFile : public corekit::HeapObject {
   SourceFile* child = nullptr;  // the include now being read
   const char* text = nullptr;   // main source in memory: the next unread character
   char* position = nullptr;     // next character in the line buffer; null: read a new line

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "compiler/scanner/token_codes.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
@@ -31,7 +32,7 @@ struct Token {
   uint16_t column;
 };
 
-class TokenSource {
+class TokenSource : public corekit::HeapObject {
  public:
   // The 13 virtual operations, in slot order.
   virtual ~TokenSource();

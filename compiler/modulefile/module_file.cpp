@@ -8,6 +8,7 @@
 #include "common/memory_access.h"
 #include "common/module_view.h"
 #include "platform/charset.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
@@ -31,7 +32,7 @@ char* importText(const unsigned char* bytes, uint32_t count, uint16_t fileCharse
     if (!corekit::convertCharset(text, fileCharset, system, converted)) return nullptr;
     text = converted.view();
   }
-  char* out = static_cast<char*>(std::malloc(text.size() + 1));
+  char* out = static_cast<char*>(corekit::heapAlloc(text.size() + 1));
   if (!out) return nullptr;
   size_t n = 0;
   for (char c : text)
@@ -50,11 +51,11 @@ bool partFits(const PROGRAMIMAGE& image, uint32_t offset, uint32_t size, uint32_
 // Reads size bytes at the part's offset into a new malloc'd block (one byte
 // more, zero, for texts); null when the file fails.
 unsigned char* readPart(PROGRAMIMAGE& image, MODULEFILE& file, uint32_t offset, uint32_t size) {
-  unsigned char* bytes = static_cast<unsigned char*>(std::malloc(size + 1));
+  unsigned char* bytes = static_cast<unsigned char*>(corekit::heapAlloc(size + 1));
   if (!bytes) return nullptr;
   file.Seek(image.filePosition + offset);
   if (!file.Read(bytes, size)) {
-    std::free(bytes);
+    corekit::heapFree(bytes);
     return nullptr;
   }
   bytes[size] = 0;
@@ -71,7 +72,7 @@ char* loadScrambledText(PROGRAMIMAGE& image, MODULEFILE& file, uint32_t offset, 
   if (bytes) {
     scrambleBytes(bytes, size);
     text = importText(bytes, size, file.Charset());
-    std::free(bytes);
+    corekit::heapFree(bytes);
   }
   loaded = text ? uint16_t(std::strlen(text)) : 0;
   return text;
@@ -80,7 +81,7 @@ char* loadScrambledText(PROGRAMIMAGE& image, MODULEFILE& file, uint32_t offset, 
 // Writes a copy of count bytes, scrambled; the data itself is left alone.
 bool writeScrambled(MODULEFILE& file, const void* data, uint32_t count) {
   if (count == 0) return true;
-  unsigned char* copy = static_cast<unsigned char*>(std::malloc(count));
+  unsigned char* copy = static_cast<unsigned char*>(corekit::heapAlloc(count));
   if (!copy) {
     file.SetFailed();
     return false;
@@ -88,7 +89,7 @@ bool writeScrambled(MODULEFILE& file, const void* data, uint32_t count) {
   std::memcpy(copy, data, count);
   scrambleBytes(copy, count);
   bool ok = file.Write(copy, count);
-  std::free(copy);
+  corekit::heapFree(copy);
   return ok;
 }
 
@@ -139,8 +140,8 @@ bool MODULEFILE::Open(const char* name, bool forWriting) {
   error_ = false;
   position_ = 0;
   size_t n = name ? std::strlen(name) : 0;
-  name_ = static_cast<char*>(std::malloc(n + 1));
-  buffer_ = static_cast<unsigned char*>(std::malloc(256));
+  name_ = static_cast<char*>(corekit::heapAlloc(n + 1));
+  buffer_ = static_cast<unsigned char*>(corekit::heapAlloc(256));
   if (!name_ || !buffer_ || !name) {
     error_ = true;
     return false;
@@ -160,9 +161,9 @@ bool MODULEFILE::Open(const char* name, bool forWriting) {
 void MODULEFILE::Close() {
   if (file_ && std::fclose(file_) != 0) error_ = true;
   file_ = nullptr;
-  std::free(buffer_);
+  corekit::heapFree(buffer_);
   buffer_ = nullptr;
-  std::free(name_);
+  corekit::heapFree(name_);
   name_ = nullptr;
 }
 
@@ -266,7 +267,7 @@ bool MODULEFILE::ReadShortString(char* text) {
   }
   std::strncpy(text, imported, 255);
   text[255] = '\0';
-  std::free(imported);
+  corekit::heapFree(imported);
   return true;
 }
 
@@ -348,13 +349,13 @@ bool ReadHeader(PROGRAMIMAGE& image, MODULEFILE& file) {
 
   if (h.textSize != 0) {
     unsigned char* bytes = readPart(image, file, h.textOffset, h.textSize);
-    std::free(image.text);
+    corekit::heapFree(image.text);
     image.text = bytes ? importText(bytes, h.textSize, file.Charset()) : nullptr;
-    std::free(bytes);
+    corekit::heapFree(bytes);
     if (!image.text) file.SetFailed();
   }
   if (!file.Failed() && h.procNamesSize != 0) {
-    std::free(image.procNames);
+    corekit::heapFree(image.procNames);
     image.procNames = readPart(image, file, h.procNamesOffset, h.procNamesSize);
     if (!image.procNames) file.SetFailed();
   }
@@ -417,14 +418,14 @@ bool LoadModuleBlock(PROGRAMIMAGE& image, MODULEFILE& file) {
     file.SetFailed();
     return false;
   }
-  unsigned char* block = static_cast<unsigned char*>(std::malloc(total));
+  unsigned char* block = static_cast<unsigned char*>(corekit::heapAlloc(total));
   if (!block) return false;
   std::memcpy(block, head, sizeof head);
   MODULEVIEW* view = nullptr;
   if (file.Read(block + sizeof head, total - uint32_t(sizeof head)))
     view = new (std::nothrow) MODULEVIEW(block, total);
   if (!view) {
-    std::free(block);
+    corekit::heapFree(block);
     file.SetFailed();
     return false;
   }
@@ -456,7 +457,7 @@ PROGRAMIMAGE* LoadModuleFile(const char* path, int16_t& error) {
     error = ERR_FILE_NOT_FOUND;
     return nullptr;
   }
-  auto* image = static_cast<PROGRAMIMAGE*>(std::calloc(1, sizeof(PROGRAMIMAGE)));
+  auto* image = static_cast<PROGRAMIMAGE*>(corekit::heapAllocZero(1, sizeof(PROGRAMIMAGE)));
   if (!image) {
     error = ERR_OUT_OF_MEMORY;
     return nullptr;

@@ -9,6 +9,7 @@
 #include "compiler/scanner/keyword_table.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 namespace {
@@ -65,8 +66,8 @@ bool MatchPattern(const uint16_t* pattern, StatementParser* parser) {
       }
       if (matched && element == TK_NAME) {
         if (nameSlot < STATEMENT_SLOTS) {
-          std::free(parser->names[nameSlot]);
-          parser->names[nameSlot] = strdup(Job().tokenSource->TokenText());
+          corekit::heapFree(parser->names[nameSlot]);
+          parser->names[nameSlot] = corekit::heapCopyText(Job().tokenSource->TokenText());
           if (parser->names[nameSlot] == nullptr) {
             StatementError(ERR_OUT_OF_MEMORY, nullptr, parser);
             ok = false;

@@ -19,6 +19,7 @@
 #include "compiler/statements/class_compiler.h"
 #include "compiler/statements/statement_table.h"
 #include "compiler/symbols/symbol_table.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
@@ -109,7 +110,7 @@ void FreeStatementSlots(StatementParser* parser) {
   for (int i = 0; i < STATEMENT_SLOTS; ++i) {
     if (parser->expressions[i] != nullptr) DestroyExpression(parser->expressions[i]);
     parser->expressions[i] = nullptr;
-    std::free(parser->names[i]);
+    corekit::heapFree(parser->names[i]);
     parser->names[i] = nullptr;
   }
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/heap_memory.h"
+
 namespace mirel {
 
 class Expression;
@@ -14,7 +16,7 @@ class Symbol;
 constexpr int STATEMENT_SLOTS = 10;
 constexpr int HELD_EXPRESSION_SLOT = STATEMENT_SLOTS - 1;
 
-class StatementParser {
+class StatementParser : public corekit::HeapObject {
  public:
   // All fields zero except parent and terminator; the procedure-body
   // terminators (END SUB, END FUNCTION, END DEF) set inProcedure and

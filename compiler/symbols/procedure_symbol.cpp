@@ -11,6 +11,7 @@
 #include "compiler/symbols/symbol.h"
 #include "compiler/symbols/symbol_letters.h"
 #include "compiler/symbols/symbol_table.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
@@ -58,21 +59,21 @@ ProcedureSymbol* ProcedureSymbol::Create(SymbolTable* owner, const char* text, i
 
 ProcedureSymbol::~ProcedureSymbol() {
   delete locals;
-  std::free(workMethods);
-  std::free(workMethodMembers);
-  std::free(workObjects);
+  corekit::heapFree(workMethods);
+  corekit::heapFree(workMethodMembers);
+  corekit::heapFree(workObjects);
 }
 
 bool ProcedureSymbol::EnsureWorkLists() {
   if (workMethods != nullptr) return true;
   size_t bytes = sizeof(Symbol*) * WORK_LIST_CAPACITY;
-  Symbol** methods = static_cast<Symbol**>(std::calloc(1, bytes));
-  Symbol** members = static_cast<Symbol**>(std::calloc(1, bytes));
-  Symbol** objects = static_cast<Symbol**>(std::calloc(1, bytes));
+  Symbol** methods = static_cast<Symbol**>(corekit::heapAllocZero(1, bytes));
+  Symbol** members = static_cast<Symbol**>(corekit::heapAllocZero(1, bytes));
+  Symbol** objects = static_cast<Symbol**>(corekit::heapAllocZero(1, bytes));
   if (methods == nullptr || members == nullptr || objects == nullptr) {
-    std::free(methods);
-    std::free(members);
-    std::free(objects);
+    corekit::heapFree(methods);
+    corekit::heapFree(members);
+    corekit::heapFree(objects);
     ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
     return false;
   }

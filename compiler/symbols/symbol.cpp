@@ -10,6 +10,7 @@
 #include "compiler/driver/compile_job.h"
 #include "compiler/symbols/symbol_letters.h"
 #include "compiler/symbols/symbol_table.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
@@ -19,7 +20,7 @@ uint8_t Symbol::describeBuffer[DESCRIPTION_CAPACITY];
 namespace {
 
 char* copyText(const char* text, size_t length) {
-  char* copy = static_cast<char*>(std::malloc(length + 1));
+  char* copy = static_cast<char*>(corekit::heapAlloc(length + 1));
   if (copy == nullptr) return nullptr;
   std::memcpy(copy, text, length);
   copy[length] = '\0';
@@ -134,7 +135,7 @@ Symbol* Symbol::CreateLibraryEntry(SymbolTable* owner, const char* text, int16_t
 
 Symbol::~Symbol() {
   if (table != nullptr) table->Remove(this);
-  if (!nameBorrowed) std::free(const_cast<char*>(name));
+  if (!nameBorrowed) corekit::heapFree(const_cast<char*>(name));
 }
 
 void Symbol::Rename(const char* text) {
@@ -146,7 +147,7 @@ void Symbol::Rename(const char* text) {
     ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
     return;
   }
-  if (!nameBorrowed) std::free(const_cast<char*>(name));
+  if (!nameBorrowed) corekit::heapFree(const_cast<char*>(name));
   name = copy;
   nameLength = uint16_t(length);
   nameBorrowed = 0;
@@ -183,7 +184,7 @@ ConstantSymbol* ConstantSymbol::Create(SymbolTable* owner, const char* text) {
   return static_cast<ConstantSymbol*>(Enter(symbol, owner, false));
 }
 
-ConstantSymbol::~ConstantSymbol() { std::free(text); }
+ConstantSymbol::~ConstantSymbol() { corekit::heapFree(text); }
 
 bool ConstantSymbol::SetText(const char* newText) {
   char* copy = nullptr;
@@ -194,7 +195,7 @@ bool ConstantSymbol::SetText(const char* newText) {
       return false;
     }
   }
-  std::free(text);
+  corekit::heapFree(text);
   text = copy;
   return true;
 }

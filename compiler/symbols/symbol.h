@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "common/datatype.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
@@ -54,7 +55,7 @@ constexpr int16_t STORAGE_FRAME = 25;  // locals
 // The longest description record (a procedure's).
 constexpr int DESCRIPTION_CAPACITY = 20;
 
-class Symbol {
+class Symbol : public corekit::HeapObject {
  public:
   // A scalar variable: size 0 takes the type's storage size; type 8 takes
   // the DEFtype of the name's first letter. isStatic puts it in the module

@@ -8,6 +8,7 @@
 #include "compiler/codegen/codegen_report.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/input/token_source.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
@@ -47,21 +48,21 @@ SymbolTable::~SymbolTable() {
     symbol->table = nullptr;
     delete symbol;
   }
-  std::free(slots);
-  std::free(hash_);
-  std::free(zones_);
+  corekit::heapFree(slots);
+  corekit::heapFree(hash_);
+  corekit::heapFree(zones_);
 }
 
 bool SymbolTable::Rehash(uint32_t size) {
-  auto* fresh = static_cast<uint16_t*>(std::calloc(size, sizeof(uint16_t)));
+  auto* fresh = static_cast<uint16_t*>(corekit::heapAllocZero(size, sizeof(uint16_t)));
   if (fresh == nullptr) {
-    std::free(hash_);
+    corekit::heapFree(hash_);
     hash_ = nullptr;
     hashSize_ = hashUsed_ = 0;
     hashFailed_ = true;
     return false;
   }
-  std::free(hash_);
+  corekit::heapFree(hash_);
   hash_ = fresh;
   hashSize_ = size;
   hashUsed_ = 0;
@@ -109,7 +110,7 @@ void SymbolTable::ForEachNamed(const char* name, uint16_t length, Visit visit) c
 void SymbolTable::NoteZone(uint16_t slot) {
   if (zonesUsed_ == zonesSize_) {
     uint16_t size = zonesSize_ ? uint16_t(zonesSize_ * 2) : 8;
-    auto* larger = static_cast<uint16_t*>(std::realloc(zones_, size * sizeof(uint16_t)));
+    auto* larger = static_cast<uint16_t*>(corekit::heapResize(zones_, size * sizeof(uint16_t)));
     if (larger == nullptr) {
       ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
       return;
@@ -132,7 +133,7 @@ bool SymbolTable::Insert(Symbol* symbol) {
     }
     uint32_t grown = uint32_t(capacity) + (capacity > growth ? capacity : growth);
     if (grown > MAX_SLOTS) grown = MAX_SLOTS;
-    auto* larger = static_cast<Symbol**>(std::realloc(slots, grown * sizeof(Symbol*)));
+    auto* larger = static_cast<Symbol**>(corekit::heapResize(slots, grown * sizeof(Symbol*)));
     if (larger == nullptr) {
       ReportCodegenError(nullptr, ERR_OUT_OF_MEMORY);
       return false;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "compiler/symbols/symbol.h"
+#include "platform/heap_memory.h"
 
 namespace mirel {
 
@@ -20,7 +21,7 @@ class CodeEmitter;
 // `global` (with Symbol::borrowNames on) and return it, or return null.
 using BuiltinLookup = Symbol* (*)(SymbolTable& global, const char* name, int16_t kind);
 
-class SymbolTable {
+class SymbolTable : public corekit::HeapObject {
  public:
   // The most slots a table can hold: slot numbers are 16-bit. A program
   // with that many names could not fit its 64 KB image anyway, so the table

@@ -57,6 +57,15 @@ bool inOwnBlock(const MRSTRING& s, const char* p) {
   return base && q >= base && q < base + corekit::farRemaining(s.text);
 }
 
+// s owns `block` with n characters now. A string that lies in the running
+// machine's stack (a local or a temporary) is marked there, so that the
+// machine can release it when it abandons the slot.
+void adopt(MRSTRING& s, FarPtr block, uint32_t n) {
+  s.text = block;
+  s.info = uint16_t(n | MRSTRING::OWNED);
+  if (CPU != nullptr) CPU->noteStackString(&s);
+}
+
 // Makes s an owned copy of the n bytes (n > 0) at src. A source inside the
 // block s owns is read before that block is released. On allocation
 // failure: ERR_OUT_OF_MEMORY, s empty.
@@ -72,8 +81,7 @@ void takeCopy(MRSTRING& s, const void* src, uint32_t n, bool srcInOwnBlock) {
   std::memcpy(dst, src, n);
   dst[n] = 0;
   s.DELETE();
-  s.text = block;
-  s.info = uint16_t(n | MRSTRING::OWNED);
+  adopt(s, block, n);
 }
 
 // Gives a borrowed string its own copy before its characters change. False
@@ -95,8 +103,7 @@ bool makeOwned(MRSTRING& s) {
   unsigned char* dst = corekit::farResolve(block, n + 1);
   std::memcpy(dst, src, n);
   dst[n] = 0;
-  s.text = block;
-  s.info = uint16_t(n | MRSTRING::OWNED);
+  adopt(s, block, n);
   return true;
 }
 
@@ -168,8 +175,7 @@ void MRSTRING::COPY(char c, short count) {
   unsigned char* dst = corekit::farResolve(block, uint32_t(count) + 1);
   std::memset(dst, static_cast<unsigned char>(c), size_t(count));
   dst[count] = 0;
-  text = block;
-  info = uint16_t(count | OWNED);
+  adopt(*this, block, uint32_t(count));
 }
 
 void MRSTRING::COPY(FarPtr source, short length) {
@@ -288,7 +294,6 @@ int MRSTRING::operator+=(const MRSTRING& other) {
   if (b) std::memcpy(dst + a, y, b);
   dst[a + b] = 0;
   DELETE();
-  text = block;
-  info = uint16_t((a + b) | OWNED);
+  adopt(*this, block, a + b);
   return 0;
 }

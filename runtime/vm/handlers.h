@@ -31,8 +31,10 @@ unsigned char* placeBytes(uint32_t n);
 inline bool stackHolds(const VM& m, uint32_t n) {
   return m.stackBase != nullptr && uint32_t(m.sp) + n <= uint32_t(m.stackEnd - m.stackBase);
 }
-// Sets the stack pointer (and stackTop with it).
+// Sets the stack pointer (and stackTop with it). The slots a rising pointer
+// passes are gone: their string marks are forgotten.
 inline void setSp(VM& m, uint16_t sp) {
+  if (sp > m.sp && m.stackStrings != nullptr) m.forgetStackStrings(m.sp, sp);
   m.sp = sp;
   m.stackTop = m.stackBase + sp;
 }

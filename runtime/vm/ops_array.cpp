@@ -124,8 +124,7 @@ void opDim() {
       NERROR = ERR_STACK_OVERFLOW;
       return;
     }
-    m->sp = uint16_t(m->sp + drop);
-    m->stackTop = m->stackBase + m->sp;
+    setSp(*m, uint16_t(m->sp + drop));
     NERROR = ERR_ILLEGAL_CALL;
     return;
   }

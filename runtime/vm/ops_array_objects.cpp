@@ -45,8 +45,7 @@ void everyElement(bool construct) {
     NERROR = ERR_INTERNAL;
     return;
   }
-  m->sp = array->iterationSp;
-  m->stackTop = m->stackBase + m->sp;
+  setSp(*m, uint16_t(array->iterationSp));
 
   FarPtr element =
       corekit::farAdd(array->data, int(uint32_t(uint16_t(array->elementSize)) * index));

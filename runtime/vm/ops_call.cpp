@@ -262,7 +262,6 @@ unsigned char VM::CALLSUB(short target) {
   if (!m) return 0;
   uint16_t savedSp = m->sp, savedPc = m->pc, savedStatementSp = m->statementSp;
   unsigned char* savedIp = m->ip;
-  unsigned char* savedTop = m->stackTop;
   int16_t ret = -1;
   if (!m->DOPUSH(&ret, DT_INTEGER)) return 0;
   m->statementSp = m->sp;
@@ -272,11 +271,12 @@ unsigned char VM::CALLSUB(short target) {
   do {
     result = m->STEP();
   } while (result == 0 && m->pc != 0xFFFF && m->running);
-  m->sp = savedSp;
+  // What the handler left on the stack is abandoned with its strings.
+  m->releaseStackStrings(savedSp);
+  setSp(*m, savedSp);
   m->statementSp = savedStatementSp;
   m->pc = savedPc;
   m->ip = savedIp;
-  m->stackTop = savedTop;
   THISVM = m;
   ERRCODE = result;
   return result == 0;

@@ -77,6 +77,7 @@ void opResume() {
   // The statement goes on with the stack it found: the failed one's
   // temporaries are gone.
   if (handled) {
+    m->releaseStackStrings(m->resumeSp);
     setSp(*m, m->resumeSp);
     m->statementSp = m->resumeSp;
   }

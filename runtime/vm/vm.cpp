@@ -217,7 +217,9 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
   ip = nullptr;
   pc = 0;
   stackTop = stackBase = stackEnd = nullptr;
-  stackFar = 0;
+  stackFar = stackStringsFar = 0;
+  stackStrings = nullptr;
+  startError = 0;
   codeBase = nullptr;
   imageHandle = 0;
   resumePC = fp = pb = sp = 0;
@@ -241,13 +243,23 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
     setImage(data);
     sp = fp = data->stackSize;
     if (data->stackSize != 0) {
+      const uint16_t marks = uint16_t(data->stackSize / 2 + 1);
       stackFar = corekit::farAllocZero(data->stackSize);
+      stackStringsFar = corekit::farAllocZero(marks);
       stackBase = corekit::farResolve(stackFar, data->stackSize);
-      if (stackBase) {
+      stackStrings = corekit::farResolve(stackStringsFar, marks);
+      if (stackBase && stackStrings) {
         stackEnd = stackBase + data->stackSize;
         stackTop = stackBase + sp;
       } else {
-        sp = fp = 0;  // no stack: every push reports ERR_STACK_OVERFLOW
+        // No stack: the first step reports it and the machine stops.
+        corekit::farFree(stackFar);
+        corekit::farFree(stackStringsFar);
+        stackFar = stackStringsFar = 0;
+        stackBase = nullptr;
+        stackStrings = nullptr;
+        sp = fp = 0;
+        startError = ERR_OUT_OF_MEMORY;
       }
     }
     ip = codeBase;
@@ -271,8 +283,11 @@ VM::~VM() {
   files = nullptr;
   accReleaseString();
   if (selectType == DT_STRING) selectValue.string.DELETE();
+  releaseStackStrings(uint16_t(stackEnd - stackBase));
   corekit::farFree(stackFar);
-  stackFar = 0;
+  corekit::farFree(stackStringsFar);
+  stackFar = stackStringsFar = 0;
+  stackStrings = nullptr;
   stackBase = stackTop = stackEnd = nullptr;
   THISVM = nullptr;
 }
@@ -291,6 +306,27 @@ void VM::accSetNumber(double value) {
   accReleaseString();
   acc.number = value;
   accType = DT_DOUBLE;
+}
+
+void VM::releaseStackStrings(uint16_t to) {
+  if (stackStrings == nullptr) return;
+  const uint32_t end = uint32_t(stackEnd - stackBase);
+  const uint32_t last = to < end ? to : end;
+  for (uint32_t i = sp >> 1; 2 * i < last; ++i) {
+    const uint32_t at = 2 * i + stackStrings[i] - 1;
+    if (stackStrings[i] == 0 || at < sp || at + sizeof(MRSTRING) > last) continue;
+    stackStrings[i] = 0;
+    reinterpret_cast<MRSTRING*>(stackBase + at)->DELETE();
+  }
+}
+
+void VM::forgetStackStrings(uint32_t from, uint32_t to) {
+  const uint32_t end = uint32_t(stackEnd - stackBase);
+  if (to > end) to = end;
+  for (uint32_t i = from >> 1; 2 * i < to; ++i) {
+    const uint32_t at = 2 * i + stackStrings[i] - 1;
+    if (stackStrings[i] != 0 && at >= from && at < to) stackStrings[i] = 0;
+  }
 }
 
 void VM::JUMPTO(uint16_t target) {
@@ -317,7 +353,12 @@ unsigned char VM::DOPUSH(const void* source, DATATYPE type) {
   sp = uint16_t(sp - space);
   stackTop = stackBase + sp;
   std::memmove(stackTop, from, size);
-  if (source == &acc && type == DT_STRING) acc.string = MRSTRING{0, 0};
+  if (type == DT_STRING && (source == &acc || source == &selectValue)) {
+    // The slot owns the characters now; the source is emptied by its caller
+    // (the accumulator here, the selector by SELECT).
+    noteStackString(stackTop);
+    if (source == &acc) acc.string = MRSTRING{0, 0};
+  }
   return 1;
 }
 
@@ -329,6 +370,7 @@ unsigned char VM::DOPOP(void* destination, DATATYPE type) {
     return 0;
   }
   std::memmove(destination, stackTop, size);
+  forgetStackStrings(sp, sp + space);  // the slot is gone
   if (destination == &acc) {
     if (type == DT_INTEGER) acc.number = load<int16_t>(acc.bytes);
     if (type == DT_LONG) acc.number = load<int32_t>(acc.bytes);
@@ -412,7 +454,9 @@ inline short takeError(VM& m) {
 
 short VM::STEP() {
   if (!running) return 0;
-  if (timerPending && timerEnabled && image && image->timerHandler != 0) {
+  if (startError != 0) [[unlikely]] {
+    NERROR = startError;
+  } else if (timerPending && timerEnabled && image && image->timerHandler != 0) {
     deliverTimerEvent(*this);
   } else if (codeBase != nullptr && uint32_t(pc) + INSTRUCTION_SIZE <= image->codeSize) {
     fetchAndDecode(*this);

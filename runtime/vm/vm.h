@@ -118,6 +118,20 @@ class MIREL_EXPORT VM {
   unsigned char* codeBase;
   uint32_t imageHandle;
 
+  // Which stack slots own a string: one byte per two bytes of stack; for
+  // an MRSTRING at stack offset `at` the byte at >> 1 holds 1 + (at & 1).
+  // A string moved onto the stack from the accumulator or the SELECT
+  // selector, and a string in the stack (a local, a temporary) that takes
+  // characters of its own, is marked. A pop and a stack pointer that rises
+  // forget the marks they pass (what DROP and RET discard was released by
+  // its owner); the strings still marked when a RESUME or CALLSUB abandons
+  // a statement's temporaries, or when the machine goes, are released.
+  uint8_t* stackStrings;
+  corekit::FarPtr stackStringsFar;
+  // ERR_OUT_OF_MEMORY when the constructor could not get the stack: the
+  // first step reports it.
+  int16_t startError;
+
   VM(panekit::APPLICATION* app, mirel::VMDATA* data);
   ~VM();
   VM(const VM&) = delete;
@@ -170,6 +184,16 @@ class MIREL_EXPORT VM {
   // Accumulator string released when it holds one, then a number.
   void accSetNumber(double value);
   void accReleaseString();
+  // Releases the strings of the marked slots from sp up to the offset `to`.
+  void releaseStackStrings(uint16_t to);
+  // Forgets the marks of the stack offsets from..to-1 (from < to).
+  void forgetStackStrings(uint32_t from, uint32_t to);
+  // Marks the MRSTRING at `place` when it lies in the stack.
+  void noteStackString(const void* place) {
+    const uintptr_t at = uintptr_t(place) - uintptr_t(stackBase);
+    if (stackStrings != nullptr && at + sizeof(MRSTRING) <= uintptr_t(stackEnd - stackBase))
+      stackStrings[at >> 1] = uint8_t(1 + (at & 1));
+  }
 };
 
 #pragma GCC visibility push(default)

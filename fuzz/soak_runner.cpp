@@ -1,0 +1,81 @@
+// Long-running soak: compiles one program and runs it step by step, loading
+// it again each time it ends, until the given number of machine steps has
+// run. Every 10^8 steps it prints a progress line with the far memory in
+// use, so that scripts/soak.sh can set it beside the resident memory it
+// samples. Exit status 0 when every run ended normally.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "fuzz/fuzz_engine.h"
+#include "host/builtin_resolver.h"
+#include "host/loader.h"
+#include "platform/far_memory.h"
+#include "runtime/vm/vm.h"
+
+namespace mirel {
+namespace {
+
+constexpr uint64_t REPORT_EVERY = 100000000;
+
+// Runs the program once, at most `budget` steps; adds the steps run to
+// `steps`. Returns the code that ended the run (0 normal or cut off).
+int runOnce(PROGRAMIMAGE* image, uint64_t budget, uint64_t& steps, uint64_t& nextReport) {
+  PROGRAMIMAGE* images[1] = {image};
+  BuiltinResolver resolver;
+  LoadError error{};
+  LoadedProgram* program = loadProgram(images, 1, &resolver, nullptr, error);
+  if (program == nullptr) return error.code;
+  int code = 0;
+  {
+    VM machine(nullptr, loadedModuleData(program, 0));
+    for (uint64_t run = 0; run < budget && machine.ISRUNNING() && code == 0; ++run) {
+      code = machine.STEP();
+      if (++steps == nextReport) {
+        std::printf("steps %" PRIu64 " far_bytes %zu far_blocks %zu\n", steps, corekit::farInUse(),
+                    corekit::farLiveBlocks());
+        std::fflush(stdout);
+        nextReport += REPORT_EVERY;
+      }
+    }
+  }
+  unloadProgram(program);
+  return code;
+}
+
+}  // namespace
+}  // namespace mirel
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: mirel_soak PROGRAM.bas STEPS\n");
+    return 64;
+  }
+  std::ifstream file(argv[1]);
+  std::stringstream text;
+  text << file.rdbuf();
+  uint64_t total = std::strtoull(argv[2], nullptr, 10);
+  mirel::fuzz::prepareProcess();
+  mirel::PROGRAMIMAGE* image = mirel::fuzz::compileText(text.str());
+  if (image == nullptr) {
+    std::fprintf(stderr, "mirel_soak: %s does not compile\n", argv[1]);
+    return 1;
+  }
+  uint64_t steps = 0, nextReport = mirel::REPORT_EVERY, runs = 0;
+  while (steps < total) {
+    ++runs;
+    int code = mirel::runOnce(image, total - steps, steps, nextReport);
+    if (code != 0) {
+      std::fprintf(stderr,
+                   "mirel_soak: run %" PRIu64 " ended with error %d after %" PRIu64 " steps\n",
+                   runs, code, steps);
+      return 2;
+    }
+  }
+  std::printf("done steps %" PRIu64 " runs %" PRIu64 " far_bytes %zu far_blocks %zu\n", steps, runs,
+              corekit::farInUse(), corekit::farLiveBlocks());
+  return 0;
+}
