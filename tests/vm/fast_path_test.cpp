@@ -1,0 +1,251 @@
+// The run loop's fast path against the plain step: the same programs run by
+// VM::RUN and by a loop of VM::STEP end with the same data, result, ERR,
+// ERL, line, accumulator and program counter; breakpoints and the message
+// pump see the same instructions.
+#include "runtime/vm/fast_path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "platform/application.h"
+#include "runtime/vm/handlers.h"
+#include "tests/support/assembler.h"
+
+using namespace mirel;
+using namespace mirel::test;
+
+namespace {
+
+constexpr uint8_t I = DT_INTEGER, L = DT_LONG, D = DT_DOUBLE;
+
+struct Outcome {
+  short result;
+  int16_t err, erl;
+  uint16_t line, pc, sp;
+  double acc;
+  std::vector<unsigned char> data;
+};
+
+Outcome finish(Assembler& a, VM& vm, short result) {
+  return {
+      result, vm.err, vm.erl,        vm.image->currentLine,
+      vm.pc,  vm.sp,  vm.acc.number, std::vector<unsigned char>(a.data(0, 64), a.data(0, 64) + 64)};
+}
+
+Outcome byRun(const std::function<void(Assembler&)>& program) {
+  Assembler a;
+  program(a);
+  VM vm(nullptr, &a.build());
+  short result = vm.RUN();
+  return finish(a, vm, result);
+}
+
+Outcome bySteps(const std::function<void(Assembler&)>& program) {
+  Assembler a;
+  program(a);
+  VM vm(nullptr, &a.build());
+  short result = 0;
+  while (vm.ISRUNNING() && (result = vm.STEP()) == 0) {
+  }
+  return finish(a, vm, result);
+}
+
+// A counted loop: data 0 (LONG) counts to `count`, data 4 (LONG) sums
+// (i OP operand) for the operation and operand type given.
+std::function<void(Assembler&)> loop(uint8_t op, uint8_t type, uint8_t mode, uint16_t operand,
+                                     uint16_t count = 40) {
+  return [=](Assembler& a) {
+    a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+    uint16_t top = a.emit(OP_LINE, AM_IMM, 2, 0, STMT_FLAG);
+    a.emit(OP_INC + L, AM_DATA, 0);
+    a.emit(OP_LD + L, AM_DATA, 0);
+    a.emit(uint8_t(op + type), mode, operand);
+    a.emit(OP_ADD + L, AM_DATA, 4);
+    a.emit(OP_ST + L, AM_DATA, 4);
+    a.emit(OP_LINE, AM_IMM, 3, 0, STMT_FLAG);
+    a.emit(OP_LD + L, AM_DATA, 0);
+    a.emit(OP_LT + I, AM_IMM, count);
+    a.emit(OP_JT, AM_IMMCODE, top);
+    a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+  };
+}
+
+struct Case {
+  const char* name;
+  std::function<void(Assembler&)> program;
+};
+
+std::vector<Case> cases() {
+  std::vector<Case> c;
+  const uint8_t families[] = {OP_ADD, OP_SUB, OP_MUL, OP_MOD, OP_IDIV, OP_EQ,
+                              OP_NE,  OP_LE,  OP_GE,  OP_LT,  OP_GT};
+  for (uint8_t f : families) {
+    c.push_back({"integer immediate", loop(f, I, AM_IMM, 7)});
+    c.push_back({"long immediate", loop(f, L, AM_IMM, uint16_t(-3))});
+    c.push_back({"integer data", [f](Assembler& a) {
+                   loop(f, I, AM_DATA, 8)(a);
+                   a.build();
+                   a.setInt(8, 5);
+                 }});
+    c.push_back({"double constant", [f](Assembler& a) {
+                   uint16_t k = a.constDouble(2.5);
+                   loop(f, D, AM_CONST, k)(a);
+                 }});
+  }
+  // Errors the fast path leaves to the step: their code, line and value.
+  c.push_back({"MOD by zero", loop(OP_MOD, I, AM_IMM, 0)});
+  c.push_back({"IDIV by zero", loop(OP_IDIV, L, AM_IMM, 0)});
+  c.push_back({"IDIV by -1", loop(OP_IDIV, I, AM_IMM, uint16_t(-1))});
+  c.push_back({"MUL overflows the LONG store", loop(OP_MUL, L, AM_IMM, 60000, 60000)});
+  c.push_back({"operand beyond the data area", loop(OP_ADD, D, AM_DATA, 252)});
+  c.push_back({"DOUBLE immediate", loop(OP_ADD, D, AM_IMM, 1)});
+  c.push_back({"INTEGER store out of range", [](Assembler& a) {
+                 a.emit(OP_LINE, AM_IMM, 4, 0, STMT_FLAG);
+                 a.emit(OP_LDIMM, AM_IMM, 30000);
+                 a.emit(OP_ADD + I, AM_IMM, 30000);
+                 a.emit(OP_ST + I, AM_DATA, 8);
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+               }});
+  c.push_back({"trapped overflow resumes next", [](Assembler& a) {
+                 uint16_t on = a.emit(OP_ONERROR, AM_IMMCODE, 0, 0, STMT_FLAG);
+                 loop(OP_MUL, L, AM_IMM, 50000, 50000)(a);
+                 a.patchA(on, a.emit(OP_INC + I, AM_DATA, 12, 0, STMT_FLAG));
+                 a.emit(OP_RESUME, AM_IMMCODE, RESUME_NEXT, RESUME_NEXT);
+               }});
+  c.push_back({"string accumulator before a load", [](Assembler& a) {
+                 uint16_t s = a.constString("ABC");
+                 a.emit(OP_LD + DT_STRING, AM_CONST, s, 0, STMT_FLAG);
+                 a.emit(OP_LD + I, AM_IMM, 9);
+                 a.emit(OP_ST + I, AM_DATA, 8);
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+               }});
+  c.push_back({"frame and stack operands", [](Assembler& a) {
+                 a.emit(OP_LDIMM, AM_IMM, 11, 0, STMT_FLAG);
+                 a.emit(OP_PUSH + D, AM_ACC);
+                 a.emit(OP_LD + D, AM_STACK, 0);
+                 a.emit(OP_ADD + D, AM_STACK, 0);
+                 a.emit(OP_ST + D, AM_DATA, 16);
+                 a.emit(OP_LD + D, AM_FRAME, uint16_t(-8));
+                 a.emit(OP_ST + D, AM_DATA, 24);
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+               }});
+  c.push_back({"jump out of the code", [](Assembler& a) {
+                 a.emit(OP_LINE, AM_IMM, 6, 0, STMT_FLAG);
+                 a.emit(OP_JMP, AM_IMMCODE, 60000);
+               }});
+  return c;
+}
+
+}  // namespace
+
+TEST(FastPath, RunEndsAsTheStepLoopDoes) {
+  for (const Case& c : cases()) {
+    Outcome run = byRun(c.program), steps = bySteps(c.program);
+    EXPECT_EQ(run.result, steps.result) << c.name;
+    EXPECT_EQ(run.err, steps.err) << c.name;
+    EXPECT_EQ(run.erl, steps.erl) << c.name;
+    EXPECT_EQ(run.line, steps.line) << c.name;
+    EXPECT_EQ(run.pc, steps.pc) << c.name;
+    EXPECT_EQ(run.sp, steps.sp) << c.name;
+    EXPECT_EQ(std::memcmp(&run.acc, &steps.acc, sizeof(double)), 0) << c.name;
+    EXPECT_EQ(run.data, steps.data) << c.name;
+  }
+}
+
+TEST(FastPath, TakesTheCommonInstructions) {
+  Assembler a;
+  loop(OP_MOD, L, AM_IMM, 7, 1000)(a);
+  VM vm(nullptr, &a.build());
+  CPU = &vm;
+  EXPECT_TRUE(mirel::vm::fastPathAvailable());
+  // LINE, then the loop's first instructions up to INC, which it leaves.
+  EXPECT_EQ(mirel::vm::fastRun(vm, 32, 0), 2u);
+  EXPECT_EQ(vm.pc, 12);
+  EXPECT_EQ(vm.image->currentLine, 2);
+  EXPECT_EQ(vm.ip, vm.codeBase + 12);
+}
+
+TEST(FastPath, AReplacedHandlerKeepsItsSlot) {
+  OPHANDLER saved = OPTABLE1[OP_ADD + DT_LONG];
+  OPTABLE1[OP_ADD + DT_LONG] = mirel::vm::opNop;
+  EXPECT_FALSE(mirel::vm::fastPathAvailable());
+  OPTABLE1[OP_ADD + DT_LONG] = saved;
+  EXPECT_TRUE(mirel::vm::fastPathAvailable());
+}
+
+namespace {
+
+// Counts breakpoints and statements and pauses at the n-th breakpoint, where
+// it clears or sets the breakpoint of line 2 as asked.
+struct CountingLink : HOSTLINK {
+  VM* vm = nullptr;
+  int breaks = 0, statements = 0, clearAt = 0;
+  std::vector<short> lines;
+  unsigned char Notify(short reason, short line) override {
+    lines.push_back(line);
+    if (reason == NOTIFY_STATEMENT) {
+      ++statements;
+      return 1;
+    }
+    if (++breaks == clearAt) {
+      vm->CLEARBP(2);
+      return 0;
+    }
+    return 1;
+  }
+  short CallCommand(short, unsigned char*, const char*, short, unsigned char*) override {
+    return 0;
+  }
+};
+
+}  // namespace
+
+TEST(FastPath, BreakpointsInAFastLoopStopEveryTimeAndClearAtOnce) {
+  Assembler a;
+  loop(OP_ADD, L, AM_IMM, 1, 10)(a);
+  CountingLink link;
+  VMDATA& data = a.build();
+  data.hostLink = &link;
+  VM vm(nullptr, &data);
+  link.vm = &vm;
+  link.clearAt = 4;
+  ASSERT_TRUE(vm.SETBP(2));
+  EXPECT_EQ(vm.RUN(), 0);  // paused at the fourth stop, the breakpoint cleared
+  EXPECT_EQ(link.breaks, 4);
+  EXPECT_EQ(vm.RUN(), 0);  // runs to the end without another stop
+  EXPECT_EQ(link.breaks, 4);
+  EXPECT_EQ(a.dataLong(0), 10);
+}
+
+TEST(FastPath, SingleStepsSeeEveryStatementOfAFastLoop) {
+  Assembler a;
+  loop(OP_ADD, L, AM_IMM, 1, 5)(a);
+  CountingLink link;
+  VMDATA& data = a.build();
+  data.hostLink = &link;
+  data.singleStep = 1;
+  VM vm(nullptr, &data);
+  link.vm = &vm;
+  EXPECT_EQ(vm.RUN(), 0);
+  // Lines 1 and 2 before the loop, then lines 3 and 2 (or 3 and END) per pass.
+  EXPECT_EQ(link.statements, 1 + 5 * 2);
+}
+
+namespace {
+int g_pumps = 0;
+void countPump(void*) { ++g_pumps; }
+}  // namespace
+
+TEST(FastPath, TheMessagePumpRunsEvery32Steps) {
+  Assembler a;
+  loop(OP_ADD, L, AM_IMM, 1, 100)(a);  // LINE, 100 passes of 10 instructions, END
+  panekit::APPLICATION application;
+  application.setMessageHook(countPump, nullptr);
+  VM vm(&application, &a.build());
+  g_pumps = 0;
+  EXPECT_EQ(vm.RUN(), 0);
+  EXPECT_EQ(g_pumps, (1 + 100 * 10 + 1) / 32);
+}
