@@ -71,7 +71,7 @@ const OptionInfo OPTIONS[] = {
        l.options.stackSize = uint16_t(n);
        return true;
      }},
-    {"--include", "DIR", ALL, "folder searched for INCLUDE files not found as named",
+    {"--include", "DIR", ALL, "folder searched for INCLUDE files and LIBRARY modules",
      [](CommandLine& l, const char* v, std::string&) { return l.options.includeDir = v, true; }},
     {"--listing", nullptr, ALL, "write a listing file (NAME.LST) beside the source",
      [](CommandLine& l, const char*, std::string&) { return l.options.listing = true, true; }},

@@ -123,7 +123,7 @@ bool parseLine(const std::string& text, int& line) {
 }
 
 bool Debugger::load() {
-  program_ = loadForRun(image_, source_.c_str(), this);
+  program_ = loadForRun(image_, source_.c_str(), this, options_.includeDir);
   return program_ != nullptr;
 }
 

@@ -62,8 +62,9 @@ class LinkResolver {
     entry.command = request.declNumber;
     return true;
   }
-  // A procedure of an external library (LINKKIND_OBJECT): entry.target := the
-  // native function with command 0, or a HOSTOBJECT with its method number.
+  // A procedure of an external library (LINKKIND_OBJECT): entry.target := what
+  // the machine's native invoker calls, with command 0 (NativeResolver: a
+  // native::NativeProcedure), or a HOSTOBJECT with its method number.
   virtual bool resolveNative(const LinkRequest& request, LINKENTRY& entry, LoadError& error) {
     (void)request, (void)entry, (void)error;
     return false;

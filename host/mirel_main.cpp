@@ -56,25 +56,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mirel: %s\n", refusal.c_str());
     return EXIT_COMPILE_FAILED;
   }
-  if (module) {
-    std::fprintf(stderr, "mirel: %s: module files cannot be read yet\n", program.c_str());
-    return EXIT_LOAD_FAILED;
-  }
-  if (line.command == "compile" && !line.output.empty()) {
-    std::fprintf(stderr, "mirel: module files cannot be written yet\n");
+  if (module && line.command == "compile") {
+    writeUsageHint("compile needs a source, not a module file", stderr);
     return EXIT_USAGE;
   }
   line.options.diagnostics = diagnosticForm(line);
   DiagnosticReporter reporter(program, line.options.diagnostics);
-  PROGRAMIMAGE* image = compileSource(program.c_str(), line.options, reporter);
-  if (!image) return EXIT_COMPILE_FAILED;
   int code = EXIT_OK;
+  PROGRAMIMAGE* image = readProgram(program.c_str(), line.options, reporter, code);
+  if (!image) return code;
   if (line.command == "run")
     code = runImage(image, program.c_str(), line.options, reporter);
   else if (line.command == "debug")
     code = debugImage(image, program.c_str(), line.options, line.commandsFile, reporter);
   else if (line.command == "disasm")
     disassemble(*image, stdout);
+  else if (!line.output.empty())
+    code = writeModule(*image, line.output.c_str());
   destroyProgramImage(image);
   return code;
 }

@@ -7,8 +7,11 @@
 #include <cstring>
 
 #include "compiler/driver/compile_job.h"
+#include "compiler/modulefile/module_file.h"
 #include "host/host_link.h"
 #include "host/interrupt.h"
+#include "host/library_modules.h"
+#include "host/native_resolver.h"
 #include "platform/application.h"
 #include "platform/charset.h"
 #include "runtime/library/vmprint.h"
@@ -121,22 +124,73 @@ RunConsole::~RunConsole() {
   panekit::setConsoleSink(previous_);
 }
 
-LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink) {
-  static BuiltinResolver resolver;
-  LoadError error{};
-  LoadedProgram* program = loadProgram(&image, 1, &resolver, hostLink, error);
-  if (!program) {
-    std::string text = messageText(error.code, error.argument);
-    std::fprintf(stderr, "%s: error %d%s%s\n", source, error.code, text.empty() ? "" : ": ",
-                 toConsole(text).c_str());
+namespace {
+
+void reportLoadError(const char* where, const LoadError& error) {
+  std::string text = messageText(error.code, error.argument);
+  std::fprintf(stderr, "%s: error %d%s%s\n", where, error.code, text.empty() ? "" : ": ",
+               toConsole(text).c_str());
+}
+
+bool isModuleFile(const char* path) {
+  size_t n = std::strlen(path);
+  return n >= 4 && std::strcmp(path + n - 4, ".mrm") == 0;
+}
+
+}  // namespace
+
+PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options,
+                          DiagnosticReporter& reporter, int& exitCode) {
+  exitCode = EXIT_OK;
+  if (!isModuleFile(program)) {
+    PROGRAMIMAGE* image = compileSource(program, options, reporter);
+    if (!image) exitCode = EXIT_COMPILE_FAILED;
+    return image;
   }
+  int16_t code = 0;
+  PROGRAMIMAGE* image = LoadModuleFile(program, code);
+  if (!image) {
+    LoadError error;
+    error.set(code, program);
+    reportLoadError(program, error);
+    exitCode = EXIT_LOAD_FAILED;
+  }
+  return image;
+}
+
+int writeModule(PROGRAMIMAGE& image, const char* path) {
+  int16_t code = SaveModuleFile(image, path);
+  if (code == 0) return EXIT_OK;
+  LoadError error;
+  error.set(code, path);
+  reportLoadError(path, error);
+  return EXIT_COMPILE_FAILED;
+}
+
+LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
+                          const std::string& includeDir) {
+  // The link entries of native procedures point into the resolver: it lives
+  // as long as the process.
+  static NativeResolver resolver;
+  LoadError error{};
+  LibraryModules libraries;
+  std::string where = source;
+  if (!libraries.collect(image, source, includeDir, error, where)) {
+    reportLoadError(where.c_str(), error);
+    return nullptr;
+  }
+  std::vector<PROGRAMIMAGE*> images{image};
+  images.insert(images.end(), libraries.images().begin(), libraries.images().end());
+  LoadedProgram* program =
+      loadProgram(images.data(), int(images.size()), &resolver, hostLink, error);
+  if (!program) reportLoadError(source, error);
   return program;
 }
 
 int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
              DiagnosticReporter& reporter) {
   ConsoleHostLink hostLink(options.traceHost ? stderr : nullptr);
-  LoadedProgram* program = loadForRun(image, source, &hostLink);
+  LoadedProgram* program = loadForRun(image, source, &hostLink, options.includeDir);
   if (!program) return EXIT_LOAD_FAILED;
   int exitCode = EXIT_OK;
   {

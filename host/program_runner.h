@@ -68,9 +68,23 @@ class RunConsole {
   panekit::ConsoleSink* previous_;
 };
 
-// Loads and links the image with the run time's procedures; on failure
-// reports the loader's error on standard error and returns null.
-LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink);
+// Reads PROGRAM for run, debug and disasm: a module file (.mrm) is read,
+// anything else compiled (diagnostics to `reporter`). A failure is reported
+// and gives null, with exitCode set (1 compilation failed, 3 the module file
+// was refused).
+PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options,
+                          DiagnosticReporter& reporter, int& exitCode);
+
+// Writes the image as a module file (with its source name and token
+// stream); returns the exit code, 1 when the file cannot be written.
+int writeModule(PROGRAMIMAGE& image, const char* path);
+
+// Loads and links the image together with the LIBRARY modules it names
+// (found beside `source` or in includeDir), with the run time's procedures,
+// the host's commands and the shared libraries of DECLARE ... LIB; on
+// failure reports the loader's error on standard error and returns null.
+LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
+                          const std::string& includeDir = "");
 
 // Loads, links and runs the image; returns the exit code. An untrapped
 // run-time error goes to `reporter`.

@@ -161,7 +161,10 @@ PROGRAMIMAGE* RunJob(const CompileOptions& options, PROGRAMIMAGE* image) {
     if (compileJob.traceFlag) Trace("\r%04X *END*\n", codeEmitter->CodeLength());
     CheckAndDestroyLabels();
     if (errorCount == 0) {
-      result = BuildImage(fresh ? sourcePath : "", compileJob.stackSize, image, codeEmitter);
+      // A recompile names the module as the image does, so that a module
+      // compiled again from its own token stream is the same block.
+      const char* moduleName = fresh ? sourcePath : image->sourceName ? image->sourceName : "";
+      result = BuildImage(moduleName, compileJob.stackSize, image, codeEmitter);
     }
   }
   delete tokenSource;

@@ -86,6 +86,8 @@ bool IsWholeArray(const ExprNode* node) {
   return element->member == nullptr && (element->args == nullptr || element->args->count == 0);
 }
 
+// LEN of a variable that is not a string is the size of its storage in
+// bytes; for a whole array the run time's @LEN computes the same quantity.
 bool FoldLen(CallNode& call, ExprNode* argument) {
   if (IsWholeArray(argument)) {
     Symbol* counter =
@@ -119,7 +121,12 @@ bool FoldBuiltinCall(CallNode& call) {
   ExprNode* argument = entry != nullptr ? entry->root : nullptr;
   if (argument == nullptr) return false;
   bool text = IsStringType(argument->type);
-  if (Named(*proc, "LEN")) return !argument->IsConstant() && !text && FoldLen(call, argument);
+  if (Named(*proc, "LEN")) {
+    // A whole array of any element type, strings included, goes to @LEN;
+    // the length of a string is the run time's.
+    if (IsWholeArray(argument)) return FoldLen(call, argument);
+    return !argument->IsConstant() && !text && FoldLen(call, argument);
+  }
   if (!argument->IsConstant()) return false;
   double value = text ? 0.0 : argument->value;
 

@@ -135,6 +135,11 @@ bool IsRuntimeFunction(const ProcedureSymbol& proc) {
   return proc.callConv == CK_BUILTIN && proc.declNumber == 0;
 }
 
+// RPLSTR overwrites the string variable it is given in place.
+bool ChangesItsFirstArgument(const ProcedureSymbol& proc) {
+  return IsRuntimeFunction(proc) && Named(proc, "RPLSTR");
+}
+
 // The parameter type an argument is passed as; a parameter of type 7 takes
 // the argument's.
 int16_t EffectiveType(const Symbol& parameter, const ExprNode& argument) {
@@ -200,6 +205,15 @@ bool RewriteSpecialCall(CallNode& call) {
   if (Named(proc, "LBOUND") || Named(proc, "UBOUND")) {
     ExprNode* array = ArgumentRoot(call, 0);
     if (array == nullptr || !IsWholeArray(*array)) {
+      ReportArgumentError(proc);
+      return false;
+    }
+  }
+  if (ChangesItsFirstArgument(proc)) {
+    // What it changes must be a variable: a constant of the program passed
+    // by address would be overwritten.
+    ExprNode* target = ArgumentRoot(call, 0);
+    if (target == nullptr || !IsVariableNode(*target)) {
       ReportArgumentError(proc);
       return false;
     }
@@ -273,8 +287,12 @@ bool CheckArgument(CallNode& call, uint16_t i) {
   return true;
 }
 
-void CompileCall(CallNode& call) {
+void CompileCall(CallNode& call, CallUse use) {
   if (call.proc == nullptr || !call.proc->callable) return;
+  if (use == CallUse::Value && call.proc->dataType == DT_VOID) {
+    ExpressionDiagnostic(ERR_PROC_DECLARED_OTHERWISE, call.proc->name);
+    return;
+  }
   if (IsRuntimeFunction(*call.proc)) {
     if (!RewriteSpecialCall(call)) return;
     if (CompileInlineConversion(call)) return;
@@ -332,9 +350,9 @@ void CompileCall(CallNode& call) {
       GenerateAs(argument, -1);
       codeEmitter->EmitAccess(OP_ST, *slot.temporary);
       slot.plan = PLAN_TEMPORARY;
-      if (basicCode && argument->type == DT_FIXSTRING && IsVariableNode(*argument)) {
-        writeBack = true;
-      }
+      // A procedure that may change the string gets it back into the variable.
+      bool changed = basicCode || (i == 0 && ChangesItsFirstArgument(proc));
+      if (changed && argument->type == DT_FIXSTRING && IsVariableNode(*argument)) writeBack = true;
       continue;
     }
     if (IsObjectOrPointer(*argument) || (parameter->byVal && !basic)) {
@@ -385,7 +403,10 @@ void CompileCall(CallNode& call) {
         codeEmitter->EmitAccess(textPointer ? OP_PUSHSTRPTR : OP_PUSHADDR, *slot.temporary);
         break;
       default:
-        if (parameter->byVal && !basic && !IsObjectOrPointer(*argument)) {
+        // A string for a C parameter of a library procedure is the pointer
+        // to its characters, by value or not: it never receives an MRSTRING.
+        if (parameter->byVal && !basic && !IsObjectOrPointer(*argument) &&
+            !(textPointer && proc.library != 0 && IsStringType(argument->type))) {
           // A string value for a BASIC procedure must be a copy the callee
           // owns: loaded into the accumulator and pushed from there.
           bool copy = IsStringType(type) && proc.library == 0;

@@ -26,10 +26,17 @@ Symbol* MakeBuiltinProc(const ProcEntry& entry, SymbolTable& table);
 // and the host constants when no scope holds a name. Process-wide.
 void InstallBuiltinLookup();
 
+// How the code around a call uses it: as a statement of its own (a
+// function's result is then simply left behind), or as a value.
+enum class CallUse : uint8_t { Statement, Value };
+
 // Emits the call (its arguments, the CALL, the clean-up); a function's
 // result is left in the accumulator. Wrong argument counts and types report
-// ERR_PARAMETER_LIST (ERR_COMPILER_INTERNAL for an `@` helper) with the procedure's name.
-void CompileCall(CallNode& call);
+// ERR_PARAMETER_LIST (ERR_COMPILER_INTERNAL for an `@` helper) with the
+// procedure's name. A procedure without a result (a SUB, a host command or
+// built-in without one) used as a value reports ERR_PROC_DECLARED_OTHERWISE
+// with its name and emits nothing.
+void CompileCall(CallNode& call, CallUse use = CallUse::Statement);
 
 // Computes a call of a built-in function with a constant argument at
 // compile time: true when it did, the value and type then stand in the

@@ -228,7 +228,7 @@ void ArrayElementNode::Generate() {
   codeEmitter->Emit(Typed(operation, ValueType(*symbol)), count, 0, AM_ELEMENT);
 }
 
-void CallNode::Generate() { CompileCall(*this); }
+void CallNode::Generate() { CompileCall(*this, CallUse::Value); }
 
 // ---- operators -------------------------------------------------------------------------
 

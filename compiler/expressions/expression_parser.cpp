@@ -330,10 +330,13 @@ ExprNode* ParseThisMember(Symbol* member, RecordSymbol* definition) {
   return ParseMemberChain(head, last, definition);
 }
 
-// A name (or BASE) whose token has just been read.
+// A name (or BASE, or the keyword STRING as the function's name) whose
+// token has just been read.
 ExprNode* ParseOperand(uint16_t token) {
   char name[NAME_CAPACITY];
-  CopyName(name, token == TK_BASE ? "BASE" : tokenSource->TokenText());
+  CopyName(name, token == TK_BASE        ? "BASE"
+                 : token == TK_STRING_KW ? "STRING"
+                                         : tokenSource->TokenText());
   int16_t nameType = token == TK_NAME ? tokenSource->TokenType() : int16_t(TT_VOID);
   tokenSource->SetErrorText(name);
   uint16_t following = Peek();
@@ -418,6 +421,10 @@ ExprNode* ParsePrimary() {
     case TK_BASE:
       if (CurrentClass() == nullptr) ExpressionDiagnostic(ERR_SYNTAX);
       return ParseOperand(token);
+    case TK_STRING_KW:
+      // STRING(n, c) is the function; the type keyword has no place here.
+      if (Peek() == CH_OPEN) return ParseOperand(token);
+      [[fallthrough]];
     default:
       ExpressionTokenDiagnostic(ERR_BAD_SYMBOL, token);
       // An operator goes back to the level that can use it; the end of the

@@ -3,6 +3,7 @@
 #include "compiler/statements/call_statement.h"
 
 #include "compiler/driver/compile_job.h"
+#include "compiler/expressions/call_compiler.h"
 #include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/input/token_source.h"
@@ -29,12 +30,13 @@ void CompileCallStatement(StatementParser* parser) {
                    parser);
     return;
   }
-  const ProcedureSymbol* proc = static_cast<CallNode*>(root)->proc;
+  auto* callNode = static_cast<CallNode*>(root);
+  const ProcedureSymbol* proc = callNode->proc;
   if (proc != nullptr && proc->dataType != DT_VOID) {
     StatementError(ERR_PROC_DECLARED_OTHERWISE, proc->name, parser);
     return;
   }
-  GenerateExpression(call);
+  CompileCall(*callNode, CallUse::Statement);
 }
 
 }  // namespace mirel

@@ -1,6 +1,7 @@
 // Unstructured jumps: GOTO, GOSUB, RETURN, ON ... GOTO/GOSUB with its inline
 // table, END/STOP/SYSTEM; and the small event statements that are jumps to
-// labels too (ON ERROR GOTO, RESUME, TIMER ON/OFF/STOP).
+// labels too (ON ERROR GOTO, RESUME, TIMER ON/OFF/STOP). ON TIMER and event
+// sources are in event_statements.cpp.
 #include <strings.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "compiler/expressions/expression.h"
 #include "compiler/input/token_source.h"
 #include "compiler/scanner/keyword_table.h"
+#include "compiler/statements/event_statements.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
 #include "compiler/symbols/symbol_table.h"
@@ -110,8 +112,11 @@ void CompileOn(StatementParser* parser) {
       return;
     }
     if (strcasecmp(name, "TIMER") == 0) {
-      // ON TIMER(n) GOSUB and event sources come with the event statements.
-      StatementError(ERR_NOT_IMPLEMENTED, "ON TIMER", parser);
+      CompileOnTimer(parser);
+      return;
+    }
+    if (Symbol* source = FindEventSource(name)) {
+      CompileOnEventSource(parser, source);
       return;
     }
   }

@@ -251,9 +251,9 @@ void BuildDisplayName() {
   if (d.suffixType == TT_VOID) suffix = 0;
   char base[48];
   if (suffix != 0 && suffix != ' ') {
-    std::snprintf(base, sizeof base, "%s%c", d.name, suffix);
+    std::snprintf(base, sizeof base, "%.40s%c", d.name, suffix);
   } else {
-    std::snprintf(base, sizeof base, "%s", d.name);
+    std::snprintf(base, sizeof base, "%.40s", d.name);
   }
   const char* typeName = d.typeDef != nullptr ? d.typeDef->name : nullptr;
   if (d.kind == DECL_ARRAY && typeName != nullptr) {

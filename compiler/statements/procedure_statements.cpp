@@ -154,13 +154,12 @@ bool ReadParameter(StatementParser* parser, HeaderState& h, uint16_t position, b
   parameter->mode = STORAGE_BYREF;
   parameter->byVal = byVal;
   parameter->optionalParam = optionalSeen;
-  if (byVal) {
-    // A value on the stack: a fixed-length string arrives as a string.
-    if (parameter->dataType == DT_FIXSTRING) parameter->dataType = DT_STRING;
+  // A value on the stack: a fixed-length string arrives as a string.
+  if (byVal && parameter->dataType == DT_FIXSTRING) parameter->dataType = DT_STRING;
+  if (parameter->kind == SK_VARIABLE && IsStringType(parameter->dataType) && proc.library != 0) {
+    parameter->size = 4;  // a character pointer for a library procedure, by value or not
+  } else if (byVal) {
     parameter->size = SymbolTable::StorageSize(parameter->dataType);
-  } else if (parameter->kind == SK_VARIABLE && IsStringType(parameter->dataType) &&
-             proc.library != 0) {
-    parameter->size = 4;  // a character pointer for a library procedure
   }
   if (h.known != nullptr && position <= h.knownCount) {
     Symbol* earlier = proc.Param(position);

@@ -121,9 +121,16 @@ const char* ProcedureSymbol::DecoratedName() const {
     putChar('#');
     putChar(CALLKIND_LETTERS[callConv & 3]);
     putChar(typeLetter(dataType));
+    // A procedure of an external library is called with the argument block
+    // its letters describe: I, L and D are values of 2, 4 and 8 bytes, so a
+    // number passed by reference (a 4-byte far address) is written in lower
+    // case: i, l, d.
+    bool native = library != 0 && (callConv == CK_CDECL || callConv == CK_PASCAL);
     for (uint16_t i = 1; i <= paramCount; ++i) {
       const Symbol* parameter = Param(i);
       char letter = parameter != nullptr ? parameterLetter(*parameter) : 0;
+      if (native && !parameter->byVal && (letter == 'I' || letter == 'L' || letter == 'D'))
+        letter = char(letter - 'A' + 'a');
       if (letter != 0) putChar(letter);
     }
   }

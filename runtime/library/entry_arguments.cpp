@@ -77,6 +77,21 @@ std::string_view argumentStringText(const unsigned char* arguments, int index) {
   return {text, nul ? size_t(static_cast<const char*>(nul) - text) : n};
 }
 
+bool argumentString(const unsigned char* arguments, int index, MRSTRING& value) {
+  value = MRSTRING{corekit::FAR_NULL, 0};
+  bool readable;
+  const unsigned char* p = argumentBytes(arguments, index, sizeof(MRSTRING), readable);
+  if (p) std::memcpy(&value, p, sizeof value);
+  return readable;
+}
+
+MRSTRING* argumentStringPlace(const unsigned char* arguments, int index) {
+  bool readable;
+  auto* p = const_cast<unsigned char*>(argumentBytes(arguments, index, sizeof(MRSTRING), readable));
+  // MRSTRING is packed: any byte address holds one.
+  return reinterpret_cast<MRSTRING*>(p);
+}
+
 void storeResultText(unsigned char* result, const char* text) { store<const char*>(result, text); }
 
 void storeResultString(unsigned char* result, const MRSTRING& value) {

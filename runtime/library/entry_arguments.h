@@ -25,6 +25,13 @@ std::string_view argumentText(const unsigned char* arguments, int index);
 // An argument passed as the address of an MRSTRING (F, and @WRF's I): its
 // characters up to the first NUL.
 std::string_view argumentStringText(const unsigned char* arguments, int index);
+// An F argument as a copy of its 6 bytes, whose characters stay the
+// caller's: every byte of it, NULs included. Empty when omitted; false after
+// raising 101 for an unreadable address.
+bool argumentString(const unsigned char* arguments, int index, MRSTRING& value);
+// The MRSTRING an F argument points at, to be changed in place (RPLSTR);
+// null when omitted or unreadable (then 101 is raised).
+MRSTRING* argumentStringPlace(const unsigned char* arguments, int index);
 
 // Results, at offset 0 of the 32-byte result area.
 void storeResultText(unsigned char* result, const char* text);  // C: native text

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/error_codes.h"
 #include "runtime/vm/handlers.h"
 
 namespace mirel::library {
@@ -14,16 +15,16 @@ int16_t mathErrorCode(MathErrorKind kind, const char* function, double x, double
   switch (kind) {
     case MathErrorKind::Domain:
       value = std::strcmp(function, "sqrt") == 0 ? -std::sqrt(-x) : DBL_MAX;
-      return 6;
+      return ERR_OVERFLOW;
     case MathErrorKind::Singularity:
       value = 0.0;
-      return 5;
+      return ERR_ILLEGAL_CALL;
     case MathErrorKind::Underflow:
       value = -DBL_MAX;
-      return 6;
+      return ERR_OVERFLOW;
     case MathErrorKind::Overflow:
       value = DBL_MAX;
-      return 6;
+      return ERR_OVERFLOW;
     default:
       return 0;
   }

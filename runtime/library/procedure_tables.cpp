@@ -2,10 +2,16 @@
 
 #include <cstring>
 
+#include "runtime/library/array_functions.h"
+#include "runtime/library/conversion_functions.h"
+#include "runtime/library/date_time_functions.h"
 #include "runtime/library/error_entries.h"
+#include "runtime/library/math_functions.h"
 #include "runtime/library/mbf_conversions.h"
 #include "runtime/library/not_implemented.h"
 #include "runtime/library/print_entries.h"
+#include "runtime/library/random.h"
+#include "runtime/library/string_functions.h"
 
 namespace mirel::library {
 
@@ -15,46 +21,46 @@ namespace p = pending;
 
 // clang-format off
 const MRPROCDEF kStandardFunctions[STDFUNC_COUNT + 1] = {
-    {"@LEN#XDA", p::ARRAYLEN},
-    {"ABS#XDD", p::ABS},
-    {"ATN#XDD", p::ATN},
-    {"COS#XDD", p::COS},
-    {"CURRENCY#XC", p::CURRENCY},
-    {"DATE#XC", p::DATE},
+    {"@LEN#XDA", ARRAYLEN},
+    {"ABS#XDD", ABS},
+    {"ATN#XDD", ATN},
+    {"COS#XDD", COS},
+    {"CURRENCY#XC", CURRENCY},
+    {"DATE#XC", DATE},
     {"ERL#XD", ERL},
     {"ERR#XD", ERR},
     {"ERROR#XVI", ERROR},
-    {"EXP#XDD", p::EXP},
-    {"HEX#XCL", p::HEX},
-    {"INSTR#XDIFF", p::INSTR},
-    {"LBOUND#XDAI", p::LBOUND},
-    {"LCASE#XFF", p::LCASE},
-    {"LEFT#XFFI", p::LEFT},
-    {"LEN#XDF", p::LEN},
-    {"LOG#XDD", p::LOG},
-    {"LTRIM#XFF", p::LTRIM},
-    {"MID#XFFII", p::MID},
-    {"OCT#XCL", p::OCT},
-    {"RANDOMIZE#XVD", p::RANDOMIZE},
-    {"RIGHT#XFFI", p::RIGHT},
-    {"RND#XDD", p::RND},
-    {"RPLSTR#XVFIF", p::RPLSTR},
-    {"RTRIM#XFF", p::RTRIM},
-    {"SGN#XDD", p::SGN},
-    {"SIN#XDD", p::SIN},
+    {"EXP#XDD", EXP},
+    {"HEX#XCL", HEX},
+    {"INSTR#XDIFF", INSTR},
+    {"LBOUND#XDAI", LBOUND},
+    {"LCASE#XFF", LCASE},
+    {"LEFT#XFFI", LEFT},
+    {"LEN#XDF", LEN},
+    {"LOG#XDD", LOG},
+    {"LTRIM#XFF", LTRIM},
+    {"MID#XFFII", MID},
+    {"OCT#XCL", OCT},
+    {"RANDOMIZE#XVD", RANDOMIZE},
+    {"RIGHT#XFFI", RIGHT},
+    {"RND#XDD", RND},
+    {"RPLSTR#XVFIF", RPLSTR},
+    {"RTRIM#XFF", RTRIM},
+    {"SGN#XDD", SGN},
+    {"SIN#XDD", SIN},
     {"SPACE#XFI", SPACE},
     {"SPC#XFI", SPACE},
-    {"SQR#XDD", p::SQR},
+    {"SQR#XDD", SQR},
     {"STR#XCDC", STR},
-    {"STRING#XFIF", p::STRING},
-    {"STRING@#XFII", p::STRINGCODE},
-    {"TAN#XDD", p::TAN},
-    {"TIME#XC", p::TIME},
-    {"TIMER#XD", p::TIMER},
-    {"UBOUND#XDAI", p::UBOUND},
-    {"UCASE#XFF", p::UCASE},
+    {"STRING#XFIF", STRING},
+    {"STRING@#XFII", STRINGCODE},
+    {"TAN#XDD", TAN},
+    {"TIME#XC", TIME},
+    {"TIMER#XD", TIMER},
+    {"UBOUND#XDAI", UBOUND},
+    {"UCASE#XFF", UCASE},
     {"VAL#XDC", p::VAL},
-    {"VARPTR#XDA", p::VARPTR},
+    {"VARPTR#XDA", VARPTR},
     {nullptr, nullptr},
 };
 // clang-format on

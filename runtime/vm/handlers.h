@@ -15,6 +15,11 @@ inline uint8_t instructionMode() { return g_instruction.modeByte & MODE_MASK; }
 uint16_t imageHandle(VMDATA* data);
 VMDATA* imageFromHandle(uint16_t handle);
 
+// Moves a call's result area into the accumulator, read by DATATYPE: 0 a
+// 16-bit and 1 a 32-bit integer, 3 a double, 4 a native text pointer (the
+// text is copied), 5 an MRSTRING taken over; other types leave it alone.
+void accTakeResult(VM& m, int16_t resultType, const unsigned char* result);
+
 // The 10-byte frame record VM::FRAME pushes and RET pops.
 #pragma pack(push, 1)
 struct FrameRecord {

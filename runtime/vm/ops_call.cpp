@@ -95,8 +95,7 @@ unsigned char VM::FRAME() {
   return 1;
 }
 
-// Copies a result text into the accumulator.
-static void accTakeResult(VM& m, int16_t resultType, const unsigned char* result) {
+void mirel::vm::accTakeResult(VM& m, int16_t resultType, const unsigned char* result) {
   switch (resultType) {
     case DT_INTEGER:
       m.accSetNumber(load<int16_t>(result));
@@ -225,10 +224,13 @@ void VM::CALLTO(uint16_t target) {
         std::memcpy(arguments, stackTop, e.argBytes);
         reinterpret_cast<BuiltinEntry>(e.target)(arguments, result);
       }
-      if (ERRCODE != 0)
+      if (ERRCODE != 0) {
+        // The call delivers 0; a string the entry made anyway is released.
+        if (e.resultType == DT_FIXSTRING) reinterpret_cast<MRSTRING*>(result)->DELETE();
         accSetNumber(0.0);
-      else
+      } else {
         accTakeResult(*this, e.resultType, result);
+      }
       break;
     }
     default:

@@ -133,6 +133,9 @@ class VM {
   // arguments: count far addresses of 4 bytes, first parameter first; entry: code address.
   void CALLBASIC(const unsigned char* arguments, short count, uint16_t entry);
   static unsigned char CALLSUB(short target);
+  // Calls a native function with the argument block its decorated name
+  // describes (native address); the result lands in the accumulator.
+  void CALLEXT(const char* decoratedName, void* function, const void* arguments);
 
   unsigned char SETBP(short line);
   unsigned char CLEARBP(short line);

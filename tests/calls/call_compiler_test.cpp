@@ -24,11 +24,12 @@ class CallTest : public ExpressionTest {
  protected:
   void SetUp() override {
     ExpressionTest::SetUp();
-    a = Variable("A", DT_STRING);        // 0
-    n = Variable("N", DT_INTEGER);       // 6
-    x = Variable("X", DT_DOUBLE);        // 8
-    f = Variable("F", DT_FIXSTRING, 5);  // 16
-    arr = Array("ARR", DT_DOUBLE, 1);    // 21
+    a = Variable("A", DT_STRING);          // 0
+    n = Variable("N", DT_INTEGER);         // 6
+    x = Variable("X", DT_DOUBLE);          // 8
+    f = Variable("F", DT_FIXSTRING, 5);    // 16
+    arr = Array("ARR", DT_DOUBLE, 1);      // 21
+    names = Array("NAMES", DT_STRING, 1);  // 25
   }
 
   // The code of one expression; calls name their procedure.
@@ -36,6 +37,15 @@ class CallTest : public ExpressionTest {
     uint16_t before = codeEmitter->CodeLength();
     Expression& e = Parse(source);
     GenerateExpression(&e);
+    return ListFrom(before);
+  }
+
+  // The code of a call standing as a statement.
+  Lines GeneratedStatement(const std::string& source) {
+    uint16_t before = codeEmitter->CodeLength();
+    Expression& e = Parse(source);
+    EXPECT_EQ(e.root->NodeKind(), NK_CALL) << source;
+    if (e.root->NodeKind() == NK_CALL) CompileCall(*static_cast<CallNode*>(e.root));
     return ListFrom(before);
   }
 
@@ -73,7 +83,7 @@ class CallTest : public ExpressionTest {
   }
 
   Symbol *a, *n, *x, *f;
-  ArraySymbol* arr;
+  ArraySymbol *arr, *names;
 };
 
 struct FoldCase {
@@ -151,14 +161,26 @@ INSTANTIATE_TEST_SUITE_P(
             {"LD.I DATA 6", "PUSH.D ACC", "PUSHADDR.D STACK 0", "CALL ABS#XDD 4", "DROP IMM 8"}},
         // A fixed-length string and a computed string get temporaries.
         ShapeCase{"UCASE(F)",
-                  {"SETFIXLEN IMM 5", "LD.F DATA 16", "ST.C DATA 25", "PUSHADDR.C DATA 25",
-                   "CALL UCASE#XFF 4", "FREESTR DATA 25"}},
+                  {"SETFIXLEN IMM 5", "LD.F DATA 16", "ST.C DATA 29", "PUSHADDR.C DATA 29",
+                   "CALL UCASE#XFF 4", "FREESTR DATA 29"}},
         ShapeCase{"VAL(A + \"1\")",
-                  {"LD.C DATA 0", "CONCAT.C CONST \"1\"", "ST.C DATA 25", "PUSHSTRPTR DATA 25",
-                   "CALL VAL#XDC 4", "FREESTR DATA 25"}},
+                  {"LD.C DATA 0", "CONCAT.C CONST \"1\"", "ST.C DATA 29", "PUSHSTRPTR DATA 29",
+                   "CALL VAL#XDC 4", "FREESTR DATA 29"}},
         ShapeCase{"VAL(A)", {"PUSHSTRPTR DATA 0", "CALL VAL#XDC 4"}},
-        // Whole arrays pass the address of their cell.
+        // Whole arrays pass the address of their cell; LEN of a whole array
+        // of any element type is @LEN.
         ShapeCase{"LEN(ARR())", {"PUSHADDR.V DATA 21", "CALL @LEN#XDA 4"}},
+        ShapeCase{"LEN(NAMES())", {"PUSHADDR.V DATA 25", "CALL @LEN#XDA 4"}},
+        ShapeCase{"LEN(NAMES(2))",
+                  {"ARRAY DATA 25", "INDEX.I IMM 2", "PUSHADDR.C ELEMENT 1", "CALL LEN#XDF 4"}},
+        // STRING, also written as the keyword, takes a character as a string
+        // or as a code.
+        ShapeCase{"STRING(3, \"x\")",
+                  {"PUSH.I IMM 3", "PUSHADDR.C CONST \"x\"", "PUSHADDR.I STACK 4",
+                   "CALL STRING#XFIF 8", "DROP IMM 2"}},
+        ShapeCase{"STRING(3, 65)",
+                  {"PUSH.I IMM 65", "PUSH.I IMM 3", "PUSHADDR.I STACK 2", "PUSHADDR.I STACK 4",
+                   "CALL STRING@#XFII 8", "DROP IMM 4"}},
         ShapeCase{"UBOUND(ARR)", {"RESERVE IMM 4", "PUSHADDR.V DATA 21", "CALL UBOUND#XDAI 8"}},
         ShapeCase{"VARPTR(N)", {"PUSHADDR.I DATA 6", "CALL VARPTR#XDA 4"}},
         ShapeCase{"STR(X * 2)",
@@ -189,7 +211,41 @@ INSTANTIATE_TEST_SUITE_P(Calls, CallErrorTest,
                                            CallErrorCase{"SPACE(1.5)", {{6, "SPACE"}}},
                                            CallErrorCase{"HEX(3E9)", {{6, "HEX"}}},
                                            CallErrorCase{"LBOUND(X)", {{1025, "LBOUND"}}},
-                                           CallErrorCase{"LEN(X + 1)", {{1025, "LEN"}}}));
+                                           CallErrorCase{"LEN(X + 1)", {{1025, "LEN"}}},
+                                           CallErrorCase{"STRING(3)", {{1025, "STRING"}}},
+                                           // No result to use as a value: a built-in, a
+                                           // host command, a BASIC SUB.
+                                           CallErrorCase{"BEEP", {{1017, "BEEP"}}},
+                                           CallErrorCase{"RANDOMIZE(3)", {{1017, "RANDOMIZE"}}},
+                                           CallErrorCase{"ABS(BEEP)", {{1017, "BEEP"}}},
+                                           CallErrorCase{"INSERTTABLE", {{1017, "INSERTTABLE"}}},
+                                           CallErrorCase{"SETSIZE(1)", {{1017, "SETSIZE"}}}));
+
+// The rule of a value without a result holds wherever a value is compiled.
+TEST_F(CallTest, ASubWithoutAResultUsedAsAValueReports1017) {
+  BasicProcedure("SOMESUB", DT_VOID, {{DT_DOUBLE, 8}});
+  Compile("X = SOMESUB(1)\nA = INSERTTABLE");
+  EXPECT_EQ(reported, (std::vector<Reported>{{1017, "SOMESUB"}, {1017, "INSERTTABLE"}}));
+}
+
+TEST_F(CallTest, RplstrChangesOnlyAVariable) {
+  for (const char* target : {"\"abc\"", "A + \"x\"", "LEFT(A, 1)"}) {
+    reported.clear();
+    GeneratedStatement(std::string("RPLSTR(") + target + ", 1, \"x\")");
+    EXPECT_EQ(reported, (std::vector<Reported>{{1025, "RPLSTR"}})) << target;
+  }
+}
+
+// RPLSTR changes the temporary of a fixed-length string in place: the
+// temporary goes back into the variable.
+TEST_F(CallTest, RplstrOnAFixedLengthStringWritesItBack) {
+  EXPECT_EQ(
+      GeneratedStatement("RPLSTR(F, 2, A)"),
+      (Lines{"PUSH.I IMM 2", "SETFIXLEN IMM 5", "LD.F DATA 16", "ST.C DATA 29", "PUSHADDR.C DATA 0",
+             "PUSHADDR.I STACK 4", "PUSHADDR.C DATA 29", "CALL RPLSTR#XVFIF 12", "LD.C DATA 29",
+             "SETFIXLEN IMM 5", "ST.F DATA 16", "FREESTR DATA 29", "DROP IMM 2"}));
+  EXPECT_EQ(Codes(), std::vector<int16_t>{});
+}
 
 TEST_F(CallTest, AHelperWithAWrongArgumentReports1018) {
   Expression& text = Parse("\"a\"");
@@ -207,18 +263,34 @@ TEST_F(CallTest, AMissingHelperReports1018) {
 TEST_F(CallTest, AFixedLengthStringPassedToBasicIsWrittenBackAfterTheCall) {
   BasicProcedure("CHANGE", DT_DOUBLE, {{DT_STRING, 6}});
   EXPECT_EQ(Generated("CHANGE(F)"),
-            (Lines{"SETFIXLEN IMM 5", "LD.F DATA 16", "ST.C DATA 25", "PUSHADDR.C DATA 25",
+            (Lines{"SETFIXLEN IMM 5", "LD.F DATA 16", "ST.C DATA 29", "PUSHADDR.C DATA 29",
                    "CALL CHANGE#BDC 4",
                    // The result waits on the stack while the variable is written.
-                   "PUSH.D ACC", "LD.C DATA 25", "SETFIXLEN IMM 5", "ST.F DATA 16", "POP.D ACC",
-                   "FREESTR DATA 25"}));
+                   "PUSH.D ACC", "LD.C DATA 29", "SETFIXLEN IMM 5", "ST.F DATA 16", "POP.D ACC",
+                   "FREESTR DATA 29"}));
   EXPECT_EQ(Codes(), std::vector<int16_t>{});
 }
 
 TEST_F(CallTest, BasicProceduresTakeEveryArgumentByAddressAndStringsAsMrstrings) {
   BasicProcedure("P2", DT_VOID, {{DT_INTEGER, 2}, {DT_STRING, 6}});
-  EXPECT_EQ(Generated("P2(N, A)"),
+  EXPECT_EQ(GeneratedStatement("P2(N, A)"),
             (Lines{"PUSHADDR.C DATA 0", "PUSHADDR.I DATA 6", "CALL P2#BVIC 8"}));
+}
+
+// A procedure of a shared library: values for BYVAL parameters, addresses
+// otherwise, and a string always as the pointer to its characters, so that
+// the block is the one the decorated name describes.
+TEST_F(CallTest, LibraryProceduresPushValuesAddressesAndTextPointers) {
+  ProcedureSymbol* proc = BasicProcedure(
+      "LIBF", DT_LONG, {{DT_STRING, 4}, {DT_STRING, 4}, {DT_INTEGER, 2}, {DT_DOUBLE, 8}});
+  proc->callConv = CK_CDECL;
+  proc->library = Symbol::CreateLibraryEntry(libraryTable, "libfix.so", 0)->index;
+  proc->Param(2)->byVal = 1;
+  proc->Param(3)->byVal = 1;
+  EXPECT_EQ(Generated("LIBF(A, A, N, X)"),
+            (Lines{"PUSHADDR.D DATA 8", "PUSH.I DATA 6", "PUSHSTRPTR DATA 0", "PUSHSTRPTR DATA 0",
+                   "CALL LIBF#CLCCId 14"}));
+  EXPECT_EQ(Codes(), std::vector<int16_t>{});
 }
 
 // The run time reports a host command without a host link as 994 with the

@@ -4,7 +4,8 @@
 # error with NAME.err (when present) and the exit status with NAME.exit
 # (default 0, or 2 when NAME.err exists). With NAME.commands the program
 # runs under the debugger instead (mirel debug --commands NAME.commands),
-# and NAME.out is the whole transcript.
+# and NAME.out is the whole transcript. With NAME.module the program is
+# compiled into a module file first and that file is run.
 set -u
 mirel=$1
 program=$2
@@ -19,8 +20,29 @@ out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 command=(run --plain)
 [ -f "$base.commands" ] && command=(debug --plain --commands "$(basename "$base").commands")
-(cd "$dir" && LC_ALL=C.UTF-8 "$mirel" "${command[@]}" "${args[@]}" "$name" <"$input" >"$out" 2>"$err")
-status=$?
+if [ -f "$base.module" ]; then
+  # Runs the program from a module file: NAME.bas and the LIBRARY module
+  # sources that NAME.module lists (a line: SOURCE [FOLDER]) are compiled
+  # into module files in a folder of their own (a library into FOLDER below
+  # it), and the program's module file is run there.
+  modules=$(mktemp -d)
+  trap 'rm -f "$out" "$err"; rm -rf "$modules"' EXIT
+  while read -r library folder; do
+    [ -n "$library" ] || continue
+    mkdir -p "$modules/${folder:-.}"
+    (cd "$dir" && "$mirel" compile "$library" \
+      -o "$modules/${folder:-.}/$(basename "${library%.bas}").mrm") ||
+      { echo "compiling $library failed"; exit 1; }
+  done <"$base.module"
+  (cd "$dir" && "$mirel" compile "$name" -o "$modules/${name%.bas}.mrm") ||
+    { echo "compiling $name failed"; exit 1; }
+  (cd "$modules" && LC_ALL=C.UTF-8 "$mirel" run --plain "${args[@]}" "${name%.bas}.mrm" \
+    <"$input" >"$out" 2>"$err")
+  status=$?
+else
+  (cd "$dir" && LC_ALL=C.UTF-8 "$mirel" "${command[@]}" "${args[@]}" "$name" <"$input" >"$out" 2>"$err")
+  status=$?
+fi
 expected_status=0
 [ -f "$base.err" ] && expected_status=2
 [ -f "$base.exit" ] && expected_status=$(cat "$base.exit")

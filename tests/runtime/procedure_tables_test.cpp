@@ -167,8 +167,8 @@ TEST_P(ReportsNotImplemented, WithCode73AndNoResult) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, ReportsNotImplemented,
                          ::testing::Values(library::CVSMBF, library::CVDMBF, library::MKSMBF,
-                                           library::MKDMBF, library::pending::ABS,
-                                           library::pending::OPEN, library::pending::SCND));
+                                           library::MKDMBF, library::pending::OPEN,
+                                           library::pending::SCND));
 
 }  // namespace
 }  // namespace mirel::test

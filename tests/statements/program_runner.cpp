@@ -4,6 +4,7 @@
 
 #include "common/memory_access.h"
 #include "host/module_variables.h"
+#include "platform/application.h"
 #include "platform/far_memory.h"
 #include "runtime/values/mrstring.h"
 #include "runtime/vm/vm.h"
@@ -29,7 +30,9 @@ bool ProgramRunner::run(const std::string& source, std::string& why) {
     why = "loading failed: " + std::to_string(error.code);
     return false;
   }
-  VM machine(nullptr, loadedModuleData(program_, 0));
+  // With an application the machine pumps its messages, so timers fire.
+  panekit::APPLICATION application;
+  VM machine(&application, loadedModuleData(program_, 0));
   stackBefore_ = machine.sp;
   runResult_ = machine.RUN();
   stackAfter_ = machine.sp;

@@ -237,6 +237,28 @@ TEST_F(SymbolTest, DecoratedNames) {
   for (const auto& c : cases) EXPECT_STREQ(c.procedure->DecoratedName(), c.expected);
 }
 
+// A procedure of an external library writes a number passed by reference in
+// lower case, so that its letters describe the argument block exactly: I, L,
+// D values of 2, 4, 8 bytes, i, l, d far addresses of 4 bytes.
+TEST_F(SymbolTest, LibraryProceduresMarkNumbersPassedByReference) {
+  Symbol* library = Symbol::CreateLibraryEntry(libraryTable, "libc.so.6", 0);
+  ASSERT_NE(library, nullptr);
+  for (int16_t conv : {CK_CDECL, CK_PASCAL}) {
+    ProcedureSymbol* p = Procedure(conv == CK_CDECL ? "CF" : "PF", DT_DOUBLE, conv,
+                                   {{SK_VARIABLE, DT_INTEGER},
+                                    {SK_VARIABLE, DT_LONG},
+                                    {SK_VARIABLE, DT_DOUBLE},
+                                    {SK_VARIABLE, DT_INTEGER},
+                                    {SK_VARIABLE, DT_STRING}});
+    p->library = library->index;
+    p->Param(4)->byVal = 1;
+    EXPECT_STREQ(p->DecoratedName(), conv == CK_CDECL ? "CF#CDildIC" : "PF#PDildIC");
+  }
+  // Without a library (a host command) the letters stay as they are.
+  ProcedureSymbol* command = Procedure("CMD", DT_VOID, CK_CDECL, {{SK_VARIABLE, DT_INTEGER}});
+  EXPECT_STREQ(command->DecoratedName(), "CMD#CVI");
+}
+
 TEST_F(SymbolTest, ParameterBytesByConvention) {
   ProcedureSymbol* basic =
       Procedure("B", DT_VOID, CK_BASIC,

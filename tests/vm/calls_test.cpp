@@ -114,6 +114,13 @@ void builtinText(unsigned char*, unsigned char* result) {
   static const char text[] = "from native";
   store<const char*>(result, text);
 }
+// Makes its string result and raises an error anyway, as LEFT$("ABC", 0) does.
+void builtinStringFails(unsigned char*, unsigned char* result) {
+  MRSTRING made{0, 0};
+  made.COPYNATIVE("A", 1);
+  std::memcpy(result, &made, sizeof made);
+  VM::SETERROR(ERR_ILLEGAL_CALL);
+}
 }  // namespace
 
 TEST(Calls, BuiltinResultsAndArgumentRemoval) {
@@ -163,6 +170,23 @@ TEST(Calls, BuiltinErrorGivesZeroAndIsTrapped) {
   EXPECT_EQ(vm->sp, 1024) << "arguments removed despite the error";
   EXPECT_EQ(load<corekit::FarPtr>(g_seenArgs), a.dataFar(0));
   delete vm;
+}
+
+// The call delivers 0, and the string the entry made is released.
+TEST(Calls, BuiltinErrorReleasesTheStringItMade) {
+  Assembler a;
+  a.emit(OP_CALL, AM_IMMCODE, 1);
+  a.emit(OP_END);
+  a.setLinks({LINKENTRY{"MAKE#XF", (void*)builtinStringFails, 0, nullptr, DT_FIXSTRING, 0, 0,
+                        LINKKIND_BUILTIN}});
+  a.build();
+  size_t blocks = corekit::farLiveBlocks();
+  VM* vm;
+  EXPECT_EQ(runProgram(a, &vm), ERR_ILLEGAL_CALL);
+  EXPECT_EQ(vm->accType, DT_DOUBLE);
+  EXPECT_EQ(vm->acc.number, 0.0);
+  delete vm;
+  EXPECT_EQ(corekit::farLiveBlocks(), blocks);
 }
 
 TEST(Calls, BuiltinArgumentBlockAbove228BytesIsRefused) {

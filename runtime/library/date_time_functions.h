@@ -1,0 +1,16 @@
+// Date and time of the system clock, as local time. The texts are static
+// buffers of the library, valid until the same function is called again.
+//
+// Entry  decorated name  result
+// DATE   DATE#XC         "MM-DD-YYYY"
+// TIME   TIME#XC         "HH:MM:SS", 24-hour clock
+// TIMER  TIMER#XD        seconds since midnight, with hundredths
+#pragma once
+
+namespace mirel::library {
+
+void DATE(unsigned char* arguments, unsigned char* result);
+void TIME(unsigned char* arguments, unsigned char* result);
+void TIMER(unsigned char* arguments, unsigned char* result);
+
+}  // namespace mirel::library

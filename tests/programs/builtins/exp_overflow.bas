@@ -1,0 +1,3 @@
+PRINT "before"
+X = EXP(710)
+PRINT "not reached"

@@ -1,0 +1,3 @@
+PRINT "before"
+X$ = LEFT$("ABC", 0)
+PRINT "not reached"

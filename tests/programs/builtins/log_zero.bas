@@ -1,0 +1,3 @@
+PRINT "before"
+X = LOG(0)
+PRINT "not reached"

@@ -1,0 +1,3 @@
+PRINT "before"
+X = SQR(-1)
+PRINT "not reached"

@@ -1,0 +1,2 @@
+' $LIBRARY: 'nowhere'
+PRINT "never printed"

@@ -1,0 +1,2 @@
+DECLARE SUB NoSuchFunction LIB "libc.so.6" ()
+NoSuchFunction

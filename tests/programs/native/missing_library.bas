@@ -1,0 +1,3 @@
+DECLARE SUB Nothing LIB "libnot-there.so" ()
+PRINT "never printed"
+Nothing
