@@ -18,29 +18,96 @@ namespace {
 
 constexpr uint8_t VALUE_SIZE[4] = {2, 4, 0, 8};
 
+// The opcodes the run takes: a run whose first instruction is none of them
+// returns at once, before resolving its blocks.
+struct TakenTable {
+  bool taken[256];
+  constexpr TakenTable() : taken{} {
+    for (uint8_t base : {OP_LD, OP_ST, OP_ADD, OP_SUB, OP_MUL, OP_MOD, OP_IDIV, OP_EQ, OP_NE, OP_LE,
+                         OP_GE, OP_LT, OP_GT})
+      for (uint8_t t : {DT_INTEGER, DT_LONG, DT_DOUBLE}) taken[base + t] = true;
+    for (uint8_t op : {OP_LINE, OP_DROP, OP_JMP, OP_JF, OP_JT}) taken[op] = true;
+  }
+};
+constexpr TakenTable TAKEN;
+
+// A far block resolved once for a run: the fast instructions neither
+// allocate nor free far memory, so a block live at the start of a run stays
+// live with the same bounds until its end.
+struct Block {
+  unsigned char* base = nullptr;
+  uint32_t size = 0;  // 0 while not live: every access fails its check
+  uint16_t offset = 0;
+
+  explicit Block(FarPtr p) {
+    const corekit::FarSegment& s = corekit::g_farSegments[p >> 16];
+    if (s.base) {
+      base = s.base;
+      size = s.size;
+    }
+    offset = uint16_t(p);
+  }
+  // Native address of `bytes` bytes at offset `at` from the block's far
+  // address (16-bit offset arithmetic, as farAdd), or null out of bounds.
+  unsigned char* at(uint16_t delta, uint32_t bytes) const {
+    const uint32_t off = uint16_t(offset + delta);
+    return off + bytes <= size ? base + off : nullptr;
+  }
+};
+
+// What the operands of a run address: the machine, its image and the blocks
+// of the data area, the constants and the stack.
+struct RunContext {
+  const VM& m;
+  const VMDATA& image;
+  Block data, constants, stack;
+  RunContext(const VM& vm, const VMDATA& img)
+      : m(vm),
+        image(img),
+        data(img.zoneBase[AM_DATA]),
+        constants(img.constants),
+        stack(vm.stackFar) {}
+};
+
 // Native address of the memory operand of `mode` with `size` bytes in bounds,
 // or null for a mode the fast path leaves to the operand stage or an operand
 // out of bounds.
-inline unsigned char* memoryOperand(const VM& m, const VMDATA& image, uint8_t mode, uint16_t a,
-                                    uint16_t b, uint32_t size) {
-  FarPtr address;
-  if (mode <= AM_COMMON_LAST)
-    address = corekit::farAdd(image.zoneBase[mode], a + b);
-  else if (mode == AM_CONST)
-    address = corekit::farAdd(image.constants, a + b);
-  else if (mode == AM_FRAME)
-    address = m.stackFarAt(uint16_t(m.fp + a + b));
-  else if (mode == AM_STACK)
-    address = m.stackFarAt(uint16_t(m.sp + a + b));
-  else
-    return nullptr;
-  return corekit::farResolve(address, size);
+__attribute__((always_inline)) inline unsigned char* memoryOperand(const RunContext& c,
+                                                                   uint8_t mode, uint16_t a,
+                                                                   uint16_t b, uint32_t size) {
+  switch (mode) {
+    case AM_DATA:
+      return c.data.at(uint16_t(a + b), size);
+    case AM_CONST:
+      return c.constants.at(uint16_t(a + b), size);
+    case AM_FRAME:
+      // stackFar | offset, as stackFarAt: the stack block starts at offset 0.
+      if (c.stack.offset != 0) return nullptr;
+      return c.stack.at(uint16_t(c.m.fp + a + b), size);
+    case AM_STACK:
+      if (c.stack.offset != 0) return nullptr;
+      return c.stack.at(uint16_t(c.m.sp + a + b), size);
+    case AM_BYREF: {
+      // The far address in the parameter slot, then the operand there.
+      if (c.stack.offset != 0) return nullptr;
+      const unsigned char* slot = c.stack.at(uint16_t(c.m.pb + a), 4);
+      if (!slot) return nullptr;
+      const FarPtr stored = load<FarPtr>(slot);
+      if (stored == 0) return nullptr;
+      return corekit::farResolve(corekit::farAdd(stored, b), size);
+    }
+    default:
+      if (mode <= AM_COMMON_LAST)
+        return corekit::farResolve(corekit::farAdd(c.image.zoneBase[mode], a + b), size);
+      return nullptr;
+  }
 }
 
 // The value of a numeric operand of type T (0, 1 or 3) as the handlers read
 // it, or false when the fast path leaves the operand to the operand stage.
 template <uint8_t T>
-inline bool operandValue(const VM& m, const VMDATA& image, const unsigned char* in, double& value) {
+__attribute__((always_inline)) inline bool operandValue(const RunContext& c,
+                                                        const unsigned char* in, double& value) {
   const uint8_t mode = in[5] & MODE_MASK;
   const uint16_t a = load<uint16_t>(in), b = load<uint16_t>(in + 2);
   if (mode == AM_IMM || mode == AM_IMMCODE) {
@@ -54,7 +121,7 @@ inline bool operandValue(const VM& m, const VMDATA& image, const unsigned char* 
       return false;  // the plain step's DOUBLE immediate
     }
   }
-  const unsigned char* p = memoryOperand(m, image, mode, a, b, VALUE_SIZE[T]);
+  const unsigned char* p = memoryOperand(c, mode, a, b, VALUE_SIZE[T]);
   if (__builtin_expect(!p, 0)) return false;
   if constexpr (T == DT_INTEGER)
     value = load<int16_t>(p);
@@ -74,9 +141,9 @@ inline bool immediateMode(uint8_t mode) {
 // ST of type T: the accumulator stored when it fits, as opStore does; false
 // for an operand the fast path leaves alone or a value out of range.
 template <uint8_t T>
-inline bool storeValue(const VM& m, const VMDATA& image, const unsigned char* in, double acc) {
-  unsigned char* p = memoryOperand(m, image, in[5] & MODE_MASK, load<uint16_t>(in),
-                                   load<uint16_t>(in + 2), VALUE_SIZE[T]);
+inline bool storeValue(const RunContext& c, const unsigned char* in, double acc) {
+  unsigned char* p = memoryOperand(c, in[5] & MODE_MASK, load<uint16_t>(in), load<uint16_t>(in + 2),
+                                   VALUE_SIZE[T]);
   if (__builtin_expect(!p, 0)) return false;
   if constexpr (T == DT_INTEGER) {
     if (!(acc >= -32768.0 && acc <= 32767.0)) return false;
@@ -123,12 +190,15 @@ bool fastPathAvailable() {
       if (at(uint8_t(f.base + t)) != f.handler) return false;
   return at(OP_LD + DT_INTEGER) == LD_INT && at(OP_LD + DT_LONG) == LD_LNG &&
          at(OP_LD + DT_DOUBLE) == LD_DBL && at(OP_LINE) == opLine && at(OP_JMP) == opJmp &&
-         at(OP_JF) == opJf && at(OP_JT) == opJt;
+         at(OP_JF) == opJf && at(OP_JT) == opJt && at(OP_DROP) == opDrop;
 }
 
 unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags) {
   if (m.codeBase == nullptr || m.image == nullptr) return 0;
+  if (uint32_t(m.pc) + INSTRUCTION_SIZE > m.image->codeSize || !TAKEN.taken[m.codeBase[m.pc + 4]])
+    return 0;
   const VMDATA& image = *m.image;
+  const RunContext c(m, image);
   unsigned char* const code = m.codeBase;
   const uint32_t codeSize = image.codeSize;
   // A timer event is delivered between instructions once its flag is set.
@@ -158,13 +228,13 @@ unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags) {
     OPERATION(DT_DOUBLE);              \
     break;
 #define VALUE(T) \
-  if (!operandValue<T>(m, image, in, value)) goto stop
+  if (!operandValue<T>(c, in, value)) goto stop
 #define LOAD(T)              \
   if (!numberAcc) goto stop; \
   VALUE(T);                  \
   acc = value
 #define STORE(T) \
-  if (!storeValue<T>(m, image, in, acc)) goto stop
+  if (!storeValue<T>(c, in, acc)) goto stop
 #define ADD(T) \
   VALUE(T);    \
   acc += value
@@ -206,6 +276,11 @@ unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags) {
       case OP_LINE:
         if (!immediateMode(mode)) goto stop;
         m.image->currentLine = load<uint16_t>(in);
+        break;
+      case OP_DROP:
+        if (!immediateMode(mode)) goto stop;
+        m.sp = uint16_t(m.sp + load<uint16_t>(in));
+        m.stackTop = m.stackBase + m.sp;
         break;
       case OP_JMP:
         if (!immediateMode(mode)) goto stop;

@@ -132,6 +132,25 @@ std::vector<Case> cases() {
                  a.emit(OP_ST + D, AM_DATA, 24);
                  a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
                }});
+  c.push_back({"parameters by reference and DROP", [](Assembler& a) {
+                 uint16_t two = a.constDouble(2.25);
+                 a.emit(OP_LD + D, AM_CONST, two, 0, STMT_FLAG);
+                 a.emit(OP_ST + D, AM_DATA, 0);
+                 a.emit(OP_PUSH + D, AM_ACC);
+                 a.emit(OP_DROP, AM_IMM, 8);
+                 a.emit(OP_PUSHADDR + D, AM_DATA, 0);
+                 uint16_t call = a.emit(OP_CALL, AM_IMMCODE, 0, 4);
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+                 a.patchA(call, a.emit(OP_LOCALS, AM_IMM, 8));
+                 a.emit(OP_LD + D, AM_BYREF, 0, 0, STMT_FLAG);
+                 a.emit(OP_MUL + D, AM_BYREF, 0);
+                 a.emit(OP_ST + D, AM_FRAME, uint16_t(-8));
+                 a.emit(OP_LD + D, AM_FRAME, uint16_t(-8));
+                 a.emit(OP_ST + D, AM_BYREF, 0);
+                 a.emit(OP_ST + D, AM_DATA, 16);
+                 a.emit(OP_LD + D, AM_BYREF, 0, 60000);  // beyond the variable's block
+                 a.emit(OP_RET, AM_IMM, 4);
+               }});
   c.push_back({"jump out of the code", [](Assembler& a) {
                  a.emit(OP_LINE, AM_IMM, 6, 0, STMT_FLAG);
                  a.emit(OP_JMP, AM_IMMCODE, 60000);

@@ -1,0 +1,1 @@
+/work/shared/bench/compare.py
