@@ -1,1 +1,0 @@
-/work/shared/bench/compare.py
