@@ -21,16 +21,27 @@ namespace mirel {
 constexpr uint8_t SLOT_SIZE[8] = {2, 4, 4, 8, 6, 6, 4, 4};
 // Type letters, indexed by type code (7 and 8 both print as V).
 constexpr char TYPE_LETTERS[] = "ILSDCFRVV";
+// The longest string, in the accumulator, a variable or a constant.
+constexpr uint16_t MAX_STRING_LENGTH = 0x7FFF;
 // Calling-kind letters of decorated names.
 constexpr char CALLKIND_LETTERS[] = "CPBX";
 
 enum CallKind : uint8_t { CK_CDECL = 0, CK_PASCAL = 1, CK_BASIC = 2, CK_BUILTIN = 3 };
 
 constexpr bool isNumericAccType(int t) { return t == DT_INTEGER || t == DT_LONG || t == DT_DOUBLE; }
+// Variable-length and fixed-length strings.
+constexpr bool IsStringType(int type) { return type == DT_STRING || type == DT_FIXSTRING; }
 
 // Stack space of a value: size rounded up to even with signed 16-bit
 // arithmetic. The exported VM::STACKSPACE is this function.
 constexpr int16_t stackSpace(int16_t size) { return int16_t(int16_t((size + 1) / 2) * 2); }
+
+// The range a store into an INTEGER or LONG accepts, and the values a failed
+// check saturates to (with ERR_OVERFLOW). LONG's lower bound is -2147483647.
+constexpr double INTEGER_LOWEST = -32768.0;
+constexpr double INTEGER_HIGHEST = 32767.0;
+constexpr double LONG_LOWEST = -2147483647.0;
+constexpr double LONG_HIGHEST = 2147483647.0;
 
 // Truth values in the accumulator.
 constexpr double TRUE_VALUE = -1.0;

@@ -151,7 +151,7 @@
 namespace mirel {
 
 enum ErrorCode : int16_t {
-  ERR_NONE = 0,
+  ERR_NONE = 0,  // no error
 #define MIREL_ERROR_ENUM(name, code, listing, text) name = code,
   MIREL_ERROR_CODES(MIREL_ERROR_ENUM)
 #undef MIREL_ERROR_ENUM

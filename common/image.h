@@ -65,6 +65,9 @@ constexpr uint16_t MODULE_FLAGS_BASE = 0x21;
 constexpr uint16_t MODULE_HAS_MAIN = 0x100;
 constexpr uint8_t IMAGE_ATTR_HAS_MAIN = 0x80;
 constexpr uint32_t MAX_MODULE_SIZE = 65280;
+// Bytes of the frame record a call pushes: a procedure's parameters lie
+// this far above its frame pointer.
+constexpr uint16_t FRAME_RECORD_SIZE = 10;
 constexpr uint16_t DEFAULT_STACK_SIZE = 16384;
 
 // Offsets of the fields that the loader and the accessors read.

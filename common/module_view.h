@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/datatype.h"
 #include "common/image.h"
 #include "common/memory_access.h"
 
@@ -366,7 +367,8 @@ inline bool MODULEVIEW::checkStructure() const {
     if (at < 2 || at + 8 >= end) return false;  // chain word, MRSTRING place, text
     const void* nul = std::memchr(pool + at + 8, 0, end - (at + 8));
     if (!nul) return false;
-    if (uint32_t(static_cast<const unsigned char*>(nul) - (pool + at + 8)) > 0x7FFF) return false;
+    if (uint32_t(static_cast<const unsigned char*>(nul) - (pool + at + 8)) > MAX_STRING_LENGTH)
+      return false;
     if (load<uint16_t>(pool + at) >= at) return false;  // the chain must run backward
     end = at;
   }

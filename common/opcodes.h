@@ -1,90 +1,122 @@
-// Opcode numbers: compiled programs and stored modules contain them, so they
-// never change. Typed families are base + type variant.
+// Every opcode of the machine, in one list: compiled programs and stored
+// modules contain the numbers, so they never change. The compiler emits
+// these, the machine's dispatch tables are made from them (the handler
+// column), and the listers name them.
+//
+// X(NAME, OPCODE, VARIANTS, HANDLER, OPERAND, EFFECT)
+//   OPCODE    the number; a typed family is OPCODE + type variant, in blocks
+//             of 4 below FIRST_BYTYPE_OPCODE (variants I, L, D) and of 8 up to
+//             FIRST_UNTYPED_OPCODE (variants by DATATYPE)
+//   VARIANTS  the valid variants as type letters ("ILD" = 0, 1, 3); "" for an
+//             untyped opcode. Every other slot reports ERR_INTERNAL.
+//   HANDLER   the machine's handler; LOAD_HANDLERS is LD_INT ... LD_FIX by type
+//   OPERAND   VALUE: reads the operand in any value mode (variable, constant,
+//             accumulator); PLACE: writes the operand or takes its address (a
+//             variable mode); A, AB: takes operandA (and operandB) raw from the
+//             instruction; NONE: no operand
+//   EFFECT    acc is the accumulator; push and pop work on the machine stack;
+//             true is -1, false 0
 #pragma once
 #include <cstdint>
 
+#include "common/datatype.h"
+
+// clang-format off
+#define MIREL_OPCODES(X) \
+  X(POW, 0, "ILD", opPow, VALUE, "acc := acc raised to the operand") \
+  X(MUL, 4, "ILD", opMul, VALUE, "acc := acc * operand") \
+  X(DIV, 8, "ILD", opDiv, VALUE, "acc := acc / operand; divisor 0: ERR_DIVISION_BY_ZERO, acc := the type's largest value") \
+  X(IDIV, 12, "ILD", opIdiv, VALUE, "acc := acc \\ operand, both rounded to 32-bit integers; divisor 0: ERR_DIVISION_BY_ZERO") \
+  X(MOD, 16, "ILD", opMod, VALUE, "acc := remainder of acc \\ operand (sign of the dividend)") \
+  X(ADD, 20, "ILD", opAdd, VALUE, "acc := acc + operand") \
+  X(SUB, 24, "ILD", opSub, VALUE, "acc := acc - operand") \
+  X(AND, 28, "ILD", opAnd, VALUE, "acc := acc AND operand as 32-bit integers") \
+  X(OR, 32, "ILD", opOr, VALUE, "acc := acc OR operand as 32-bit integers") \
+  X(XOR, 36, "ILD", opXor, VALUE, "acc := acc XOR operand as 32-bit integers") \
+  X(EQV, 40, "ILD", opEqv, VALUE, "acc := NOT (acc XOR operand) as 32-bit integers") \
+  X(IMP, 44, "ILD", opImp, VALUE, "acc := (NOT acc) OR operand as 32-bit integers") \
+  X(INC, 48, "ILD", opInc, PLACE, "operand := operand + 1 in place (I and L wrap around)") \
+  X(DEC, 52, "ILD", opDec, PLACE, "operand := operand - 1 in place") \
+  X(INDEX, 56, "ILD", opIndex, VALUE, "applies one subscript (the operand) to the array register") \
+  X(PUSHI, 60, "ILD", opPushi, VALUE, "pushes the operand as an INTEGER (low 16 bits, no range check)") \
+  X(LD, 64, "ILDCF", LOAD_HANDLERS, VALUE, "acc := operand (numbers as double; strings as an owned copy)") \
+  X(ST, 72, "ILDCF", opStore, PLACE, "operand := acc (I and L range-checked: ERR_OVERFLOW)") \
+  X(PUSH, 80, "ILDCFRV", opPush, VALUE, "pushes the operand as its type") \
+  X(POP, 88, "ILDCFRV", opPop, PLACE, "pops a value of the type into the operand") \
+  X(CONCAT, 96, "CF", opConcat, VALUE, "acc := acc followed by the operand string") \
+  X(DIM, 104, "ILDCFR", opDim, PLACE, "pops count, element size and bounds, class table in acc; stores a new array into the operand") \
+  X(PUSHADDR, 112, "ILDCFRV", opPushAddr, PLACE, "pushes the far address of the operand (a DT_REFERENCE)") \
+  X(EQ, 120, "ILDCF", opEq, VALUE, "acc := acc = operand ? true : false") \
+  X(NE, 128, "ILDCF", opNe, VALUE, "acc := acc <> operand ? true : false") \
+  X(LE, 136, "ILDCF", opLe, VALUE, "acc := acc <= operand ? true : false") \
+  X(GE, 144, "ILDCF", opGe, VALUE, "acc := acc >= operand ? true : false") \
+  X(LT, 152, "ILDCF", opLt, VALUE, "acc := acc < operand ? true : false") \
+  X(GT, 160, "ILDCF", opGt, VALUE, "acc := acc > operand ? true : false") \
+  X(DATA, 168, "ILDCF", LOAD_HANDLERS, VALUE, "a DATA item; executed by READ, it loads acc like LD") \
+  X(READ, 176, "ILSDCF", opRead, NONE, "acc := the next DATA item, advancing the DATA pointer; wrong type: ERR_TYPE_MISMATCH") \
+  X(NOT, 192, "", opNot, NONE, "acc := NOT acc as a 32-bit integer") \
+  X(NEG, 193, "", opNeg, NONE, "acc := -acc") \
+  X(INT, 194, "", opInt, NONE, "acc := the largest whole number <= acc") \
+  X(FIX, 195, "", opFix, NONE, "acc := acc truncated toward zero") \
+  X(ROUND, 196, "", opRound, NONE, "acc := acc rounded half away from zero; beyond +-2147483647: ERR_OVERFLOW") \
+  X(CASE, 197, "", opCase, AB, "tests the SELECT value against acc with relation B; a match ends the SELECT and jumps to A") \
+  X(CHR, 200, "", opChr, VALUE, "acc := the one-character string of the INTEGER operand") \
+  X(ASC, 201, "", opAsc, NONE, "acc := the first byte of the acc string as a signed 8-bit number (0 when empty)") \
+  X(JMP, 208, "", opJmp, A, "jumps to A") \
+  X(JF, 209, "", opJf, A, "jumps to A when acc = 0") \
+  X(JT, 210, "", opJt, A, "jumps to A when acc <> 0") \
+  X(GOSUB, 211, "", opGosub, A, "pushes the return address as an INTEGER, jumps to A") \
+  X(RETURN, 212, "", opReturn, A, "pops the return address; jumps to A when A <> 0, else to the popped address") \
+  X(END, 213, "", opEnd, NONE, "stops the program") \
+  X(CALL, 214, "", opCall, A, "calls A: even = procedure of this image, odd = link entry A >> 1") \
+  X(LOCALS, 215, "", opLocals, A, "reserves A zeroed bytes on the stack for a procedure's locals; no room: ERR_STACK_OVERFLOW") \
+  X(RET, 216, "", opRet, A, "returns from a procedure, removing A bytes of arguments") \
+  X(ONERROR, 217, "", opOnError, AB, "error handler := A (0 none); A = B = 0 in a handler also clears ERR and ERL") \
+  X(RESUME, 218, "", opResume, AB, "leaves the error handler: A = 0 retry, A = B = RESUME_NEXT next statement, else jump to A") \
+  X(ONGOTO, 219, "", opOnGoto, AB, "jumps through the table of B code addresses after the instruction, chosen by acc") \
+  X(ONGOSUB, 220, "", opOnGosub, AB, "as ONGOTO, pushing A (the address after the table) as the return address") \
+  X(SELECT, 221, "", opSelect, NONE, "pushes the current SELECT value and its type; SELECT value := acc") \
+  X(RESERVE, 222, "", opReserve, A, "reserves A zeroed bytes on the stack for the statement's temporaries") \
+  X(NEW, 224, "", opNew, PLACE, "pops an INTEGER size; operand and object register := a new zeroed block; no memory: ERR_OUT_OF_MEMORY") \
+  X(DISPOSE, 225, "", opDispose, PLACE, "releases the block the pointer operand names and clears it; null: ERR_BAD_POINTER") \
+  X(VTABLE, 226, "", opVtable, AB, "heads a virtual table of B slots: acc := this address; jumps to A past the table") \
+  X(LDIMM, 227, "", opLdimm, A, "acc := A as a signed 16-bit number") \
+  X(CALLVIRT, 228, "", opCallVirt, A, "calls virtual slot A of the object whose address is on top of the stack") \
+  X(CONSTRUCT, 229, "", opConstruct, PLACE, "calls slot 0 (the constructor) of the object in the operand") \
+  X(DESTRUCT, 230, "", opDestruct, PLACE, "calls slot 1 (the destructor) of the object in the operand") \
+  X(CONSTRUCTALL, 231, "", opConstructAll, PLACE, "constructs every object of the object array in the operand") \
+  X(DESTRUCTALL, 232, "", opDestructAll, PLACE, "destructs every object of the object array in the operand") \
+  X(CONSTRUCTPTR, 233, "", opConstructPtr, PLACE, "calls slot 0 of the object the pointer operand names") \
+  X(DESTRUCTPTR, 234, "", opDestructPtr, PLACE, "calls slot 1 of the object the pointer operand names") \
+  X(ERASE, 240, "", opErase, PLACE, "destroys the array in the array variable and clears the variable") \
+  X(ARRAY, 241, "", opArray, PLACE, "opens an array reference: saves an enclosing one, array register := the operand's array") \
+  X(LINE, 242, "", opLine, A, "current line := A; breakpoints sit on this instruction") \
+  X(SETFIXLEN, 243, "", opSetFixLen, VALUE, "FIXLEN := the operand") \
+  X(DROP, 244, "", opDrop, A, "removes A bytes from the stack") \
+  X(RESTORE, 245, "", opRestore, A, "DATA pointer := A") \
+  X(ONTIMER, 246, "", opOnTimer, A, "timer handler := A, runs the timer every acc seconds; above 86400: ERR_ILLEGAL_CALL") \
+  X(TIMERCTL, 247, "", opTimerCtl, A, "TIMER_OFF holds events, TIMER_ON delivers them, TIMER_STOP stops the timer") \
+  X(PUSHSTRPTR, 248, "", opPushStrPtr, PLACE, "pushes the character address of the string operand (a DT_REFERENCE)") \
+  X(FREESTR, 249, "", opFreeStr, PLACE, "releases the string operand (and the acc string when it shares the characters)") \
+  X(SETOBJ, 250, "", opSetObj, PLACE, "object register := the pointer in the operand") \
+  X(NOP, 255, "", opNop, NONE, "nothing")
+
+// clang-format on
+
 namespace mirel {
 
-// Numbers, blocks of 4: +0 INTEGER, +1 LONG, +3 DOUBLE (+2 SINGLE is invalid).
-inline constexpr uint8_t OP_POW = 0;
-inline constexpr uint8_t OP_MUL = 4;
-inline constexpr uint8_t OP_DIV = 8;
-inline constexpr uint8_t OP_IDIV = 12;
-inline constexpr uint8_t OP_MOD = 16;
-inline constexpr uint8_t OP_ADD = 20;
-inline constexpr uint8_t OP_SUB = 24;
-inline constexpr uint8_t OP_AND = 28;
-inline constexpr uint8_t OP_OR = 32;
-inline constexpr uint8_t OP_XOR = 36;
-inline constexpr uint8_t OP_EQV = 40;
-inline constexpr uint8_t OP_IMP = 44;
-inline constexpr uint8_t OP_INC = 48;
-inline constexpr uint8_t OP_DEC = 52;
-inline constexpr uint8_t OP_INDEX = 56;
-inline constexpr uint8_t OP_PUSHI = 60;
-// Blocks of 8, + DATATYPE.
-inline constexpr uint8_t OP_LD = 64;
-inline constexpr uint8_t OP_ST = 72;
-inline constexpr uint8_t OP_PUSH = 80;
-inline constexpr uint8_t OP_POP = 88;
-inline constexpr uint8_t OP_CONCAT = 96;
-inline constexpr uint8_t OP_DIM = 104;
-inline constexpr uint8_t OP_PUSHADDR = 112;
-inline constexpr uint8_t OP_EQ = 120;
-inline constexpr uint8_t OP_NE = 128;
-inline constexpr uint8_t OP_LE = 136;
-inline constexpr uint8_t OP_GE = 144;
-inline constexpr uint8_t OP_LT = 152;
-inline constexpr uint8_t OP_GT = 160;
-inline constexpr uint8_t OP_DATA = 168;
-inline constexpr uint8_t OP_READ = 176;
-// Untyped.
-inline constexpr uint8_t OP_NOT = 192;
-inline constexpr uint8_t OP_NEG = 193;
-inline constexpr uint8_t OP_INT = 194;
-inline constexpr uint8_t OP_FIX = 195;
-inline constexpr uint8_t OP_ROUND = 196;
-inline constexpr uint8_t OP_CASE = 197;
-inline constexpr uint8_t OP_CHR = 200;
-inline constexpr uint8_t OP_ASC = 201;
-inline constexpr uint8_t OP_JMP = 208;
-inline constexpr uint8_t OP_JF = 209;
-inline constexpr uint8_t OP_JT = 210;
-inline constexpr uint8_t OP_GOSUB = 211;
-inline constexpr uint8_t OP_RETURN = 212;
-inline constexpr uint8_t OP_END = 213;
-inline constexpr uint8_t OP_CALL = 214;
-inline constexpr uint8_t OP_LOCALS = 215;
-inline constexpr uint8_t OP_RET = 216;
-inline constexpr uint8_t OP_ONERROR = 217;
-inline constexpr uint8_t OP_RESUME = 218;
-inline constexpr uint8_t OP_ONGOTO = 219;
-inline constexpr uint8_t OP_ONGOSUB = 220;
-inline constexpr uint8_t OP_SELECT = 221;
-inline constexpr uint8_t OP_RESERVE = 222;
-inline constexpr uint8_t OP_NEW = 224;
-inline constexpr uint8_t OP_DISPOSE = 225;
-inline constexpr uint8_t OP_VTABLE = 226;
-inline constexpr uint8_t OP_LDIMM = 227;
-inline constexpr uint8_t OP_CALLVIRT = 228;
-inline constexpr uint8_t OP_CONSTRUCT = 229;
-inline constexpr uint8_t OP_DESTRUCT = 230;
-inline constexpr uint8_t OP_CONSTRUCTALL = 231;
-inline constexpr uint8_t OP_DESTRUCTALL = 232;
-inline constexpr uint8_t OP_CONSTRUCTPTR = 233;
-inline constexpr uint8_t OP_DESTRUCTPTR = 234;
-inline constexpr uint8_t OP_ERASE = 240;
-inline constexpr uint8_t OP_ARRAY = 241;
-inline constexpr uint8_t OP_LINE = 242;
-inline constexpr uint8_t OP_SETFIXLEN = 243;
-inline constexpr uint8_t OP_DROP = 244;
-inline constexpr uint8_t OP_RESTORE = 245;
-inline constexpr uint8_t OP_ONTIMER = 246;
-inline constexpr uint8_t OP_TIMERCTL = 247;
-inline constexpr uint8_t OP_PUSHSTRPTR = 248;
-inline constexpr uint8_t OP_FREESTR = 249;
-inline constexpr uint8_t OP_SETOBJ = 250;
-inline constexpr uint8_t OP_NOP = 255;
+#define MIREL_OPCODE_CONSTANT(name, code, variants, handler, operand, effect) \
+  inline constexpr uint8_t OP_##name = code;
+MIREL_OPCODES(MIREL_OPCODE_CONSTANT)
+#undef MIREL_OPCODE_CONSTANT
+
+// Families of 4 end here; from here on a family is 8 variants by DATATYPE.
+inline constexpr uint8_t FIRST_BYTYPE_OPCODE = 64;
+// Opcodes from here on have no type variants (their TYPE_MASKS entry is 0).
+inline constexpr uint8_t FIRST_UNTYPED_OPCODE = 192;
+// The machine's two dispatch tables split the opcodes here.
+inline constexpr unsigned OPTABLE1_SIZE = 120;
+inline constexpr unsigned OPTABLE2_SIZE = 256 - OPTABLE1_SIZE;
 
 // CASE relations (operandB). CASE_ALWAYS after the last test of a SELECT
 // without CASE ELSE ends the SELECT when nothing matched, so the saved
@@ -101,6 +133,11 @@ enum CaseRelation : uint16_t {
   CASE_RANGE = 6,  // pops the lower bound; match when lo <= s <= acc
   CASE_ALWAYS = 7,
 };
+// The relations 0..5 follow the comparison opcodes EQ, NE, LE, GE, LT, GT.
+constexpr uint16_t caseRelationOf(uint8_t comparisonBase) {
+  return uint16_t((comparisonBase - OP_EQ) / (OP_NE - OP_EQ));
+}
+static_assert(caseRelationOf(OP_LE) == CASE_LE && caseRelationOf(OP_GT) == CASE_GT);
 
 // RESUME NEXT is encoded as 0xFFFF/0xFFFF.
 constexpr uint16_t RESUME_NEXT = 0xFFFF;
@@ -108,120 +145,59 @@ constexpr uint16_t RESUME_NEXT = 0xFFFF;
 // TIMERCTL operands.
 enum TimerControl : uint16_t { TIMER_OFF = 0, TIMER_ON = 1, TIMER_STOP = 2 };
 
-// The base opcode of every family and its name, for listings and tests.
+enum OperandKind : uint8_t { OPERAND_VALUE, OPERAND_PLACE, OPERAND_A, OPERAND_AB, OPERAND_NONE };
+
+// One opcode slot: its family and whether this variant exists.
 struct OpcodeInfo {
-  const char* name;  // null for an unused slot
-  uint8_t base;      // first opcode of the family
+  const char* name;    // null for an unused slot
+  const char* effect;  // one line: what the instruction does
+  uint8_t base;        // first opcode of the family
   bool typed;
+  bool valid;
+  OperandKind operand;
 };
 
-// Name and validity of a single opcode (with its variant).
-const OpcodeInfo& opcodeInfo(uint8_t opcode);
-bool isValidOpcode(uint8_t opcode);
-
 namespace detail {
+
+// Slots in a family that starts at `base`.
+constexpr int familySize(uint8_t base, const char* variants) {
+  if (variants[0] == 0) return 1;
+  return base < FIRST_BYTYPE_OPCODE ? 4 : 8;
+}
+constexpr bool hasVariant(const char* variants, int type) {
+  for (const char* c = variants; *c; ++c)
+    if (*c == TYPE_LETTERS[type]) return true;
+  return false;
+}
+
 struct OpcodeTable {
   OpcodeInfo info[256];
-  bool valid[256];
-  constexpr OpcodeTable() : info{}, valid{} {
-    struct Fam {
-      const char* n;
-      uint8_t base, count;
-      const char* variants;  // valid variants as digits, null = single opcode
+  constexpr OpcodeTable() : info{} {
+    struct Family {
+      const char* name;
+      uint8_t base;
+      const char* variants;
+      OperandKind operand;
+      const char* effect;
     };
-    constexpr Fam fams[] = {
-        {"POW", 0, 4, "013"},
-        {"MUL", 4, 4, "013"},
-        {"DIV", 8, 4, "013"},
-        {"IDIV", 12, 4, "013"},
-        {"MOD", 16, 4, "013"},
-        {"ADD", 20, 4, "013"},
-        {"SUB", 24, 4, "013"},
-        {"AND", 28, 4, "013"},
-        {"OR", 32, 4, "013"},
-        {"XOR", 36, 4, "013"},
-        {"EQV", 40, 4, "013"},
-        {"IMP", 44, 4, "013"},
-        {"INC", 48, 4, "013"},
-        {"DEC", 52, 4, "013"},
-        {"INDEX", 56, 4, "013"},
-        {"PUSHI", 60, 4, "013"},
-        {"LD", 64, 8, "01345"},
-        {"ST", 72, 8, "01345"},
-        {"PUSH", 80, 8, "0134567"},
-        {"POP", 88, 8, "0134567"},
-        {"CONCAT", 96, 8, "45"},
-        {"DIM", 104, 8, "013456"},
-        {"PUSHADDR", 112, 8, "0134567"},
-        {"EQ", 120, 8, "01345"},
-        {"NE", 128, 8, "01345"},
-        {"LE", 136, 8, "01345"},
-        {"GE", 144, 8, "01345"},
-        {"LT", 152, 8, "01345"},
-        {"GT", 160, 8, "01345"},
-        {"DATA", 168, 8, "01345"},
-        {"READ", 176, 8, "012345"},
-        {"NOT", 192, 1, nullptr},
-        {"NEG", 193, 1, nullptr},
-        {"INT", 194, 1, nullptr},
-        {"FIX", 195, 1, nullptr},
-        {"ROUND", 196, 1, nullptr},
-        {"CASE", 197, 1, nullptr},
-        {"CHR", 200, 1, nullptr},
-        {"ASC", 201, 1, nullptr},
-        {"JMP", 208, 1, nullptr},
-        {"JF", 209, 1, nullptr},
-        {"JT", 210, 1, nullptr},
-        {"GOSUB", 211, 1, nullptr},
-        {"RETURN", 212, 1, nullptr},
-        {"END", 213, 1, nullptr},
-        {"CALL", 214, 1, nullptr},
-        {"LOCALS", 215, 1, nullptr},
-        {"RET", 216, 1, nullptr},
-        {"ONERROR", 217, 1, nullptr},
-        {"RESUME", 218, 1, nullptr},
-        {"ONGOTO", 219, 1, nullptr},
-        {"ONGOSUB", 220, 1, nullptr},
-        {"SELECT", 221, 1, nullptr},
-        {"RESERVE", 222, 1, nullptr},
-        {"NEW", 224, 1, nullptr},
-        {"DISPOSE", 225, 1, nullptr},
-        {"VTABLE", 226, 1, nullptr},
-        {"LDIMM", 227, 1, nullptr},
-        {"CALLVIRT", 228, 1, nullptr},
-        {"CONSTRUCT", 229, 1, nullptr},
-        {"DESTRUCT", 230, 1, nullptr},
-        {"CONSTRUCTALL", 231, 1, nullptr},
-        {"DESTRUCTALL", 232, 1, nullptr},
-        {"CONSTRUCTPTR", 233, 1, nullptr},
-        {"DESTRUCTPTR", 234, 1, nullptr},
-        {"ERASE", 240, 1, nullptr},
-        {"ARRAY", 241, 1, nullptr},
-        {"LINE", 242, 1, nullptr},
-        {"SETFIXLEN", 243, 1, nullptr},
-        {"DROP", 244, 1, nullptr},
-        {"RESTORE", 245, 1, nullptr},
-        {"ONTIMER", 246, 1, nullptr},
-        {"TIMERCTL", 247, 1, nullptr},
-        {"PUSHSTRPTR", 248, 1, nullptr},
-        {"FREESTR", 249, 1, nullptr},
-        {"SETOBJ", 250, 1, nullptr},
-        {"NOP", 255, 1, nullptr},
-    };
-    for (const Fam& f : fams) {
-      for (int v = 0; v < f.count; ++v) {
-        info[f.base + v] = {f.n, f.base, f.variants != nullptr};
-        bool ok = f.variants == nullptr;
-        for (const char* c = f.variants; c && *c; ++c) ok = ok || (*c - '0') == v;
-        valid[f.base + v] = ok;
-      }
+#define MIREL_OPCODE_FAMILY(name, code, variants, handler, operand, effect) \
+  {#name, code, variants, OPERAND_##operand, effect},
+    constexpr Family families[] = {MIREL_OPCODES(MIREL_OPCODE_FAMILY)};
+#undef MIREL_OPCODE_FAMILY
+    for (const Family& f : families) {
+      bool typed = f.variants[0] != 0;
+      for (int v = 0; v < familySize(f.base, f.variants); ++v)
+        info[f.base + v] = {f.name,   f.effect, f.base, typed, !typed || hasVariant(f.variants, v),
+                            f.operand};
     }
   }
 };
 inline constexpr OpcodeTable OPCODE_TABLE{};
+
 }  // namespace detail
 
-inline const OpcodeInfo& opcodeInfo(uint8_t opcode) { return detail::OPCODE_TABLE.info[opcode]; }
-inline bool isValidOpcode(uint8_t opcode) { return detail::OPCODE_TABLE.valid[opcode]; }
+// Name, family and validity of a single opcode (with its variant).
+constexpr const OpcodeInfo& opcodeInfo(uint8_t opcode) { return detail::OPCODE_TABLE.info[opcode]; }
+constexpr bool isValidOpcode(uint8_t opcode) { return detail::OPCODE_TABLE.info[opcode].valid; }
 
 }  // namespace mirel

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/error_codes.h"
 #include "platform/charset.h"
 #include "runtime/messages/mirelbasic.h"
 
@@ -89,8 +90,8 @@ void DiagnosticReporter::compileDiagnostic(int code, const char* argument, int l
   ++written_;
   std::string text = consoleMessageText(code, argument);
   std::fprintf(out_, "%s:%d:%d: %s %d%s%s\n", source_.c_str(), line, column,
-               code >= 2000 && code < 9999 ? "warning" : "error", code, text.empty() ? "" : ": ",
-               text.c_str());
+               code >= FIRST_WARNING && code < ERR_STOP ? "warning" : "error", code,
+               text.empty() ? "" : ": ", text.c_str());
   excerpt(line, column);
 }
 

@@ -35,7 +35,8 @@ class DiagnosticReporter {
  public:
   DiagnosticReporter(std::string source, DiagnosticForm form, FILE* out = stderr);
 
-  // A compile diagnostic: code < 2000 is an error, 2000 and above a warning.
+  // A compile diagnostic: below FIRST_WARNING an error, from there on
+  // a warning.
   void compileDiagnostic(int code, const char* argument, int line, int column);
   // An untrapped run-time error with the machine's message argument.
   void runtimeError(int code, const char* argument, int line);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/instruction.h"
+#include "common/instruction_format.h"
 #include "common/module_view.h"
 #include "common/opcodes.h"
 
@@ -11,31 +12,12 @@ namespace mirel::host {
 
 namespace {
 
-std::string printable(const unsigned char* p, size_t n) {
-  std::string s;
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char c = p[i];
-    if (c >= 32 && c < 127 && c != '"') {
-      s += char(c);
-    } else {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\x%02X", c);
-      s += esc;
-    }
-  }
-  return s;
-}
-
-std::string opcodeName(uint8_t opcode) {
-  const OpcodeInfo& info = opcodeInfo(opcode);
-  if (!info.name) return "?" + std::to_string(opcode);
-  std::string name = info.name;
-  if (info.typed) {
-    name += '.';
-    name += TYPE_LETTERS[opcode - info.base];
-  }
-  if (!isValidOpcode(opcode)) name += "(invalid)";
-  return name;
+// The name of what a CALL operand calls: a procedure of this image (even)
+// or a link entry (odd); null when the records do not say.
+const char* calleeName(const MODULEVIEW& view, uint16_t target) {
+  const unsigned char* record =
+      target & 1 ? view.externalAt(uint16_t(target >> 1)) : view.procedureAt(target);
+  return record ? view.nameOf(recordSerial(record)) : nullptr;
 }
 
 void listCode(const MODULEVIEW& view, FILE* out) {
@@ -45,12 +27,12 @@ void listCode(const MODULEVIEW& view, FILE* out) {
   uint32_t at = 0;
   while (at + INSTRUCTION_SIZE <= size) {
     Instruction in = decodeInstruction(code + at);
-    uint8_t mode = in.modeByte & MODE_MASK;
-    std::fprintf(out, "  %5u  %c%c%c %-14s %-8s A=%-5u B=%u", at,
-                 in.modeByte & STMT_FLAG ? 'S' : '.', in.modeByte & MARK_FLAG ? 'M' : '.',
-                 in.modeByte & BREAK_FLAG ? 'B' : '.', opcodeName(in.opcode).c_str(),
-                 ADDRESSING_MODE_NAMES[mode], in.operandA, in.operandB);
-    if (mode == AM_FRAME || mode == AM_STACK) std::fprintf(out, " (%d)", int16_t(in.operandA));
+    std::fprintf(out, "  %5u  %c%c%c %-40s A=%-5u B=%u", at, in.modeByte & STMT_FLAG ? 'S' : '.',
+                 in.modeByte & MARK_FLAG ? 'M' : '.', in.modeByte & BREAK_FLAG ? 'B' : '.',
+                 formatInstruction(in, view.constants(), view.constantsSize()).c_str(), in.operandA,
+                 in.operandB);
+    const char* callee = in.opcode == OP_CALL ? calleeName(view, in.operandA) : nullptr;
+    if (callee) std::fprintf(out, "  %s", callee);
     std::fputc('\n', out);
     at += INSTRUCTION_SIZE;
     // Inline tables: ON GOTO/GOSUB targets and the slots of a virtual table.
@@ -81,7 +63,7 @@ void listConstants(const MODULEVIEW& view, FILE* out) {
     uint32_t end = text;
     while (end < size && pool[end]) ++end;
     std::fprintf(out, "  string @%u \"%s\"\n", chain + 2,
-                 printable(pool + text, end - text).c_str());
+                 printableText(pool + text, end - text).c_str());
     uint32_t previous = load<uint16_t>(pool + chain);
     if (previous >= chain) break;
     chain = previous;
@@ -125,7 +107,7 @@ void listNames(const MODULEVIEW& view, FILE* out) {
     if (id == 0) break;
     uint8_t length = p[at + 2];
     if (at + 3 + length > size || length == 0) break;
-    std::fprintf(out, "  %5u %s\n", id, printable(p + at + 3, length - 1u).c_str());
+    std::fprintf(out, "  %5u %s\n", id, printableText(p + at + 3, length - 1u).c_str());
     at += 3 + length;
   }
 }

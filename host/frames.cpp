@@ -1,5 +1,7 @@
 #include "host/frames.h"
 
+#include <cstring>
+
 #include "common/instruction.h"
 #include "common/opcodes.h"
 #include "runtime/vm/vm.h"
@@ -35,14 +37,15 @@ std::vector<Frame> walkFrames(const VM& vm, const MODULEVIEW& view, int innermos
   uint16_t fp = vm.fp, pb = vm.pb, address = vm.pc;
   int line = innermostLine;
   // Frames lie ever higher on the stack; a record that does not is damage.
-  while (vm.stackBase && uint32_t(fp) + 10 <= top && frames.size() < 4096) {
+  while (vm.stackBase && uint32_t(fp) + sizeof(FrameRecord) <= top && frames.size() < 4096) {
     const unsigned char* procedure =
         view.recordAtOrBelow(codeSerial, address, REC_PROCEDURE, REC_LOCAL_PROCEDURE);
     frames.push_back({procedure, fp, pb, address, line});
-    const unsigned char* record = vm.stackBase + fp;
-    uint16_t callerFp = load<uint16_t>(record + 4);
-    uint16_t returnAddress = load<uint16_t>(record + 6);
-    uint16_t callerPb = load<uint16_t>(record + 8);
+    FrameRecord record;
+    std::memcpy(&record, vm.stackBase + fp, sizeof record);
+    uint16_t callerFp = record.fp;
+    uint16_t returnAddress = record.returnPc;
+    uint16_t callerPb = record.pb;
     if (returnAddress == 0 || callerFp <= fp) return frames;  // started by the host
     address = returnAddress;
     line = lineBefore(vm.codeBase, vm.image->codeSize, returnAddress);

@@ -32,7 +32,7 @@ bool CodeEmitter::EmitAccess(uint8_t opcode, const Symbol& symbol, uint16_t disp
                              const Symbol* typeSource) {
   // Only the typed quarters carry a type variant; or-ing type bits into an
   // untyped opcode would make it a different operation.
-  if (opcode < 192) {
+  if (opcode < FIRST_UNTYPED_OPCODE) {
     const Symbol& source = typeSource != nullptr ? *typeSource : symbol;
     int type = source.isPointer ? int(DT_LONG) : int(source.dataType);
     opcode = uint8_t(opcode | (type & TYPE_MASKS[opcode >> 6]));

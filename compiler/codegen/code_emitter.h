@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/image.h"
 #include "common/instruction.h"
 #include "compiler/codegen/grow_buffer.h"
 
@@ -38,7 +39,7 @@ class CodeEmitter {
     return Emit(opcode, uint32_t(operandA) | (uint32_t(operandB) << 16), mode);
   }
   // An access to a symbol's storage: operandA its address, operandB the
-  // displacement, its addressing mode. A typed opcode (below 192) gets the
+  // displacement, its addressing mode. A typed opcode (below FIRST_UNTYPED_OPCODE) gets the
   // type bits of typeSource (the symbol when null): DT_LONG for a pointer,
   // else its data type.
   bool EmitAccess(uint8_t opcode, const Symbol& symbol, uint16_t displacement = 0,
@@ -95,7 +96,7 @@ class CodeEmitter {
   GrowBuffer code_;
   GrowBuffer pool_;
   TokenSource* reporter_;
-  uint16_t imageFlags_ = 0x21;
+  uint16_t imageFlags_ = MODULE_FLAGS_BASE;
   uint16_t lastLine_ = 0;
   uint8_t markPending_ = 0;
   uint8_t statementPending_ = 0;

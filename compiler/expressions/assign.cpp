@@ -15,7 +15,6 @@ namespace mirel {
 
 namespace {
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
 bool IsNumericType(int16_t type) { return type >= DT_INTEGER && type <= DT_DOUBLE; }
 
 // What can be stored into: a variable, a member, an array element.
@@ -103,8 +102,8 @@ void StepLoopVariable(Expression* step, Expression* variable) {
     return;
   }
   double magnitude = std::fabs(amount);
-  if ((type == DT_INTEGER && magnitude > 32767.0) ||
-      (type == DT_LONG && magnitude > 2147483647.0)) {
+  if ((type == DT_INTEGER && magnitude > INTEGER_HIGHEST) ||
+      (type == DT_LONG && magnitude > LONG_HIGHEST)) {
     ExpressionDiagnostic(ERR_OVERFLOW);
     magnitude = 1.0;
   }

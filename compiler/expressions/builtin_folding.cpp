@@ -18,10 +18,6 @@ namespace mirel {
 
 namespace {
 
-constexpr double LONG_LIMIT = 2147483647.0;
-
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 bool Named(const ProcedureSymbol& proc, const char* name) {
   return std::strcmp(proc.name, name) == 0;
 }
@@ -29,7 +25,7 @@ bool Named(const ProcedureSymbol& proc, const char* name) {
 // A whole number typed INTEGER or LONG by the table stays exact only inside
 // the LONG range; beyond it the value is kept as a DOUBLE.
 int16_t WholeNumberType(double value, int16_t type) {
-  return std::fabs(value) <= LONG_LIMIT ? type : int16_t(DT_DOUBLE);
+  return std::fabs(value) <= LONG_HIGHEST ? type : int16_t(DT_DOUBLE);
 }
 
 bool SetText(CallNode& call, const char* text, size_t length) {
@@ -161,10 +157,10 @@ bool FoldBuiltinCall(CallNode& call) {
   if (!conversion) return false;
   if (text) ExpressionDiagnostic(ERR_TYPE_MISMATCH);
   if (Named(*proc, "CINT")) {
-    call.value = double(int16_t(RoundConstant(value, -32768.0, 32767.0)));
+    call.value = double(int16_t(RoundConstant(value, INTEGER_LOWEST, INTEGER_HIGHEST)));
     call.type = DT_INTEGER;
   } else if (Named(*proc, "CLNG")) {
-    call.value = double(int32_t(RoundConstant(value, -LONG_LIMIT, LONG_LIMIT)));
+    call.value = double(int32_t(RoundConstant(value, LONG_LOWEST, LONG_HIGHEST)));
     call.type = DT_LONG;
   } else if (Named(*proc, "INT")) {
     call.value = std::floor(value);

@@ -1,13 +1,12 @@
 // Procedure symbols made from the entries of BuiltinTable and of the host
 // command table.
 #include <cstdio>
-#include <cstring>
 
 #include "common/datatype.h"
-#include "compiler/symbols/symbol.h"
-#include "compiler/symbols/symbol_table.h"
 #include "compiler/expressions/builtin_table.h"
 #include "compiler/expressions/call_compiler.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 #include "compiler/vocabulary/builtin_lookup.h"
 #include "compiler/vocabulary/proc_entry.h"
 
@@ -15,15 +14,19 @@ namespace mirel {
 
 namespace {
 
-constexpr char SCALAR_LETTERS[] = "ILSDCF";
 constexpr uint16_t DECLARED_SIZES[] = {2, 4, 4, 8, 4, 4};
+
+// The scalar type (DT_INTEGER .. DT_FIXSTRING) a parameter letter names, or -1.
+int ScalarType(char letter) {
+  for (int type = DT_INTEGER; type <= DT_FIXSTRING; ++type)
+    if (TYPE_LETTERS[type] == letter) return type;
+  return -1;
+}
 
 Symbol* MakeParameter(SymbolTable* locals, const char* name, char letter) {
   if (letter == 'A') return ArraySymbol::Create(locals, name, DT_REFERENCE);
-  const char* scalar = std::strchr(SCALAR_LETTERS, letter);
-  if (scalar == nullptr || letter == '\0')
-    return RecordSymbol::CreateVariable(locals, name, nullptr, 4);
-  int type = int(scalar - SCALAR_LETTERS);
+  int type = ScalarType(letter);
+  if (type < 0) return RecordSymbol::CreateVariable(locals, name, nullptr, 4);
   return Symbol::CreateVariable(locals, name, int16_t(type), DECLARED_SIZES[type]);
 }
 

@@ -42,8 +42,6 @@ struct PreparedArgument {
   Symbol* temporary = nullptr;     // PLAN_TEMPORARY
 };
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 // Types the machine pushes: SINGLE values are DOUBLEs.
 int16_t PushedType(int16_t type) { return type == DT_SINGLE ? int16_t(DT_DOUBLE) : type; }
 

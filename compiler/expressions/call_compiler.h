@@ -45,7 +45,7 @@ void CompileCall(CallNode& call, CallUse use = CallUse::Statement);
 bool FoldBuiltinCall(CallNode& call);
 
 // Checks argument i (0-based) against parameter i + 1 and reports a
-// mismatch; a numeric constant takes the parameter's type (6 when it does
+// mismatch; a numeric constant takes the parameter's type (ERR_OVERFLOW when it does
 // not fit). False when the argument does not fit the parameter.
 bool CheckArgument(CallNode& call, uint16_t i);
 

@@ -15,14 +15,9 @@ namespace mirel {
 
 namespace {
 
-constexpr double LONG_LIMIT = 2147483647.0;
-constexpr int MAX_STRING = 0x7FFF;  // the longest run-time string
-
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 // The operands of \, MOD and the bit operations must be 32-bit integers.
 bool InIntegerRange(double a, double b) {
-  if (std::fabs(a) <= LONG_LIMIT && std::fabs(b) <= LONG_LIMIT) return true;
+  if (std::fabs(a) <= LONG_HIGHEST && std::fabs(b) <= LONG_HIGHEST) return true;
   ExpressionDiagnostic(ERR_OVERFLOW);
   return false;
 }
@@ -94,7 +89,7 @@ bool HoldsNumber(uint16_t relation, double a, double b) {
 // Concatenation, cut at the longest run-time string as the machine cuts it.
 bool Concatenate(ExprNode* a, const ExprNode* b) {
   size_t la = a->text ? std::strlen(a->text) : 0, lb = b->text ? std::strlen(b->text) : 0;
-  if (la + lb > size_t(MAX_STRING)) lb = la >= size_t(MAX_STRING) ? 0 : MAX_STRING - la;
+  if (la + lb > MAX_STRING_LENGTH) lb = la >= MAX_STRING_LENGTH ? 0 : MAX_STRING_LENGTH - la;
   char* joined = static_cast<char*>(std::malloc(la + lb + 1));
   if (joined == nullptr) {
     ExpressionDiagnostic(ERR_OUT_OF_MEMORY);
@@ -113,9 +108,9 @@ bool Concatenate(ExprNode* a, const ExprNode* b) {
 void KeepOrWiden(ExprNode* constant) {
   double v = constant->value;
   bool whole = v == std::trunc(v);
-  if (constant->type == DT_INTEGER && !(whole && v >= -32768.0 && v <= 32767.0)) {
-    constant->type = whole && std::fabs(v) <= LONG_LIMIT ? DT_LONG : DT_DOUBLE;
-  } else if (constant->type == DT_LONG && !(whole && std::fabs(v) <= LONG_LIMIT)) {
+  if (constant->type == DT_INTEGER && !(whole && v >= INTEGER_LOWEST && v <= INTEGER_HIGHEST)) {
+    constant->type = whole && std::fabs(v) <= LONG_HIGHEST ? DT_LONG : DT_DOUBLE;
+  } else if (constant->type == DT_LONG && !(whole && std::fabs(v) <= LONG_HIGHEST)) {
     constant->type = DT_DOUBLE;
   }
 }
@@ -179,7 +174,7 @@ bool OperatorNode::Fold() {
       int64_t i = roundToInt32(x), j = roundToInt32(y);
       if (j == 0) {
         ExpressionDiagnostic(ERR_DIVISION_BY_ZERO);
-        r = LONG_LIMIT;
+        r = LONG_HIGHEST;
       } else {
         r = double(op == TK_IDIV ? i / j : i % j);
       }

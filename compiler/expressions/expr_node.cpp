@@ -29,8 +29,8 @@ Node* Allocate() {
 int16_t SmallestType(double value) {
   double magnitude = std::fabs(value);
   if (value != std::trunc(value)) return DT_DOUBLE;
-  if (magnitude <= 32767.0) return DT_INTEGER;
-  if (magnitude <= 2147483647.0) return DT_LONG;
+  if (magnitude <= INTEGER_HIGHEST) return DT_INTEGER;
+  if (magnitude <= LONG_HIGHEST) return DT_LONG;
   return DT_DOUBLE;
 }
 
@@ -179,9 +179,9 @@ void NarrowConstant(ExprNode* node) {
   double v = node->value;
   if (v != std::trunc(v)) {
     node->type = DT_DOUBLE;
-  } else if (v >= -32768.0 && v <= 32767.0) {
+  } else if (v >= INTEGER_LOWEST && v <= INTEGER_HIGHEST) {
     node->type = DT_INTEGER;
-  } else if (v >= -2147483647.0 && v <= 2147483647.0) {
+  } else if (v >= LONG_LOWEST && v <= LONG_HIGHEST) {
     node->type = DT_LONG;
   }
 }

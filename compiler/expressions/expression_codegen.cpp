@@ -18,12 +18,10 @@ namespace mirel {
 
 namespace {
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 // The opcode with the type variant of `type` in its low bits; untyped
-// opcodes (192 and above) stay as they are.
+// opcodes (FIRST_UNTYPED_OPCODE and above) stay as they are.
 uint8_t Typed(int opcode, int16_t type) {
-  if (opcode >= 192) return uint8_t(opcode);
+  if (opcode >= FIRST_UNTYPED_OPCODE) return uint8_t(opcode);
   return uint8_t(opcode | (type & TYPE_MASKS[opcode >> 6]));
 }
 
@@ -37,7 +35,9 @@ void EmitFixedLength(uint16_t length) { codeEmitter->Emit(OP_SETFIXLEN, length, 
 
 // Opcodes that take an operand's address, and the untyped ones, may name a
 // whole record; any other operation needs a value.
-bool NeedsValue(int opcode) { return opcode < 192 && !(opcode >= OP_PUSHADDR && opcode < OP_EQ); }
+bool NeedsValue(int opcode) {
+  return opcode < FIRST_UNTYPED_OPCODE && !(opcode >= OP_PUSHADDR && opcode < OP_EQ);
+}
 
 // A record that is neither a pointer nor a by-reference parameter cannot be
 // loaded, stored or pushed as a value.
@@ -199,9 +199,9 @@ void ArrayElementNode::Generate() {
     }
     if (subscript->IsConstant()) {
       double index = subscript->value;
-      if (index < -32768.0 || index > 32767.0) {
+      if (index < INTEGER_LOWEST || index > INTEGER_HIGHEST) {
         ExpressionDiagnostic(ERR_BAD_INDEX);
-        index = 32767.0;
+        index = INTEGER_HIGHEST;
       }
       codeEmitter->EmitNumber(OP_INDEX, DT_INTEGER, index);
     } else if (subscript->IsPlainVariable()) {

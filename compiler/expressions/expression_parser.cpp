@@ -76,8 +76,6 @@ void CopyName(char* to, const char* from) {
   to[n] = 0;
 }
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 // A record variable or member, or an array of records: `.` may follow it.
 bool IsRecord(const Symbol* symbol) {
   if (symbol == nullptr) return false;

@@ -11,8 +11,6 @@ namespace mirel {
 
 namespace {
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 // Types that no operator takes: a record (or object), and the missing value
 // of a procedure without result.
 bool IsUnusable(int16_t type) { return type == DT_POINTER || type == DT_VOID; }

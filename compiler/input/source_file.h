@@ -9,13 +9,13 @@
 
 namespace mirel {
 
-// Longest file name kept (a Linux path); longer names are refused with 53.
+// Longest file name kept (a Linux path); longer names are refused with ERR_FILE_NOT_FOUND.
 constexpr int SOURCE_NAME_CAPACITY = 4095;
 // Includes nest at most this deep, so that a file that includes itself ends
-// with 53 instead of exhausting the process.
+// with ERR_FILE_NOT_FOUND instead of exhausting the process.
 constexpr int MAX_INCLUDE_DEPTH = 64;
 // Bytes read from one source file at most, as for a file read whole: the
-// rest is not read and 1052 is reported, so a file without end (a device,
+// rest is not read and ERR_PROGRAM_TOO_BIG is reported, so a file without end (a device,
 // a pipe) cannot exhaust the process.
 constexpr uint32_t SOURCE_FILE_LIMIT = 65000;
 // Raw bytes of one line kept before conversion (a UTF-8 character takes up
@@ -48,7 +48,7 @@ SourceFile* OpenSourceFile(const char* name, const char* openName, const char* t
 void CloseSourceFile(SourceFile* file);
 
 // Reads the next line into state.line and positions the file at its start;
-// false at the end of the source. Over-long lines are cut with pending 2000.
+// false at the end of the source. Over-long lines are cut with pending WARN_LINE_TOO_LONG.
 bool ReadSourceLine(SourceFile& file, ScanState& state);
 
 // Writes the listing header of a source that is opened or resumed.

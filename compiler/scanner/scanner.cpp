@@ -325,16 +325,16 @@ const char* Scanner::ScanNumber(SourceFile* file, const char* p) {
   if (overflow) state_.pendingDiagnostic = ERR_OVERFLOW;
   switch (*p) {
     case '%':
-      if (value < -32768.0 || value > 32767.0) {
-        value = value < 0 ? -32768.0 : 32767.0;
+      if (value < INTEGER_LOWEST || value > INTEGER_HIGHEST) {
+        value = value < 0 ? INTEGER_LOWEST : INTEGER_HIGHEST;
         state_.pendingDiagnostic = ERR_OVERFLOW;
       }
       value = std::trunc(value);
       ++p;
       break;
     case '&':
-      if (value < -2147483647.0 || value > 2147483647.0) {
-        value = value < 0 ? -2147483647.0 : 2147483647.0;
+      if (value < LONG_LOWEST || value > LONG_HIGHEST) {
+        value = value < 0 ? LONG_LOWEST : LONG_HIGHEST;
         state_.pendingDiagnostic = ERR_OVERFLOW;
       }
       value = std::trunc(value);

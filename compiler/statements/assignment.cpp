@@ -16,7 +16,7 @@ void CompileLet(StatementParser* parser) {
   uint16_t symbolsBefore = currentScope->count;
   Expression* target = NewExpression();
   if (target == nullptr) return;
-  parser->expressions[9] = target;
+  parser->expressions[HELD_EXPRESSION_SLOT] = target;
   int16_t warningLevel = compileJob.warningLevel;
   compileJob.warningLevel = 1;
   ParseExpression(target, true, true);
@@ -64,7 +64,7 @@ void CompileLet(StatementParser* parser) {
   // Only a symbol this statement created goes again: older ones may be in
   // use elsewhere (a FOR variable around this statement).
   if (symbol->table == currentScope && symbol->index > symbolsBefore) {
-    parser->expressions[9] = nullptr;
+    parser->expressions[HELD_EXPRESSION_SLOT] = nullptr;
     DestroyExpression(target);
     delete symbol;
   }

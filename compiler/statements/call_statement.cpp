@@ -16,7 +16,7 @@ namespace mirel {
 void CompileCallStatement(StatementParser* parser) {
   Expression* call = NewExpression();
   if (call == nullptr) return;
-  parser->expressions[9] = call;
+  parser->expressions[HELD_EXPRESSION_SLOT] = call;
   ParseExpression(call, true, true);
   NextStatementToken(parser);
   if (!call->ok || call->root == nullptr) {

@@ -17,14 +17,12 @@
 namespace mirel {
 namespace {
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 // A numeric constant as a value of `type` (0, 1 or 3): INTEGER and LONG
 // take the range and the truncation of a store into such a variable.
 bool ConvertNumber(double& value, int16_t type, StatementParser* parser) {
-  double limit = type == DT_INTEGER ? 32767.0 : type == DT_LONG ? 2147483647.0 : 0.0;
+  double limit = type == DT_INTEGER ? INTEGER_HIGHEST : type == DT_LONG ? LONG_HIGHEST : 0.0;
   if (limit == 0.0) return true;
-  double low = type == DT_INTEGER ? -32768.0 : -limit;
+  double low = type == DT_INTEGER ? INTEGER_LOWEST : -limit;
   if (!(value >= low && value <= limit)) {
     StatementError(ERR_OVERFLOW, nullptr, parser);
     return false;

@@ -6,6 +6,7 @@
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/expressions/operator_table.h"
 #include "compiler/input/token_source.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
@@ -13,29 +14,14 @@
 namespace mirel {
 namespace {
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
-// The relation of the operator after IS; -1 for a token that is none.
+// The relation of the comparison after IS; -1 for a token that is none.
 int IsRelation(uint16_t code) {
-  switch (code) {
-    case TK_EQ:
-      return CASE_EQ;
-    case TK_NE:
-      return CASE_NE;
-    case TK_GE:
-      return CASE_GE;
-    case TK_LE:
-      return CASE_LE;
-    case TK_GT:
-      return CASE_GT;
-    case TK_LT:
-      return CASE_LT;
-    default:
-      return -1;
-  }
+  if (!IsComparison(code)) return -1;
+  return caseRelationOf(FindOperator(code)->baseOpcode);
 }
 
-// One expression of a CASE item into the accumulator; 13 when it is not of
+// One expression of a CASE item into the accumulator; ERR_TYPE_MISMATCH when
+// it is not of
 // the selector's kind (string or number).
 void GenerateCaseValue(StatementParser* parser, bool stringSelector) {
   Expression* value = NewExpression();

@@ -21,8 +21,6 @@
 namespace mirel {
 namespace {
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 // One item; parser->token is its first token. False ends the list.
 bool CompileDataItem(StatementParser* parser) {
   bool negative = false;

@@ -50,8 +50,6 @@ uint16_t DefaultSize(int16_t type) {
   }
 }
 
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
-
 // A bound: a constant is kept as its value, anything else as the expression.
 // False after an error.
 bool ReadBound(Expression*& expression, uint8_t& isConstant, int16_t& value,

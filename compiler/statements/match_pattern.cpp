@@ -49,7 +49,7 @@ bool MatchPattern(const uint16_t* pattern, StatementParser* parser) {
   for (const uint16_t* e = pattern; *e != 0; ++e) {
     uint16_t element = *e;
     if (element >= TK_PAT_VARIABLE && element <= TK_PAT_NUMERIC_CONST) {
-      if (expressionSlot < 10) {
+      if (expressionSlot < STATEMENT_SLOTS) {
         if (!MatchExpression(element, parser, expressionSlot)) ok = false;
         ++expressionSlot;
       } else {
@@ -64,7 +64,7 @@ bool MatchPattern(const uint16_t* pattern, StatementParser* parser) {
         ended = true;
       }
       if (matched && element == TK_NAME) {
-        if (nameSlot < 10) {
+        if (nameSlot < STATEMENT_SLOTS) {
           std::free(parser->names[nameSlot]);
           parser->names[nameSlot] = strdup(tokenSource->TokenText());
           if (parser->names[nameSlot] == nullptr) {

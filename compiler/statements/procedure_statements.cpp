@@ -17,6 +17,7 @@
 
 #include "common/datatype.h"
 #include "common/error_codes.h"
+#include "common/image.h"
 #include "common/instruction.h"
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
@@ -35,10 +36,6 @@ namespace mirel {
 namespace {
 
 constexpr int MAX_PARAMETERS = 59;
-// Bytes of the frame record between the frame pointer and the parameters.
-constexpr uint16_t FRAME_RECORD_BYTES = 10;
-
-bool IsStringType(int16_t type) { return type == DT_STRING || type == DT_FIXSTRING; }
 
 bool StartsWithFn(const char* name) { return name[0] == 'F' && name[1] == 'N'; }
 
@@ -84,7 +81,7 @@ void AssignParameterOffsets(ProcedureSymbol& proc) {
     if (parameter == nullptr) continue;
     if (parameter->byVal) {
       parameter->mode = STORAGE_FRAME;
-      parameter->address = uint16_t(FRAME_RECORD_BYTES + offset);
+      parameter->address = uint16_t(FRAME_RECORD_SIZE + offset);
       offset = uint16_t(offset + StackSpace(int16_t(parameter->size)));
     } else {
       parameter->mode = STORAGE_BYREF;
@@ -485,7 +482,7 @@ void CompileProcedure(StatementParser* parser) {
   if (singleLine) {
     Expression* value = NewExpression();
     if (value != nullptr) {
-      parser->expressions[9] = value;
+      parser->expressions[HELD_EXPRESSION_SLOT] = value;
       ParseExpression(value);
       if (value->ok && IsStringType(ExprType(value)) != IsStringType(proc->dataType)) {
         StatementError(ERR_TYPE_MISMATCH, nullptr, parser);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/image.h"
 #include "common/instruction.h"
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
@@ -104,7 +105,7 @@ StatementParser::~StatementParser() {
 }
 
 void FreeStatementSlots(StatementParser* parser) {
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < STATEMENT_SLOTS; ++i) {
     if (parser->expressions[i] != nullptr) DestroyExpression(parser->expressions[i]);
     parser->expressions[i] = nullptr;
     std::free(parser->names[i]);
@@ -233,7 +234,7 @@ bool ExpectComma(StatementParser* parser) {
 }
 
 void FinishMainProgram(StatementParser* parser) {
-  if (parser->codeSeen) codeEmitter->AddImageFlags(0x100);
+  if (parser->codeSeen) codeEmitter->AddImageFlags(MODULE_HAS_MAIN);
   ResolveChainHere(endStatementChain);
   endStatementChain = 0;
   codeEmitter->BeginStatement();

@@ -8,6 +8,12 @@ namespace mirel {
 class Expression;
 class Symbol;
 
+// Expressions and names one statement's MatchPattern can hold. The last
+// expression slot keeps the target of an assignment or call statement, so
+// that an error path frees it with the other slots.
+constexpr int STATEMENT_SLOTS = 10;
+constexpr int HELD_EXPRESSION_SLOT = STATEMENT_SLOTS - 1;
+
 class StatementParser {
  public:
   // All fields zero except parent and terminator; the procedure-body
@@ -24,8 +30,8 @@ class StatementParser {
   uint16_t token;       // the current token code
   uint8_t statementError;
   uint8_t skipTrailingCheck;
-  Expression* expressions[10];
-  char* names[10];
+  Expression* expressions[STATEMENT_SLOTS];
+  char* names[STATEMENT_SLOTS];
   uint16_t exitChain;  // jumps emitted by EXIT in this block
   uint8_t codeSeen;
   uint8_t inProcedure;

@@ -13,7 +13,8 @@
 namespace mirel {
 namespace {
 
-// Statements whose compilers come with later work: 73 with the keyword.
+// Statements whose compilers come with later work: ERR_NOT_IMPLEMENTED with
+// the keyword.
 void NotImplemented(StatementParser* parser) {
   StatementErrorAt(ERR_NOT_IMPLEMENTED, parser->token, parser);
 }
@@ -32,76 +33,85 @@ void NotAStatement(StatementParser* parser) {
   StatementErrorAt(ERR_BAD_SYMBOL, parser->token, parser);
 }
 
-constexpr StatementEntry Entry(StatementCompiler compile, int executable, int main, int proc) {
-  return {compile, uint8_t(executable), uint8_t(main), uint8_t(proc)};
-}
+constexpr uint8_t SF_EVERYWHERE = SF_MAIN | SF_PROCEDURE;
 
-const StatementEntry kStatements[LAST_STATEMENT_TOKEN - FIRST_STATEMENT_TOKEN + 1] = {
-    Entry(CompileAllocate, 1, 1, 1),           // 129 ALLOCATE
-    Entry(CompileCallStatement, 1, 1, 1),      // 130 CALL
-    Entry(NotImplemented, 1, 1, 1),            // 131 CLOSE
-    Entry(CompileCommon, 0, 1, 0),             // 132 COMMON
-    Entry(CompileConst, 0, 1, 1),              // 133 CONST
-    Entry(CompileData, 0, 1, 1),               // 134 DATA
-    Entry(CompileDeclare, 0, 1, 0),            // 135 DECLARE
-    Entry(CompileProcedure, 0, 1, 0),          // 136 DEF
-    Entry(CompileDefType, 0, 1, 0),            // 137 DEFINT
-    Entry(CompileDefType, 0, 1, 0),            // 138 DEFLNG
-    Entry(CompileDefType, 0, 1, 0),            // 139 DEFSNG
-    Entry(CompileDefType, 0, 1, 0),            // 140 DEFDBL
-    Entry(CompileDefType, 0, 1, 0),            // 141 DEFSTR
-    Entry(CompileDim, 1, 1, 1),                // 142 DIM
-    Entry(CompileDo, 1, 1, 1),                 // 143 DO
-    Entry(BlockKeywordOutsideBlock, 1, 1, 1),  // 144 LOOP
-    Entry(BlockKeywordOutsideBlock, 1, 1, 1),  // 145 UNTIL
-    Entry(CompileEnd, 1, 1, 1),                // 146 END
-    Entry(CompileExit, 1, 1, 1),               // 147 EXIT
-    Entry(CompileFor, 1, 1, 1),                // 148 FOR
-    Entry(NotAStatement, 1, 1, 1),             // 149 TO
-    Entry(NotAStatement, 1, 1, 1),             // 150 STEP
-    Entry(BlockKeywordOutsideBlock, 1, 1, 1),  // 151 NEXT
-    Entry(CompileProcedure, 1, 1, 0),          // 152 FUNCTION
-    Entry(CompileGosub, 1, 1, 1),              // 153 GOSUB
-    Entry(CompileGoto, 1, 1, 1),               // 154 GOTO
-    Entry(CompileIf, 1, 1, 1),                 // 155 IF
-    Entry(NotAStatement, 1, 1, 1),             // 156 THEN
-    Entry(CompileElseIfWithoutIf, 1, 1, 1),    // 157 ELSEIF
-    Entry(NotImplemented, 1, 1, 1),            // 158 INPUT
-    Entry(CompileLet, 1, 1, 1),                // 159 LET
-    Entry(NotAStatement, 1, 1, 1),             // 160 LINE
-    Entry(NotImplemented, 1, 1, 1),            // 161 LINE INPUT
-    Entry(CompileLprint, 1, 1, 1),             // 162 LPRINT
-    Entry(NotImplemented, 1, 1, 1),            // 163 NAME
-    Entry(CompileOn, 1, 1, 1),                 // 164 ON
-    Entry(CompileOption, 0, 1, 0),             // 165 OPTION
-    Entry(NotAStatement, 1, 1, 1),             // 166 BASE
-    Entry(CompilePrint, 1, 1, 1),              // 167 PRINT
-    Entry(CompileRead, 1, 1, 1),               // 168 READ
-    Entry(CompileRedim, 1, 1, 1),              // 169 REDIM
-    Entry(CompileRestore, 1, 1, 1),            // 170 RESTORE
-    Entry(CompileResume, 1, 1, 1),             // 171 RESUME
-    Entry(CompileReturn, 1, 1, 1),             // 172 RETURN
-    Entry(CompileSelect, 1, 1, 1),             // 173 SELECT
-    Entry(NotAStatement, 1, 1, 1),             // 174 CASE
-    Entry(CompileShared, 0, 0, 1),             // 175 SHARED
-    Entry(CompileStatic, 0, 0, 1),             // 176 STATIC
-    Entry(CompileEnd, 1, 1, 1),                // 177 STOP, SYSTEM
-    Entry(CompileProcedure, 1, 1, 0),          // 178 SUB
-    Entry(NotImplemented, 1, 1, 1),            // 179 SWAP
-    Entry(CompileTimerSwitch, 1, 1, 1),        // 180 TIMER
-    Entry(NotImplemented, 0, 1, 0),            // 181 CLASS
-    Entry(CompileType, 0, 1, 0),               // 182 TYPE
-    Entry(CompileWhile, 1, 1, 1),              // 183 WHILE
-    Entry(BlockKeywordOutsideBlock, 1, 1, 1),  // 184 WEND
-    Entry(CompileWrite, 1, 1, 1),              // 185 WRITE
-    Entry(CompileErase, 1, 1, 1),              // 186 ERASE
-    Entry(NotAStatement, 1, 1, 1),             // 187 USING
+constexpr StatementEntry STATEMENTS[] = {
+    {TK_ALLOCATE, CompileAllocate, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_CALL, CompileCallStatement, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_CLOSE, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_COMMON, CompileCommon, SF_MAIN},
+    {TK_CONST, CompileConst, SF_EVERYWHERE},
+    {TK_DATA, CompileData, SF_EVERYWHERE},
+    {TK_DECLARE, CompileDeclare, SF_MAIN},
+    {TK_DEF, CompileProcedure, SF_MAIN},
+    {TK_DEFINT, CompileDefType, SF_MAIN},
+    {TK_DEFLNG, CompileDefType, SF_MAIN},
+    {TK_DEFSNG, CompileDefType, SF_MAIN},
+    {TK_DEFDBL, CompileDefType, SF_MAIN},
+    {TK_DEFSTR, CompileDefType, SF_MAIN},
+    {TK_DIM, CompileDim, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_DO, CompileDo, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_LOOP, BlockKeywordOutsideBlock, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_UNTIL, BlockKeywordOutsideBlock, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_END, CompileEnd, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_EXIT, CompileExit, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_FOR, CompileFor, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_TO, NotAStatement, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_STEP, NotAStatement, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_NEXT, BlockKeywordOutsideBlock, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_FUNCTION, CompileProcedure, SF_EXECUTABLE | SF_MAIN},
+    {TK_GOSUB, CompileGosub, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_GOTO, CompileGoto, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_IF, CompileIf, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_THEN, NotAStatement, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_ELSEIF, CompileElseIfWithoutIf, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_INPUT, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_LET, CompileLet, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_LINE, NotAStatement, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_LINE_INPUT, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_LPRINT, CompileLprint, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_NAME_KW, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_ON, CompileOn, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_OPTION, CompileOption, SF_MAIN},
+    {TK_BASE, NotAStatement, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_PRINT, CompilePrint, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_READ, CompileRead, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_REDIM, CompileRedim, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_RESTORE, CompileRestore, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_RESUME, CompileResume, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_RETURN, CompileReturn, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_SELECT, CompileSelect, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_CASE, NotAStatement, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_SHARED, CompileShared, SF_PROCEDURE},
+    {TK_STATIC, CompileStatic, SF_PROCEDURE},
+    {TK_STOP, CompileEnd, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_SUB, CompileProcedure, SF_EXECUTABLE | SF_MAIN},
+    {TK_SWAP, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_TIMER, CompileTimerSwitch, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_CLASS, NotImplemented, SF_MAIN},
+    {TK_TYPE, CompileType, SF_MAIN},
+    {TK_WHILE, CompileWhile, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_WEND, BlockKeywordOutsideBlock, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_WRITE, CompileWrite, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_ERASE, CompileErase, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_USING, NotAStatement, SF_EXECUTABLE | SF_EVERYWHERE},
 };
+
+// StatementEntryFor indexes the table by token: one entry per statement
+// keyword, in token order.
+constexpr bool InTokenOrder() {
+  constexpr unsigned count = sizeof STATEMENTS / sizeof STATEMENTS[0];
+  for (unsigned i = 0; i < count; ++i) {
+    if (STATEMENTS[i].token != FIRST_STATEMENT_TOKEN + i) return false;
+  }
+  return count == LAST_STATEMENT_TOKEN - FIRST_STATEMENT_TOKEN + 1;
+}
+static_assert(InTokenOrder());
 
 }  // namespace
 
 const StatementEntry& StatementEntryFor(uint16_t code) {
-  return kStatements[code - FIRST_STATEMENT_TOKEN];
+  return STATEMENTS[code - FIRST_STATEMENT_TOKEN];
 }
 
 }  // namespace mirel

@@ -24,7 +24,7 @@ class SymbolTable {
  public:
   // The most slots a table can hold: slot numbers are 16-bit. A program
   // with that many names could not fit its 64 KB image anyway, so the table
-  // reports 1052 beyond it.
+  // reports ERR_PROGRAM_TOO_BIG beyond it.
   static constexpr uint16_t MAX_SLOTS = 65534;
 
   // Null when memory ran out. Growth: slots added per growth step.

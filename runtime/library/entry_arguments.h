@@ -13,7 +13,7 @@ namespace mirel::library {
 
 corekit::FarPtr argumentAddress(const unsigned char* arguments, int index);
 
-// I, L and D arguments. False after raising 101 for an unreadable address;
+// I, L and D arguments. False after raising ERR_BAD_POINTER for an unreadable address;
 // `value` is left as it is when the argument was omitted.
 bool argumentInt(const unsigned char* arguments, int index, int16_t& value);
 bool argumentLong(const unsigned char* arguments, int index, int32_t& value);

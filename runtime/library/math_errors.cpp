@@ -26,7 +26,7 @@ int16_t mathErrorCode(MathErrorKind kind, const char* function, double x, double
       value = DBL_MAX;
       return ERR_OVERFLOW;
     default:
-      return 0;
+      return ERR_NONE;
   }
 }
 

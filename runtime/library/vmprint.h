@@ -68,7 +68,7 @@ class VMPRINT {
   void INPUTEND(bool ok);
 
   // The statement protocol on a machine's current printer. BEGINSTATEMENT
-  // returns the statement's printer, or null after raising 991.
+  // returns the statement's printer, or null after raising ERR_OUT_OF_MEMORY.
   static VMPRINT* BEGINSTATEMENT(VM& vm, std::string_view format, short channel);
   static void ENDSTATEMENT(VM& vm, char* buffer, short size);
   // Ends every open statement, innermost first, its gathered text as a line

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/datatype.h"
 #include "platform/far_memory.h"
 
 #pragma pack(push, 1)
@@ -17,7 +18,7 @@ struct MRSTRING {
   uint16_t info;         // bits 0..14 length, bit 15 owned
 
   static constexpr uint16_t OWNED = 0x8000;
-  static constexpr uint16_t MAXLEN = 0x7FFF;
+  static constexpr uint16_t MAXLEN = mirel::MAX_STRING_LENGTH;
 
   // Release, then borrow text: length 0 means up to the NUL. A text inside
   // the block this string owns is copied instead, since that block goes.

@@ -20,18 +20,6 @@ VMDATA* imageFromHandle(uint16_t handle);
 // text is copied), 5 an MRSTRING taken over; other types leave it alone.
 void accTakeResult(VM& m, int16_t resultType, const unsigned char* result);
 
-// The 10-byte frame record VM::FRAME pushes and RET pops.
-#pragma pack(push, 1)
-struct FrameRecord {
-  uint16_t image;        // handle of the caller's image
-  uint16_t statementSp;  // the caller's statementSp
-  uint16_t fp;           // the caller's frame pointer
-  uint16_t returnPc;     // code address after the call; 0: back to the host
-  uint16_t pb;           // the caller's parameter base
-};
-#pragma pack(pop)
-static_assert(sizeof(FrameRecord) == 10);
-
 // Native address of n bytes of the current memory operand, or null after
 // raising the error for a bad operand.
 unsigned char* operandBytes(uint32_t n);
@@ -84,15 +72,15 @@ inline int32_t operandInt32() {
 // CASE relations 0..5: of a three-way comparison result, and of two numbers.
 inline bool relationHolds(int relation, int c) {
   switch (relation) {
-    case 0:
+    case CASE_EQ:
       return c == 0;
-    case 1:
+    case CASE_NE:
       return c != 0;
-    case 2:
+    case CASE_LE:
       return c <= 0;
-    case 3:
+    case CASE_GE:
       return c >= 0;
-    case 4:
+    case CASE_LT:
       return c < 0;
     default:
       return c > 0;
@@ -100,22 +88,23 @@ inline bool relationHolds(int relation, int c) {
 }
 inline bool relationHolds(int relation, double a, double b) {
   switch (relation) {
-    case 0:
+    case CASE_EQ:
       return a == b;
-    case 1:
+    case CASE_NE:
       return a != b;
-    case 2:
+    case CASE_LE:
       return a <= b;
-    case 3:
+    case CASE_GE:
       return a >= b;
-    case 4:
+    case CASE_LT:
       return a < b;
     default:
       return a > b;
   }
 }
 
-// Every handler, by family; the tables in optable.cpp list them.
+// Every handler, by family; the opcode list in common/opcodes.h names the
+// handler of each opcode and optable.cpp builds the tables from it.
 void opPow();
 void opMul();
 void opDiv();

@@ -33,7 +33,7 @@ void opDiv() {
   double divisor = operandNumber();
   if (divisor == 0.0) {
     NERROR = ERR_DIVISION_BY_ZERO;
-    CPU->acc.number = TOP == DT_INTEGER ? 32767.0 : TOP == DT_LONG ? 2147483647.0 : DBL_MAX;
+    CPU->acc.number = TOP == DT_INTEGER ? INTEGER_HIGHEST : TOP == DT_LONG ? LONG_HIGHEST : DBL_MAX;
     return;
   }
   CPU->acc.number /= divisor;
@@ -55,7 +55,7 @@ static bool integerOperands(int64_t& a, int64_t& b) {
   }
   if (b != 0) return true;
   NERROR = ERR_DIVISION_BY_ZERO;
-  CPU->acc.number = TOP == DT_INTEGER ? 32767.0 : 2147483647.0;
+  CPU->acc.number = TOP == DT_INTEGER ? INTEGER_HIGHEST : LONG_HIGHEST;
   return false;
 }
 
@@ -111,12 +111,12 @@ void opFix() { CPU->acc.number = std::trunc(CPU->acc.number); }
 
 void opRound() {
   double v = CPU->acc.number;
-  if (v > 2147483647.0) {
+  if (v > LONG_HIGHEST) {
     NERROR = ERR_OVERFLOW;
-    v = 2147483647.0;
-  } else if (v < -2147483647.0) {
+    v = LONG_HIGHEST;
+  } else if (v < LONG_LOWEST) {
     NERROR = ERR_OVERFLOW;
-    v = -2147483647.0;
+    v = LONG_LOWEST;
   }
   CPU->acc.number = double(truncToInt32(v > 0 ? v + 0.5 : v - 0.5));
 }

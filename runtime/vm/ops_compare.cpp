@@ -38,11 +38,11 @@ static void compare() {
   m->accType = DT_DOUBLE;
 }
 
-void opEq() { compare<0>(); }
-void opNe() { compare<1>(); }
-void opLe() { compare<2>(); }
-void opGe() { compare<3>(); }
-void opLt() { compare<4>(); }
-void opGt() { compare<5>(); }
+void opEq() { compare<CASE_EQ>(); }
+void opNe() { compare<CASE_NE>(); }
+void opLe() { compare<CASE_LE>(); }
+void opGe() { compare<CASE_GE>(); }
+void opLt() { compare<CASE_LT>(); }
+void opGt() { compare<CASE_GT>(); }
 
 }  // namespace mirel::vm

@@ -40,7 +40,7 @@ void opStore() {
   double v = m->acc.number;
   switch (TOP) {
     case DT_INTEGER:
-      if (v < -32768.0 || v > 32767.0) {
+      if (v < INTEGER_LOWEST || v > INTEGER_HIGHEST) {
         NERROR = ERR_OVERFLOW;
         *POPNDINT = 32767;
       } else {
@@ -48,7 +48,7 @@ void opStore() {
       }
       break;
     case DT_LONG:
-      if (v < -2147483647.0 || v > 2147483647.0) {
+      if (v < LONG_LOWEST || v > LONG_HIGHEST) {
         NERROR = ERR_OVERFLOW;
         *POPNDLNG = 2147483647;
       } else {

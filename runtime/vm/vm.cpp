@@ -363,7 +363,7 @@ inline void execute(VM& m, bool operandReady) {
   if (operandReady && NERROR == 0) {
     CPU = &m;
     const uint8_t opcode = g_instruction.opcode;
-    (opcode < 120 ? OPTABLE1[opcode] : OPTABLE2[opcode - 120])();
+    (opcode < OPTABLE1_SIZE ? OPTABLE1[opcode] : OPTABLE2[opcode - OPTABLE1_SIZE])();
   }
   if (BTOS) {
     BTOS = 0;

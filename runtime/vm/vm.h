@@ -9,6 +9,7 @@
 #include "common/error_codes.h"
 #include "common/image.h"
 #include "common/memory_access.h"
+#include "common/opcodes.h"
 #include "platform/far_memory.h"
 #include "runtime/values/mrstring.h"
 
@@ -49,6 +50,19 @@ union ACCUMULATOR {
   unsigned char bytes[8];
 };
 static_assert(sizeof(ACCUMULATOR) == 8);
+
+// The 10-byte frame record VM::FRAME pushes and RET pops; the host's
+// debugger walks the chain of them.
+#pragma pack(push, 1)
+struct FrameRecord {
+  uint16_t image;        // handle of the caller's image
+  uint16_t statementSp;  // the caller's statementSp
+  uint16_t fp;           // the caller's frame pointer
+  uint16_t returnPc;     // code address after the call; 0: back to the host
+  uint16_t pb;           // the caller's parameter base
+};
+#pragma pack(pop)
+static_assert(sizeof(FrameRecord) == mirel::FRAME_RECORD_SIZE);
 
 using OPHANDLER = void (*)();
 
@@ -178,8 +192,8 @@ extern MRSTRING* POPNDSTR;
 extern corekit::FarPtr POPNDFAR;
 extern uint32_t POPNDSIZE;
 
-extern OPHANDLER OPTABLE1[120];
-extern OPHANDLER OPTABLE2[136];
+extern OPHANDLER OPTABLE1[mirel::OPTABLE1_SIZE];
+extern OPHANDLER OPTABLE2[mirel::OPTABLE2_SIZE];
 
 // The exported load handlers.
 void LD_INT();

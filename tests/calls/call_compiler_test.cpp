@@ -305,7 +305,7 @@ TEST(HostCommandRun, WithoutAHostLinkRaises994WithTheCommandNumber) {
   ASSERT_NE(program, nullptr) << error.code;
   {
     VM machine(nullptr, loadedModuleData(program, 0));
-    EXPECT_EQ(machine.RUN(), 994);
+    EXPECT_EQ(machine.RUN(), ERR_UNKNOWN_LINK);
     EXPECT_STREQ(VM::GETERRTEXT(), "2000");
   }
   unloadProgram(program);

@@ -1,8 +1,7 @@
 #include "tests/calls/call_listing.h"
 
-#include <cstdio>
-
 #include "common/instruction.h"
+#include "common/instruction_format.h"
 #include "common/memory_access.h"
 #include "common/module_view.h"
 #include "common/opcodes.h"
@@ -16,34 +15,12 @@ Lines ListCode(const unsigned char* code, uint16_t codeSize, const unsigned char
   Lines lines;
   for (uint16_t at = 0; at + INSTRUCTION_SIZE <= codeSize; at += INSTRUCTION_SIZE) {
     Instruction in = decodeInstruction(code + at);
-    const OpcodeInfo& info = opcodeInfo(in.opcode);
-    std::string line = info.name ? info.name : "?";
-    int type = operandType(in.opcode);
-    if (info.typed) line += std::string(".") + "ILSDCFRV"[type];
     if (in.opcode == OP_CALL) {
-      lines.push_back(line + " " + callee(at, in.operandA) + " " + std::to_string(in.operandB));
-      continue;
+      lines.push_back(opcodeName(in.opcode) + " " + callee(at, in.operandA) + " " +
+                      std::to_string(in.operandB));
+    } else {
+      lines.push_back(formatInstruction(in, pool, poolSize));
     }
-    uint8_t mode = in.modeByte & MODE_MASK;
-    line += std::string(" ") + ADDRESSING_MODE_NAMES[mode];
-    char value[80] = "";
-    if (mode == AM_IMM) {
-      int32_t number = type == DT_LONG
-                           ? int32_t(uint32_t(in.operandA) | uint32_t(in.operandB) << 16)
-                           : int32_t(int16_t(in.operandA));
-      std::snprintf(value, sizeof value, " %d", int(number));
-    } else if (mode == AM_CONST) {
-      bool text = in.opcode == OP_PUSHSTRPTR || type == DT_STRING || type == DT_FIXSTRING;
-      if (text && uint32_t(in.operandA) + 6 < poolSize) {
-        std::snprintf(value, sizeof value, " \"%s\"",
-                      reinterpret_cast<const char*>(pool + in.operandA + 6));
-      } else if (uint32_t(in.operandA) + 8 <= poolSize) {
-        std::snprintf(value, sizeof value, " %.15g", load<double>(pool + in.operandA));
-      }
-    } else if (mode != AM_ACC && mode != AM_ACCPOP && mode != AM_NONE) {
-      std::snprintf(value, sizeof value, " %d", int(int16_t(in.operandA)));
-    }
-    lines.push_back(line + value);
   }
   return lines;
 }

@@ -40,8 +40,9 @@ TEST(ImageBuildCompile, CompiledImageCarriesItsModuleTokensAndName) {
   ASSERT_NE(image->module, nullptr);
   const MODULEVIEW& view = *image->module;
   ASSERT_TRUE(view.checkStructure());
-  EXPECT_EQ((view.flags() & 0x21), 0x21);
-  EXPECT_EQ(h.imageAttr & 0x80, (view.flags() & 0x100) ? 0x80 : 0);
+  EXPECT_EQ((view.flags() & MODULE_FLAGS_BASE), MODULE_FLAGS_BASE);
+  EXPECT_EQ(h.imageAttr & IMAGE_ATTR_HAS_MAIN,
+            (view.flags() & MODULE_HAS_MAIN) ? IMAGE_ATTR_HAS_MAIN : 0);
   EXPECT_EQ(h.procCount, 0);
   EXPECT_EQ(view.stackSize(), 16384);
   EXPECT_STREQ(image->sourceName, "DEMO.BAS");

@@ -5,12 +5,13 @@
 
 #include "common/image.h"
 #include "common/instruction.h"
+#include "common/instruction_format.h"
 #include "common/memory_access.h"
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
-#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/driver/job_objects.h"
+#include "compiler/symbols/symbol_table.h"
 #include "runtime/values/mrarray.h"
 #include "runtime/vm/vm.h"
 
@@ -134,34 +135,9 @@ std::vector<std::string> ExpressionTest::Listing() const {
   std::vector<std::string> lines;
   const GrowBuffer& code = codeEmitter->Code();
   const GrowBuffer& pool = codeEmitter->Pool();
-  for (uint16_t at = 0; at + INSTRUCTION_SIZE <= code.Length(); at += INSTRUCTION_SIZE) {
-    Instruction in = decodeInstruction(code.Data() + at);
-    const OpcodeInfo& info = opcodeInfo(in.opcode);
-    std::string line = info.name ? info.name : "?";
-    int type = operandType(in.opcode);
-    if (info.typed) line += std::string(".") + "ILSDCFRV"[type];
-    uint8_t mode = in.modeByte & MODE_MASK;
-    line += std::string(" ") + ADDRESSING_MODE_NAMES[mode];
-    char value[64] = "";
-    if (mode == AM_IMM) {
-      long v = type == DT_INTEGER
-                   ? long(int16_t(in.operandA))
-                   : long(int32_t(uint32_t(in.operandA) | uint32_t(in.operandB) << 16));
-      std::snprintf(value, sizeof value, " %ld", v);
-    } else if (mode == AM_CONST) {
-      if (type == DT_STRING || type == DT_FIXSTRING) {
-        std::snprintf(value, sizeof value, " \"%s\"",
-                      reinterpret_cast<const char*>(pool.Data() + in.operandA + 6));
-      } else {
-        std::snprintf(value, sizeof value, " %.17g", load<double>(pool.Data() + in.operandA));
-      }
-    } else if (mode <= AM_COMMON_LAST || mode == AM_OBJECT || mode == AM_BYREF ||
-               mode == AM_FRAME || mode == AM_ELEMENT) {
-      std::snprintf(value, sizeof value, " %u", unsigned(in.operandA));
-      if (in.operandB != 0) std::snprintf(value + std::strlen(value), 16, "+%u", in.operandB);
-    }
-    lines.push_back(line + value);
-  }
+  for (uint16_t at = 0; at + INSTRUCTION_SIZE <= code.Length(); at += INSTRUCTION_SIZE)
+    lines.push_back(
+        formatInstruction(decodeInstruction(code.Data() + at), pool.Data(), pool.Length()));
   return lines;
 }
 

@@ -2,9 +2,9 @@
 // implicit declarations, argument lists, and every parse error with its code.
 #include <string>
 
-#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/scanner/token_codes.h"
+#include "compiler/symbols/symbol_table.h"
 #include "tests/expressions/expression_fixture.h"
 
 namespace mirel::test {
@@ -290,7 +290,7 @@ TEST_F(ParserTest, ArgumentErrorsInvalidateTheWholeExpression) {
   Expression& e = Parse("A + M(1 +)");
   EXPECT_FALSE(e.ok);
   ASSERT_FALSE(reported.empty());
-  EXPECT_EQ(reported.front().code, 1034);
+  EXPECT_EQ(reported.front().code, ERR_BAD_SYMBOL);
 }
 
 // A token source that hands out a fixed sequence of codes (a damaged

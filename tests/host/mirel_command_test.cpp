@@ -184,6 +184,16 @@ TEST(MirelCommand, ProgramFilesThatCannotBeUsedAreRefusedBeforeCompiling) {
   }
 }
 
+TEST(MirelCommand, DisasmListsInstructionsWithTheirOperandsAndCallees) {
+  Scratch scratch;
+  scratch.write("calls.bas", "PRINT LEFT$(\"abc\", 2)\n");
+  Result r = mirel({"disasm", "calls.bas"}, scratch.dir());
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* text :
+       {"PUSHADDR.C CONST \"abc\"", "PUSH.I IMM 2", "A=1     B=8  LEFT#XFFI", "B=0  @PRLN#XV"})
+    EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+}
+
 TEST(MirelCommand, OutputAppearsLineByLineWhileTheProgramRuns) {
   Scratch scratch;
   scratch.write("long.bas",

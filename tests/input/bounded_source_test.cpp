@@ -16,7 +16,7 @@ TEST(BoundedSource, AnIncludeOfAnEndlessDeviceStopsAtTheLimitWith1052) {
   harness.options().warningLevel = 1;
   EXPECT_EQ(harness.compile("' $INCLUDE: '/dev/zero'\nX = 1\n"), nullptr);
   ASSERT_FALSE(harness.diagnostics().empty());
-  EXPECT_EQ(harness.codes().back(), 1052);
+  EXPECT_EQ(harness.codes().back(), ERR_PROGRAM_TOO_BIG);
 }
 
 TEST(BoundedSource, AMainFileOverTheLimitGives1052AndAFileAtTheLimitCompiles) {

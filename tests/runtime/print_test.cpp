@@ -338,7 +338,7 @@ TEST_F(Print, ReleasingTheMachinesPrintersShowsUnfinishedStatements) {
   ASSERT_EQ(sink.boxes.size(), 2u);
   EXPECT_EQ(sink.boxes[0].text, "inner");
   EXPECT_EQ(sink.boxes[1].text, "outer");
-  // Without a printer the entries report 991 instead of crashing.
+  // Without a printer the entries report ERR_OUT_OF_MEMORY instead of crashing.
   call(PRLN);
   EXPECT_EQ(ERRCODE, ERR_OUT_OF_MEMORY);
 }
@@ -375,7 +375,7 @@ TEST_F(Print, ChannelLinesGoToTheirOutput) {
   begin("", PRINTER_CHANNEL);
   item(C("x"));
   call(PRLN);
-  EXPECT_EQ(ERRCODE, 52);
+  EXPECT_EQ(ERRCODE, ERR_BAD_CHANNEL);
 }
 
 TEST_F(Print, StrFormatsLikePrintWithoutTheTrailingBlank) {

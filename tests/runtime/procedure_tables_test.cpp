@@ -161,7 +161,7 @@ TEST_P(ReportsNotImplemented, WithCode73AndNoResult) {
   unsigned char arguments[8] = {};
   unsigned char result[32] = {};
   GetParam()(arguments, result);
-  EXPECT_EQ(ERRCODE, 73);
+  EXPECT_EQ(ERRCODE, ERR_NOT_IMPLEMENTED);
   for (unsigned char byte : result) EXPECT_EQ(byte, 0);
 }
 

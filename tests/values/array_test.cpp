@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "common/error_codes.h"
 #include "common/memory_access.h"
 #include "runtime/values/mrarray.h"
 #include "runtime/values/mrstring.h"
 
 using corekit::FAR_NULL;
 using corekit::FarPtr;
+using enum mirel::ErrorCode;
 using mirel::arrayAt;
 using mirel::load;
 
@@ -45,20 +47,20 @@ TEST_F(MrArray, ConstructorComputesCountSizeAndError) {
   } cases[] = {
       {"two dimensions", {1, 10, 0, 3}, 8, 40, 320, 0},
       {"negative bounds", {-5, -1}, 2, 5, 10, 0},
-      {"upper below lower", {5, 4}, 8, 1, 0, 9},
-      {"bad dimension left out of the count", {1, 4, 3, 2}, 2, 4, 8, 9},
+      {"upper below lower", {5, 4}, 8, 1, 0, ERR_BAD_INDEX},
+      {"bad dimension left out of the count", {1, 4, 3, 2}, 2, 4, 8, ERR_BAD_INDEX},
       {"exactly 65000 bytes", {0, 8124}, 8, 8125, 65000, 0},
-      {"65008 bytes", {0, 8125}, 8, 8126, 0, 991},
-      {"65536 one-byte elements", {-32768, 32767}, 1, 0, 0, 991},
+      {"65008 bytes", {0, 8125}, 8, 8126, 0, ERR_OUT_OF_MEMORY},
+      {"65536 one-byte elements", {-32768, 32767}, 1, 0, 0, ERR_OUT_OF_MEMORY},
       // 65536 * 65536 elements: a 32-bit product would wrap to 0 and pass.
-      {"product beyond 32 bits", {-32768, 32767, -32768, 32767}, 1, 0, 0, 991},
+      {"product beyond 32 bits", {-32768, 32767, -32768, 32767}, 1, 0, 0, ERR_OUT_OF_MEMORY},
   };
   for (const auto& c : cases) {
     MRARRAY& a = make(c.bounds, DT_DOUBLE, c.elementSize);
     EXPECT_EQ(int(a.error), c.error) << c.name;
     EXPECT_EQ(int(a.dims), int(c.bounds.size() / 2)) << c.name;
     EXPECT_EQ(FarPtr(a.data), FAR_NULL) << c.name;
-    if (c.error != 991) {
+    if (c.error != ERR_OUT_OF_MEMORY) {
       EXPECT_EQ(int(a.count), c.count) << c.name;
     }
     if (c.error == 0) {
@@ -71,7 +73,7 @@ TEST_F(MrArray, NegativeDimensionCountIsRefused) {
   short none[2] = {0, 0};
   FarPtr p = mirel::createArrayObject(-1, none, DT_INTEGER, 2, 0);
   arrays_.push_back(p);
-  EXPECT_EQ(int(arrayAt(p)->error), 9);
+  EXPECT_EQ(int(arrayAt(p)->error), ERR_BAD_INDEX);
   EXPECT_EQ(int(arrayAt(p)->dims), 0);
 }
 
@@ -141,7 +143,7 @@ TEST_F(MrArray, StorageThatCannotBeMadeIsError991) {
   corekit::farSetCap(corekit::farInUse() + 1000);
   EXPECT_EQ(a.GETELEMENT(0), FAR_NULL);
   corekit::farSetCap(cap);
-  EXPECT_EQ(int(a.error), 991);
+  EXPECT_EQ(int(a.error), ERR_OUT_OF_MEMORY);
   EXPECT_EQ(a.GETELEMENT(0), FAR_NULL);  // unusable from now on
 }
 

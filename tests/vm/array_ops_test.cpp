@@ -198,7 +198,7 @@ TEST_F(ArrayOps, DimTwiceKeepsTheFirstArray) {
   a.emit(OP_END);
   a.build();
   VM vm(nullptr, &a.build());
-  EXPECT_EQ(vm.RUN(), 8);
+  EXPECT_EQ(vm.RUN(), ERR_ALREADY_DIMENSIONED);
   MRARRAY* array = arrayIn(a, 0);
   ASSERT_NE(array, nullptr);
   EXPECT_EQ(array->count, 4);

@@ -164,7 +164,7 @@ TEST(Calls, BuiltinErrorGivesZeroAndIsTrapped) {
   EXPECT_EQ(runProgram(a, &vm), 0);
   EXPECT_EQ(a.dataDouble(8), -1.0);
   EXPECT_EQ(a.dataDouble(16), 0.0);  // the accumulator was 0 when the handler began
-  EXPECT_EQ(vm->err, 5);
+  EXPECT_EQ(vm->err, ERR_ILLEGAL_CALL);
   EXPECT_EQ(vm->inHandler, 1);
   EXPECT_EQ(vm->resumePC, 18);
   EXPECT_EQ(vm->sp, 1024) << "arguments removed despite the error";
@@ -248,7 +248,7 @@ TEST(Calls, HostCommands) {
     EXPECT_STREQ(ERRTEXT, "2000");
     if (withHost) {
       EXPECT_EQ(r, 0);  // 5 is trapped
-      EXPECT_EQ(vm->err, 5);
+      EXPECT_EQ(vm->err, ERR_ILLEGAL_CALL);
       EXPECT_EQ(host.letters, "D");
       EXPECT_EQ(host.resultLetter, 'I');
     } else {

@@ -49,12 +49,12 @@ TEST(Step, UntrappedErrorIsReturnedWithItsLine) {
   VM vm(nullptr, &a.build());
   EXPECT_EQ(vm.STEP(), 0);
   EXPECT_EQ(vm.STEP(), 0);
-  EXPECT_EQ(vm.STEP(), 5);
-  EXPECT_EQ(vm.err, 5);
+  EXPECT_EQ(vm.STEP(), ERR_ILLEGAL_CALL);
+  EXPECT_EQ(vm.err, ERR_ILLEGAL_CALL);
   EXPECT_EQ(vm.erl, 10);
   EXPECT_EQ(vm.running, 1);
   VM again(nullptr, &a.build());
-  EXPECT_EQ(again.RUN(), 5);
+  EXPECT_EQ(again.RUN(), ERR_ILLEGAL_CALL);
 }
 
 TEST(Step, HandlerTakesTheErrorOnce) {
@@ -73,7 +73,7 @@ TEST(Step, HandlerTakesTheErrorOnce) {
   EXPECT_EQ(vm.STEP(), 0);
   EXPECT_EQ(a.dataInt(0), 1);
   EXPECT_EQ(vm.STEP(), 0);
-  EXPECT_EQ(vm.STEP(), 5);
+  EXPECT_EQ(vm.STEP(), ERR_ILLEGAL_CALL);
   EXPECT_EQ(vm.running, 0);
 }
 
@@ -99,7 +99,7 @@ TEST(Step, StopCodeEndsWithoutError) {
   ERRCODE = ERR_STOP;  // as a library function asking to stop
   EXPECT_EQ(vm.STEP(), 0);
   EXPECT_EQ(vm.running, 0);
-  EXPECT_EQ(vm.err, 3);
+  EXPECT_EQ(vm.err, ERR_RETURN_WITHOUT_GOSUB);
 }
 
 TEST(Run, EndLeavesTheMachineRunnable) {
@@ -285,7 +285,7 @@ TEST(Resume, WithoutAnErrorIsErrorTwentyAndTrappable) {
   a.patchA(on, handler);
   VM* vm;
   EXPECT_EQ(runProgram(a, &vm), 0);
-  EXPECT_EQ(vm->err, 20);
+  EXPECT_EQ(vm->err, ERR_RESUME_WITHOUT_ERROR);
   EXPECT_EQ(vm->inHandler, 1);
   delete vm;
 }
@@ -326,7 +326,7 @@ TEST(Timer, OneTimerPerMachineAtMostSixteenAndNoneOutlivesItsMachine) {
   VM extra(nullptr, &a.build());
   ERRCODE = 0;
   extra.STARTTIMER(1000);
-  EXPECT_EQ(ERRCODE, 100);
+  EXPECT_EQ(ERRCODE, ERR_NO_TIMERS);
   ERRCODE = 0;
   EXPECT_EQ(library::timerOf(&extra), nullptr);
   machines[3]->STOPTIMER();

@@ -82,7 +82,8 @@ TEST(Opcodes, EveryInvalidSlotReportsInternalErrorAndStops) {
   // The invalid opcodes: every SINGLE variant except READ's, and the listed gaps.
   std::vector<int> expected;
   for (int op = 0; op < 256; ++op) {
-    bool single = op < 192 && (op & TYPE_MASKS[op >> 6]) == DT_SINGLE && !(op >= 176 && op < 182);
+    bool single = op < FIRST_UNTYPED_OPCODE && (op & TYPE_MASKS[op >> 6]) == DT_SINGLE &&
+                  !(op >= OP_READ && op < OP_READ + 6);
     bool gap = op == 70 || op == 71 || op == 78 || op == 79 || (op >= 96 && op <= 99) ||
                op == 102 || op == 103 || op == 111 || (op >= 174 && op <= 175) ||
                (op >= 182 && op <= 191) || op == 198 || op == 199 || (op >= 202 && op <= 207) ||
@@ -107,7 +108,7 @@ TEST(Opcodes, EveryInvalidSlotReportsInternalErrorAndStops) {
 
 TEST(Opcodes, EveryValidSlotHasAHandlerOrAWaitingSlot) {
   for (int op = 0; op < 256; ++op) {
-    OPHANDLER h = op < 120 ? OPTABLE1[op] : OPTABLE2[op - 120];
+    OPHANDLER h = op < int(OPTABLE1_SIZE) ? OPTABLE1[op] : OPTABLE2[op - OPTABLE1_SIZE];
     ASSERT_NE(h, nullptr) << op;
     if (!isValidOpcode(uint8_t(op))) {
       EXPECT_EQ(h, OP_INVALID) << op;
@@ -115,7 +116,7 @@ TEST(Opcodes, EveryValidSlotHasAHandlerOrAWaitingSlot) {
   }
   EXPECT_EQ(OPTABLE1[64], LD_INT);
   EXPECT_EQ(OPTABLE1[68], LD_STR);
-  EXPECT_EQ(OPTABLE2[169 - 120], LD_LNG);  // DATA shares the load handlers
+  EXPECT_EQ(OPTABLE2[OP_DATA + DT_LONG - OPTABLE1_SIZE], LD_LNG);  // DATA shares the load handlers
 }
 
 TEST(Operands, NoOperandNeverReachesReleasedMemory) {
