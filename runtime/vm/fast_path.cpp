@@ -206,12 +206,14 @@ unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags) {
   const bool numberAcc = m.accType == DT_DOUBLE;
   uint16_t pc = m.pc;
   double acc = m.acc.number;
-  uint8_t type = uint8_t(TOP);
+  uint8_t lastOpcode = 0;
   unsigned done = 0;
   while (done < limit) {
     if (uint32_t(pc) + INSTRUCTION_SIZE > codeSize) break;
-    if (timerWatch && __atomic_load_n(&m.timerPending, __ATOMIC_RELAXED)) break;
     const unsigned char* in = code + pc;
+    // The debugger looks at a flagged instruction before it runs.
+    if (done != 0 && (in[5] & stopFlags)) break;
+    if (timerWatch && __atomic_load_n(&m.timerPending, __ATOMIC_RELAXED)) break;
     const uint8_t opcode = in[4];
     const uint8_t mode = in[5] & MODE_MASK;
     uint16_t next = uint16_t(pc + INSTRUCTION_SIZE);
@@ -314,15 +316,14 @@ unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags) {
 #undef LT
 #undef GT
     pc = next;
-    type = operandType(opcode);
+    lastOpcode = opcode;
     ++done;
-    if (uint32_t(pc) + INSTRUCTION_SIZE <= codeSize && (code[pc + 5] & stopFlags)) break;
   }
 stop:
   m.pc = pc;
   m.ip = code + pc;
   m.acc.number = acc;
-  TOP = DATATYPE(type);
+  if (done != 0) TOP = DATATYPE(operandType(lastOpcode));
   return done;
 }
 
