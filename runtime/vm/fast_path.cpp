@@ -8,6 +8,7 @@
 #include "runtime/vm/fast_path.h"
 
 #include "common/opcodes.h"
+#include "runtime/values/mrarray.h"
 #include "runtime/vm/handlers.h"
 
 using corekit::FarPtr;
@@ -23,10 +24,10 @@ constexpr uint8_t VALUE_SIZE[4] = {2, 4, 0, 8};
 struct TakenTable {
   bool taken[256];
   constexpr TakenTable() : taken{} {
-    for (uint8_t base : {OP_LD, OP_ST, OP_ADD, OP_SUB, OP_MUL, OP_MOD, OP_IDIV, OP_EQ, OP_NE, OP_LE,
-                         OP_GE, OP_LT, OP_GT})
+    for (uint8_t base : {OP_LD, OP_ST, OP_ADD, OP_SUB, OP_MUL, OP_MOD, OP_IDIV, OP_INDEX, OP_EQ,
+                         OP_NE, OP_LE, OP_GE, OP_LT, OP_GT})
       for (uint8_t t : {DT_INTEGER, DT_LONG, DT_DOUBLE}) taken[base + t] = true;
-    for (uint8_t op : {OP_LINE, OP_DROP, OP_JMP, OP_JF, OP_JT}) taken[op] = true;
+    for (uint8_t op : {OP_LINE, OP_DROP, OP_JMP, OP_JF, OP_JT, OP_ARRAY}) taken[op] = true;
   }
 };
 constexpr TakenTable TAKEN;
@@ -87,6 +88,17 @@ __attribute__((always_inline)) inline unsigned char* memoryOperand(const RunCont
     case AM_STACK:
       if (c.stack.offset != 0) return nullptr;
       return c.stack.at(uint16_t(c.m.sp + a + b), size);
+    case AM_ELEMENT: {
+      // The current element of the array register, when its storage is made
+      // and reaching it closes no more than the one open reference; the run
+      // closes that reference when the instruction is done.
+      if (c.m.arrayReg == 0 || c.m.arrayNesting > 1) return nullptr;
+      const MRARRAY* array = arrayAt(c.m.arrayReg);
+      if (!array || array->data == 0 || array->error != 0) return nullptr;
+      const uint32_t offset = uint32_t(uint16_t(array->elementSize)) * uint16_t(c.m.linearIndex);
+      const FarPtr element = corekit::farAdd(array->data, int(offset));
+      return corekit::farResolve(corekit::farAdd(element, b), size);
+    }
     case AM_BYREF: {
       // The far address in the parameter slot, then the operand there.
       if (c.stack.offset != 0) return nullptr;
@@ -175,6 +187,28 @@ inline bool integerDivision(double& acc, double value) {
   return true;
 }
 
+// INDEX of type T: the subscript applied as opIndex does, when the array is
+// there, has the dimension and the subscript lies inside its bounds; false
+// (nothing changed) otherwise.
+template <uint8_t T>
+inline bool applySubscript(VM& m, double value) {
+  const MRARRAY* array = arrayAt(m.arrayReg);
+  if (!array) return false;
+  int16_t subscript;
+  if constexpr (T == DT_INTEGER)
+    subscript = int16_t(value);
+  else if constexpr (T == DT_LONG)
+    subscript = int16_t(uint16_t(uint32_t(int32_t(value))));
+  else
+    subscript = truncToInt16(value);
+  short lower, upper;
+  if (!array->GETBOUNDS(short(m.dimCounter + 1), lower, upper)) return false;
+  if (subscript < lower || subscript > upper) return false;
+  ++m.dimCounter;
+  m.linearIndex = int16_t(uint16_t(m.linearIndex * (upper - lower + 1) + (subscript - lower)));
+  return true;
+}
+
 }  // namespace
 
 bool fastPathAvailable() {
@@ -182,15 +216,16 @@ bool fastPathAvailable() {
   const struct {
     uint8_t base;
     OPHANDLER handler;
-  } typed[] = {{OP_ST, opStore}, {OP_ADD, opAdd},   {OP_SUB, opSub}, {OP_MUL, opMul},
-               {OP_MOD, opMod},  {OP_IDIV, opIdiv}, {OP_EQ, opEq},   {OP_NE, opNe},
-               {OP_LE, opLe},    {OP_GE, opGe},     {OP_LT, opLt},   {OP_GT, opGt}};
+  } typed[] = {{OP_ST, opStore}, {OP_ADD, opAdd},   {OP_SUB, opSub},     {OP_MUL, opMul},
+               {OP_MOD, opMod},  {OP_IDIV, opIdiv}, {OP_INDEX, opIndex}, {OP_EQ, opEq},
+               {OP_NE, opNe},    {OP_LE, opLe},     {OP_GE, opGe},       {OP_LT, opLt},
+               {OP_GT, opGt}};
   for (const auto& f : typed)
     for (uint8_t t : {DT_INTEGER, DT_LONG, DT_DOUBLE})
       if (at(uint8_t(f.base + t)) != f.handler) return false;
   return at(OP_LD + DT_INTEGER) == LD_INT && at(OP_LD + DT_LONG) == LD_LNG &&
          at(OP_LD + DT_DOUBLE) == LD_DBL && at(OP_LINE) == opLine && at(OP_JMP) == opJmp &&
-         at(OP_JF) == opJf && at(OP_JT) == opJt && at(OP_DROP) == opDrop;
+         at(OP_JF) == opJf && at(OP_JT) == opJt && at(OP_DROP) == opDrop && at(OP_ARRAY) == opArray;
 }
 
 unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags) {
@@ -255,6 +290,9 @@ unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags) {
 #define RELATION(R, T) \
   VALUE(T);            \
   acc = relationHolds(R, acc, value) ? TRUE_VALUE : FALSE_VALUE
+#define INDEX(T)                                                                            \
+  if (mode == AM_ELEMENT || !operandValue<T>(c, in, value) || !applySubscript<T>(m, value)) \
+  goto stop
 #define EQ(T) RELATION(0, T)
 #define NE(T) RELATION(1, T)
 #define LE(T) RELATION(2, T)
@@ -269,6 +307,7 @@ unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags) {
       NUMERIC_CASES(OP_MUL, MUL)
       NUMERIC_CASES(OP_MOD, MOD)
       NUMERIC_CASES(OP_IDIV, IDIV)
+      NUMERIC_CASES(OP_INDEX, INDEX)
       NUMERIC_CASES(OP_EQ, EQ)
       NUMERIC_CASES(OP_NE, NE)
       NUMERIC_CASES(OP_LE, LE)
@@ -284,6 +323,19 @@ unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags) {
         m.sp = uint16_t(m.sp + load<uint16_t>(in));
         m.stackTop = m.stackBase + m.sp;
         break;
+      case OP_ARRAY: {
+        // Opens a reference when none is open; an inner one saves the outer
+        // on the stack, which the plain step does.
+        if (m.arrayNesting != 0 || mode == AM_ELEMENT) goto stop;
+        const unsigned char* variable =
+            memoryOperand(c, mode, load<uint16_t>(in), load<uint16_t>(in + 2), 4);
+        if (!variable) goto stop;
+        m.arrayNesting = 1;
+        m.arrayReg = load<FarPtr>(variable);
+        m.linearIndex = 0;
+        m.dimCounter = 0;
+        break;
+      }
       case OP_JMP:
         if (!immediateMode(mode)) goto stop;
         next = load<uint16_t>(in);
@@ -309,12 +361,15 @@ unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags) {
 #undef MOD
 #undef IDIV
 #undef RELATION
+#undef INDEX
 #undef EQ
 #undef NE
 #undef LE
 #undef GE
 #undef LT
 #undef GT
+    if (mode == AM_ELEMENT && m.arrayNesting > 0)
+      --m.arrayNesting;  // the element closes its reference
     pc = next;
     lastOpcode = opcode;
     ++done;

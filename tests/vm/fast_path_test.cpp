@@ -29,7 +29,9 @@ struct Outcome {
   std::vector<unsigned char> data;
 };
 
+// Data 32..39 hold array cells: far addresses that differ from run to run.
 Outcome finish(Assembler& a, VM& vm, short result) {
+  std::memset(a.data(32, 8), 0, 8);
   return {
       result, vm.err, vm.erl,        vm.image->currentLine,
       vm.pc,  vm.sp,  vm.acc.number, std::vector<unsigned char>(a.data(0, 64), a.data(0, 64) + 64)};
@@ -151,6 +153,61 @@ std::vector<Case> cases() {
                  a.emit(OP_LD + D, AM_BYREF, 0, 60000);  // beyond the variable's block
                  a.emit(OP_RET, AM_IMM, 4);
                }});
+  // Arrays of INTEGER: A at data 32 and B at data 36, both DIM (0 TO 40).
+  const auto dimension = [](Assembler& a, uint16_t variable) {
+    a.emit(OP_LDIMM, AM_IMM, 40, 0, STMT_FLAG);
+    a.emit(OP_PUSH + I, AM_ACC);
+    a.emit(OP_PUSHI + I, AM_IMM, 0);
+    a.emit(OP_PUSHI + I, AM_IMM, 2);
+    a.emit(OP_PUSHI + I, AM_IMM, 1);
+    a.emit(OP_LDIMM, AM_IMM, 0);
+    a.emit(OP_DIM + I, AM_DATA, variable);
+  };
+  // FOR I& = 0 TO last: A%(I&) = I& * 3: S& = S& + A%(I&), and when nested
+  // T% = A%(I&) \ 3: S& = T% + B%(T%) with the reference to B% open around it.
+  const auto arrays = [dimension](uint16_t last, bool nested) {
+    return [=](Assembler& a) {
+      dimension(a, 32);
+      dimension(a, 36);
+      uint16_t top = a.emit(OP_LINE, AM_IMM, 7, 0, STMT_FLAG);
+      a.emit(OP_LD + L, AM_DATA, 0);
+      a.emit(OP_MUL + I, AM_IMM, 3);
+      a.emit(OP_ARRAY, AM_DATA, 32);
+      a.emit(OP_INDEX + L, AM_DATA, 0);
+      a.emit(OP_ST + I, AM_ELEMENT);
+      a.emit(OP_ARRAY, AM_DATA, 32, 0, STMT_FLAG);
+      a.emit(OP_INDEX + L, AM_DATA, 0);
+      a.emit(OP_LD + I, AM_ELEMENT);
+      a.emit(OP_ADD + L, AM_DATA, 4);
+      a.emit(OP_ST + L, AM_DATA, 4);
+      if (nested) {
+        a.emit(OP_ARRAY, AM_DATA, 36, 0, STMT_FLAG);
+        a.emit(OP_ARRAY, AM_DATA, 32);
+        a.emit(OP_INDEX + L, AM_DATA, 0);
+        a.emit(OP_LD + I, AM_ELEMENT);
+        a.emit(OP_IDIV + I, AM_IMM, 3);
+        a.emit(OP_ST + I, AM_DATA, 8);
+        a.emit(OP_INDEX + I, AM_DATA, 8);
+        a.emit(OP_ADD + I, AM_ELEMENT);
+        a.emit(OP_ST + L, AM_DATA, 4);
+      }
+      a.emit(OP_INC + L, AM_DATA, 0, 0, STMT_FLAG);
+      a.emit(OP_LD + L, AM_DATA, 0);
+      a.emit(OP_LE + I, AM_IMM, last);
+      a.emit(OP_JT, AM_IMMCODE, top);
+      a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+    };
+  };
+  c.push_back({"array elements", arrays(40, false)});
+  c.push_back({"subscript out of range", arrays(41, false)});
+  c.push_back({"nested array references", arrays(40, true)});
+  c.push_back({"element of an array without storage", [dimension](Assembler& a) {
+                 dimension(a, 32);
+                 a.emit(OP_ARRAY, AM_DATA, 40, 0, STMT_FLAG);  // a cell that holds no array
+                 a.emit(OP_INDEX + I, AM_IMM, 1);
+                 a.emit(OP_LD + I, AM_ELEMENT);
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+               }});
   c.push_back({"jump out of the code", [](Assembler& a) {
                  a.emit(OP_LINE, AM_IMM, 6, 0, STMT_FLAG);
                  a.emit(OP_JMP, AM_IMMCODE, 60000);
@@ -172,6 +229,25 @@ TEST(FastPath, RunEndsAsTheStepLoopDoes) {
     EXPECT_EQ(std::memcmp(&run.acc, &steps.acc, sizeof(double)), 0) << c.name;
     EXPECT_EQ(run.data, steps.data) << c.name;
   }
+}
+
+TEST(FastPath, TheArrayCasesReachTheirElements) {
+  std::vector<Case> all = cases();
+  const auto find = [&](const std::string& name) {
+    for (const Case& c : all)
+      if (name == c.name) return byRun(c.program);
+    ADD_FAILURE() << name;
+    return Outcome{};
+  };
+  Outcome elements = find("array elements");
+  EXPECT_EQ(elements.result, 0);
+  EXPECT_EQ(load<int32_t>(elements.data.data() + 4), 3 * 820);
+  Outcome nested = find("nested array references");
+  EXPECT_EQ(nested.result, 0);
+  // The nested statement stores I& + B%(I&) (zeros) into S& last.
+  EXPECT_EQ(load<int32_t>(nested.data.data() + 4), 40);
+  EXPECT_EQ(find("subscript out of range").result, ERR_BAD_INDEX);
+  EXPECT_EQ(find("element of an array without storage").result, ERR_NO_ARRAY);
 }
 
 TEST(FastPath, TakesTheCommonInstructions) {
