@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/application.h"
@@ -343,4 +345,75 @@ TEST(FastPath, TheMessagePumpRunsEvery32Steps) {
   g_pumps = 0;
   EXPECT_EQ(vm.RUN(), 0);
   EXPECT_EQ(g_pumps, (1 + 100 * 10 + 1) / 32);
+}
+
+namespace {
+
+// DO: N& = N& + 1: LOOP WHILE DONE% = 0 AND N& < limit; the timer event
+// sets DONE% and records N& in data 8.
+uint16_t emitTimerLoop(Assembler& a, uint16_t limitConst) {
+  uint16_t top = a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+  a.emit(OP_LD + L, AM_DATA, 0);
+  a.emit(OP_ADD + L, AM_IMM, 1);
+  a.emit(OP_ST + L, AM_DATA, 0);
+  a.emit(OP_LD + I, AM_DATA, 4);
+  uint16_t out = a.emit(OP_JT, AM_IMMCODE, 0);
+  a.emit(OP_LD + L, AM_DATA, 0);
+  a.emit(OP_LT + D, AM_CONST, limitConst);
+  a.emit(OP_JT, AM_IMMCODE, top);
+  a.patchA(out, a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG));
+  uint16_t event = a.emit(OP_LDIMM, AM_IMM, 1, 0, STMT_FLAG);
+  a.emit(OP_ST + I, AM_DATA, 4);
+  a.emit(OP_LD + L, AM_DATA, 0);
+  a.emit(OP_ST + L, AM_DATA, 8);
+  a.emit(OP_RETURN, AM_IMMCODE, 0, 0, STMT_FLAG);
+  return event;
+}
+
+}  // namespace
+
+TEST(FastPath, ATimerEventDueBetweenStepsComesAtTheSameInstruction) {
+  // The event becomes due after the 25th instruction, by RUN and by steps.
+  std::vector<unsigned char> seen[2];
+  for (int way = 0; way < 2; ++way) {
+    Assembler a;
+    uint16_t limit = a.constDouble(100);
+    uint16_t event = emitTimerLoop(a, limit);
+    VMDATA& d = a.build();
+    d.timerHandler = event;
+    VM vm(nullptr, &d);
+    for (int i = 0; i < 25; ++i) ASSERT_EQ(vm.STEP(), 0);
+    vm.timerPending = vm.timerEnabled = 1;
+    if (way == 0) {
+      EXPECT_EQ(vm.RUN(), 0);
+    } else {
+      while (vm.ISRUNNING() && vm.STEP() == 0) {
+      }
+    }
+    EXPECT_EQ(a.dataInt(4), 1) << way;
+    seen[way].assign(a.data(0, 12), a.data(0, 12) + 12);
+  }
+  EXPECT_EQ(seen[0], seen[1]);
+}
+
+TEST(FastPath, ATimerEventDueDuringARunIsDelivered) {
+  // The loop ends only through the event (or after a limit far beyond the
+  // wait), so a run that missed the flag would show at the limit.
+  Assembler a;
+  uint16_t limit = a.constDouble(2e9);
+  uint16_t event = emitTimerLoop(a, limit);
+  VMDATA& d = a.build();
+  d.timerHandler = event;
+  VM vm(nullptr, &d);
+  vm.timerEnabled = 1;
+  std::thread timer([&vm] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    __atomic_store_n(&vm.timerPending, uint8_t(1), __ATOMIC_RELAXED);
+  });
+  EXPECT_EQ(vm.RUN(), 0);
+  timer.join();
+  EXPECT_EQ(a.dataInt(4), 1);
+  EXPECT_LT(a.dataLong(0), 2000000000);
+  // The handler leaves its own accumulator: an event inside a pass may add one.
+  EXPECT_LE(a.dataLong(0) - a.dataLong(8), 1);
 }
