@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "runtime/values/mrarray.h"
 #include "tests/support/assembler.h"
 
 using namespace mirel;
@@ -139,5 +140,49 @@ void BenchLoopShape(benchmark::State& state) {
   state.counters["steps/s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BenchLoopShape)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The inner loop of the bench program sieve.bas over an INTEGER array of
+// 32001 elements, the largest the element limit allows:
+//   DIM F%(32000): J& = 2: DO WHILE J& <= 32000: F%(J&) = 1: J& = J& + 1: LOOP
+void BenchSieveShape(benchmark::State& state) {
+  Assembler a;
+  a.emit(OP_LDIMM, AM_IMM, 32000, 0, STMT_FLAG);
+  a.emit(OP_PUSH + DT_INTEGER, AM_ACC);
+  a.emit(OP_PUSHI + DT_INTEGER, AM_IMM, 0);
+  a.emit(OP_PUSHI + DT_INTEGER, AM_IMM, 2);
+  a.emit(OP_PUSHI + DT_INTEGER, AM_IMM, 1);
+  a.emit(OP_LDIMM, AM_IMM, 0);
+  a.emit(OP_DIM + DT_INTEGER, AM_DATA, 8);
+  a.emit(OP_LDIMM, AM_IMM, 2, 0, STMT_FLAG);
+  a.emit(OP_ST + DT_LONG, AM_DATA, 0);
+  uint16_t top = a.emit(OP_LINE, AM_IMM, 13, 0, STMT_FLAG | MARK_FLAG);
+  a.emit(OP_LD + DT_LONG, AM_DATA, 0);
+  a.emit(OP_LE + DT_INTEGER, AM_IMM, 32000);
+  uint16_t exit = a.emit(OP_JF, AM_IMMCODE, 0);
+  a.emit(OP_LINE, AM_IMM, 14, 0, STMT_FLAG);
+  a.emit(OP_LDIMM, AM_IMM, 1);
+  a.emit(OP_ARRAY, AM_DATA, 8);
+  a.emit(OP_INDEX + DT_LONG, AM_DATA, 0);
+  a.emit(OP_ST + DT_INTEGER, AM_ELEMENT);
+  a.emit(OP_LINE, AM_IMM, 15, 0, STMT_FLAG);
+  a.emit(OP_LD + DT_LONG, AM_DATA, 0);
+  a.emit(OP_ADD + DT_LONG, AM_IMM, 1);
+  a.emit(OP_ST + DT_LONG, AM_DATA, 0);
+  a.emit(OP_JMP, AM_IMMCODE, top);
+  a.patchA(exit, a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG | MARK_FLAG));
+  QuietLink link;
+  a.build().hostLink = &link;
+  int64_t elements = 0;
+  for (auto _ : state) {
+    std::memset(a.data(0, 4), 0, 4);
+    VM vm(nullptr, &a.build());
+    if (vm.RUN() != 0) state.SkipWithError("program failed");
+    destroyArrayObject(load<corekit::FarPtr>(a.data(8, 4)));  // DIM makes a new one next time
+    std::memset(a.data(8, 4), 0, 4);
+    elements += 31999;
+  }
+  state.counters["elements/s"] = benchmark::Counter(double(elements), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BenchSieveShape)->Unit(benchmark::kMillisecond);
 
 }  // namespace
