@@ -15,11 +15,12 @@
 // block and writes the result by, so they must describe the call: one letter
 // per 4 bytes of the block and the result letter of its result type.
 #pragma once
+#include "common/visibility.h"
 #include "host/link_resolver.h"
 
 namespace mirel {
 
-class BuiltinResolver : public LinkResolver {
+class MIREL_EXPORT BuiltinResolver : public LinkResolver {
  public:
   bool resolveBuiltin(const LinkRequest& request, LINKENTRY& entry, LoadError& error) override;
   bool resolveHostCommand(const LinkRequest& request, LINKENTRY& entry, LoadError& error) override;

@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "common/visibility.h"
 #include "host/screen_stream.h"
 #include "platform/console_sink.h"
 
 namespace mirel::host {
 
-class ConsoleHost : public panekit::ConsoleSink {
+class MIREL_EXPORT ConsoleHost : public panekit::ConsoleSink {
  public:
   // `plain`: no terminal drawing and no waiting. Readline is used only when
   // not plain and `in` is standard input on a terminal.
@@ -54,6 +55,6 @@ class ConsoleHost : public panekit::ConsoleSink {
 };
 
 // Parses "N[,N...]" of --answer; false when it is not a list of numbers >= 1.
-bool parseAnswers(const char* text, std::vector<int>& answers);
+MIREL_EXPORT bool parseAnswers(const char* text, std::vector<int>& answers);
 
 }  // namespace mirel::host

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/image.h"
+#include "common/visibility.h"
 #include "host/diagnostics.h"
 #include "host/program_runner.h"
 
@@ -18,7 +19,7 @@ namespace mirel::host {
 // Runs the debugger on the image; returns the exit code (2 when the
 // program's last run ended with an untrapped error, else 0; 3 when loading
 // failed; 64 when the command file cannot be read).
-int debugImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
-               const std::string& commandsFile, DiagnosticReporter& reporter);
+MIREL_EXPORT int debugImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
+                            const std::string& commandsFile, DiagnosticReporter& reporter);
 
 }  // namespace mirel::host

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/visibility.h"
+
 namespace mirel::host {
 
 enum class DiagnosticForm { ONE_LINE, EXCERPT };
@@ -31,7 +33,7 @@ class SourceLines {
   std::vector<std::string> lines_;
 };
 
-class DiagnosticReporter {
+class MIREL_EXPORT DiagnosticReporter {
  public:
   DiagnosticReporter(std::string source, DiagnosticForm form, FILE* out = stderr);
 

@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "common/image.h"
+#include "common/visibility.h"
 
 namespace mirel::host {
 
-void disassemble(const PROGRAMIMAGE& image, FILE* out);
+MIREL_EXPORT void disassemble(const PROGRAMIMAGE& image, FILE* out);
 
 }  // namespace mirel::host

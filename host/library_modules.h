@@ -6,7 +6,7 @@
 // procedure names with LIB (those are the shared libraries of DECLARE ...
 // LIB, which the native resolver opens). The file is looked for under the
 // name as written, then in lower case, each with ".mrm" appended unless the
-// name ends with it. A module that is found nowhere is error 903 with its
+// name ends with it. A module that is found nowhere is ERR_LIBRARY_NOT_FOUND with its
 // name; a file that cannot be read is refused with its own load error.
 #pragma once
 #include <string>

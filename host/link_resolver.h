@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "common/image.h"
+#include "common/visibility.h"
 #include "host/load_error.h"
 
 namespace mirel {
@@ -38,7 +39,7 @@ inline bool sameBaseName(const char* a, const char* b) {
   return la == lb && std::memcmp(a, b, la) == 0;
 }
 
-class LinkResolver {
+class MIREL_EXPORT LinkResolver {
  public:
   virtual ~LinkResolver() = default;
 

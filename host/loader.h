@@ -13,6 +13,7 @@
 
 #include "common/image.h"
 #include "common/module_view.h"
+#include "common/visibility.h"
 #include "host/link_resolver.h"
 #include "host/load_error.h"
 
@@ -24,17 +25,18 @@ class LoadedProgram;
 // no debugger, no host commands); resolver may be null (then only other
 // modules and host commands with a recorded number are found). Returns null
 // and fills error on failure; nothing stays allocated then.
-LoadedProgram* loadProgram(PROGRAMIMAGE* const* images, int count, LinkResolver* resolver,
-                           HOSTLINK* hostLink, LoadError& error);
+MIREL_EXPORT LoadedProgram* loadProgram(PROGRAMIMAGE* const* images, int count,
+                                        LinkResolver* resolver, HOSTLINK* hostLink,
+                                        LoadError& error);
 
 // Releases the variables of every data area and COMMON zone with VM::CLEAR
 // and their cleanup lists, then frees everything the loader allocated. The
 // machines running on the program must be gone. Null does nothing.
-void unloadProgram(LoadedProgram* program);
+MIREL_EXPORT void unloadProgram(LoadedProgram* program);
 
 // The loaded modules, in the order they were given.
 int loadedModuleCount(const LoadedProgram* program);
-VMDATA* loadedModuleData(LoadedProgram* program, int index);
+MIREL_EXPORT VMDATA* loadedModuleData(LoadedProgram* program, int index);
 // A view of the loaded copy of the block (its records and names are those of
 // the image; the pool holds the borrowed strings).
 const MODULEVIEW* loadedModuleView(const LoadedProgram* program, int index);

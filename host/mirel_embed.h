@@ -13,9 +13,11 @@
 #include <string_view>
 #include <vector>
 
+// The whole header is the interface libmrhost.so shows to applications.
+#pragma GCC visibility push(default)
 namespace mirel::embed {
 
-// A compile diagnostic: codes below 2000 are errors, 2000 and above warnings.
+// A compile diagnostic: codes below FIRST_WARNING are errors, the rest warnings.
 struct Diagnostic {
   int code;
   int line;
@@ -100,3 +102,4 @@ class Program {
 };
 
 }  // namespace mirel::embed
+#pragma GCC visibility pop

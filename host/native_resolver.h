@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/visibility.h"
 #include "host/builtin_resolver.h"
 
 namespace mirel::native {
@@ -22,7 +23,7 @@ struct NativeProcedure;
 
 namespace mirel {
 
-class NativeResolver : public BuiltinResolver {
+class MIREL_EXPORT NativeResolver : public BuiltinResolver {
  public:
   NativeResolver();
   ~NativeResolver() override;

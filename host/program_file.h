@@ -5,11 +5,13 @@
 #pragma once
 #include <string>
 
+#include "common/visibility.h"
+
 namespace mirel::host {
 
 // Empty when `path` can be used as a program; otherwise the line to show,
 // e.g. "cannot open 'missing.bas': No such file or directory".
 // With `source` the file must also be text (no NUL bytes).
-std::string checkProgramFile(const std::string& path, bool source);
+MIREL_EXPORT std::string checkProgramFile(const std::string& path, bool source);
 
 }  // namespace mirel::host

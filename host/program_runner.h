@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/image.h"
+#include "common/visibility.h"
 #include "host/builtin_resolver.h"
 #include "host/console_host.h"
 #include "host/diagnostics.h"
@@ -37,7 +38,7 @@ struct RunOptions {
 };
 
 // The message text of a code with its argument (Windows-1252), or "".
-std::string messageText(int code, const char* argument);
+MIREL_EXPORT std::string messageText(int code, const char* argument);
 
 // Receives each compile diagnostic (line and column as shown, unsigned).
 using DiagnosticSink = void (*)(void* context, int code, const char* argument, int line,
@@ -50,12 +51,12 @@ PROGRAMIMAGE* compileProgram(const char* name, const char* text, const RunOption
 
 // Compiles `source` (a file name as given). Diagnostics go to `reporter`.
 // Returns the image or null.
-PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
-                            DiagnosticReporter& reporter);
+MIREL_EXPORT PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
+                                         DiagnosticReporter& reporter);
 
 // The console of a run: the console host is the platform's sink and
 // LPRINT's printer is standard output for its lifetime.
-class RunConsole {
+class MIREL_EXPORT RunConsole {
  public:
   explicit RunConsole(const RunOptions& options);
   ~RunConsole();
@@ -72,23 +73,23 @@ class RunConsole {
 // anything else compiled (diagnostics to `reporter`). A failure is reported
 // and gives null, with exitCode set (1 compilation failed, 3 the module file
 // was refused).
-PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options,
-                          DiagnosticReporter& reporter, int& exitCode);
+MIREL_EXPORT PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options,
+                                       DiagnosticReporter& reporter, int& exitCode);
 
 // Writes the image as a module file (with its source name and token
 // stream); returns the exit code, 1 when the file cannot be written.
-int writeModule(PROGRAMIMAGE& image, const char* path);
+MIREL_EXPORT int writeModule(PROGRAMIMAGE& image, const char* path);
 
 // Loads and links the image together with the LIBRARY modules it names
 // (found beside `source` or in includeDir), with the run time's procedures,
 // the host's commands and the shared libraries of DECLARE ... LIB; on
 // failure reports the loader's error on standard error and returns null.
-LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
-                          const std::string& includeDir = "");
+MIREL_EXPORT LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
+                                       const std::string& includeDir = "");
 
 // Loads, links and runs the image; returns the exit code. An untrapped
 // run-time error goes to `reporter`.
-int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
-             DiagnosticReporter& reporter);
+MIREL_EXPORT int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
+                          DiagnosticReporter& reporter);
 
 }  // namespace mirel::host

@@ -2,6 +2,8 @@
 // message pump that the machine calls every 32 steps.
 #pragma once
 
+// The platform's whole interface is shown to the engine's libraries.
+#pragma GCC visibility push(default)
 namespace panekit {
 
 class WINDOW;
@@ -43,3 +45,4 @@ class APPLICATION {
 };
 
 }  // namespace panekit
+#pragma GCC visibility pop

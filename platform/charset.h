@@ -7,6 +7,8 @@
 
 #include "platform/core_string.h"
 
+// The platform's whole interface is shown to the engine's libraries.
+#pragma GCC visibility push(default)
 namespace corekit {
 
 // Character-set codes. They fit in 7 bits, since an image keeps the code of
@@ -62,3 +64,4 @@ const char* consoleCharsetName();
 void setConsoleCharset(const char* iconvName);
 
 }  // namespace corekit
+#pragma GCC visibility pop

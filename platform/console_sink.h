@@ -10,6 +10,8 @@
 
 #include "platform/core_string.h"
 
+// The platform's whole interface is shown to the engine's libraries.
+#pragma GCC visibility push(default)
 namespace panekit {
 
 class WINDOW;
@@ -86,3 +88,4 @@ void setConsoleSink(ConsoleSink* sink);
 ConsoleSink* consoleSink();
 
 }  // namespace panekit
+#pragma GCC visibility pop

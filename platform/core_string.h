@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+// The platform's whole interface is shown to the engine's libraries.
+#pragma GCC visibility push(default)
 namespace corekit {
 
 class CoreString {
@@ -54,3 +56,4 @@ class CoreString {
 };
 
 }  // namespace corekit
+#pragma GCC visibility pop

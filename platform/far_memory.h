@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+// The platform's whole interface is shown to the engine's libraries.
+#pragma GCC visibility push(default)
 namespace corekit {
 
 // Selector in the high word, offset in the low word; 0 is null.
@@ -72,3 +74,4 @@ void farFailAllocation(uint64_t n, bool everyAfter = false);
 uint64_t farAllocationsSince();
 
 }  // namespace corekit
+#pragma GCC visibility pop

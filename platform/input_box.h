@@ -6,6 +6,8 @@
 #include "platform/console_sink.h"
 #include "platform/core_string.h"
 
+// The platform's whole interface is shown to the engine's libraries.
+#pragma GCC visibility push(default)
 namespace panekit {
 
 class INPUTBOX {
@@ -33,3 +35,4 @@ class INPUTBOX {
 };
 
 }  // namespace panekit
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 #include "platform/console_sink.h"
 #include "platform/core_string.h"
 
+// The platform's whole interface is shown to the engine's libraries.
+#pragma GCC visibility push(default)
 namespace panekit {
 
 // Window-style bits of a message box. One button set and at most one
@@ -56,3 +58,4 @@ class MESSAGEBOX {
 };
 
 }  // namespace panekit
+#pragma GCC visibility pop

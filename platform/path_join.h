@@ -4,6 +4,8 @@
 
 #include "platform/core_string.h"
 
+// The platform's whole interface is shown to the engine's libraries.
+#pragma GCC visibility push(default)
 namespace corekit {
 
 // The file `name` inside `directory`, with exactly one '/' between them
@@ -13,3 +15,4 @@ namespace corekit {
 CoreString joinPath(std::string_view directory, std::string_view name);
 
 }  // namespace corekit
+#pragma GCC visibility pop

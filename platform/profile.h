@@ -9,6 +9,8 @@
 
 #include "platform/core_string.h"
 
+// The platform's whole interface is shown to the engine's libraries.
+#pragma GCC visibility push(default)
 namespace corekit {
 
 // The value of `key` in `section` (both compared without regard to case),
@@ -17,3 +19,4 @@ CoreString profileString(std::string_view section, std::string_view key,
                          std::string_view defaultValue);
 
 }  // namespace corekit
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+// The platform's whole interface is shown to the engine's libraries.
+#pragma GCC visibility push(default)
 namespace corekit {
 
 struct ResourceString {
@@ -33,3 +35,4 @@ const char* findString(uint16_t id);
 const char* loadString(uint16_t id);
 
 }  // namespace corekit
+#pragma GCC visibility pop

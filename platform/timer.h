@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+// The platform's whole interface is shown to the engine's libraries.
+#pragma GCC visibility push(default)
 namespace panekit {
 
 class TIMER {
@@ -47,3 +49,4 @@ void setTimerClock(TimerClock clock);
 uint64_t timerNow();
 
 }  // namespace panekit
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 
 #include "platform/core_string.h"
 
+// The platform's whole interface is shown to the engine's libraries.
+#pragma GCC visibility push(default)
 namespace panekit {
 
 enum PointerStyle : int16_t {
@@ -57,3 +59,4 @@ class WINDOW {
 };
 
 }  // namespace panekit
+#pragma GCC visibility pop

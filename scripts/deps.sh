@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian packages the build needs. With --install (CI) missing ones are
 # installed with apt-get; otherwise the missing ones are named.
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libffi-dev libreadline-dev pkg-config)
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libffi-dev libreadline-dev pkg-config
+          clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

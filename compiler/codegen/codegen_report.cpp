@@ -6,7 +6,7 @@
 namespace mirel {
 
 TokenSource* DiagnosticSource(TokenSource* preferred) {
-  return preferred != nullptr ? preferred : tokenSource;
+  return preferred != nullptr ? preferred : Job().tokenSource;
 }
 
 void ReportCodegenError(TokenSource* preferred, int16_t code, const char* argument) {

@@ -123,7 +123,7 @@ class ModuleDescription {
 };
 
 uint16_t ModuleDescription::AreaSymbol(const char* name) {
-  ConstantSymbol* symbol = ConstantSymbol::Create(globalScope, name);
+  ConstantSymbol* symbol = ConstantSymbol::Create(Job().globalScope, name);
   if (symbol == nullptr) {
     failed_ = true;
     return 0;
@@ -192,9 +192,9 @@ void ModuleDescription::CleanupList(SymbolTable* table, uint16_t owner, bool sta
   int16_t mode = 0;
   CleanupEntries(table, false, count, mode);
   if (staticLocals) {
-    ProcedureStaticEntries(globalScope, count, mode);
-    for (uint16_t i = 1; typeTable != nullptr && i <= typeTable->count; ++i) {
-      Symbol* symbol = typeTable->At(i);
+    ProcedureStaticEntries(Job().globalScope, count, mode);
+    for (uint16_t i = 1; Job().typeTable != nullptr && i <= Job().typeTable->count; ++i) {
+      Symbol* symbol = Job().typeTable->At(i);
       if (symbol != nullptr && isDefinition(*symbol))
         ProcedureStaticEntries(static_cast<RecordSymbol*>(symbol)->members, count, mode);
     }
@@ -205,23 +205,23 @@ void ModuleDescription::CleanupList(SymbolTable* table, uint16_t owner, bool sta
 
 bool ModuleDescription::Describe(uint16_t codeLength) {
   Head(0xFFFF, 0, RECORD_HEAD_LENGTH, REC_MODULE);
-  for (uint16_t i = 1; libraryTable != nullptr && i <= libraryTable->count; ++i) {
-    Symbol* entry = libraryTable->At(i);
+  for (uint16_t i = 1; Job().libraryTable != nullptr && i <= Job().libraryTable->count; ++i) {
+    Symbol* entry = Job().libraryTable->At(i);
     if (entry == nullptr) continue;
     Head(entry->serial, 0, RECORD_HEAD_LENGTH,
          entry->dataType != 0 ? REC_LIBRARY_TYPED : REC_LIBRARY);
     entry->described = 1;
   }
-  TableRecords(typeTable, 0);
+  TableRecords(Job().typeTable, 0);
 
   uint16_t data = AreaSymbol("DATA@");
   if (failed_) return false;
-  AreaRecord(data, REC_DATA, uint16_t(globalScope->dataSize));
-  TableRecords(globalScope, data);
-  CleanupList(globalScope, data, true);
+  AreaRecord(data, REC_DATA, uint16_t(Job().globalScope->dataSize));
+  TableRecords(Job().globalScope, data);
+  CleanupList(Job().globalScope, data, true);
 
-  for (uint16_t i = 1; i <= globalScope->count; ++i) {
-    Symbol* symbol = globalScope->At(i);
+  for (uint16_t i = 1; i <= Job().globalScope->count; ++i) {
+    Symbol* symbol = Job().globalScope->At(i);
     if (symbol == nullptr || symbol->kind != SK_COMMON) continue;
     auto* zone = static_cast<CommonZone*>(symbol);
     Copy(*zone, 0);
@@ -232,9 +232,9 @@ bool ModuleDescription::Describe(uint16_t codeLength) {
   uint16_t code = AreaSymbol("CODE@");
   if (failed_) return false;
   AreaRecord(code, REC_CODE, codeLength);
-  ProcedureRecords(globalScope, code);
-  for (uint16_t i = 1; typeTable != nullptr && i <= typeTable->count; ++i) {
-    Symbol* symbol = typeTable->At(i);
+  ProcedureRecords(Job().globalScope, code);
+  for (uint16_t i = 1; Job().typeTable != nullptr && i <= Job().typeTable->count; ++i) {
+    Symbol* symbol = Job().typeTable->At(i);
     if (symbol != nullptr && isDefinition(*symbol))
       ProcedureRecords(static_cast<RecordSymbol*>(symbol)->members, code);
   }
@@ -294,9 +294,9 @@ void ModuleDescription::Name(const char* moduleName) {
   }
   names_.AppendByte(uint8_t(length + 1));
   names_.AppendText(moduleName);
-  Names(libraryTable, nullptr);
-  Names(typeTable, nullptr);
-  Names(globalScope, nullptr);
+  Names(Job().libraryTable, nullptr);
+  Names(Job().typeTable, nullptr);
+  Names(Job().globalScope, nullptr);
   names_.AppendWord(0);
 }
 
@@ -312,7 +312,7 @@ unsigned char* JoinBlock(uint32_t total, uint16_t stackSize, CodeEmitter& emitte
   header.moduleFlags = emitter.ImageFlags();
   header.blockVersion = BLOCK_VERSION;
   header.totalSize = uint16_t(total);
-  header.dataSize = uint16_t(globalScope->dataSize);
+  header.dataSize = uint16_t(Job().globalScope->dataSize);
   header.stackSize = stackSize;
   header.codeOffset = uint16_t(sizeof(ModuleHeader));
   header.constOffset = uint16_t(header.codeOffset + parts[0]->Length());
@@ -377,10 +377,10 @@ PROGRAMIMAGE* NewImage(uint16_t imageFlags) {
 
 uint16_t AssignLinkIndices(CodeEmitter& emitter) {
   uint16_t next = 0;
-  for (uint16_t i = 1; globalScope != nullptr && i <= globalScope->count; ++i)
-    linkProcedure(globalScope->At(i), next, emitter);
-  for (uint16_t i = 1; typeTable != nullptr && i <= typeTable->count; ++i) {
-    Symbol* symbol = typeTable->At(i);
+  for (uint16_t i = 1; Job().globalScope != nullptr && i <= Job().globalScope->count; ++i)
+    linkProcedure(Job().globalScope->At(i), next, emitter);
+  for (uint16_t i = 1; Job().typeTable != nullptr && i <= Job().typeTable->count; ++i) {
+    Symbol* symbol = Job().typeTable->At(i);
     if (symbol == nullptr || !isDefinition(*symbol)) continue;
     auto* definition = static_cast<RecordSymbol*>(symbol);
     if (!definition->isClass || definition->members == nullptr) continue;
@@ -392,8 +392,8 @@ uint16_t AssignLinkIndices(CodeEmitter& emitter) {
 
 PROGRAMIMAGE* BuildImage(const char* sourceName, uint16_t stackSize, PROGRAMIMAGE* image,
                          CodeEmitter* emitter) {
-  if (emitter == nullptr || globalScope == nullptr) return nullptr;
-  if (errorCount != 0) return nullptr;
+  if (emitter == nullptr || Job().globalScope == nullptr) return nullptr;
+  if (Job().errorCount != 0) return nullptr;
   bool fresh = image == nullptr;
   // A recompiled image keeps the name it was first compiled under.
   const char* moduleName = sourceName != nullptr ? sourceName : "";
@@ -427,7 +427,7 @@ PROGRAMIMAGE* BuildImage(const char* sourceName, uint16_t stackSize, PROGRAMIMAG
   if (!fresh) return built;
 
   uint16_t tokensSize = 0;
-  built->tokens = DetachTokenRecording(tokenSource, tokensSize);
+  built->tokens = DetachTokenRecording(Job().tokenSource, tokensSize);
   built->header.tokensSize = built->tokens != nullptr ? tokensSize : 0;
   if (!CopySourceName(*built, sourceName)) {
     destroyProgramImage(built);

@@ -1,33 +1,42 @@
 #include "compiler/driver/compile_job.h"
 
+#include "common/datatype.h"
+
 namespace mirel {
 
-CompileJob compileJob = {};
-uint16_t errorCount = 0;
+namespace detail {
+CompileJob* currentJob = nullptr;
+}
 
-SymbolTable* labelTable = nullptr;
-SymbolTable* globalScope = nullptr;
-SymbolTable* currentScope = nullptr;
-SymbolTable* typeTable = nullptr;
-SymbolTable* libraryTable = nullptr;
-TokenSource* tokenSource = nullptr;
-StatementParser* mainParser = nullptr;
-CodeEmitter* codeEmitter = nullptr;
+namespace {
+
+// Every letter DOUBLE, OPTION BASE 0, no serial given yet.
+constexpr CompilerMemory FreshMemory() {
+  CompilerMemory fresh{};
+  for (int16_t& type : fresh.defTypes) type = DT_DOUBLE;
+  return fresh;
+}
+CompilerMemory memory = FreshMemory();
+
+}  // namespace
+
+CompilerMemory& Memory() { return memory; }
 
 void DeliverDiagnostic(int16_t code, const char* argument, uint16_t line, uint16_t column) {
+  CompileJob& job = Job();
   if (code >= FIRST_WARNING) {
-    if (compileJob.warningLevel == 0) return;
-    if (compileJob.warningLevel == 1 && code == WARN_UNDEFINED_VARIABLE) return;
+    if (job.warningLevel == 0) return;
+    if (job.warningLevel == 1 && code == WARN_UNDEFINED_VARIABLE) return;
   }
   bool goOn = true;
-  if (compileJob.reportProc != nullptr) {
-    goOn = compileJob.reportProc(argument, code, int16_t(line), int16_t(column)) != 0;
+  if (job.reportProc != nullptr) {
+    goOn = job.reportProc(argument, code, int16_t(line), int16_t(column)) != 0;
   }
   if (!goOn || code == ERR_OUT_OF_MEMORY || code == ERR_PROGRAM_TOO_BIG) {
-    compileJob.abortFlag = 1;
+    job.abortFlag = 1;
   }
   // Saturates, so that no number of errors ever counts as none.
-  if (code < FIRST_WARNING && errorCount < 0xFFFF) ++errorCount;
+  if (code < FIRST_WARNING && job.errorCount < 0xFFFF) ++job.errorCount;
 }
 
 // The trace sink discards the progress lines.

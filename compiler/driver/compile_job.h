@@ -1,11 +1,13 @@
-// The compile job: the options the host passes to COMPILER, the process-wide
-// job record and objects of the current compilation, and the error reporter
-// through which every diagnostic reaches the host.
+// The compile job: the options the host passes to COMPILER, the job record
+// with the objects of the current compilation, what outlives a job, and the
+// error reporter through which every diagnostic reaches the host.
 #pragma once
 #include <cstdint>
 
 #include "common/error_codes.h"
 #include "common/image.h"
+#include "common/visibility.h"
+#include "compiler/input/source_file.h"
 
 namespace mirel {
 
@@ -13,6 +15,7 @@ class SymbolTable;
 class TokenSource;
 class StatementParser;
 class CodeEmitter;
+struct Expression;
 
 // The host's diagnostic callback: argument text of the message (its "%s",
 // or null), code, line, column. Nonzero lets the compile go on.
@@ -36,8 +39,11 @@ struct CompileOptions {
   int16_t lineNumbers;   // emit LINE instructions
 };
 
-// The job record, refreshed at the start of every COMPILER call.
+// The job record: everything one COMPILER call works with. COMPILER creates
+// it, makes it the current job and destroys it before it returns; Job() is
+// the one way to reach it.
 struct CompileJob {
+  // The options, refreshed at the start of every call.
   void* listFile;  // FILE* of the open listing, or null
   const char* sourceText;
   const char* includeDir;
@@ -51,21 +57,69 @@ struct CompileJob {
   uint8_t spare1;
   uint8_t traceFlag;
   uint8_t virtualDefault;
+
+  // Errors (codes below FIRST_WARNING) reported in this call.
+  uint16_t errorCount;
+
+  // The objects of the compilation, made and destroyed by the job.
+  SymbolTable* labelTable;
+  SymbolTable* globalScope;
+  SymbolTable* currentScope;
+  SymbolTable* typeTable;
+  SymbolTable* libraryTable;
+  TokenSource* tokenSource;
+  StatementParser* mainParser;
+  CodeEmitter* codeEmitter;
+
+  // The statement compiler: the chain of the jumps END, STOP and SYSTEM
+  // emitted, emptied when the first StatementParser is created.
+  uint16_t endStatementChain;
+  int livingParsers;
+
+  // The expression parser: the Expression being parsed (or null) and how
+  // much of its nesting and node budget the statement has used.
+  Expression* parsingExpression;
+  struct ParseBudget {
+    int nesting;
+    int nodes;
+    bool exceeded;
+  } parseBudget;
+
+  // The source name (upper-cased) and the listing name.
+  char sourcePath[SOURCE_NAME_CAPACITY + 1];
+  char listingPath[SOURCE_NAME_CAPACITY + 1];
 };
 
-extern CompileJob compileJob;
-// Errors (codes below FIRST_WARNING) reported in this call.
-extern uint16_t errorCount;
+namespace detail {
+extern CompileJob* currentJob;
+}
 
-// The objects of the current compilation; null between calls.
-extern SymbolTable* labelTable;
-extern SymbolTable* globalScope;
-extern SymbolTable* currentScope;
-extern SymbolTable* typeTable;
-extern SymbolTable* libraryTable;
-extern TokenSource* tokenSource;
-extern StatementParser* mainParser;
-extern CodeEmitter* codeEmitter;
+// The current job; only valid while one is in force (inside COMPILER, or
+// under a JobScope).
+inline CompileJob& Job() { return *detail::currentJob; }
+
+// Makes `job` the current job for the scope's life and restores the one
+// before it afterwards.
+class JobScope {
+ public:
+  explicit JobScope(CompileJob& job) : previous_(detail::currentJob) { detail::currentJob = &job; }
+  ~JobScope() { detail::currentJob = previous_; }
+  JobScope(const JobScope&) = delete;
+  JobScope& operator=(const JobScope&) = delete;
+
+ private:
+  CompileJob* previous_;
+};
+
+// What outlives a job: a DEFtype statement stays in force for later
+// compilations in the same process, so does OPTION BASE, and symbol serials
+// keep counting.
+struct CompilerMemory {
+  int16_t defTypes[26];  // DATATYPE per letter A..Z
+  int16_t optionBase;
+  uint16_t serialCounter;
+};
+CompilerMemory& Memory();
 
 // Filters warnings by warningLevel, calls reportProc, sets abortFlag (answer
 // stop, ERR_OUT_OF_MEMORY, ERR_PROGRAM_TOO_BIG) and counts errors.
@@ -83,5 +137,5 @@ short StackSpace(short size);
 // The one export of libmrcomp.so. image: null for a fresh compile, or an image
 // an earlier call returned (compiled again from its token stream and rebuilt
 // in place). Returns the image, or null.
-extern "C" mirel::PROGRAMIMAGE* COMPILER(const mirel::CompileOptions* options,
-                                         mirel::PROGRAMIMAGE* image);
+extern "C" MIREL_EXPORT mirel::PROGRAMIMAGE* COMPILER(const mirel::CompileOptions* options,
+                                                      mirel::PROGRAMIMAGE* image);

@@ -21,36 +21,36 @@ namespace mirel {
 
 namespace {
 
-// The job's name buffers: the source name (upper-cased) and the listing name.
-char sourcePath[SOURCE_NAME_CAPACITY + 1];
-char listingPath[SOURCE_NAME_CAPACITY + 1];
+// A job is in progress: COMPILER refuses to start another.
 bool jobRunning = false;
 
 void CopyOptions(const CompileOptions& options) {
-  compileJob.reportProc = options.reportProc;
-  compileJob.layoutOption = options.layoutOption;
-  compileJob.warningLevel = options.warningLevel;
-  compileJob.lineNumbers = options.lineNumbers;
-  compileJob.listFlag = options.listFlag;
-  compileJob.spare1 = options.spare1;
-  compileJob.traceFlag = options.traceFlag;
-  compileJob.virtualDefault = options.virtualDefault;
-  compileJob.includeDir = options.includeDir;
-  compileJob.abortFlag = 0;
-  compileJob.listFile = nullptr;
-  compileJob.sourceText = nullptr;
+  CompileJob& job = Job();
+  job.reportProc = options.reportProc;
+  job.layoutOption = options.layoutOption;
+  job.warningLevel = options.warningLevel;
+  job.lineNumbers = options.lineNumbers;
+  job.listFlag = options.listFlag;
+  job.spare1 = options.spare1;
+  job.traceFlag = options.traceFlag;
+  job.virtualDefault = options.virtualDefault;
+  job.includeDir = options.includeDir;
+  job.abortFlag = 0;
+  job.listFile = nullptr;
+  job.sourceText = nullptr;
   // Rounded up to a multiple of 256; sizes that would wrap past 16 bits
   // keep the largest one.
   uint32_t stack = options.stackSize ? options.stackSize : DEFAULT_STACK_SIZE;
   stack = (stack + 255) & ~uint32_t(255);
-  compileJob.stackSize = uint16_t(stack > 0xFF00 ? 0xFF00 : stack);
-  sourcePath[0] = 0;
-  listingPath[0] = 0;
+  job.stackSize = uint16_t(stack > 0xFF00 ? 0xFF00 : stack);
+  job.sourcePath[0] = 0;
+  job.listingPath[0] = 0;
 }
 
 void CloseListing() {
-  if (compileJob.listFile) std::fclose(static_cast<FILE*>(compileJob.listFile));
-  compileJob.listFile = nullptr;
+  CompileJob& job = Job();
+  if (job.listFile) std::fclose(static_cast<FILE*>(job.listFile));
+  job.listFile = nullptr;
 }
 
 // The job's own reports carry no position; the argument names the file.
@@ -84,6 +84,7 @@ void HideWaitPointer(panekit::WINDOW* window) {
 // Steps 2 (fresh compile): source name, listing, source text. False ends
 // the job with a null result.
 bool PrepareFreshCompile(const CompileOptions& options, const char* given, char** ownedText) {
+  CompileJob& job = Job();
   if (given == nullptr) {
     ReportJobError(ERR_NO_SOURCE, nullptr);
     return false;
@@ -92,34 +93,36 @@ bool PrepareFreshCompile(const CompileOptions& options, const char* given, char*
     ReportJobError(ERR_FILE_NOT_FOUND, given);
     return false;
   }
-  std::strcpy(sourcePath, given);
-  UpperCaseName(sourcePath);
-  if (compileJob.listFlag) {
+  std::strcpy(job.sourcePath, given);
+  UpperCaseName(job.sourcePath);
+  if (job.listFlag) {
     FILE* list = nullptr;
-    if (ListingName(given, listingPath, sizeof listingPath)) list = std::fopen(listingPath, "w");
+    if (ListingName(given, job.listingPath, sizeof job.listingPath))
+      list = std::fopen(job.listingPath, "w");
     if (list == nullptr) {
-      ReportJobError(ERR_FILE_NOT_FOUND, listingPath[0] ? listingPath : given);
+      ReportJobError(ERR_FILE_NOT_FOUND, job.listingPath[0] ? job.listingPath : given);
       return false;
     }
-    compileJob.listFile = list;
+    job.listFile = list;
   }
   if (!options.readWhole || options.sourceText != nullptr) {
-    compileJob.sourceText = options.sourceText;
+    job.sourceText = options.sourceText;
     return true;
   }
   int replaced = 0;
-  int16_t code = ReadWholeSource(given, sourcePath, ownedText, replaced);
+  int16_t code = ReadWholeSource(given, job.sourcePath, ownedText, replaced);
   if (code != 0) {
-    ReportJobError(code, code == ERR_FILE_NOT_FOUND ? sourcePath : nullptr);
+    ReportJobError(code, code == ERR_FILE_NOT_FOUND ? job.sourcePath : nullptr);
     CloseListing();
     return false;
   }
   if (replaced) ReportJobError(WARN_CHARACTER_REPLACED, nullptr);
-  compileJob.sourceText = *ownedText;
+  job.sourceText = *ownedText;
   return true;
 }
 
 PROGRAMIMAGE* RunJob(const CompileOptions& options, PROGRAMIMAGE* image) {
+  CompileJob& job = Job();
   CopyOptions(options);
   char* ownedText = nullptr;
   bool fresh = image == nullptr;
@@ -130,53 +133,54 @@ PROGRAMIMAGE* RunJob(const CompileOptions& options, PROGRAMIMAGE* image) {
       ReportJobError(ERR_BAD_MODULE, nullptr);
       return nullptr;
     }
-    compileJob.sourceText = nullptr;
-    compileJob.listFile = nullptr;
-    compileJob.traceFlag = 0;
-    compileJob.listFlag = 0;
-    compileJob.spare1 = 0;
+    job.sourceText = nullptr;
+    job.listFile = nullptr;
+    job.traceFlag = 0;
+    job.listFlag = 0;
+    job.spare1 = 0;
   }
-  errorCount = 0;
+  job.errorCount = 0;
 
   bool ready = CreateSymbolTables();
   if (ready) {
     if (fresh) {
-      tokenSource =
-          new (std::nothrow) TextTokenSource(sourcePath, options.sourceName, compileJob.sourceText);
+      job.tokenSource =
+          new (std::nothrow) TextTokenSource(job.sourcePath, options.sourceName, job.sourceText);
     } else {
-      tokenSource = new (std::nothrow) StreamTokenSource(image->tokens, image->header.tokensSize);
+      job.tokenSource =
+          new (std::nothrow) StreamTokenSource(image->tokens, image->header.tokensSize);
     }
-    mainParser = tokenSource ? new (std::nothrow) StatementParser(nullptr, 0) : nullptr;
-    ready = mainParser != nullptr && CreateCodeEmitter();
+    job.mainParser = job.tokenSource ? new (std::nothrow) StatementParser(nullptr, 0) : nullptr;
+    ready = job.mainParser != nullptr && CreateCodeEmitter();
   }
   if (!ready) ReportJobError(ERR_OUT_OF_MEMORY, nullptr);
 
   panekit::WINDOW* window = ShowWaitPointer();
   PROGRAMIMAGE* result = image;
   if (ready) {
-    if (compileJob.traceFlag) Trace("\r%04X MAIN\n", codeEmitter->CodeLength());
-    while (CompileStatement(mainParser)) {
+    if (job.traceFlag) Trace("\r%04X MAIN\n", job.codeEmitter->CodeLength());
+    while (CompileStatement(job.mainParser)) {
     }
-    FinishMainProgram(mainParser);
-    if (compileJob.traceFlag) Trace("\r%04X *END*\n", codeEmitter->CodeLength());
+    FinishMainProgram(job.mainParser);
+    if (job.traceFlag) Trace("\r%04X *END*\n", job.codeEmitter->CodeLength());
     CheckAndDestroyLabels();
-    if (errorCount == 0) {
+    if (job.errorCount == 0) {
       // A recompile names the module as the image does, so that a module
       // compiled again from its own token stream is the same block.
-      const char* moduleName = fresh ? sourcePath : image->sourceName ? image->sourceName : "";
-      result = BuildImage(moduleName, compileJob.stackSize, image, codeEmitter);
+      const char* moduleName = fresh ? job.sourcePath : image->sourceName ? image->sourceName : "";
+      result = BuildImage(moduleName, job.stackSize, image, job.codeEmitter);
     }
   }
-  delete tokenSource;
-  tokenSource = nullptr;
+  delete job.tokenSource;
+  job.tokenSource = nullptr;
   DestroyCodeEmitter();
-  delete mainParser;
-  mainParser = nullptr;
+  delete job.mainParser;
+  job.mainParser = nullptr;
   DestroySymbolTables();
   CloseListing();
   HideWaitPointer(window);
   std::free(ownedText);
-  compileJob.sourceText = nullptr;
+  job.sourceText = nullptr;
   return result;
 }
 
@@ -190,7 +194,13 @@ extern "C" mirel::PROGRAMIMAGE* COMPILER(const mirel::CompileOptions* options,
   // pull the job's objects away from under the running compilation.
   if (options == nullptr || mirel::jobRunning) return nullptr;
   mirel::jobRunning = true;
-  mirel::PROGRAMIMAGE* result = mirel::RunJob(*options, image);
+  mirel::PROGRAMIMAGE* result = nullptr;
+  {
+    // The job record lives for this call only.
+    mirel::CompileJob job{};
+    mirel::JobScope scope(job);
+    result = mirel::RunJob(*options, image);
+  }
   mirel::jobRunning = false;
   return result;
 }

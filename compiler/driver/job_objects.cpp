@@ -12,21 +12,22 @@
 namespace mirel {
 
 bool CreateSymbolTables() {
-  labelTable = SymbolTable::Create(nullptr, 32);
-  globalScope = SymbolTable::Create(nullptr, 2048);
-  currentScope = globalScope;
-  typeTable = SymbolTable::Create(nullptr, 64);
-  libraryTable = SymbolTable::Create(nullptr, 16);
+  Job().labelTable = SymbolTable::Create(nullptr, 32);
+  Job().globalScope = SymbolTable::Create(nullptr, 2048);
+  Job().currentScope = Job().globalScope;
+  Job().typeTable = SymbolTable::Create(nullptr, 64);
+  Job().libraryTable = SymbolTable::Create(nullptr, 16);
   // Names no scope holds: the run-time library, host commands and constants.
   InstallBuiltinLookup();
-  return labelTable && globalScope && typeTable && libraryTable;
+  return Job().labelTable && Job().globalScope && Job().typeTable && Job().libraryTable;
 }
 
 void CheckAndDestroyLabels() {
-  if (labelTable == nullptr) return;
+  if (Job().labelTable == nullptr) return;
   // Straight to the host: each undefined label is its own error, whatever
   // was reported in the last statement.
-  for (Symbol* label = labelTable->First(SK_CONSTANT); label; label = labelTable->Next()) {
+  for (Symbol* label = Job().labelTable->First(SK_CONSTANT); label;
+       label = Job().labelTable->Next()) {
     if (label->state != LABEL_REFERENCED) continue;
     auto* constant = static_cast<ConstantSymbol*>(label);
     char argument[41] = {};
@@ -35,30 +36,30 @@ void CheckAndDestroyLabels() {
     DeliverDiagnostic(ERR_LABEL_UNDEFINED, argument, constant->referenceLine,
                       constant->referenceColumn);
   }
-  delete labelTable;
-  labelTable = nullptr;
+  delete Job().labelTable;
+  Job().labelTable = nullptr;
 }
 
 void DestroySymbolTables() {
-  delete labelTable;
-  labelTable = nullptr;
-  delete typeTable;
-  typeTable = nullptr;
-  delete libraryTable;
-  libraryTable = nullptr;
-  delete globalScope;
-  globalScope = nullptr;
-  currentScope = nullptr;
+  delete Job().labelTable;
+  Job().labelTable = nullptr;
+  delete Job().typeTable;
+  Job().typeTable = nullptr;
+  delete Job().libraryTable;
+  Job().libraryTable = nullptr;
+  delete Job().globalScope;
+  Job().globalScope = nullptr;
+  Job().currentScope = nullptr;
 }
 
 bool CreateCodeEmitter() {
-  codeEmitter = new (std::nothrow) CodeEmitter(2048);
-  return codeEmitter != nullptr;
+  Job().codeEmitter = new (std::nothrow) CodeEmitter(2048);
+  return Job().codeEmitter != nullptr;
 }
 
 void DestroyCodeEmitter() {
-  delete codeEmitter;
-  codeEmitter = nullptr;
+  delete Job().codeEmitter;
+  Job().codeEmitter = nullptr;
 }
 
 }  // namespace mirel

@@ -57,7 +57,7 @@ int IncrementOf(const ExprNode* target, const ExprNode* value) {
 }  // namespace
 
 void Assign(Expression* target, Expression* value) {
-  if (codeEmitter == nullptr || target == nullptr || value == nullptr) return;
+  if (Job().codeEmitter == nullptr || target == nullptr || value == nullptr) return;
   ExprNode* place = target->root;
   ExprNode* source = value->root;
   if (source == nullptr) return;
@@ -85,7 +85,7 @@ void Assign(Expression* target, Expression* value) {
 }
 
 void StepLoopVariable(Expression* step, Expression* variable) {
-  if (codeEmitter == nullptr || step == nullptr || variable == nullptr) return;
+  if (Job().codeEmitter == nullptr || step == nullptr || variable == nullptr) return;
   ExprNode* place = variable->root;
   if (!IsPlace(place)) {
     ExpressionDiagnostic(ERR_VARIABLE_EXPECTED);
@@ -109,12 +109,12 @@ void StepLoopVariable(Expression* step, Expression* variable) {
   }
   uint8_t base = amount >= 0 ? OP_ADD : OP_SUB;
   GenerateAs(place, -1);
-  codeEmitter->EmitNumber(uint8_t(base | (type & 3)), type, magnitude);
+  Job().codeEmitter->EmitNumber(uint8_t(base | (type & 3)), type, magnitude);
   GenerateAs(place, OP_ST);
 }
 
 void CompareLoopVariable(Expression* end, uint16_t relation, Expression* variable) {
-  if (codeEmitter == nullptr || end == nullptr || variable == nullptr) return;
+  if (Job().codeEmitter == nullptr || end == nullptr || variable == nullptr) return;
   if (end->root == nullptr || variable->root == nullptr) return;
   if (relation != TK_GT && relation != TK_LT) return;
   // The test borrows both trees and gives them back afterwards.

@@ -86,8 +86,9 @@ bool IsWholeArray(const ExprNode* node) {
 // bytes; for a whole array the run time's @LEN computes the same quantity.
 bool FoldLen(CallNode& call, ExprNode* argument) {
   if (IsWholeArray(argument)) {
-    Symbol* counter =
-        globalScope != nullptr ? globalScope->Find("@LEN", DT_DOUBLE, SK_PROCEDURE) : nullptr;
+    Symbol* counter = Job().globalScope != nullptr
+                          ? Job().globalScope->Find("@LEN", DT_DOUBLE, SK_PROCEDURE)
+                          : nullptr;
     if (counter == nullptr || counter->kind != SK_PROCEDURE) {
       ExpressionDiagnostic(ERR_COMPILER_INTERNAL, "@LEN");
       return false;

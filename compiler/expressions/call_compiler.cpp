@@ -160,11 +160,11 @@ void PushValue(ExprNode& argument, int16_t type) {
     return;
   }
   GenerateAs(&argument, -1);
-  codeEmitter->Emit(uint8_t(OP_PUSH + pushed), 0, AM_ACC);
+  Job().codeEmitter->Emit(uint8_t(OP_PUSH + pushed), 0, AM_ACC);
 }
 
 Symbol* NewStringTemporary() {
-  Symbol* temporary = Symbol::CreateVariable(currentScope, "@TMP", DT_STRING);
+  Symbol* temporary = Symbol::CreateVariable(Job().currentScope, "@TMP", DT_STRING);
   if (temporary == nullptr) ExpressionDiagnostic(ERR_OUT_OF_MEMORY);
   return temporary;
 }
@@ -189,7 +189,7 @@ bool RewriteSpecialCall(CallNode& call) {
     }
     ExprNode* character = ArgumentRoot(call, 1);
     if (character != nullptr && !IsStringType(character->type)) {
-      Symbol* byCode = globalScope->Find("STRING@", DT_FIXSTRING, SK_PROCEDURE);
+      Symbol* byCode = Job().globalScope->Find("STRING@", DT_FIXSTRING, SK_PROCEDURE);
       if (byCode == nullptr || byCode->kind != SK_PROCEDURE) {
         ExpressionDiagnostic(ERR_COMPILER_INTERNAL, "STRING@");
         return false;
@@ -236,7 +236,7 @@ bool CompileInlineConversion(CallNode& call) {
     }
     if (!CheckArgument(call, 0)) return true;
     GenerateAs(argument, -1);
-    if (conversion.opcode >= 0) codeEmitter->Emit(uint8_t(conversion.opcode), 0, AM_ACC);
+    if (conversion.opcode >= 0) Job().codeEmitter->Emit(uint8_t(conversion.opcode), 0, AM_ACC);
     return true;
   }
   return false;
@@ -245,11 +245,11 @@ bool CompileInlineConversion(CallNode& call) {
 void EmitTheCall(ProcedureSymbol& proc) {
   uint16_t bytes = proc.ParamBytes();
   if (proc.container != nullptr && proc.slot >= 0) {
-    codeEmitter->Emit(OP_CALLVIRT, uint16_t(proc.slot), bytes, AM_IMMCODE);
+    Job().codeEmitter->Emit(OP_CALLVIRT, uint16_t(proc.slot), bytes, AM_IMMCODE);
     return;
   }
-  uint16_t target = proc.CallTarget(*codeEmitter);
-  codeEmitter->Emit(OP_CALL, target, bytes, AM_IMMCODE);
+  uint16_t target = proc.CallTarget(*Job().codeEmitter);
+  Job().codeEmitter->Emit(OP_CALL, target, bytes, AM_IMMCODE);
 }
 
 }  // namespace
@@ -346,7 +346,7 @@ void CompileCall(CallNode& call, CallUse use) {
       slot.temporary = NewStringTemporary();
       if (slot.temporary == nullptr) continue;
       GenerateAs(argument, -1);
-      codeEmitter->EmitAccess(OP_ST, *slot.temporary);
+      Job().codeEmitter->EmitAccess(OP_ST, *slot.temporary);
       slot.plan = PLAN_TEMPORARY;
       // A procedure that may change the string gets it back into the variable.
       bool changed = basicCode || (i == 0 && ChangesItsFirstArgument(proc));
@@ -359,7 +359,8 @@ void CompileCall(CallNode& call, CallUse use) {
     }
     if (argument->IsConstant() && !IsStringType(argument->type)) {
       slot.valueType = PushedType(argument->type);
-      codeEmitter->EmitNumber(uint8_t(OP_PUSH + slot.valueType), slot.valueType, argument->value);
+      Job().codeEmitter->EmitNumber(uint8_t(OP_PUSH + slot.valueType), slot.valueType,
+                                    argument->value);
     } else if (!argument->IsOperator() && argument->NodeKind() != NK_CALL &&
                SameValueType(argument->type, type) && !(basic && parameter->byVal)) {
       slot.plan = PLAN_ADDRESS;
@@ -378,7 +379,7 @@ void CompileCall(CallNode& call, CallUse use) {
   uint16_t zeroBytes = count < params ? proc.ParamBytes(uint16_t(count + 1), params) : 0;
   auto pushZeros = [&] {
     if (zeroBytes == 0) return;
-    codeEmitter->Emit(OP_RESERVE, zeroBytes, 0, AM_IMM);
+    Job().codeEmitter->Emit(OP_RESERVE, zeroBytes, 0, AM_IMM);
     depth = uint16_t(depth + zeroBytes);
   };
   if (zerosFirst) pushZeros();
@@ -394,11 +395,11 @@ void CompileCall(CallNode& call, CallUse use) {
     bool textPointer = parameter->dataType == DT_STRING && !basicCode;
     switch (slot.plan) {
       case PLAN_VALUE:
-        codeEmitter->Emit(uint8_t(OP_PUSHADDR + slot.valueType), uint16_t(depth - slot.valueEnd), 0,
-                          AM_STACK);
+        Job().codeEmitter->Emit(uint8_t(OP_PUSHADDR + slot.valueType),
+                                uint16_t(depth - slot.valueEnd), 0, AM_STACK);
         break;
       case PLAN_TEMPORARY:
-        codeEmitter->EmitAccess(textPointer ? OP_PUSHSTRPTR : OP_PUSHADDR, *slot.temporary);
+        Job().codeEmitter->EmitAccess(textPointer ? OP_PUSHSTRPTR : OP_PUSHADDR, *slot.temporary);
         break;
       default:
         // A string for a C parameter of a library procedure is the pointer
@@ -410,7 +411,7 @@ void CompileCall(CallNode& call, CallUse use) {
           bool copy = IsStringType(type) && proc.library == 0;
           if (copy) {
             GenerateAs(argument, -1);
-            codeEmitter->Emit(uint8_t(OP_PUSH + DT_STRING), 0, AM_ACC);
+            Job().codeEmitter->Emit(uint8_t(OP_PUSH + DT_STRING), 0, AM_ACC);
             type = DT_STRING;
           } else {
             PushValue(*argument, type);
@@ -423,8 +424,8 @@ void CompileCall(CallNode& call, CallUse use) {
         } else if (IsWholeArray(*argument)) {
           // The address of the array cell.
           const Symbol& array = *argument->symbol;
-          codeEmitter->Emit(uint8_t(OP_PUSHADDR + DT_REFERENCE), array.address, 0,
-                            uint8_t(array.mode));
+          Job().codeEmitter->Emit(uint8_t(OP_PUSHADDR + DT_REFERENCE), array.address, 0,
+                                  uint8_t(array.mode));
         } else {
           GenerateAs(argument, OP_PUSHADDR);
         }
@@ -439,27 +440,28 @@ void CompileCall(CallNode& call, CallUse use) {
   if (writeBack) {
     bool result = proc.dataType != DT_VOID;
     int16_t saved = IsStringType(proc.dataType) ? int16_t(DT_STRING) : int16_t(DT_DOUBLE);
-    if (result) codeEmitter->Emit(uint8_t(OP_PUSH + saved), 0, AM_ACC);
+    if (result) Job().codeEmitter->Emit(uint8_t(OP_PUSH + saved), 0, AM_ACC);
     for (uint16_t i = 0; i < count; ++i) {
       ExprNode* argument = ArgumentRoot(call, i);
       const PreparedArgument& slot = prepared[i];
       if (slot.plan != PLAN_TEMPORARY || argument == nullptr) continue;
       if (argument->type != DT_FIXSTRING || !IsVariableNode(*argument)) continue;
-      codeEmitter->EmitAccess(OP_LD, *slot.temporary);
+      Job().codeEmitter->EmitAccess(OP_LD, *slot.temporary);
       GenerateAs(argument, OP_ST);
     }
-    if (result) codeEmitter->Emit(uint8_t(OP_POP + saved), 0, AM_ACC);
+    if (result) Job().codeEmitter->Emit(uint8_t(OP_POP + saved), 0, AM_ACC);
   }
   for (uint16_t i = 0; i < count; ++i) {
     if (prepared[i].plan == PLAN_TEMPORARY)
-      codeEmitter->EmitAccess(OP_FREESTR, *prepared[i].temporary);
+      Job().codeEmitter->EmitAccess(OP_FREESTR, *prepared[i].temporary);
   }
-  if (valueBytes != 0) codeEmitter->Emit(OP_DROP, valueBytes, 0, AM_IMM);
+  if (valueBytes != 0) Job().codeEmitter->Emit(OP_DROP, valueBytes, 0, AM_IMM);
 }
 
 bool CallHelper(const char* name, int16_t resultType, Expression* const* args, uint16_t count) {
-  Symbol* found =
-      globalScope != nullptr ? globalScope->Find(name, resultType, SK_PROCEDURE) : nullptr;
+  Symbol* found = Job().globalScope != nullptr
+                      ? Job().globalScope->Find(name, resultType, SK_PROCEDURE)
+                      : nullptr;
   if (found == nullptr || found->kind != SK_PROCEDURE) {
     ExpressionDiagnostic(ERR_COMPILER_INTERNAL, name);
     return false;

@@ -136,7 +136,7 @@ bool ArgsContainOperators(const ArgList* list) {
 
 void GenerateExpression(Expression* expression) {
   // The root's opcode, when the caller set one, is the operation to emit.
-  if (codeEmitter == nullptr || expression == nullptr || expression->root == nullptr) return;
+  if (Job().codeEmitter == nullptr || expression == nullptr || expression->root == nullptr) return;
   expression->root->Generate();
 }
 

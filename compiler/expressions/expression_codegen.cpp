@@ -31,7 +31,7 @@ int16_t ValueType(const Symbol& symbol) {
 
 int OperationOf(const ExprNode& node) { return node.opcode < 0 ? OP_LD : node.opcode; }
 
-void EmitFixedLength(uint16_t length) { codeEmitter->Emit(OP_SETFIXLEN, length, AM_IMM); }
+void EmitFixedLength(uint16_t length) { Job().codeEmitter->Emit(OP_SETFIXLEN, length, AM_IMM); }
 
 // Opcodes that take an operand's address, and the untyped ones, may name a
 // whole record; any other operation needs a value.
@@ -71,11 +71,11 @@ void GenerateMemberAccess(VariableNode& head, bool element, uint16_t subscripts)
     if (node != &head) displacement = uint16_t(displacement + node->symbol->address);
     if (!node->symbol->isPointer) continue;
     if (throughObject) {
-      codeEmitter->Emit(OP_SETOBJ, 0, displacement, AM_OBJECT);
+      Job().codeEmitter->Emit(OP_SETOBJ, 0, displacement, AM_OBJECT);
     } else if (element) {
-      codeEmitter->Emit(OP_SETOBJ, subscripts, displacement, AM_ELEMENT);
+      Job().codeEmitter->Emit(OP_SETOBJ, subscripts, displacement, AM_ELEMENT);
     } else {
-      codeEmitter->EmitAccess(OP_SETOBJ, *head.symbol, displacement);
+      Job().codeEmitter->EmitAccess(OP_SETOBJ, *head.symbol, displacement);
     }
     displacement = 0;
     throughObject = true;
@@ -84,11 +84,11 @@ void GenerateMemberAccess(VariableNode& head, bool element, uint16_t subscripts)
   if (target.dataType == DT_FIXSTRING) EmitFixedLength(target.size);
   uint8_t opcode = Typed(operation, ValueType(target));
   if (throughObject) {
-    codeEmitter->Emit(opcode, 0, displacement, AM_OBJECT);
+    Job().codeEmitter->Emit(opcode, 0, displacement, AM_OBJECT);
   } else if (element) {
-    codeEmitter->Emit(opcode, subscripts, displacement, AM_ELEMENT);
+    Job().codeEmitter->Emit(opcode, subscripts, displacement, AM_ELEMENT);
   } else {
-    codeEmitter->EmitAccess(uint8_t(operation), *head.symbol, displacement, &target);
+    Job().codeEmitter->EmitAccess(uint8_t(operation), *head.symbol, displacement, &target);
   }
 }
 
@@ -104,7 +104,7 @@ bool IsNegation(const ExprNode* node) {
 
 bool IsSimpleOperand(const ExprNode* node) { return node->IsConstant() || node->IsPlainVariable(); }
 
-void EmitNegate() { codeEmitter->Emit(OP_NEG, 0, AM_ACC); }
+void EmitNegate() { Job().codeEmitter->Emit(OP_NEG, 0, AM_ACC); }
 
 // Whether a swappable operator computes its right operand first.
 bool ShouldSwap(const ExprNode* left, const ExprNode* right) {
@@ -139,9 +139,9 @@ void GenerateBinary(OperatorNode& node, uint16_t op, ExprNode* left, ExprNode* r
   // values to 16 or 32 bits, which no other code shape does.
   bool strings = IsStringType(node.type) || (IsComparison(relation) && IsStringType(left->type));
   int16_t variant = strings ? int16_t(DT_STRING) : int16_t(DT_DOUBLE);
-  codeEmitter->Emit(Typed(OP_PUSH, variant), 0, AM_ACC);
+  Job().codeEmitter->Emit(Typed(OP_PUSH, variant), 0, AM_ACC);
   GenerateAs(right, -1);
-  codeEmitter->Emit(Typed(base, variant), AM_ACC, 0, AM_ACCPOP);
+  Job().codeEmitter->Emit(Typed(base, variant), AM_ACC, 0, AM_ACCPOP);
 }
 
 }  // namespace
@@ -151,9 +151,9 @@ void GenerateBinary(OperatorNode& node, uint16_t op, ExprNode* left, ExprNode* r
 void ConstantNode::Generate() {
   int operation = OperationOf(*this);
   if (type == DT_STRING) {
-    codeEmitter->EmitString(Typed(operation, DT_STRING), text != nullptr ? text : "");
+    Job().codeEmitter->EmitString(Typed(operation, DT_STRING), text != nullptr ? text : "");
   } else {
-    codeEmitter->EmitNumber(Typed(operation, type), type, value);
+    Job().codeEmitter->EmitNumber(Typed(operation, type), type, value);
   }
 }
 
@@ -165,7 +165,7 @@ void VariableNode::Generate() {
     return;
   }
   if (symbol->dataType == DT_FIXSTRING) EmitFixedLength(symbol->size);
-  codeEmitter->EmitAccess(uint8_t(OperationOf(*this)), *symbol);
+  Job().codeEmitter->EmitAccess(uint8_t(OperationOf(*this)), *symbol);
 }
 
 void ArrayElementNode::Generate() {
@@ -188,8 +188,8 @@ void ArrayElementNode::Generate() {
     }
   }
   int16_t saved = IsStringType(type) ? int16_t(DT_STRING) : int16_t(DT_DOUBLE);
-  if (save) codeEmitter->Emit(Typed(OP_PUSH, saved), 0, AM_ACC);
-  codeEmitter->EmitAccess(OP_ARRAY, *symbol);
+  if (save) Job().codeEmitter->Emit(Typed(OP_PUSH, saved), 0, AM_ACC);
+  Job().codeEmitter->EmitAccess(OP_ARRAY, *symbol);
   for (uint16_t i = 0; i < count; ++i) {
     ExprNode* subscript = args->entries[i] != nullptr ? args->entries[i]->root : nullptr;
     if (subscript == nullptr) continue;
@@ -203,15 +203,15 @@ void ArrayElementNode::Generate() {
         ExpressionDiagnostic(ERR_BAD_INDEX);
         index = INTEGER_HIGHEST;
       }
-      codeEmitter->EmitNumber(OP_INDEX, DT_INTEGER, index);
+      Job().codeEmitter->EmitNumber(OP_INDEX, DT_INTEGER, index);
     } else if (subscript->IsPlainVariable()) {
       GenerateAs(subscript, OP_INDEX);
     } else {
       GenerateAs(subscript, -1);
-      codeEmitter->Emit(Typed(OP_INDEX, DT_DOUBLE), 0, AM_ACC);
+      Job().codeEmitter->Emit(Typed(OP_INDEX, DT_DOUBLE), 0, AM_ACC);
     }
   }
-  if (save) codeEmitter->Emit(Typed(OP_POP, saved), 0, AM_ACC);
+  if (save) Job().codeEmitter->Emit(Typed(OP_POP, saved), 0, AM_ACC);
   if (member != nullptr) {
     GenerateMemberAccess(*this, true, count);
     return;
@@ -225,7 +225,7 @@ void ArrayElementNode::Generate() {
     EmitFixedLength(array != nullptr && array->elementSize != 0 ? array->elementSize
                                                                 : symbol->size);
   }
-  codeEmitter->Emit(Typed(operation, ValueType(*symbol)), count, 0, AM_ELEMENT);
+  Job().codeEmitter->Emit(Typed(operation, ValueType(*symbol)), count, 0, AM_ELEMENT);
 }
 
 void CallNode::Generate() { CompileCall(*this, CallUse::Value); }
@@ -246,7 +246,7 @@ void OperatorNode::Generate() {
     if (info == nullptr) return;
     opcode = info->baseOpcode;
     GenerateAs(left, -1);
-    codeEmitter->Emit(info->baseOpcode, 0, AM_ACC);
+    Job().codeEmitter->Emit(info->baseOpcode, 0, AM_ACC);
     return;
   }
   // Sign rules: factors 1 and -1 and negated terms need no operation of their own.

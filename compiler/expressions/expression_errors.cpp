@@ -7,16 +7,15 @@
 
 namespace mirel {
 
-Expression* parsingExpression = nullptr;
-
 void ExpressionDiagnostic(int16_t code, const char* argument) {
-  if (code < WARN_LINE_TOO_LONG && parsingExpression != nullptr) parsingExpression->ok = 0;
-  if (tokenSource == nullptr) {
+  if (code < WARN_LINE_TOO_LONG && Job().parsingExpression != nullptr)
+    Job().parsingExpression->ok = 0;
+  if (Job().tokenSource == nullptr) {
     DeliverDiagnostic(code, argument, 0, 0);
     return;
   }
-  if (argument != nullptr) tokenSource->SetErrorText(argument);
-  tokenSource->ReportError(code);
+  if (argument != nullptr) Job().tokenSource->SetErrorText(argument);
+  Job().tokenSource->ReportError(code);
 }
 
 void ExpressionTokenDiagnostic(int16_t code, uint16_t token) {

@@ -1,5 +1,5 @@
-// Diagnostics of the expression compiler, and the process-wide cell that
-// names the Expression being parsed (an error clears its `ok`).
+// Diagnostics of the expression compiler; an error clears `ok` of the
+// Expression being parsed (the job's parsingExpression).
 #pragma once
 #include <cstdint>
 
@@ -8,9 +8,6 @@
 namespace mirel {
 
 struct Expression;
-
-// The Expression being parsed, or null.
-extern Expression* parsingExpression;
 
 // Sets the message argument when one is given, reports through the job's
 // TokenSource and, for an error (below FIRST_WARNING), clears `ok` of the Expression

@@ -28,38 +28,31 @@ constexpr int MAX_NESTING = 256;  // parentheses and argument lists inside each 
 constexpr int MAX_NODES = 4096;   // operands and operators of one statement's expression
 constexpr int MAX_PREFIXES = 256;
 
-struct ParseBudget {
-  int nesting = 0;
-  int nodes = 0;
-  bool exceeded = false;
-};
-ParseBudget budget;
-
 // Reports, once per statement, that the budget is used up; parsing then
 // stops reading tokens.
 void Exceed() {
-  if (budget.exceeded) return;
-  budget.exceeded = true;
+  if (Job().parseBudget.exceeded) return;
+  Job().parseBudget.exceeded = true;
   ExpressionDiagnostic(ERR_COMPILER_INTERNAL, "EXPRESSION");
 }
 
 bool Spend() {
-  if (!budget.exceeded && ++budget.nodes <= MAX_NODES) return true;
+  if (!Job().parseBudget.exceeded && ++Job().parseBudget.nodes <= MAX_NODES) return true;
   Exceed();
   return false;
 }
 
 bool EnterNesting() {
-  if (budget.exceeded) return false;
-  if (++budget.nesting <= MAX_NESTING) return true;
-  --budget.nesting;
+  if (Job().parseBudget.exceeded) return false;
+  if (++Job().parseBudget.nesting <= MAX_NESTING) return true;
+  --Job().parseBudget.nesting;
   Exceed();
   return false;
 }
-void LeaveNesting() { --budget.nesting; }
+void LeaveNesting() { --Job().parseBudget.nesting; }
 
-uint16_t Peek() { return tokenSource->PeekToken(false); }
-uint16_t Next() { return tokenSource->NextToken(false); }
+uint16_t Peek() { return Job().tokenSource->PeekToken(false); }
+uint16_t Next() { return Job().tokenSource->NextToken(false); }
 
 constexpr uint16_t CH_HASH = '#';
 constexpr uint16_t CH_OPEN = '(';
@@ -89,7 +82,7 @@ RecordSymbol* DefinitionOf(const Symbol* symbol) {
 ExprNode* IntegerOne() { return ConstantNode::Number(1.0, DT_INTEGER); }
 
 bool CurrentFlag(uint8_t Expression::*flag) {
-  return parsingExpression != nullptr && parsingExpression->*flag != 0;
+  return Job().parsingExpression != nullptr && Job().parsingExpression->*flag != 0;
 }
 
 ExprNode* ParseLevel(int level);
@@ -136,7 +129,7 @@ ExprNode* MakeOperator(uint16_t op, ExprNode* left, ExprNode* right) {
 ExprNode* ParseComparisons() {
   ExprNode* left = ParseLevel(7);
   int comparisons = 0;
-  while (!budget.exceeded) {
+  while (!Job().parseBudget.exceeded) {
     uint16_t token = Peek();
     if (!IsComparison(token)) break;
     if (token == TK_EQ && CurrentFlag(&Expression::stopAtEquals)) break;
@@ -172,7 +165,7 @@ ExprNode* ParsePrefixed() {
 // Level 11: ^ takes a prefixed term on the left and a bare primary on the right.
 ExprNode* ParsePower() {
   ExprNode* left = ParsePrefixed();
-  while (!budget.exceeded && Peek() == TK_POWER) {
+  while (!Job().parseBudget.exceeded && Peek() == TK_POWER) {
     Next();
     ExprNode* right = ParsePrimary();
     left = MakeOperator(TK_POWER, left, right);
@@ -184,7 +177,7 @@ ExprNode* ParseLevel(int level) {
   if (level == 6) return ParseComparisons();
   if (level == 11) return ParsePower();
   ExprNode* left = ParseLevel(level + 1);
-  while (!budget.exceeded) {
+  while (!Job().parseBudget.exceeded) {
     uint16_t token = Peek();
     if (!AtLevel(level, token)) break;
     Next();
@@ -209,11 +202,11 @@ ExprNode* ParseMemberChain(VariableNode* head, VariableNode* last, RecordSymbol*
     if (token != TK_NAME) {
       ExpressionTokenDiagnostic(ERR_EXPECTED, token);
       // The end of the statement belongs to the statement compiler.
-      if (endsStatement(token)) tokenSource->PushToken(token);
+      if (endsStatement(token)) Job().tokenSource->PushToken(token);
       break;
     }
     char name[NAME_CAPACITY];
-    CopyName(name, tokenSource->TokenText());
+    CopyName(name, Job().tokenSource->TokenText());
     if (!record) continue;
     if (Symbol* member = definition != nullptr ? FindMember(name, definition) : nullptr) {
       VariableNode* node = VariableNode::Create(member);
@@ -248,7 +241,7 @@ ExprNode* ParseArrayElement(Symbol* found, const char* name, int16_t nameType) {
   ArraySymbol* array;
   if (found == nullptr) {
     ExpressionDiagnostic(ERR_NO_ARRAY, name);
-    array = ArraySymbol::Create(currentScope, name, nameType);
+    array = ArraySymbol::Create(Job().currentScope, name, nameType);
     if (array == nullptr) return nullptr;
   } else {
     array = dynamic_cast<ArraySymbol*>(found);
@@ -277,7 +270,7 @@ ExprNode* ParseCall(Symbol* symbol, const char* name, Expression* object) {
   ProcedureSymbol* proc;
   if (symbol == nullptr || symbol->kind != SK_PROCEDURE) {
     ExpressionDiagnostic(ERR_DECLARE_REQUIRED, name);
-    proc = ProcedureSymbol::Create(globalScope, name, DT_DOUBLE);
+    proc = ProcedureSymbol::Create(Job().globalScope, name, DT_DOUBLE);
   } else {
     proc = dynamic_cast<ProcedureSymbol*>(symbol);
   }
@@ -308,7 +301,7 @@ ExprNode* ParseCall(Symbol* symbol, const char* name, Expression* object) {
 // THIS, with the member `member` of the current class below it (none for
 // BASE), continued by a member chain in `definition`.
 ExprNode* ParseThisMember(Symbol* member, RecordSymbol* definition) {
-  Symbol* self = currentScope->Find("THIS", DT_POINTER, SK_RECORD);
+  Symbol* self = Job().currentScope->Find("THIS", DT_POINTER, SK_RECORD);
   if (self == nullptr) {
     ExpressionDiagnostic(ERR_COMPILER_INTERNAL, "THIS");
     return IntegerOne();
@@ -334,9 +327,9 @@ ExprNode* ParseOperand(uint16_t token) {
   char name[NAME_CAPACITY];
   CopyName(name, token == TK_BASE        ? "BASE"
                  : token == TK_STRING_KW ? "STRING"
-                                         : tokenSource->TokenText());
-  int16_t nameType = token == TK_NAME ? tokenSource->TokenType() : int16_t(TT_VOID);
-  tokenSource->SetErrorText(name);
+                                         : Job().tokenSource->TokenText());
+  int16_t nameType = token == TK_NAME ? Job().tokenSource->TokenType() : int16_t(TT_VOID);
+  Job().tokenSource->SetErrorText(name);
   uint16_t following = Peek();
   int16_t wanted = following == CH_OPEN  ? int16_t(SK_ARRAY)
                    : following == CH_DOT ? int16_t(SK_RECORD)
@@ -348,13 +341,13 @@ ExprNode* ParseOperand(uint16_t token) {
     if (Symbol* member = FindMember(name, currentClass)) return ParseThisMember(member, nullptr);
   }
 
-  Symbol* found = currentScope->Find(name, nameType, wanted);
-  if (found == nullptr) found = globalScope->Find(name, DT_VOID, SK_PROCEDURE);
-  if (found == nullptr) found = currentScope->Find(name, DT_POINTER, SK_RECORD);
-  if (found == nullptr) found = currentScope->Find(name, nameType, SK_ARRAY);
+  Symbol* found = Job().currentScope->Find(name, nameType, wanted);
+  if (found == nullptr) found = Job().globalScope->Find(name, DT_VOID, SK_PROCEDURE);
+  if (found == nullptr) found = Job().currentScope->Find(name, DT_POINTER, SK_RECORD);
+  if (found == nullptr) found = Job().currentScope->Find(name, nameType, SK_ARRAY);
   if (found == nullptr && currentClass != nullptr) {
     if (ProcedureSymbol* method = FindMethod(name, true, currentClass)) {
-      Symbol* self = currentScope->Find("THIS", DT_POINTER, SK_RECORD);
+      Symbol* self = Job().currentScope->Find("THIS", DT_POINTER, SK_RECORD);
       if (self == nullptr) {
         ExpressionDiagnostic(ERR_COMPILER_INTERNAL, "THIS");
         return IntegerOne();
@@ -375,7 +368,7 @@ ExprNode* ParseOperand(uint16_t token) {
     case SK_RECORD: {
       if (found == nullptr) {
         ExpressionDiagnostic(ERR_UNKNOWN_MEMBER, name);
-        found = RecordSymbol::CreateVariable(currentScope, name, nullptr);
+        found = RecordSymbol::CreateVariable(Job().currentScope, name, nullptr);
       }
       VariableNode* head = VariableNode::Create(found);
       if (head == nullptr) return nullptr;
@@ -386,7 +379,7 @@ ExprNode* ParseOperand(uint16_t token) {
     default:
       if (found == nullptr) {
         ExpressionDiagnostic(WARN_UNDEFINED_VARIABLE, name);
-        found = Symbol::CreateVariable(currentScope, name, nameType);
+        found = Symbol::CreateVariable(Job().currentScope, name, nameType);
       }
       return VariableNode::Create(found);
   }
@@ -411,9 +404,9 @@ ExprNode* ParsePrimary() {
       return inner;
     }
     case TK_NUMBER:
-      return ConstantNode::Number(tokenSource->TokenValue(), tokenSource->TokenType());
+      return ConstantNode::Number(Job().tokenSource->TokenValue(), Job().tokenSource->TokenType());
     case TK_STRING:
-      return ConstantNode::Text(tokenSource->TokenText());
+      return ConstantNode::Text(Job().tokenSource->TokenText());
     case TK_NAME:
       return ParseOperand(token);
     case TK_BASE:
@@ -428,7 +421,7 @@ ExprNode* ParsePrimary() {
       // An operator goes back to the level that can use it; the end of the
       // statement goes back to the statement compiler.
       if ((token >= TK_POWER && token <= TK_CONCAT) || endsStatement(token)) {
-        tokenSource->PushToken(token);
+        Job().tokenSource->PushToken(token);
       }
       return IntegerOne();
   }
@@ -466,7 +459,7 @@ void ParseArgList(ArgList* list, Expression* object, bool subscripts) {
         ExpressionDiagnostic(subscripts ? ERR_TOO_MANY_DIMENSIONS : ERR_TOO_MANY_PARAMETERS);
         DestroyExpression(argument);
       }
-      if (budget.exceeded) break;
+      if (Job().parseBudget.exceeded) break;
       token = Peek();
       if (token == CH_CLOSE || endsStatement(token)) break;
       if (token != CH_COMMA) {
@@ -502,15 +495,16 @@ Expression* ParseExpression(Expression* expression, bool stopAtEquals, bool call
   expression->stopAtEquals = stopAtEquals;
   expression->callWithoutParens = callWithoutParens;
   expression->allowSpcTab = allowSpcTab;
-  if (tokenSource == nullptr || currentScope == nullptr || globalScope == nullptr) {
+  if (Job().tokenSource == nullptr || Job().currentScope == nullptr ||
+      Job().globalScope == nullptr) {
     expression->ok = 0;
     expression->root = IntegerOne();
     return expression;
   }
 
-  Expression* outer = parsingExpression;
-  if (outer == nullptr) budget = ParseBudget();
-  parsingExpression = expression;
+  Expression* outer = Job().parsingExpression;
+  if (outer == nullptr) Job().parseBudget = {};
+  Job().parsingExpression = expression;
   ExprNode* root = ParseLevel(1);
   if (root == nullptr) {
     expression->ok = 0;
@@ -522,7 +516,7 @@ Expression* ParseExpression(Expression* expression, bool stopAtEquals, bool call
     PropagateTypes(root);
   }
   expression->root = root;
-  parsingExpression = outer;
+  Job().parsingExpression = outer;
   // An argument with an error makes the expression it stands in invalid too.
   if (outer != nullptr && !expression->ok) outer->ok = 0;
   return expression;

@@ -38,7 +38,7 @@ FILE* OpenForReading(const char* name) {
 // The name itself, then the name inside the include directory.
 FILE* OpenRound(const char* name) {
   if (FILE* f = OpenForReading(name)) return f;
-  const char* dir = compileJob.includeDir;
+  const char* dir = Job().includeDir;
   if (dir == nullptr || dir[0] == 0) return nullptr;
   corekit::CoreString path = corekit::joinPath(dir, name);
   return OpenForReading(path.chars());
@@ -48,7 +48,7 @@ void FinishLine(SourceFile& file, ScanState& state) {
   file.position = state.line;
   ++file.line;
   file.column = 1;
-  if (compileJob.traceFlag) Trace("\r%d ", file.line);
+  if (Job().traceFlag) Trace("\r%d ", file.line);
 }
 
 // Main source in memory: up to NUL, LF or CR; CR LF is one line end.
@@ -194,8 +194,8 @@ bool ReadSourceLine(SourceFile& file, ScanState& state) {
 }
 
 void ListSourceHeader(const SourceFile& file) {
-  if (compileJob.listFlag && compileJob.listFile) {
-    std::fprintf(static_cast<FILE*>(compileJob.listFile), "\n *** %s ***\n\n", file.name);
+  if (Job().listFlag && Job().listFile) {
+    std::fprintf(static_cast<FILE*>(Job().listFile), "\n *** %s ***\n\n", file.name);
   }
 }
 

@@ -19,6 +19,7 @@
 #include <cstdio>
 
 #include "common/image.h"
+#include "common/visibility.h"
 
 namespace mirel {
 
@@ -94,12 +95,12 @@ void LoadSourceName(PROGRAMIMAGE& image, MODULEFILE& file);
 bool LoadModuleBlock(PROGRAMIMAGE& image, MODULEFILE& file);
 
 // Whole files for the host. SaveModuleFile writes the image with its source
-// name; returns 0 or an error code (53 when the file cannot be written).
-int16_t SaveModuleFile(PROGRAMIMAGE& image, const char* path);
+// name; returns 0 or an error code (ERR_FILE_NOT_FOUND when the file cannot be written).
+MIREL_EXPORT int16_t SaveModuleFile(PROGRAMIMAGE& image, const char* path);
 // Reads a whole module file: header, token stream, source name and module
-// block. Returns the image, or null with the error code: 53 when the file
+// block. Returns the image, or null with the error code: ERR_FILE_NOT_FOUND when the file
 // does not open, 907 for a foreign, cut or damaged file, 905 for a file of a
 // format older than this reader knows.
-PROGRAMIMAGE* LoadModuleFile(const char* path, int16_t& error);
+MIREL_EXPORT PROGRAMIMAGE* LoadModuleFile(const char* path, int16_t& error);
 
 }  // namespace mirel

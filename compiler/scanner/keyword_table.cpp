@@ -163,13 +163,13 @@ const char* TokenName(uint16_t code) {
   for (int i = 0; i < KEYWORD_COUNT; ++i) {
     if (KeywordTable[i].code == code) return KeywordTable[i].spelling;
   }
-  const char* text = tokenSource ? tokenSource->TokenText() : "";
+  const char* text = Job().tokenSource ? Job().tokenSource->TokenText() : "";
   if (text[0] == 0 || uint8_t(text[0]) <= ' ') return "???";
   return text;
 }
 
 void SetErrorTextToToken(uint16_t code) {
-  if (tokenSource) tokenSource->SetErrorText(TokenName(code));
+  if (Job().tokenSource) Job().tokenSource->SetErrorText(TokenName(code));
 }
 
 }  // namespace mirel

@@ -8,12 +8,14 @@
 namespace mirel {
 
 bool IsKnownProcedure(const char* name) {
-  return globalScope != nullptr && globalScope->Find(name, DT_VOID, SK_PROCEDURE) != nullptr;
+  return Job().globalScope != nullptr &&
+         Job().globalScope->Find(name, DT_VOID, SK_PROCEDURE) != nullptr;
 }
 
 bool FindConstant(const char* name, ConstantValue& found) {
-  if (currentScope == nullptr) return false;
-  auto* constant = static_cast<ConstantSymbol*>(currentScope->Find(name, DT_VOID, SK_CONSTANT));
+  if (Job().currentScope == nullptr) return false;
+  auto* constant =
+      static_cast<ConstantSymbol*>(Job().currentScope->Find(name, DT_VOID, SK_CONSTANT));
   if (constant == nullptr) return false;
   found.isString = constant->text != nullptr || constant->dataType == DT_STRING ||
                    constant->dataType == DT_FIXSTRING;
@@ -25,8 +27,9 @@ bool FindConstant(const char* name, ConstantValue& found) {
 
 void DefineConstant(const char* name, double value, int16_t type, const char* text,
                     TokenSource& reporter) {
-  if (globalScope == nullptr || currentScope == nullptr) return;
-  auto* constant = static_cast<ConstantSymbol*>(globalScope->Find(name, DT_VOID, SK_CONSTANT));
+  if (Job().globalScope == nullptr || Job().currentScope == nullptr) return;
+  auto* constant =
+      static_cast<ConstantSymbol*>(Job().globalScope->Find(name, DT_VOID, SK_CONSTANT));
   if (constant != nullptr && constant->nameBorrowed) {
     // A host constant the lookup just brought in: the program's own
     // definition replaces it without a redefinition warning.
@@ -35,7 +38,7 @@ void DefineConstant(const char* name, double value, int16_t type, const char* te
     reporter.SetErrorText(name);
     reporter.ReportError(WARN_CONSTANT_REDEFINED);
   } else {
-    constant = ConstantSymbol::Create(currentScope, name);
+    constant = ConstantSymbol::Create(Job().currentScope, name);
     if (constant == nullptr) return;  // ERR_OUT_OF_MEMORY reported
   }
   if (text == nullptr) {
@@ -50,10 +53,10 @@ void DefineConstant(const char* name, double value, int16_t type, const char* te
 }
 
 void RegisterLibrary(const char* name) {
-  if (libraryTable == nullptr) return;
-  Symbol* entry = libraryTable->FindAny(name);
-  if (entry == nullptr) entry = Symbol::CreateLibraryEntry(libraryTable, name, 0);
-  if (entry != nullptr) libraryTable->current = entry->index;
+  if (Job().libraryTable == nullptr) return;
+  Symbol* entry = Job().libraryTable->FindAny(name);
+  if (entry == nullptr) entry = Symbol::CreateLibraryEntry(Job().libraryTable, name, 0);
+  if (entry != nullptr) Job().libraryTable->current = entry->index;
 }
 
 }  // namespace mirel

@@ -13,14 +13,14 @@ namespace mirel {
 void CompileLet(StatementParser* parser) {
   // The keyword LET itself is optional: without it the target's name was
   // pushed back by the dispatcher.
-  uint16_t symbolsBefore = currentScope->count;
+  uint16_t symbolsBefore = Job().currentScope->count;
   Expression* target = NewExpression();
   if (target == nullptr) return;
   parser->expressions[HELD_EXPRESSION_SLOT] = target;
-  int16_t warningLevel = compileJob.warningLevel;
-  compileJob.warningLevel = 1;
+  int16_t warningLevel = Job().warningLevel;
+  Job().warningLevel = 1;
   ParseExpression(target, true, true);
-  compileJob.warningLevel = warningLevel;
+  Job().warningLevel = warningLevel;
   if (!target->ok) {
     parser->skipTrailingCheck = 1;
     return;
@@ -43,12 +43,12 @@ void CompileLet(StatementParser* parser) {
     return;
   }
   if (parser->token == TK_EQ) {
-    tokenSource->PushToken(TK_EQ);
-    if (currentScope->count > symbolsBefore) {
-      Symbol* created = currentScope->At(currentScope->count);
+    Job().tokenSource->PushToken(TK_EQ);
+    if (Job().currentScope->count > symbolsBefore) {
+      Symbol* created = Job().currentScope->At(Job().currentScope->count);
       if (created != nullptr) {
-        tokenSource->SetErrorText(created->name);
-        tokenSource->ReportError(WARN_UNDEFINED_VARIABLE);
+        Job().tokenSource->SetErrorText(created->name);
+        Job().tokenSource->ReportError(WARN_UNDEFINED_VARIABLE);
       }
     }
     static const uint16_t pattern[] = {TK_EQ, TK_PAT_EXPRESSION, 0};
@@ -59,11 +59,11 @@ void CompileLet(StatementParser* parser) {
   // A name without '=': taken for a procedure that was never declared.
   StatementError(ERR_DECLARE_REQUIRED, symbol->name, parser);
   const char* name = symbol->name;
-  ProcedureSymbol* proc = ProcedureSymbol::Create(globalScope, name, DT_VOID);
+  ProcedureSymbol* proc = ProcedureSymbol::Create(Job().globalScope, name, DT_VOID);
   if (proc != nullptr) proc->callable = 0;
   // Only a symbol this statement created goes again: older ones may be in
   // use elsewhere (a FOR variable around this statement).
-  if (symbol->table == currentScope && symbol->index > symbolsBefore) {
+  if (symbol->table == Job().currentScope && symbol->index > symbolsBefore) {
     parser->expressions[HELD_EXPRESSION_SLOT] = nullptr;
     DestroyExpression(target);
     delete symbol;

@@ -36,15 +36,15 @@ void DefineString(const char* name, const char* text) {
   // most LEXEME_CAPACITY characters: cut it here, with the warning for
   // over-long texts, rather than silently at every use.
   if (std::strlen(text) <= size_t(LEXEME_CAPACITY)) {
-    tokenSource->DefineStringConstant(name, text);
+    Job().tokenSource->DefineStringConstant(name, text);
     return;
   }
   char cut[LEXEME_CAPACITY + 1];
   std::memcpy(cut, text, LEXEME_CAPACITY);
   cut[LEXEME_CAPACITY] = 0;
-  tokenSource->SetErrorText("");
-  tokenSource->ReportError(WARN_LINE_TOO_LONG);
-  tokenSource->DefineStringConstant(name, cut);
+  Job().tokenSource->SetErrorText("");
+  Job().tokenSource->ReportError(WARN_LINE_TOO_LONG);
+  Job().tokenSource->DefineStringConstant(name, cut);
 }
 
 // One item: name `=` constant expression. The name is read with constant
@@ -53,9 +53,9 @@ void DefineString(const char* name, const char* text) {
 bool CompileConstItem(StatementParser* parser) {
   static const uint16_t kName[] = {TK_NAME, 0};
   static const uint16_t kValue[] = {TK_EQ, TK_PAT_CONST_EXPRESSION, 0};
-  tokenSource->EnableConstantSubstitution(false);
+  Job().tokenSource->EnableConstantSubstitution(false);
   if (!MatchPattern(kName, parser)) return false;  // substitution is on again
-  int16_t suffixType = tokenSource->TokenType();
+  int16_t suffixType = Job().tokenSource->TokenType();
   if (!MatchPattern(kValue, parser)) return false;
   const char* name = parser->names[0];
   Expression* value = parser->expressions[0];
@@ -76,7 +76,7 @@ bool CompileConstItem(StatementParser* parser) {
   if (type != DT_INTEGER && type != DT_LONG) type = DT_DOUBLE;
   double number = ConstValue(value);
   if (!ConvertNumber(number, type, parser)) return false;
-  tokenSource->DefineNumericConstant(name, number, type);
+  Job().tokenSource->DefineNumericConstant(name, number, type);
   return true;
 }
 

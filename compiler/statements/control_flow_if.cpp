@@ -27,8 +27,8 @@ bool CompileCondition(StatementParser* parser) {
 // NEXT continues there, not in a branch whose test never ran. The operandB
 // words wait in `skipChain` until the end of the IF is known.
 void EmitTestJump(uint16_t& falseJump, uint16_t& skipChain) {
-  uint16_t previous = codeEmitter->LinkOperand(skipChain, true);
-  codeEmitter->EmitLinked(OP_JF, falseJump, AM_IMMCODE, previous);
+  uint16_t previous = Job().codeEmitter->LinkOperand(skipChain, true);
+  Job().codeEmitter->EmitLinked(OP_JF, falseJump, AM_IMMCODE, previous);
 }
 
 // After THEN or ELSE of a single-line IF: a label, or GOTO and a label.
@@ -36,7 +36,7 @@ void EmitTestJump(uint16_t& falseJump, uint16_t& skipChain) {
 // jump after THEN is the IF's test and joins skipChain.
 bool CompileLabelBranch(StatementParser* parser, uint8_t opcode, uint16_t* skipChain = nullptr) {
   if (parser->token == TK_GOTO) {
-    parser->token = tokenSource->NextToken(true);
+    parser->token = Job().tokenSource->NextToken(true);
     if (!IsLabelToken(parser->token)) {
       StatementError(ERR_LABEL_EXPECTED, nullptr, parser);
       return true;
@@ -44,7 +44,8 @@ bool CompileLabelBranch(StatementParser* parser, uint8_t opcode, uint16_t* skipC
   } else if (parser->token != TK_LABEL) {
     return false;
   }
-  EmitJumpToLabel(opcode, skipChain ? codeEmitter->LinkOperand(*skipChain, true) : uint16_t(0));
+  EmitJumpToLabel(opcode,
+                  skipChain ? Job().codeEmitter->LinkOperand(*skipChain, true) : uint16_t(0));
   NextStatementToken(parser);
   return true;
 }
@@ -52,7 +53,7 @@ bool CompileLabelBranch(StatementParser* parser, uint8_t opcode, uint16_t* skipC
 // Statements of a single-line branch, up to the end of the line or ELSE
 // (left pending).
 void CompileLineStatements(StatementParser* parser) {
-  tokenSource->PushToken(parser->token);
+  Job().tokenSource->PushToken(parser->token);
   for (;;) {
     if (!CompileStatement(parser)) return;
     if (parser->elsePending || parser->token == TK_END_OF_LINE) return;
@@ -70,27 +71,27 @@ void CompileSingleLine(StatementParser* parser) {
   bool hasElse = parser->elsePending || parser->token == TK_ELSE;
   if (!hasElse) {
     ResolveChainHere(falseJump);
-    codeEmitter->PatchChain(skipChain);
+    Job().codeEmitter->PatchChain(skipChain);
     return;
   }
   parser->elsePending = 0;
   uint16_t overElse = 0;
   if (falseJump != 0) {
-    codeEmitter->EmitLinked(OP_JMP, overElse);
+    Job().codeEmitter->EmitLinked(OP_JMP, overElse);
     ResolveChainHere(falseJump);
   }
-  parser->token = tokenSource->NextToken(true);
+  parser->token = Job().tokenSource->NextToken(true);
   if (!CompileLabelBranch(parser, OP_JMP)) CompileLineStatements(parser);
   ResolveChainHere(overElse);
-  codeEmitter->PatchChain(skipChain);
+  Job().codeEmitter->PatchChain(skipChain);
 }
 
 // Statements of one branch of a block IF, up to ELSEIF, ELSE or END IF,
 // which is returned (consumed); 0 when the source or the compilation ended.
 uint16_t CompileBranch(StatementParser* parser) {
   for (;;) {
-    if (compileJob.abortFlag) return 0;
-    uint16_t next = parser->elsePending ? uint16_t(TK_ELSE) : tokenSource->PeekToken(false);
+    if (Job().abortFlag) return 0;
+    uint16_t next = parser->elsePending ? uint16_t(TK_ELSE) : Job().tokenSource->PeekToken(false);
     if (next == TK_ELSEIF || next == TK_ELSE || next == TK_END_IF) {
       if (parser->elsePending) {
         parser->elsePending = 0;
@@ -115,18 +116,19 @@ void CompileBlockForm(StatementParser* parser) {
   for (;;) {
     uint16_t keyword = CompileBranch(parser);
     if (keyword == 0) {
-      codeEmitter->PatchChain(skipChain, 0);  // no end: RESUME NEXT goes to the next statement
+      Job().codeEmitter->PatchChain(skipChain,
+                                    0);  // no end: RESUME NEXT goes to the next statement
       return;
     }
     // Each branch statement keyword gets the statement's own error state.
     parser->statementError = 0;
     parser->skipTrailingCheck = 0;
-    tokenSource->ClearStatementError();
+    Job().tokenSource->ClearStatementError();
     if (keyword == TK_END_IF) {
       NextStatementToken(parser);
       ResolveChainHere(endChain);
       if (!elseSeen) ResolveChainHere(falseJump);
-      codeEmitter->PatchChain(skipChain);
+      Job().codeEmitter->PatchChain(skipChain);
       return;
     }
     if (elseSeen) {
@@ -138,7 +140,7 @@ void CompileBlockForm(StatementParser* parser) {
       parser->elsePending = 0;
       continue;
     }
-    codeEmitter->EmitLinked(OP_JMP, endChain);
+    Job().codeEmitter->EmitLinked(OP_JMP, endChain);
     ResolveChainHere(falseJump);
     falseJump = 0;
     if (keyword == TK_ELSE) {
@@ -148,7 +150,7 @@ void CompileBlockForm(StatementParser* parser) {
       EndBlockHeader(parser);
       continue;
     }
-    codeEmitter->BeginStatement();
+    Job().codeEmitter->BeginStatement();
     CompileCondition(parser);
     NextStatementToken(parser);
     EndBlockHeader(parser);
@@ -162,7 +164,7 @@ void CompileIf(StatementParser* parser) {
   uint8_t suspended = parser->suspendTerminator;
   parser->suspendTerminator = 1;
   bool headerOk = CompileCondition(parser);
-  parser->token = tokenSource->NextToken(true);
+  parser->token = Job().tokenSource->NextToken(true);
   if (parser->token == TK_COLON || parser->token == TK_END_OF_LINE) {
     // Also after a faulty header that reached the end of its line, so that
     // the block's ELSE and END IF still find their IF.

@@ -22,7 +22,7 @@ namespace mirel {
 namespace {
 
 void CompileJumpToLabel(StatementParser* parser, uint8_t opcode) {
-  parser->token = tokenSource->NextToken(true);
+  parser->token = Job().tokenSource->NextToken(true);
   if (!IsLabelToken(parser->token)) {
     StatementError(ERR_LABEL_EXPECTED, nullptr, parser);
     return;
@@ -44,18 +44,19 @@ void CompileJumpTable(StatementParser* parser) {
     opcode = OP_ONGOSUB;
   } else if (parser->token != TK_GOTO) {
     StatementError(ERR_EXPECTED, "GOTO/GOSUB", parser);
-    tokenSource->PushToken(parser->token);
+    Job().tokenSource->PushToken(parser->token);
   }
   GenerateIfValid(selector);
-  uint16_t table = codeEmitter->CodeLength();
-  codeEmitter->Emit(opcode, 0u, AM_IMMCODE);
+  uint16_t table = Job().codeEmitter->CodeLength();
+  Job().codeEmitter->Emit(opcode, 0u, AM_IMMCODE);
   uint16_t count = 0;
   for (;;) {
-    if (compileJob.abortFlag) break;
-    parser->token = tokenSource->NextToken(true);
+    if (Job().abortFlag) break;
+    parser->token = Job().tokenSource->NextToken(true);
     if (IsLabelToken(parser->token)) {
-      uint16_t target = labelTable->ReferenceLabel(tokenSource->TokenText(), *codeEmitter);
-      codeEmitter->EmitWord(target);
+      uint16_t target =
+          Job().labelTable->ReferenceLabel(Job().tokenSource->TokenText(), *Job().codeEmitter);
+      Job().codeEmitter->EmitWord(target);
       ++count;
     } else {
       StatementError(ERR_LABEL_EXPECTED, nullptr, parser);
@@ -63,9 +64,10 @@ void CompileJumpTable(StatementParser* parser) {
     }
     if (!ExpectComma(parser)) break;
   }
-  while (codeEmitter->CodeLength() % INSTRUCTION_SIZE != 0) codeEmitter->EmitWord(0xFFFF);
-  codeEmitter->PatchWord(table, codeEmitter->CodeLength());
-  codeEmitter->PatchWord(uint16_t(table + 2), count);
+  while (Job().codeEmitter->CodeLength() % INSTRUCTION_SIZE != 0)
+    Job().codeEmitter->EmitWord(0xFFFF);
+  Job().codeEmitter->PatchWord(table, Job().codeEmitter->CodeLength());
+  Job().codeEmitter->PatchWord(uint16_t(table + 2), count);
 }
 
 // ON ERROR GOTO label; the label 0 switches the handler off.
@@ -75,13 +77,13 @@ void CompileOnError(StatementParser* parser) {
     StatementError(ERR_EXPECTED, "GOTO", parser);
     return;
   }
-  parser->token = tokenSource->NextToken(true);
+  parser->token = Job().tokenSource->NextToken(true);
   if (!IsLabelToken(parser->token)) {
     StatementError(ERR_LABEL_EXPECTED, nullptr, parser);
     return;
   }
-  if (std::strcmp(tokenSource->TokenText(), "0") == 0) {
-    codeEmitter->Emit(OP_ONERROR, 0u, AM_IMMCODE);
+  if (std::strcmp(Job().tokenSource->TokenText(), "0") == 0) {
+    Job().codeEmitter->Emit(OP_ONERROR, 0u, AM_IMMCODE);
   } else {
     EmitJumpToLabel(OP_ONERROR);
   }
@@ -94,19 +96,19 @@ void CompileGoto(StatementParser* parser) { CompileJumpToLabel(parser, OP_JMP); 
 void CompileGosub(StatementParser* parser) { CompileJumpToLabel(parser, OP_GOSUB); }
 
 void CompileReturn(StatementParser* parser) {
-  parser->token = tokenSource->NextToken(true);
+  parser->token = Job().tokenSource->NextToken(true);
   if (IsLabelToken(parser->token)) {
     EmitJumpToLabel(OP_RETURN);
     NextStatementToken(parser);
   } else {
-    codeEmitter->Emit(OP_RETURN, 0u, AM_IMMCODE);
+    Job().codeEmitter->Emit(OP_RETURN, 0u, AM_IMMCODE);
   }
 }
 
 void CompileOn(StatementParser* parser) {
   NextStatementToken(parser);
   if (parser->token == TK_NAME) {
-    const char* name = tokenSource->TokenText();
+    const char* name = Job().tokenSource->TokenText();
     if (strcasecmp(name, "ERROR") == 0) {
       CompileOnError(parser);
       return;
@@ -121,12 +123,12 @@ void CompileOn(StatementParser* parser) {
     }
   }
   // The token goes back to the expression parser; its text is still current.
-  tokenSource->PushToken(parser->token);
+  Job().tokenSource->PushToken(parser->token);
   CompileJumpTable(parser);
 }
 
 void CompileEnd(StatementParser* parser) {
-  codeEmitter->EmitLinked(OP_JMP, endStatementChain);
+  Job().codeEmitter->EmitLinked(OP_JMP, Job().endStatementChain);
   NextStatementToken(parser);
 }
 
@@ -143,24 +145,24 @@ void CompileTimerSwitch(StatementParser* parser) {
     StatementError(ERR_EXPECTED, "ON/OFF/STOP", parser);
     return;
   }
-  codeEmitter->Emit(OP_TIMERCTL, operand, 0, AM_IMM);
+  Job().codeEmitter->Emit(OP_TIMERCTL, operand, 0, AM_IMM);
   NextStatementToken(parser);
 }
 
 void CompileResume(StatementParser* parser) {
-  parser->token = tokenSource->NextToken(true);
+  parser->token = Job().tokenSource->NextToken(true);
   if (parser->token == TK_NEXT) {
-    codeEmitter->Emit(OP_RESUME, RESUME_NEXT, RESUME_NEXT, AM_IMMCODE);
+    Job().codeEmitter->Emit(OP_RESUME, RESUME_NEXT, RESUME_NEXT, AM_IMMCODE);
     NextStatementToken(parser);
   } else if (endsStatement(parser->token)) {
-    codeEmitter->Emit(OP_RESUME, 0u, AM_IMMCODE);
+    Job().codeEmitter->Emit(OP_RESUME, 0u, AM_IMMCODE);
   } else if (parser->token == TK_NUMBER ||
-             (parser->token == TK_LABEL && std::strcmp(tokenSource->TokenText(), "0") == 0)) {
-    if (parser->token == TK_NUMBER && tokenSource->TokenValue() != 0.0) {
+             (parser->token == TK_LABEL && std::strcmp(Job().tokenSource->TokenText(), "0") == 0)) {
+    if (parser->token == TK_NUMBER && Job().tokenSource->TokenValue() != 0.0) {
       StatementError(ERR_EXPECTED, "0", parser);
       return;
     }
-    codeEmitter->Emit(OP_RESUME, 0u, AM_IMMCODE);
+    Job().codeEmitter->Emit(OP_RESUME, 0u, AM_IMMCODE);
     NextStatementToken(parser);
   } else if (IsLabelToken(parser->token)) {
     EmitJumpToLabel(OP_RESUME);

@@ -59,9 +59,9 @@ void CompileDo(StatementParser* parser) {
   uint16_t top = MarkLoopTop();
   GenerateExpression(parser->expressions[0]);
   uint16_t exitChain = 0;
-  codeEmitter->EmitLinked(jump, exitChain);
+  Job().codeEmitter->EmitLinked(jump, exitChain);
   exitChain = CompileBlock(TK_LOOP, TK_DO, exitChain, parser);
-  codeEmitter->BeginStatement();
+  Job().codeEmitter->BeginStatement();
   EmitJumpTo(OP_JMP, top);
   ResolveChainHere(exitChain);
 }
@@ -74,9 +74,9 @@ void CompileWhile(StatementParser* parser) {
   uint16_t top = MarkLoopTop();
   GenerateExpression(parser->expressions[0]);
   uint16_t falseJump = 0;
-  codeEmitter->EmitLinked(OP_JF, falseJump);
+  Job().codeEmitter->EmitLinked(OP_JF, falseJump);
   CompileBlock(TK_WEND, 0, 0, parser);
-  codeEmitter->BeginStatement();
+  Job().codeEmitter->BeginStatement();
   EmitJumpTo(OP_JMP, top);
   ResolveChainHere(falseJump);
 }
@@ -133,16 +133,16 @@ void CompileFor(StatementParser* parser) {
   uint16_t relation = ConstValue(step) >= 0.0 ? TK_GT : TK_LT;
   CompareLoopVariable(parser->expressions[2], relation, variable);
   uint16_t exitChain = 0;
-  codeEmitter->EmitLinked(OP_JT, exitChain);
+  Job().codeEmitter->EmitLinked(OP_JT, exitChain);
   exitChain = CompileBlock(TK_NEXT, TK_FOR, exitChain, parser);
   if (parser->token == TK_NAME) {
-    if (!NamesLoopVariable(tokenSource->TokenText(), ExprSymbol(variable))) {
+    if (!NamesLoopVariable(Job().tokenSource->TokenText(), ExprSymbol(variable))) {
       Symbol* symbol = ExprSymbol(variable);
       StatementError(ERR_EXPECTED, symbol ? symbol->name : "", parser);
     }
     NextStatementToken(parser);
   }
-  codeEmitter->BeginStatement();
+  Job().codeEmitter->BeginStatement();
   StepLoopVariable(step, variable);
   EmitJumpTo(OP_JMP, top);
   ResolveChainHere(exitChain);
@@ -157,7 +157,7 @@ void CompileExit(StatementParser* parser) {
   NextStatementToken(parser);
   for (StatementParser* block = parser; block != nullptr; block = block->parent) {
     if (block->exitKind != 0 && block->exitKind == parser->token) {
-      codeEmitter->EmitLinked(OP_JMP, block->exitChain);
+      Job().codeEmitter->EmitLinked(OP_JMP, block->exitChain);
       NextStatementToken(parser);
       return;
     }

@@ -51,24 +51,24 @@ bool CompileCaseItems(StatementParser* parser, bool stringSelector, uint16_t& te
       int found = IsRelation(parser->token);
       if (found < 0) {
         StatementError(ERR_EXPECTED, "= <> <= >= < >", parser);
-        tokenSource->PushToken(parser->token);
+        Job().tokenSource->PushToken(parser->token);
       } else {
         relation = uint16_t(found);
       }
       GenerateCaseValue(parser, stringSelector);
     } else {
-      tokenSource->PushToken(parser->token);
+      Job().tokenSource->PushToken(parser->token);
       GenerateCaseValue(parser, stringSelector);
-      uint16_t next = tokenSource->NextToken(false);
+      uint16_t next = Job().tokenSource->NextToken(false);
       if (next == TK_TO) {
-        codeEmitter->Emit(OP_PUSH + (stringSelector ? DT_STRING : DT_DOUBLE), 0u, AM_ACC);
+        Job().codeEmitter->Emit(OP_PUSH + (stringSelector ? DT_STRING : DT_DOUBLE), 0u, AM_ACC);
         GenerateCaseValue(parser, stringSelector);
         relation = CASE_RANGE;
       } else {
-        tokenSource->PushToken(next);
+        Job().tokenSource->PushToken(next);
       }
     }
-    codeEmitter->EmitLinked(OP_CASE, testChain, AM_IMMCODE, relation);
+    Job().codeEmitter->EmitLinked(OP_CASE, testChain, AM_IMMCODE, relation);
   } while (ExpectComma(parser));
   return isElse;
 }
@@ -79,7 +79,7 @@ void CompileSelect(StatementParser* parser) {
   NextStatementToken(parser);
   if (parser->token != TK_CASE) {
     StatementError(ERR_EXPECTED, "CASE", parser);
-    tokenSource->PushToken(parser->token);
+    Job().tokenSource->PushToken(parser->token);
   }
   Expression* selector = NewExpression();
   if (selector == nullptr) return;
@@ -91,7 +91,7 @@ void CompileSelect(StatementParser* parser) {
   // fails with an error and RESUME NEXT continues there, not at the CASE
   // tests of a selector never saved.
   uint16_t skipChain = 0;
-  codeEmitter->Emit(OP_SELECT, 0, codeEmitter->LinkOperand(skipChain, true), AM_ACC);
+  Job().codeEmitter->Emit(OP_SELECT, 0, Job().codeEmitter->LinkOperand(skipChain, true), AM_ACC);
   NextStatementToken(parser);
   if (parser->token != TK_COLON && parser->token != TK_END_OF_LINE) {
     StatementError(ERR_SYNTAX, nullptr, parser);
@@ -104,12 +104,12 @@ void CompileSelect(StatementParser* parser) {
   uint16_t endChain = 0;
   bool elseSeen = false;
   NextStatementToken(parser);
-  while (parser->token == TK_CASE && !compileJob.abortFlag && !tokenSource->AtEndOfSource()) {
+  while (parser->token == TK_CASE && !Job().abortFlag && !Job().tokenSource->AtEndOfSource()) {
     // Every CASE line is a statement of its own for diagnostics.
     parser->statementError = 0;
     parser->skipTrailingCheck = 0;
-    tokenSource->ClearStatementError();
-    codeEmitter->BeginStatement();
+    Job().tokenSource->ClearStatementError();
+    Job().codeEmitter->BeginStatement();
     if (elseSeen) StatementError(ERR_SYNTAX, nullptr, parser);
     ResolveChainHere(nextCase);
     nextCase = 0;
@@ -118,27 +118,27 @@ void CompileSelect(StatementParser* parser) {
     if (parser->token != TK_COLON && parser->token != TK_END_OF_LINE) {
       EndBlockHeader(parser);
     }
-    if (!isElse) codeEmitter->EmitLinked(OP_JMP, nextCase);
+    if (!isElse) Job().codeEmitter->EmitLinked(OP_JMP, nextCase);
     elseSeen = elseSeen || isElse;
     ResolveChainHere(testChain);
     for (;;) {
-      uint16_t next = tokenSource->PeekToken(false);
+      uint16_t next = Job().tokenSource->PeekToken(false);
       if (next == TK_CASE || next == TK_END_SELECT) {
         NextStatementToken(parser);
         break;
       }
       if (!CompileStatement(parser)) {
         StatementError(ERR_EXPECTED, "END SELECT", parser);
-        codeEmitter->PatchChain(skipChain, 0);
+        Job().codeEmitter->PatchChain(skipChain, 0);
         return;
       }
     }
-    if (!isElse) codeEmitter->EmitLinked(OP_JMP, endChain);
+    if (!isElse) Job().codeEmitter->EmitLinked(OP_JMP, endChain);
   }
   if (parser->token != TK_END_SELECT) {
     StatementError(ERR_EXPECTED, "END SELECT", parser);
-    if (tokenSource->AtEndOfSource()) {
-      codeEmitter->PatchChain(skipChain, 0);
+    if (Job().tokenSource->AtEndOfSource()) {
+      Job().codeEmitter->PatchChain(skipChain, 0);
       return;
     }
   } else {
@@ -148,11 +148,11 @@ void CompileSelect(StatementParser* parser) {
     // Nothing matched: end the SELECT so that the saved selector leaves the
     // machine stack, and go on after END SELECT.
     ResolveChainHere(nextCase);
-    codeEmitter->Emit(OP_CASE, uint16_t(codeEmitter->CodeLength() + INSTRUCTION_SIZE),
-                      uint16_t(CASE_ALWAYS), AM_IMMCODE);
+    Job().codeEmitter->Emit(OP_CASE, uint16_t(Job().codeEmitter->CodeLength() + INSTRUCTION_SIZE),
+                            uint16_t(CASE_ALWAYS), AM_IMMCODE);
   }
   ResolveChainHere(endChain);
-  codeEmitter->PatchChain(skipChain);
+  Job().codeEmitter->PatchChain(skipChain);
 }
 
 }  // namespace mirel

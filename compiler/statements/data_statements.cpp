@@ -25,7 +25,7 @@ namespace {
 bool CompileDataItem(StatementParser* parser) {
   bool negative = false;
   if (parser->token == ',' || endsStatement(parser->token)) {
-    codeEmitter->EmitNumber(OP_DATA + DT_INTEGER, DT_INTEGER, 0);
+    Job().codeEmitter->EmitNumber(OP_DATA + DT_INTEGER, DT_INTEGER, 0);
     return true;
   }
   if (parser->token == TK_MINUS) {
@@ -34,29 +34,29 @@ bool CompileDataItem(StatementParser* parser) {
   }
   switch (parser->token) {
     case TK_NUMBER: {
-      double value = tokenSource->TokenValue();
+      double value = Job().tokenSource->TokenValue();
       if (negative) value = -value;
-      int16_t type = tokenSource->TokenType();
+      int16_t type = Job().tokenSource->TokenType();
       if (type != DT_INTEGER && type != DT_LONG) type = DT_DOUBLE;
-      codeEmitter->EmitNumber(uint8_t(OP_DATA + type), type, value);
+      Job().codeEmitter->EmitNumber(uint8_t(OP_DATA + type), type, value);
       break;
     }
     case TK_STRING:
     case TK_NAME:
     case TK_LABEL: {
       char text[300];
-      int length =
-          std::snprintf(text, sizeof text, "%s%s", negative ? "-" : "", tokenSource->TokenText());
+      int length = std::snprintf(text, sizeof text, "%s%s", negative ? "-" : "",
+                                 Job().tokenSource->TokenText());
       // Unquoted words up to the next comma make one item, one blank apart
       // (the scanner hands each word out as a string).
       NextStatementToken(parser);
       while ((parser->token == TK_STRING || parser->token == TK_NAME) &&
              length < int(sizeof text) - 1) {
         length += std::snprintf(text + length, sizeof text - size_t(length), " %s",
-                                tokenSource->TokenText());
+                                Job().tokenSource->TokenText());
         NextStatementToken(parser);
       }
-      codeEmitter->EmitString(OP_DATA + DT_STRING, text);
+      Job().codeEmitter->EmitString(OP_DATA + DT_STRING, text);
       return true;
     }
     default:
@@ -70,7 +70,7 @@ bool CompileDataItem(StatementParser* parser) {
 }  // namespace
 
 void CompileData(StatementParser* parser) {
-  tokenSource->EnableTypeSuffixes(false);
+  Job().tokenSource->EnableTypeSuffixes(false);
   NextStatementToken(parser);
   while (CompileDataItem(parser)) {
     if (endsStatement(parser->token)) break;
@@ -83,7 +83,7 @@ void CompileData(StatementParser* parser) {
     // A comma right before the end of the statement ends the list.
     if (endsStatement(parser->token)) break;
   }
-  tokenSource->EnableTypeSuffixes(true);
+  Job().tokenSource->EnableTypeSuffixes(true);
   if (!endsStatement(parser->token)) SkipToEndOfStatement(parser);
 }
 
@@ -102,15 +102,15 @@ void CompileRead(StatementParser* parser) {
       continue;
     }
     int16_t type = IsStringType(root->type) ? int16_t(DT_STRING) : int16_t(DT_DOUBLE);
-    codeEmitter->Emit(uint8_t(OP_READ + type), 0u, AM_NONE);
+    Job().codeEmitter->Emit(uint8_t(OP_READ + type), 0u, AM_NONE);
     GenerateAs(root, OP_ST);
   } while (parser->token == ',');
 }
 
 void CompileRestore(StatementParser* parser) {
-  parser->token = tokenSource->NextToken(true);
+  parser->token = Job().tokenSource->NextToken(true);
   if (endsStatement(parser->token)) {
-    codeEmitter->Emit(OP_RESTORE, 0u, AM_IMMCODE);
+    Job().codeEmitter->Emit(OP_RESTORE, 0u, AM_IMMCODE);
     return;
   }
   if (!IsLabelToken(parser->token)) {

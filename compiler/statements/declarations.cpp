@@ -40,7 +40,7 @@ Symbol* FindHere(SymbolTable* table) {
 
 // A procedure of the program (built-in names do not count) with this name.
 bool IsProcedureName(const char* name) {
-  Symbol* proc = globalScope->Find(name, DT_VOID, SK_PROCEDURE);
+  Symbol* proc = Job().globalScope->Find(name, DT_VOID, SK_PROCEDURE);
   return proc != nullptr && proc->kind == SK_PROCEDURE && !proc->nameBorrowed;
 }
 
@@ -52,7 +52,7 @@ void ReportDefined(StatementParser* parser) {
 bool NextItem(StatementParser* parser) {
   if (parser->token == ',') return true;
   if (endsStatement(parser->token)) return false;
-  if (!tokenSource->StatementErrorReported()) StatementError(ERR_EXPECTED, ",", parser);
+  if (!Job().tokenSource->StatementErrorReported()) StatementError(ERR_EXPECTED, ",", parser);
   parser->skipTrailingCheck = 1;
   SkipToEndOfStatement(parser);
   return false;
@@ -63,27 +63,27 @@ bool NextItem(StatementParser* parser) {
 void EmitDim(const ArraySymbol& array) {
   const Declaration& d = CurrentDeclaration();
   EmitArrayBounds();
-  codeEmitter->EmitNumber(OP_PUSHI, DT_INTEGER, d.size);
-  codeEmitter->EmitNumber(OP_PUSHI, DT_INTEGER, d.dimCount);
-  codeEmitter->Emit(OP_LDIMM, 0u, AM_IMM);
-  codeEmitter->EmitAccess(OP_DIM, array);
+  Job().codeEmitter->EmitNumber(OP_PUSHI, DT_INTEGER, d.size);
+  Job().codeEmitter->EmitNumber(OP_PUSHI, DT_INTEGER, d.dimCount);
+  Job().codeEmitter->Emit(OP_LDIMM, 0u, AM_IMM);
+  Job().codeEmitter->EmitAccess(OP_DIM, array);
 }
 
 void CompileDimList(StatementParser* parser, bool redim) {
   bool shared = false;
-  if (tokenSource->PeekToken(false) == TK_SHARED) {
+  if (Job().tokenSource->PeekToken(false) == TK_SHARED) {
     NextStatementToken(parser);
     shared = true;
   }
   do {
-    tokenSource->ClearStatementError();
+    Job().tokenSource->ClearStatementError();
     if (!DeclareItem(parser, true, false)) continue;
     const Declaration& d = CurrentDeclaration();
     if (IsProcedureName(d.name)) {
       ReportDefined(parser);
       continue;
     }
-    Symbol* symbol = FindHere(currentScope);
+    Symbol* symbol = FindHere(Job().currentScope);
     if (symbol != nullptr) {
       auto* array = symbol->kind == SK_ARRAY ? static_cast<ArraySymbol*>(symbol) : nullptr;
       if (array != nullptr && array->dimensions == 0) {
@@ -96,12 +96,12 @@ void CompileDimList(StatementParser* parser, bool redim) {
         continue;
       }
     } else {
-      symbol = EnterDeclaration(currentScope, false);
+      symbol = EnterDeclaration(Job().currentScope, false);
       if (symbol == nullptr) return;
     }
     if (shared) symbol->visibility |= VISIBLE_EVERYWHERE;
     if (symbol->kind != SK_ARRAY || d.dimCount == 0 || !d.hasParentheses) continue;
-    if (redim) codeEmitter->EmitAccess(OP_ERASE, *symbol);
+    if (redim) Job().codeEmitter->EmitAccess(OP_ERASE, *symbol);
     EmitDim(*static_cast<ArraySymbol*>(symbol));
   } while (NextItem(parser));
   ClearDeclaration();
@@ -111,7 +111,7 @@ void CompileDimList(StatementParser* parser, bool redim) {
 template <typename EnterItem>
 void CompileItemList(StatementParser* parser, EnterItem enter) {
   do {
-    tokenSource->ClearStatementError();
+    Job().tokenSource->ClearStatementError();
     if (DeclareItem(parser, false, false)) enter();
   } while (NextItem(parser));
   ClearDeclaration();
@@ -134,7 +134,7 @@ int16_t DefTypeOf(uint16_t keyword) {
 // The first letter of a name token, upper case; 0 when the token is no name.
 char FirstLetter(uint16_t token) {
   if (token != TK_NAME) return 0;
-  char letter = tokenSource->TokenText()[0];
+  char letter = Job().tokenSource->TokenText()[0];
   if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');
   return letter >= 'A' && letter <= 'Z' ? letter : 0;
 }
@@ -175,24 +175,24 @@ void CompileStatic(StatementParser* parser) {
       StatementError(ERR_SYNTAX, nullptr, parser);
       return;
     }
-    if (FindHere(currentScope) != nullptr) {
+    if (FindHere(Job().currentScope) != nullptr) {
       ReportDefined(parser);
       return;
     }
-    EnterDeclaration(currentScope, true);
+    EnterDeclaration(Job().currentScope, true);
   });
 }
 
 void CompileShared(StatementParser* parser) {
   CompileItemList(parser, [parser] {
     const Declaration& d = CurrentDeclaration();
-    Symbol* global = globalScope->Find(d.name, d.dataType, SymbolKindOf(d));
+    Symbol* global = Job().globalScope->Find(d.name, d.dataType, SymbolKindOf(d));
     if (global == nullptr) {
-      if (FindHere(currentScope) != nullptr) {
+      if (FindHere(Job().currentScope) != nullptr) {
         ReportDefined(parser);
         return;
       }
-      global = EnterDeclaration(globalScope, false);
+      global = EnterDeclaration(Job().globalScope, false);
       if (global == nullptr) return;
     }
     global->visibility |= VISIBLE_HERE;
@@ -201,17 +201,17 @@ void CompileShared(StatementParser* parser) {
 
 void CompileCommon(StatementParser* parser) {
   bool shared = false;
-  if (tokenSource->PeekToken(false) == TK_SHARED) {
+  if (Job().tokenSource->PeekToken(false) == TK_SHARED) {
     NextStatementToken(parser);
     shared = true;
   }
   char zoneName[48] = "NoName";
-  if (tokenSource->PeekToken(false) == TK_DIV) {
+  if (Job().tokenSource->PeekToken(false) == TK_DIV) {
     NextStatementToken(parser);
     NextStatementToken(parser);
-    bool named = parser->token == TK_NAME && tokenSource->TokenType() == TT_VOID;
+    bool named = parser->token == TK_NAME && Job().tokenSource->TokenType() == TT_VOID;
     if (named) {
-      std::strncpy(zoneName, tokenSource->TokenText(), sizeof zoneName - 1);
+      std::strncpy(zoneName, Job().tokenSource->TokenText(), sizeof zoneName - 1);
       NextStatementToken(parser);
     }
     if (!named || parser->token != TK_DIV) {
@@ -220,19 +220,19 @@ void CompileCommon(StatementParser* parser) {
       return;
     }
   }
-  auto* zone = static_cast<CommonZone*>(globalScope->Find(zoneName, DT_VOID, SK_COMMON));
+  auto* zone = static_cast<CommonZone*>(Job().globalScope->Find(zoneName, DT_VOID, SK_COMMON));
   if (zone == nullptr) {
-    if (globalScope->zoneCount >= MAX_ZONES) {
+    if (Job().globalScope->zoneCount >= MAX_ZONES) {
       StatementError(ERR_TOO_MANY_ZONES, nullptr, parser);
       SkipToEndOfStatement(parser);
       return;
     }
-    zone = CommonZone::Create(globalScope, zoneName);
+    zone = CommonZone::Create(Job().globalScope, zoneName);
     if (zone == nullptr) return;
   }
   CompileItemList(parser, [parser, zone, shared] {
     const Declaration& d = CurrentDeclaration();
-    if (FindHere(globalScope) != nullptr) {
+    if (FindHere(Job().globalScope) != nullptr) {
       ReportDefined(parser);
       return;
     }
@@ -249,8 +249,8 @@ void CompileCommon(StatementParser* parser) {
 void CompileDefType(StatementParser* parser) {
   int16_t type = DefTypeOf(parser->token);
   if (parser->token == TK_DEFSNG) {
-    tokenSource->SetErrorText("");
-    tokenSource->ReportError(WARN_SINGLE_AS_DOUBLE);
+    Job().tokenSource->SetErrorText("");
+    Job().tokenSource->ReportError(WARN_SINGLE_AS_DOUBLE);
   }
   do {
     NextStatementToken(parser);
@@ -285,7 +285,7 @@ void CompileOption(StatementParser* parser) {
     return;
   }
   NextStatementToken(parser);
-  double value = tokenSource->TokenValue();
+  double value = Job().tokenSource->TokenValue();
   if (parser->token != TK_NUMBER || (value != 0.0 && value != 1.0)) {
     StatementError(ERR_EXPECTED, "0/1", parser);
     return;
@@ -311,7 +311,7 @@ void CompileErase(StatementParser* parser) {
     bool wholeArray = root->NodeKind() == NK_ELEMENT && variable->member == nullptr &&
                       (variable->args == nullptr || variable->args->count == 0);
     if (wholeArray) {
-      codeEmitter->EmitAccess(OP_ERASE, *root->symbol);
+      Job().codeEmitter->EmitAccess(OP_ERASE, *root->symbol);
     } else if (target != nullptr && target->isPointer) {
       GenerateAs(root, OP_DISPOSE);
     } else {
@@ -349,12 +349,12 @@ void CompileAllocate(StatementParser* parser) {
         StatementError(ERR_EXPECTED, "CLASS", parser);
         continue;
       }
-      Symbol* named = typeTable->FindAny(tokenSource->TokenText());
+      Symbol* named = Job().typeTable->FindAny(Job().tokenSource->TokenText());
       auto* definition = named != nullptr && named->kind == SK_RECORD && named->IsDefinition()
                              ? static_cast<RecordSymbol*>(named)
                              : nullptr;
       if (definition == nullptr || !definition->isClass) {
-        StatementError(ERR_NOT_A_CLASS, tokenSource->TokenText(), parser);
+        StatementError(ERR_NOT_A_CLASS, Job().tokenSource->TokenText(), parser);
         continue;
       }
       const RecordSymbol* base = definition;
@@ -366,7 +366,7 @@ void CompileAllocate(StatementParser* parser) {
       objectType = definition;
       NextStatementToken(parser);
     }
-    codeEmitter->Emit(uint8_t(OP_PUSH + DT_INTEGER), objectType->size, 0, AM_IMM);
+    Job().codeEmitter->Emit(uint8_t(OP_PUSH + DT_INTEGER), objectType->size, 0, AM_IMM);
     GenerateAs(root, OP_NEW);
   } while (NextItem(parser));
 }

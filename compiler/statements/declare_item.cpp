@@ -26,7 +26,7 @@ int16_t optionBase = 0;
 // The suffix characters by DATATYPE, for the names shown in messages.
 constexpr char kSuffixes[] = "%&!#$$   ";
 
-uint16_t Peek() { return tokenSource->PeekToken(false); }
+uint16_t Peek() { return Job().tokenSource->PeekToken(false); }
 
 void Fail(int16_t code, const char* text, StatementParser* parser) {
   StatementError(code, text, parser);
@@ -187,7 +187,7 @@ void ReadAsType(StatementParser* parser, bool isParameter) {
           Fail(ERR_SYNTAX, nullptr, parser);
           return;
         }
-        double length = tokenSource->TokenValue();
+        double length = Job().tokenSource->TokenValue();
         if (length > 32767.0) {
           Fail(ERR_OVERFLOW, nullptr, parser);
           return;
@@ -217,9 +217,11 @@ void ReadAsType(StatementParser* parser, bool isParameter) {
       d.size = 0;
       return;
     case TK_NAME: {
-      Symbol* found = typeTable != nullptr ? typeTable->FindAny(tokenSource->TokenText()) : nullptr;
+      Symbol* found = Job().typeTable != nullptr
+                          ? Job().typeTable->FindAny(Job().tokenSource->TokenText())
+                          : nullptr;
       if (found == nullptr || found->kind != SK_RECORD || !found->IsDefinition()) {
-        Fail(ERR_UNKNOWN_MEMBER, tokenSource->TokenText(), parser);
+        Fail(ERR_UNKNOWN_MEMBER, Job().tokenSource->TokenText(), parser);
         return;
       }
       d.typeDef = static_cast<RecordSymbol*>(found);
@@ -231,7 +233,7 @@ void ReadAsType(StatementParser* parser, bool isParameter) {
     }
     default:
       SetErrorTextToToken(parser->token);
-      tokenSource->ReportError(ERR_BAD_SYMBOL);
+      Job().tokenSource->ReportError(ERR_BAD_SYMBOL);
       parser->statementError = 1;
       break;
   }
@@ -282,7 +284,7 @@ void ClearDeclaration() {
 
 bool DeclareItem(StatementParser* parser, bool boundsAllowed, bool isParameter) {
   uint8_t earlierError = parser->statementError;
-  uint16_t earlierErrors = errorCount;
+  uint16_t earlierErrors = Job().errorCount;
   parser->statementError = 0;
   ClearDeclaration();
   Declaration& d = declaration;
@@ -293,8 +295,8 @@ bool DeclareItem(StatementParser* parser, bool boundsAllowed, bool isParameter) 
     parser->statementError = 1;
     return false;
   }
-  std::snprintf(d.name, sizeof d.name, "%s", tokenSource->TokenText());
-  d.suffixType = tokenSource->TokenType();
+  std::snprintf(d.name, sizeof d.name, "%s", Job().tokenSource->TokenText());
+  d.suffixType = Job().tokenSource->TokenType();
   d.dataType = d.suffixType;
   d.kind = DECL_SCALAR;
 
@@ -332,7 +334,7 @@ bool DeclareItem(StatementParser* parser, bool boundsAllowed, bool isParameter) 
     }
   }
   BuildDisplayName();
-  bool ok = !parser->statementError && errorCount == earlierErrors;
+  bool ok = !parser->statementError && Job().errorCount == earlierErrors;
   parser->statementError = uint8_t(earlierError | parser->statementError);
   return ok;
 }
@@ -340,17 +342,17 @@ bool DeclareItem(StatementParser* parser, bool boundsAllowed, bool isParameter) 
 void EmitArrayBounds() {
   auto push = [](Expression* expression, uint8_t isConstant, int16_t value) {
     if (isConstant || expression == nullptr) {
-      codeEmitter->EmitNumber(OP_PUSHI, DT_INTEGER, value);
+      Job().codeEmitter->EmitNumber(OP_PUSHI, DT_INTEGER, value);
       return;
     }
     Symbol* variable = ExprSymbol(expression);
     if (variable != nullptr && expression->root->IsPlainVariable() &&
         variable->dataType == DT_INTEGER) {
-      codeEmitter->EmitAccess(uint8_t(OP_PUSH), *variable);
+      Job().codeEmitter->EmitAccess(uint8_t(OP_PUSH), *variable);
       return;
     }
     GenerateExpression(expression);
-    codeEmitter->Emit(uint8_t(OP_PUSH + DT_INTEGER), 0, AM_ACC);
+    Job().codeEmitter->Emit(uint8_t(OP_PUSH + DT_INTEGER), 0, AM_ACC);
   };
   for (int i = int(declaration.dimCount) - 1; i >= 0; --i) {
     const DimensionBounds& bounds = declaration.dims[i];

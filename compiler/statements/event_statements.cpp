@@ -28,7 +28,7 @@ Expression* ParseEventHead(StatementParser* parser) {
     StatementError(ERR_EXPECTED, "(", parser);
     return nullptr;
   }
-  tokenSource->PushToken(parser->token);
+  Job().tokenSource->PushToken(parser->token);
   Expression* value = NewExpression();
   if (value == nullptr) return nullptr;
   parser->expressions[0] = value;
@@ -38,7 +38,7 @@ Expression* ParseEventHead(StatementParser* parser) {
     StatementError(ERR_EXPECTED, "GOSUB", parser);
     return nullptr;
   }
-  parser->token = tokenSource->NextToken(true);
+  parser->token = Job().tokenSource->NextToken(true);
   if (!IsLabelToken(parser->token)) {
     StatementError(ERR_LABEL_EXPECTED, nullptr, parser);
     return nullptr;
@@ -51,8 +51,9 @@ Expression* ParseEventHead(StatementParser* parser) {
 Symbol* FindEventSource(const char* name) {
   char symbolName[64];
   std::snprintf(symbolName, sizeof symbolName, "%%%s", name);
-  Symbol* found =
-      globalScope != nullptr ? globalScope->Find(symbolName, DT_VOID, SK_PROCEDURE) : nullptr;
+  Symbol* found = Job().globalScope != nullptr
+                      ? Job().globalScope->Find(symbolName, DT_VOID, SK_PROCEDURE)
+                      : nullptr;
   return found != nullptr && found->kind == SK_PROCEDURE ? found : nullptr;
 }
 
@@ -70,8 +71,8 @@ void CompileOnEventSource(StatementParser* parser, Symbol* source) {
   if (value == nullptr) return;
   // A jump over the stub, then the stub the host enters when the event
   // comes: a jump to the handler.
-  uint16_t stub = uint16_t(codeEmitter->CodeLength() + INSTRUCTION_SIZE);
-  codeEmitter->Emit(OP_JMP, uint16_t(stub + INSTRUCTION_SIZE), 0, AM_IMMCODE);
+  uint16_t stub = uint16_t(Job().codeEmitter->CodeLength() + INSTRUCTION_SIZE);
+  Job().codeEmitter->Emit(OP_JMP, uint16_t(stub + INSTRUCTION_SIZE), 0, AM_IMMCODE);
   EmitJumpToLabel(OP_JMP);
   NextStatementToken(parser);
   // The source registers the handler: it gets the value and the stub's address.

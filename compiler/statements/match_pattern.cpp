@@ -56,17 +56,17 @@ bool MatchPattern(const uint16_t* pattern, StatementParser* parser) {
         ok = false;
       }
     } else {
-      uint16_t code = ended ? uint16_t(TK_END_OF_LINE) : tokenSource->NextToken(false);
+      uint16_t code = ended ? uint16_t(TK_END_OF_LINE) : Job().tokenSource->NextToken(false);
       bool matched = code == element;
       if (!matched && element == TK_COLON && code == TK_END_OF_LINE && !ended) {
         matched = true;
-        tokenSource->PushToken(code);
+        Job().tokenSource->PushToken(code);
         ended = true;
       }
       if (matched && element == TK_NAME) {
         if (nameSlot < STATEMENT_SLOTS) {
           std::free(parser->names[nameSlot]);
-          parser->names[nameSlot] = strdup(tokenSource->TokenText());
+          parser->names[nameSlot] = strdup(Job().tokenSource->TokenText());
           if (parser->names[nameSlot] == nullptr) {
             StatementError(ERR_OUT_OF_MEMORY, nullptr, parser);
             ok = false;
@@ -82,12 +82,12 @@ bool MatchPattern(const uint16_t* pattern, StatementParser* parser) {
           StatementErrorAt(ERR_EXPECTED, element, parser);
         }
         if (endsStatement(code) && !ended) {
-          tokenSource->PushToken(code);
+          Job().tokenSource->PushToken(code);
           ended = true;
         }
       }
     }
-    tokenSource->EnableConstantSubstitution(true);
+    Job().tokenSource->EnableConstantSubstitution(true);
   }
   parser->skipTrailingCheck = ok ? 0 : 1;
   return ok;

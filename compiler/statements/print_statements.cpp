@@ -49,8 +49,8 @@ constexpr const char* kWriteHelpers[5] = {"@WRI", "@WRL", "@WRD", "@WRC", "@WRF"
 // A record or object cannot be printed.
 bool Printable(Expression* item) {
   if (ExprType(item) != DT_POINTER) return true;
-  tokenSource->SetErrorText("");
-  tokenSource->ReportError(ERR_RECORD_NAME);
+  Job().tokenSource->SetErrorText("");
+  Job().tokenSource->ReportError(ERR_RECORD_NAME);
   return false;
 }
 
@@ -78,7 +78,7 @@ void CallItemHelper(const char* name, Expression* item) {
 // statement, which is read into parser->token.
 void CompilePrintItems(StatementParser* parser, Expression* channel) {
   bool usingFormat = false;
-  uint16_t next = tokenSource->PeekToken(false);
+  uint16_t next = Job().tokenSource->PeekToken(false);
   if (next == TK_USING) {
     NextStatementToken(parser);
     usingFormat = true;
@@ -89,8 +89,8 @@ void CompilePrintItems(StatementParser* parser, Expression* channel) {
   char previous = FOLLOWED_BY_NOTHING;
   char last = FOLLOWED_BY_NOTHING;
   bool ended = false;
-  while (!compileJob.abortFlag) {
-    next = tokenSource->PeekToken(false);
+  while (!Job().abortFlag) {
+    next = Job().tokenSource->PeekToken(false);
     if (endsStatement(next)) {
       NextStatementToken(parser);
       ended = true;
@@ -106,8 +106,8 @@ void CompilePrintItems(StatementParser* parser, Expression* channel) {
     } else if (parser->token == CH_COMMA) {
       follows = usingFormat ? FOLLOWED_BY_SEMICOLON : FOLLOWED_BY_COMMA;
       if (formatPending) {
-        tokenSource->SetErrorText(";");
-        tokenSource->ReportError(ERR_EXPECTED);
+        Job().tokenSource->SetErrorText(";");
+        Job().tokenSource->ReportError(ERR_EXPECTED);
       }
     } else if (endsStatement(parser->token)) {
       follows = FOLLOWED_BY_NOTHING;
@@ -119,7 +119,7 @@ void CompilePrintItems(StatementParser* parser, Expression* channel) {
       DestroyExpression(item);
       break;
     } else {
-      tokenSource->PushToken(parser->token);
+      Job().tokenSource->PushToken(parser->token);
     }
     if (formatPending) {
       // The first item under USING is the format; it opens the statement.
@@ -152,7 +152,7 @@ void CompilePrintItems(StatementParser* parser, Expression* channel) {
 }  // namespace
 
 Expression* ChannelPrefix(StatementParser* parser) {
-  if (tokenSource->PeekToken(false) != CH_HASH) return nullptr;
+  if (Job().tokenSource->PeekToken(false) != CH_HASH) return nullptr;
   NextStatementToken(parser);
   Expression* channel = NewExpression();
   if (channel == nullptr) return nullptr;
@@ -160,11 +160,11 @@ Expression* ChannelPrefix(StatementParser* parser) {
   if (IsConstant(channel) && ExprType(channel) < DT_STRING) {
     double number = ConstValue(channel);
     if (number < 1.0 || number > 255.0) {
-      tokenSource->SetErrorText("");
-      tokenSource->ReportError(ERR_BAD_CHANNEL);
+      Job().tokenSource->SetErrorText("");
+      Job().tokenSource->ReportError(ERR_BAD_CHANNEL);
     }
   }
-  if (tokenSource->PeekToken(false) == CH_COMMA) NextStatementToken(parser);
+  if (Job().tokenSource->PeekToken(false) == CH_COMMA) NextStatementToken(parser);
   return channel;
 }
 
@@ -186,7 +186,7 @@ void CompileWrite(StatementParser* parser) {
   Expression* channel = ChannelPrefix(parser);
   OpenStatement(channel, nullptr);
   DestroyExpression(channel);
-  if (endsStatement(tokenSource->PeekToken(false))) {
+  if (endsStatement(Job().tokenSource->PeekToken(false))) {
     NextStatementToken(parser);
   } else {
     do {
@@ -195,7 +195,7 @@ void CompileWrite(StatementParser* parser) {
       ParseExpression(item);
       if (Printable(item)) CallItemHelper(HelperName(kWriteHelpers, ExprType(item)), item);
       DestroyExpression(item);
-    } while (!compileJob.abortFlag && ExpectComma(parser));
+    } while (!Job().abortFlag && ExpectComma(parser));
   }
   CallHelper("@PRLN", DT_VOID, nullptr, 0);
 }

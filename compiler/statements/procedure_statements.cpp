@@ -43,7 +43,7 @@ bool StartsWithFn(const char* name) { return name[0] == 'F' && name[1] == 'N'; }
 // command of that name gives way to the program's, unless it was called
 // already (its calls wait in its chain).
 ProcedureSymbol* KnownProcedure(const char* name) {
-  Symbol* found = globalScope->Find(name, DT_VOID, SK_PROCEDURE);
+  Symbol* found = Job().globalScope->Find(name, DT_VOID, SK_PROCEDURE);
   if (found == nullptr || found->kind != SK_PROCEDURE) return nullptr;
   if (!found->nameBorrowed) return static_cast<ProcedureSymbol*>(found);
   if (found->address == 0) delete found;
@@ -107,8 +107,8 @@ bool ReadParameter(StatementParser* parser, HeaderState& h, uint16_t position, b
     NextStatementToken(parser);
     if (!h.asDeclaration) {
       SetErrorTextToToken(parser->token);
-      if (parser->token == TK_NAME) tokenSource->SetErrorText(tokenSource->TokenText());
-      tokenSource->ReportError(ERR_PARAMETER_LIST);
+      if (parser->token == TK_NAME) Job().tokenSource->SetErrorText(Job().tokenSource->TokenText());
+      Job().tokenSource->ReportError(ERR_PARAMETER_LIST);
       parser->statementError = 1;
       return false;
     }
@@ -124,7 +124,7 @@ bool ReadParameter(StatementParser* parser, HeaderState& h, uint16_t position, b
       byVal = true;
     }
   }
-  tokenSource->PushToken(parser->token);
+  Job().tokenSource->PushToken(parser->token);
   if (!DeclareItem(parser, false, true)) return false;
   const Declaration& d = CurrentDeclaration();
   if (d.isPointer) {
@@ -213,11 +213,11 @@ void ReadModifiers(StatementParser* parser, ProcedureSymbol& proc, int16_t& conv
         StatementError(ERR_SYNTAX, nullptr, parser);
         continue;
       }
-      std::snprintf(library, sizeof library, "%s", tokenSource->TokenText());
+      std::snprintf(library, sizeof library, "%s", Job().tokenSource->TokenText());
       if (convention == CK_BASIC) convention = CK_PASCAL;
     } else if (token == TK_LINK) {
       NextStatementToken(parser);
-      double number = tokenSource->TokenValue();
+      double number = Job().tokenSource->TokenValue();
       if (parser->token != TK_NUMBER || number < 1.0 || number > 32767.0) {
         StatementError(ERR_SYNTAX, nullptr, parser);
         continue;
@@ -236,9 +236,10 @@ void ReadModifiers(StatementParser* parser, ProcedureSymbol& proc, int16_t& conv
     NextStatementToken(parser);
   }
   if (library[0] != 0) {
-    Symbol* entry = libraryTable->FindAny(library);
+    Symbol* entry = Job().libraryTable->FindAny(library);
     if (entry == nullptr) {
-      entry = Symbol::CreateLibraryEntry(libraryTable, library, linkGiven ? DT_LONG : DT_INTEGER);
+      entry =
+          Symbol::CreateLibraryEntry(Job().libraryTable, library, linkGiven ? DT_LONG : DT_INTEGER);
     }
     if (entry != nullptr) proc.library = int16_t(entry->index);
   }
@@ -276,12 +277,12 @@ ProcedureSymbol* ParseProcedureHeader(uint16_t keyword, bool declareOnly, Statem
   }
   char name[48];
   if (keyword == TK_ONEVENT) {
-    std::snprintf(name, sizeof name, "%%%s", tokenSource->TokenText());
+    std::snprintf(name, sizeof name, "%%%s", Job().tokenSource->TokenText());
     keyword = TK_SUB;
   } else {
-    std::snprintf(name, sizeof name, "%s", tokenSource->TokenText());
+    std::snprintf(name, sizeof name, "%s", Job().tokenSource->TokenText());
   }
-  int16_t suffix = tokenSource->TokenType();
+  int16_t suffix = Job().tokenSource->TokenType();
   NextStatementToken(parser);
   if (parser->token == '.') {
     // Class.method headers belong to the class compiler.
@@ -308,8 +309,8 @@ ProcedureSymbol* ParseProcedureHeader(uint16_t keyword, bool declareOnly, Statem
   }
 
   HeaderState h{keyword, declareOnly, declareOnly, nullptr, nullptr, 0};
-  Symbol* array =
-      globalScope->Find(name, resultType == DT_VOID ? int16_t(TT_VOID) : resultType, SK_ARRAY);
+  Symbol* array = Job().globalScope->Find(
+      name, resultType == DT_VOID ? int16_t(TT_VOID) : resultType, SK_ARRAY);
   if (array != nullptr) {
     StatementError(ERR_SYMBOL_DEFINED, name, parser);
     return nullptr;
@@ -336,7 +337,7 @@ ProcedureSymbol* ParseProcedureHeader(uint16_t keyword, bool declareOnly, Statem
     h.known = known;
     h.knownCount = uint16_t(known->paramCount);
   } else {
-    proc = ProcedureSymbol::Create(globalScope, name, resultType);
+    proc = ProcedureSymbol::Create(Job().globalScope, name, resultType);
     if (proc == nullptr) return nullptr;
   }
   h.proc = proc;
@@ -410,10 +411,10 @@ void ReleaseLocals(ProcedureSymbol& proc, Symbol* result) {
     if (local->mode != STORAGE_FRAME) continue;
     if (parameter && !local->byVal) continue;
     if (local->kind == SK_ARRAY) {
-      codeEmitter->EmitAccess(OP_ERASE, *local);
+      Job().codeEmitter->EmitAccess(OP_ERASE, *local);
     } else if (local->kind == SK_VARIABLE && local->dataType == DT_STRING &&
                local->name[0] != '@') {
-      codeEmitter->EmitAccess(OP_FREESTR, *local);
+      Job().codeEmitter->EmitAccess(OP_FREESTR, *local);
     }
   }
 }
@@ -430,7 +431,7 @@ void SkipBody(uint16_t keyword, StatementParser* parser) {
   uint16_t terminator = keyword == TK_SUB        ? uint16_t(TK_END_SUB)
                         : keyword == TK_FUNCTION ? uint16_t(TK_END_FUNCTION)
                                                  : uint16_t(TK_END_DEF);
-  while (parser->token != terminator && !tokenSource->AtEndOfSource()) {
+  while (parser->token != terminator && !Job().tokenSource->AtEndOfSource()) {
     NextStatementToken(parser);
   }
   if (parser->token == terminator) NextStatementToken(parser);
@@ -445,15 +446,15 @@ void CompileProcedure(StatementParser* parser) {
     SkipBody(keyword, parser);
     return;
   }
-  if (compileJob.traceFlag) {
+  if (Job().traceFlag) {
     char line[80];
-    std::snprintf(line, sizeof line, "\r%04X %.60s\n", unsigned(codeEmitter->CodeLength()),
+    std::snprintf(line, sizeof line, "\r%04X %.60s\n", unsigned(Job().codeEmitter->CodeLength()),
                   proc->name);
     Trace("%s", line);
   }
   proc->callable = 1;
   bool singleLine = keyword == TK_DEF && parser->token == TK_EQ;
-  currentScope = proc->locals;
+  Job().currentScope = proc->locals;
   if (!singleLine) {
     while (!endsStatement(parser->token)) {
       if (parser->token == TK_STATIC) {
@@ -473,11 +474,11 @@ void CompileProcedure(StatementParser* parser) {
     if (result != nullptr) result->typeFixed = 1;
   }
   uint16_t skipChain = 0;
-  codeEmitter->EmitLinked(OP_JMP, skipChain);
-  proc->DefineEntry(*codeEmitter);
-  codeEmitter->MarkNext();
-  uint16_t localsAt = codeEmitter->CodeLength();
-  codeEmitter->Emit(OP_LOCALS, 0u, AM_IMM);
+  Job().codeEmitter->EmitLinked(OP_JMP, skipChain);
+  proc->DefineEntry(*Job().codeEmitter);
+  Job().codeEmitter->MarkNext();
+  uint16_t localsAt = Job().codeEmitter->CodeLength();
+  Job().codeEmitter->Emit(OP_LOCALS, 0u, AM_IMM);
 
   if (singleLine) {
     Expression* value = NewExpression();
@@ -505,9 +506,9 @@ void CompileProcedure(StatementParser* parser) {
       exitChain = body.exitChain;
       if (body.sourceEnded) {
         SetErrorTextToToken(terminator);
-        tokenSource->ReportError(ERR_BLOCK_NESTING);
+        Job().tokenSource->ReportError(ERR_BLOCK_NESTING);
         parser->token = TK_END_OF_LINE;
-      } else if (compileJob.abortFlag) {
+      } else if (Job().abortFlag) {
         parser->token = TK_END_OF_LINE;
       } else {
         NextStatementToken(parser);
@@ -515,21 +516,21 @@ void CompileProcedure(StatementParser* parser) {
     }
     ResolveChainHere(exitChain);
   }
-  codeEmitter->PatchWord(localsAt, uint16_t(-proc->locals->dataSize));
+  Job().codeEmitter->PatchWord(localsAt, uint16_t(-proc->locals->dataSize));
   ReleaseLocals(*proc, result);
   if (result != nullptr) {
-    codeEmitter->EmitAccess(OP_LD, *result);
+    Job().codeEmitter->EmitAccess(OP_LD, *result);
     // The accumulator holds a copy: the variable's own text goes.
     if (result->dataType == DT_STRING && result->mode == STORAGE_FRAME) {
-      codeEmitter->EmitAccess(OP_FREESTR, *result);
+      Job().codeEmitter->EmitAccess(OP_FREESTR, *result);
     }
   }
-  codeEmitter->BeginStatement();
-  codeEmitter->Emit(OP_RET, proc->ParamBytes(), 0, AM_IMM);
-  codeEmitter->MarkNext();
-  codeEmitter->PatchChain(skipChain, -1);
+  Job().codeEmitter->BeginStatement();
+  Job().codeEmitter->Emit(OP_RET, proc->ParamBytes(), 0, AM_IMM);
+  Job().codeEmitter->MarkNext();
+  Job().codeEmitter->PatchChain(skipChain, -1);
   proc->locals->ExitScope();
-  currentScope = globalScope;
+  Job().currentScope = Job().globalScope;
 }
 
 }  // namespace mirel

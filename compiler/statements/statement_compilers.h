@@ -13,10 +13,6 @@ struct Expression;
 
 using StatementCompiler = void (*)(StatementParser* parser);
 
-// Job-wide chain of the jumps END, STOP and SYSTEM emitted; emptied when the
-// first StatementParser of a compilation is created.
-extern uint16_t endStatementChain;
-
 // MarkNext and PatchChain to the current code length; an empty chain is left
 // alone (no mark for a target nobody jumps to).
 void ResolveChainHere(uint16_t head);

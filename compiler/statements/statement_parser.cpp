@@ -21,22 +21,19 @@
 
 namespace mirel {
 
-uint16_t endStatementChain = 0;
-
 namespace {
-int livingParsers = 0;
 
 // A name at the start of a statement: TIMER is the TIMER statement, a known
 // SUB is called, anything else is assigned to.
 uint16_t ClassifyName() {
-  const char* name = tokenSource->TokenText();
+  const char* name = Job().tokenSource->TokenText();
   if (strcasecmp(name, "TIMER") == 0) return TK_TIMER;
   // A SUB's name has no type suffix: `Copy%(1) = 5` assigns even where a
   // host command COPY exists.
-  bool suffixed = tokenSource->TokenType() != TT_VOID;
-  tokenSource->PushToken(TK_NAME);
+  bool suffixed = Job().tokenSource->TokenType() != TT_VOID;
+  Job().tokenSource->PushToken(TK_NAME);
   if (suffixed) return TK_LET;
-  Symbol* proc = globalScope->Find(name, DT_VOID, SK_PROCEDURE);
+  Symbol* proc = Job().globalScope->Find(name, DT_VOID, SK_PROCEDURE);
   return proc != nullptr && proc->dataType == DT_VOID ? TK_CALL : TK_LET;
 }
 
@@ -59,15 +56,15 @@ void Dispatch(StatementParser* parser) {
   if (entry.executable && code != TK_SUB && code != TK_FUNCTION) parser->codeSeen = 1;
   if (!parser->inProcedure && !entry.mainAllowed) {
     StatementErrorAt(ERR_NOT_IN_MAIN, code, parser);
-    compileJob.abortFlag = 1;
+    Job().abortFlag = 1;
     return;
   }
   if (parser->inProcedure && !entry.procAllowed) {
     StatementErrorAt(ERR_NOT_IN_PROCEDURE, code, parser);
-    compileJob.abortFlag = 1;
+    Job().abortFlag = 1;
     return;
   }
-  if (entry.executable) codeEmitter->BeginStatement();
+  if (entry.executable) Job().codeEmitter->BeginStatement();
   entry.compile(parser);
 }
 
@@ -90,7 +87,7 @@ StatementParser::StatementParser(StatementParser* parentParser, uint16_t termina
       elsePending(0),
       blockClosed(0),
       sourceEnded(0) {
-  if (livingParsers++ == 0) endStatementChain = 0;
+  if (Job().livingParsers++ == 0) Job().endStatementChain = 0;
   if (terminator == TK_END_SUB || terminator == TK_END_FUNCTION || terminator == TK_END_DEF) {
     inProcedure = 1;
     codeSeen = 1;
@@ -101,7 +98,7 @@ StatementParser::StatementParser(StatementParser* parentParser, uint16_t termina
 
 StatementParser::~StatementParser() {
   FreeStatementSlots(this);
-  --livingParsers;
+  --Job().livingParsers;
 }
 
 void FreeStatementSlots(StatementParser* parser) {
@@ -114,17 +111,17 @@ void FreeStatementSlots(StatementParser* parser) {
 }
 
 bool CompileStatement(StatementParser* parser) {
-  if (compileJob.abortFlag || parser->blockClosed) return false;
+  if (Job().abortFlag || parser->blockClosed) return false;
   parser->statementError = 0;
   FreeStatementSlots(parser);
-  tokenSource->ClearStatementError();
+  Job().tokenSource->ClearStatementError();
 
   if (parser->elsePending) {
     parser->elsePending = 0;
     parser->token = TK_ELSE;
   } else {
     NextStatementToken(parser);
-    if (tokenSource->AtEndOfSource()) {
+    if (Job().tokenSource->AtEndOfSource()) {
       parser->token = parser->terminator;
       parser->suspendTerminator = 0;
       parser->sourceEnded = 1;
@@ -134,14 +131,14 @@ bool CompileStatement(StatementParser* parser) {
   if (!parser->sourceEnded) {
     if (code == TK_COLON || code == TK_END_OF_LINE) return true;
     if (code == TK_LABEL) {
-      codeEmitter->MarkNext();
-      labelTable->DefineLabel(tokenSource->TokenText(), *codeEmitter);
+      Job().codeEmitter->MarkNext();
+      Job().labelTable->DefineLabel(Job().tokenSource->TokenText(), *Job().codeEmitter);
       return true;
     }
     if (code == TK_NAME) {
       code = ClassifyName();
     } else if (code == TK_BASE) {
-      tokenSource->PushToken(TK_BASE);
+      Job().tokenSource->PushToken(TK_BASE);
       code = TK_CALL;
     }
     parser->token = code;
@@ -153,7 +150,7 @@ bool CompileStatement(StatementParser* parser) {
 
   Dispatch(parser);
 
-  if (parser->blockClosed || compileJob.abortFlag) return true;
+  if (parser->blockClosed || Job().abortFlag) return true;
   if (parser->token == TK_ELSE) {
     parser->elsePending = 1;
     return true;
@@ -168,12 +165,12 @@ void ReportLeftOverToken(uint16_t code) {
   if (code == TK_NUMBER) {
     // A number has no spelling of its own in the token; show its value.
     char text[32];
-    std::snprintf(text, sizeof text, "%.15g", tokenSource->TokenValue());
-    tokenSource->SetErrorText(text);
+    std::snprintf(text, sizeof text, "%.15g", Job().tokenSource->TokenValue());
+    Job().tokenSource->SetErrorText(text);
   } else {
     SetErrorTextToToken(code);
   }
-  tokenSource->ReportError(ERR_BAD_SYMBOL);
+  Job().tokenSource->ReportError(ERR_BAD_SYMBOL);
 }
 
 void SkipToEndOfStatement(StatementParser* parser) {
@@ -192,9 +189,9 @@ uint16_t CompileBlock(uint16_t terminator, uint16_t exitKind, uint16_t exitChain
   }
   if (block.sourceEnded) {
     SetErrorTextToToken(terminator);
-    tokenSource->ReportError(ERR_BLOCK_NESTING);
+    Job().tokenSource->ReportError(ERR_BLOCK_NESTING);
     parent->token = TK_END_OF_LINE;
-  } else if (compileJob.abortFlag) {
+  } else if (Job().abortFlag) {
     parent->token = TK_END_OF_LINE;
   } else {
     NextStatementToken(parent);
@@ -202,11 +199,13 @@ uint16_t CompileBlock(uint16_t terminator, uint16_t exitKind, uint16_t exitChain
   return block.exitChain;
 }
 
-void NextStatementToken(StatementParser* parser) { parser->token = tokenSource->NextToken(false); }
+void NextStatementToken(StatementParser* parser) {
+  parser->token = Job().tokenSource->NextToken(false);
+}
 
 void StatementErrorAt(int16_t code, uint16_t tokenCode, StatementParser* parser) {
   SetErrorTextToToken(tokenCode);
-  tokenSource->ReportError(code);
+  Job().tokenSource->ReportError(code);
   parser->statementError = 1;
   parser->skipTrailingCheck = 1;
 }
@@ -214,8 +213,8 @@ void StatementErrorAt(int16_t code, uint16_t tokenCode, StatementParser* parser)
 void StatementError(int16_t code, const char* text, StatementParser* parser) {
   // Without a text of its own the message must not carry the argument of
   // an earlier one.
-  tokenSource->SetErrorText(text != nullptr ? text : "");
-  tokenSource->ReportError(code);
+  Job().tokenSource->SetErrorText(text != nullptr ? text : "");
+  Job().tokenSource->ReportError(code);
   parser->statementError = 1;
   parser->skipTrailingCheck = 1;
 }
@@ -227,18 +226,18 @@ bool ExpectComma(StatementParser* parser) {
   // Once the statement has an error, a missing comma ends the list: an item
   // that cannot start with this token would leave it unread, and the list
   // would ask for the same comma for ever. The statement step skips the rest.
-  if (tokenSource->StatementErrorReported()) return false;
+  if (Job().tokenSource->StatementErrorReported()) return false;
   StatementError(ERR_EXPECTED, ",", parser);
-  tokenSource->PushToken(parser->token);
+  Job().tokenSource->PushToken(parser->token);
   return true;
 }
 
 void FinishMainProgram(StatementParser* parser) {
-  if (parser->codeSeen) codeEmitter->AddImageFlags(MODULE_HAS_MAIN);
-  ResolveChainHere(endStatementChain);
-  endStatementChain = 0;
-  codeEmitter->BeginStatement();
-  codeEmitter->Emit(OP_END, 0u, AM_IMM);
+  if (parser->codeSeen) Job().codeEmitter->AddImageFlags(MODULE_HAS_MAIN);
+  ResolveChainHere(Job().endStatementChain);
+  Job().endStatementChain = 0;
+  Job().codeEmitter->BeginStatement();
+  Job().codeEmitter->Emit(OP_END, 0u, AM_IMM);
   parser->codeSeen = 1;
 }
 
@@ -246,24 +245,25 @@ void FinishMainProgram(StatementParser* parser) {
 
 void ResolveChainHere(uint16_t head) {
   if (head == 0) return;
-  codeEmitter->MarkNext();
-  codeEmitter->PatchChain(head, codeEmitter->CodeLength());
+  Job().codeEmitter->MarkNext();
+  Job().codeEmitter->PatchChain(head, Job().codeEmitter->CodeLength());
 }
 
 uint16_t MarkLoopTop() {
-  codeEmitter->MarkNext();
-  return codeEmitter->CodeLength();
+  Job().codeEmitter->MarkNext();
+  return Job().codeEmitter->CodeLength();
 }
 
 void EmitJumpTo(uint8_t opcode, uint16_t target) {
-  codeEmitter->Emit(opcode, target, 0, AM_IMMCODE);
+  Job().codeEmitter->Emit(opcode, target, 0, AM_IMMCODE);
 }
 
 bool IsLabelToken(uint16_t code) { return code == TK_LABEL || code == TK_NAME; }
 
 void EmitJumpToLabel(uint8_t opcode, uint16_t operandB) {
-  uint16_t target = labelTable->ReferenceLabel(tokenSource->TokenText(), *codeEmitter);
-  codeEmitter->Emit(opcode, target, operandB, AM_IMMCODE);
+  uint16_t target =
+      Job().labelTable->ReferenceLabel(Job().tokenSource->TokenText(), *Job().codeEmitter);
+  Job().codeEmitter->Emit(opcode, target, operandB, AM_IMMCODE);
 }
 
 void EndBlockHeader(StatementParser* parser) {

@@ -6,6 +6,8 @@
 #include "compiler/statements/call_statement.h"
 #include "compiler/statements/const_statement.h"
 #include "compiler/statements/declarations.h"
+#include "compiler/statements/file_statements.h"
+#include "compiler/statements/input_statements.h"
 #include "compiler/statements/print_statements.h"
 #include "compiler/statements/procedure_statements.h"
 #include "compiler/statements/statement_parser.h"
@@ -38,7 +40,7 @@ constexpr uint8_t SF_EVERYWHERE = SF_MAIN | SF_PROCEDURE;
 constexpr StatementEntry STATEMENTS[] = {
     {TK_ALLOCATE, CompileAllocate, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_CALL, CompileCallStatement, SF_EXECUTABLE | SF_EVERYWHERE},
-    {TK_CLOSE, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_CLOSE, CompileClose, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_COMMON, CompileCommon, SF_MAIN},
     {TK_CONST, CompileConst, SF_EVERYWHERE},
     {TK_DATA, CompileData, SF_EVERYWHERE},
@@ -65,12 +67,12 @@ constexpr StatementEntry STATEMENTS[] = {
     {TK_IF, CompileIf, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_THEN, NotAStatement, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_ELSEIF, CompileElseIfWithoutIf, SF_EXECUTABLE | SF_EVERYWHERE},
-    {TK_INPUT, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_INPUT, CompileInput, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_LET, CompileLet, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_LINE, NotAStatement, SF_EXECUTABLE | SF_EVERYWHERE},
-    {TK_LINE_INPUT, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_LINE_INPUT, CompileLineInput, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_LPRINT, CompileLprint, SF_EXECUTABLE | SF_EVERYWHERE},
-    {TK_NAME_KW, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
+    {TK_NAME_KW, CompileName, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_ON, CompileOn, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_OPTION, CompileOption, SF_MAIN},
     {TK_BASE, NotAStatement, SF_EXECUTABLE | SF_EVERYWHERE},

@@ -22,7 +22,8 @@ constexpr uint32_t MAX_RECORD_SIZE = 0xFFDB;
 bool EndsLine(uint16_t token) { return token == TK_END_OF_LINE || token == TK_COLON; }
 
 void SkipLine(StatementParser* parser) {
-  while (!EndsLine(parser->token) && !tokenSource->AtEndOfSource()) NextStatementToken(parser);
+  while (!EndsLine(parser->token) && !Job().tokenSource->AtEndOfSource())
+    NextStatementToken(parser);
 }
 
 // One member line; parser->token is its first token, pushed back for
@@ -37,7 +38,7 @@ void CompileMember(StatementParser* parser, RecordSymbol& definition, uint32_t& 
     StatementErrorAt(ERR_BAD_SYMBOL, first, parser);
     return;
   }
-  tokenSource->PushToken(first);
+  Job().tokenSource->PushToken(first);
   if (!DeclareItem(parser, false, false)) return;
   const Declaration& d = CurrentDeclaration();
   if (d.kind == DECL_ARRAY || d.dataType == DT_STRING) {
@@ -65,7 +66,7 @@ void CompileMember(StatementParser* parser, RecordSymbol& definition, uint32_t& 
   Symbol* member = EnterDeclaration(definition.members, false);
   if (member == nullptr) return;
   member->container = &definition;
-  if (compileJob.layoutOption == 1) {
+  if (Job().layoutOption == 1) {
     definition.members->dataSize = int16_t(uint16_t(before) + d.size);
   }
   total += d.size;
@@ -81,12 +82,12 @@ void CompileType(StatementParser* parser) {
     return;
   }
   char name[48];
-  std::snprintf(name, sizeof name, "%s", tokenSource->TokenText());
+  std::snprintf(name, sizeof name, "%s", Job().tokenSource->TokenText());
   RecordSymbol* definition = nullptr;
-  if (typeTable->FindAny(name) != nullptr) {
+  if (Job().typeTable->FindAny(name) != nullptr) {
     StatementError(ERR_SYMBOL_DEFINED, name, parser);
   } else {
-    definition = RecordSymbol::CreateDefinition(typeTable, name);
+    definition = RecordSymbol::CreateDefinition(Job().typeTable, name);
     if (definition == nullptr) return;
   }
   NextStatementToken(parser);
@@ -95,13 +96,13 @@ void CompileType(StatementParser* parser) {
 
   uint32_t total = 0;
   for (;;) {
-    if (compileJob.abortFlag) return;
+    if (Job().abortFlag) return;
     parser->statementError = 0;
-    tokenSource->ClearStatementError();
+    Job().tokenSource->ClearStatementError();
     NextStatementToken(parser);
-    if (tokenSource->AtEndOfSource()) {
-      tokenSource->SetErrorText("END TYPE");
-      tokenSource->ReportError(ERR_BLOCK_NESTING);
+    if (Job().tokenSource->AtEndOfSource()) {
+      Job().tokenSource->SetErrorText("END TYPE");
+      Job().tokenSource->ReportError(ERR_BLOCK_NESTING);
       parser->token = TK_END_OF_LINE;
       break;
     }
@@ -115,7 +116,7 @@ void CompileType(StatementParser* parser) {
     } else {
       parser->token = TK_COLON;  // a second definition: its members are skipped
     }
-    if (!EndsLine(parser->token) && !tokenSource->StatementErrorReported()) {
+    if (!EndsLine(parser->token) && !Job().tokenSource->StatementErrorReported()) {
       ReportLeftOverToken(parser->token);
     }
     SkipLine(parser);

@@ -44,7 +44,8 @@ ProcedureSymbol* ProcedureSymbol::Create(SymbolTable* owner, const char* text, i
   procedure->dataType = resultType;
   procedure->typeFixed = 1;
   procedure->state = PROC_DECLARED;
-  SymbolTable* scope = globalScope != nullptr ? globalScope : (owner ? owner->Root() : nullptr);
+  SymbolTable* scope =
+      Job().globalScope != nullptr ? Job().globalScope : (owner ? owner->Root() : nullptr);
   procedure->locals = SymbolTable::Create(scope, 8);
   if (procedure->locals == nullptr) {
     delete procedure;
@@ -151,7 +152,7 @@ const uint8_t* ProcedureSymbol::Describe() {
   record[12] = isPointer ? 9 : uint8_t(dataType);
   record[13] = accessLetter(access);
   const Symbol* entry =
-      library != 0 && libraryTable != nullptr ? libraryTable->At(library) : nullptr;
+      library != 0 && Job().libraryTable != nullptr ? Job().libraryTable->At(library) : nullptr;
   store<uint16_t>(record + 14, entry != nullptr ? entry->serial : 0);
   store<uint16_t>(record + 16, uint16_t(declNumber));
   record[18] = uint8_t(slot);

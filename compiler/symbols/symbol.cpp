@@ -7,12 +7,12 @@
 
 #include "common/memory_access.h"
 #include "compiler/codegen/codegen_report.h"
+#include "compiler/driver/compile_job.h"
 #include "compiler/symbols/symbol_letters.h"
 #include "compiler/symbols/symbol_table.h"
 
 namespace mirel {
 
-uint16_t Symbol::serialCounter = 0;
 bool Symbol::borrowNames = false;
 uint8_t Symbol::describeBuffer[DESCRIPTION_CAPACITY];
 
@@ -29,9 +29,9 @@ char* copyText(const char* text, size_t length) {
 // 0 marks "no symbol" in the records and ends the names section, and 0xFFFF
 // is the module's own name: a wrapped counter skips both.
 uint16_t nextSerial() {
-  uint16_t serial = ++Symbol::serialCounter;
+  uint16_t serial = ++Memory().serialCounter;
   if (serial == 0xFFFF || serial == 0) {
-    Symbol::serialCounter = 1;
+    Memory().serialCounter = 1;
     serial = 1;
   }
   return serial;

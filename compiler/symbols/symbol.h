@@ -103,9 +103,8 @@ class Symbol {
   int16_t mode = STORAGE_DATA;
   int16_t slot = -1;  // virtual method slot, or the slot count of a class
 
-  // Process-wide: the last serial handed out (wraps at 16 bits) and the
-  // switch that makes new symbols keep the caller's name pointer.
-  static uint16_t serialCounter;
+  // Process-wide: the switch that makes new symbols keep the caller's name
+  // pointer. (The serial counter outlives jobs in CompilerMemory.)
   static bool borrowNames;
 
  protected:

@@ -247,7 +247,7 @@ Symbol* SymbolTable::Find(const char* name, int16_t dataType, int16_t kind, bool
   }
   // Built-in names exist only for the program's global scope, never for
   // labels, types or member tables.
-  if (g_builtinLookup != nullptr && table == globalScope &&
+  if (g_builtinLookup != nullptr && table == Job().globalScope &&
       (kind == SK_CONSTANT || kind == SK_PROCEDURE)) {
     return g_builtinLookup(*table, name, kind);
   }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/visibility.h"
 #include "compiler/vocabulary/proc_entry.h"
 
 namespace mirel {
@@ -18,7 +19,7 @@ namespace mirel {
 constexpr int HOST_COMMAND_COUNT = 313;
 
 // HOST_COMMAND_COUNT commands, then a record with the empty name.
-extern const ProcEntry HostCommandTable[];
+MIREL_EXPORT extern const ProcEntry HostCommandTable[];
 
 // The command named name[0 .. length) exactly (upper case), or null.
 inline const ProcEntry* FindHostCommand(const char* name, uint16_t length) {

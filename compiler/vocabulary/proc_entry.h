@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/visibility.h"
+
 namespace mirel {
 
 struct ProcEntry {
@@ -14,9 +16,10 @@ struct ProcEntry {
 
 // The entry of `table` (ended by an empty name) whose name is name[0 ..
 // length) exactly, searched from the first record; null when there is none.
-const ProcEntry* FindProcEntry(const ProcEntry* table, const char* name, uint16_t length);
+MIREL_EXPORT const ProcEntry* FindProcEntry(const ProcEntry* table, const char* name,
+                                            uint16_t length);
 // The same for a zero-terminated name.
-const ProcEntry* FindProcEntry(const ProcEntry* table, const char* name);
+MIREL_EXPORT const ProcEntry* FindProcEntry(const ProcEntry* table, const char* name);
 
 // Parameters of a signature: its letters without the '.'.
 int SignatureParamCount(const char* signature);

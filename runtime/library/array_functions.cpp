@@ -10,7 +10,7 @@ namespace {
 
 // The array object the array variable of argument 0 names. Null for an
 // array not dimensioned (`dimensioned` false) and for an unreadable cell or
-// object (then 101 is raised).
+// object (then ERR_BAD_POINTER is raised).
 const MRARRAY* arrayArgument(unsigned char* arguments, bool& dimensioned) {
   dimensioned = false;
   int32_t cell = 0;

@@ -15,7 +15,7 @@
 // element), which is its storage size. The element count of a dimension
 // comes from UBOUND - LBOUND + 1.
 //
-// LBOUND and UBOUND raise 10 for an array never dimensioned and 9 for a
+// LBOUND and UBOUND raise ERR_NO_ARRAY for an array never dimensioned and ERR_BAD_INDEX for a
 // dimension it does not have; the result is then 0.
 #pragma once
 

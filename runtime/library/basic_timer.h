@@ -3,11 +3,12 @@
 #pragma once
 #include <cstdint>
 
+#include "common/visibility.h"
 #include "platform/timer.h"
 
 class VM;
 
-class BASICTIMER : public panekit::TIMER {
+class MIREL_EXPORT BASICTIMER : public panekit::TIMER {
  public:
   BASICTIMER(VM* owner, uint8_t* pendingFlag) : owner(owner), pendingFlag(pendingFlag) {}
   VM* owner;

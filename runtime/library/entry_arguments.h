@@ -30,7 +30,7 @@ std::string_view argumentStringText(const unsigned char* arguments, int index);
 // raising 101 for an unreadable address.
 bool argumentString(const unsigned char* arguments, int index, MRSTRING& value);
 // The MRSTRING an F argument points at, to be changed in place (RPLSTR);
-// null when omitted or unreadable (then 101 is raised).
+// null when omitted or unreadable (then ERR_BAD_POINTER is raised).
 MRSTRING* argumentStringPlace(const unsigned char* arguments, int index);
 
 // Results, at offset 0 of the 32-byte result area.

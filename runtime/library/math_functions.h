@@ -2,8 +2,8 @@
 // EXP, LOG, SIN, SQR and TAN in double precision (angles in radians). Each
 // takes one D argument and stores a D result. A math error of the standard
 // library (LOG of 0 or of a negative number, SQR of a negative number, EXP
-// beyond the double range ...) raises 5 or 6 with the replacement value of
-// the math-error rules.
+// beyond the double range ...) raises ERR_ILLEGAL_CALL or ERR_OVERFLOW with the replacement value
+// of the math-error rules.
 //
 // Entry  decorated name
 // ABS    ABS#XDD      ATN  ATN#XDD      COS  COS#XDD     EXP  EXP#XDD

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/visibility.h"
+
 namespace mirel::library {
 
 // Room for the longest text either function writes (a 309-digit integer
@@ -31,6 +33,6 @@ size_t generateDigits(double value, const DigitFormat& format, char* out);
 // The free format of a finite value: '-' for a negative value, no blank;
 // positional for 0 and for 0.1 <= |value| <= 1e14, else exponent form.
 // decimals: 0 for INTEGER and LONG items, 14 for DOUBLE.
-size_t formatFreeNumber(double value, int decimals, char* out);
+MIREL_EXPORT size_t formatFreeNumber(double value, int decimals, char* out);
 
 }  // namespace mirel::library

@@ -22,11 +22,12 @@
 // REPLY        REPLY#XD         show the screen text; the button pressed
 // STR          STR#XCDC         a number as text: x, [format]
 #pragma once
+#include "common/visibility.h"
 
 extern "C" {
-void VMUSNG(unsigned char* arguments, unsigned char* result);
-void VMPRD(unsigned char* arguments, unsigned char* result);
-void VMBUF(unsigned char* arguments, unsigned char* result);
+MIREL_EXPORT void VMUSNG(unsigned char* arguments, unsigned char* result);
+MIREL_EXPORT void VMPRD(unsigned char* arguments, unsigned char* result);
+MIREL_EXPORT void VMBUF(unsigned char* arguments, unsigned char* result);
 }
 
 namespace mirel::library {

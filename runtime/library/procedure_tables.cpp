@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "runtime/library/array_functions.h"
+#include "runtime/library/binary_conversions.h"
 #include "runtime/library/conversion_functions.h"
 #include "runtime/library/date_time_functions.h"
 #include "runtime/library/error_entries.h"
+#include "runtime/library/file_entries.h"
+#include "runtime/library/input_entries.h"
 #include "runtime/library/math_functions.h"
 #include "runtime/library/mbf_conversions.h"
-#include "runtime/library/not_implemented.h"
 #include "runtime/library/print_entries.h"
 #include "runtime/library/random.h"
 #include "runtime/library/string_functions.h"
@@ -16,8 +18,6 @@
 namespace mirel::library {
 
 namespace {
-
-namespace p = pending;
 
 // clang-format off
 const MRPROCDEF kStandardFunctions[STDFUNC_COUNT + 1] = {
@@ -59,74 +59,44 @@ const MRPROCDEF kStandardFunctions[STDFUNC_COUNT + 1] = {
     {"TIMER#XD", TIMER},
     {"UBOUND#XDAI", UBOUND},
     {"UCASE#XFF", UCASE},
-    {"VAL#XDC", p::VAL},
+    {"VAL#XDC", VAL},
     {"VARPTR#XDA", VARPTR},
     {nullptr, nullptr},
 };
 // clang-format on
 
 const MRPROCDEF kHelperFunctions[HELPERFUNC_COUNT + 1] = {
-    {"@CLOSE#XVI", p::CLOSE},
-    {"@IN#XVII", p::IN},
-    {"@INLN#XCI", p::INLN},
-    {"@INLNP#XCC", p::INLNP},
-    {"@INP#XVIC", p::INP},
-    {"@PRC#XVC", PRC},
-    {"@PRD#XVD", VMPRD},
-    {"@PREND#XV", PREND},
-    {"@PRF#XVF", PRF},
-    {"@PRFC#XVC", PRFC},
-    {"@PRFD#XVD", PRFD},
-    {"@PRFF#XVF", PRFF},
-    {"@PRFI#XVI", PRFI},
-    {"@PRFL#XVL", PRFL},
-    {"@PRFS#XVF", PRF},
-    {"@PRI#XVI", PRI},
-    {"@PRL#XVL", PRL},
-    {"@PRLN#XV", PRLN},
-    {"@SCNC#XC", p::SCNC},
-    {"@SCND#XD", p::SCND},
-    {"@SCNF#XF", p::SCNF},
-    {"@SCNI#XD", p::SCNI},
-    {"@SCNL#XD", p::SCNL},
-    {"@SCNTST#XD", p::SCNTST},
-    {"@USNG#XVCI", VMUSNG},
-    {"@WRC#XVC", WRC},
-    {"@WRD#XVD", WRD},
-    {"@WRF#XVI", WRF},  // the entry reads its argument as an MRSTRING
-    {"@WRI#XVI", WRI},
-    {"@WRL#XVL", WRL},
-    {"BEEP#XV", BEEP},
-    {"CHDIR#XVC", p::CHDIR},
-    {"CVD#XDF", p::CVD},
-    {"CVDMBF#XDF", CVDMBF},
-    {"CVI#XDF", p::CVI},
-    {"CVL#XDF", p::CVL},
-    {"CVS#XDF", p::CVS},
-    {"CVSMBF#XDF", CVSMBF},
-    {"ENDPRINT#XV", ENDPRINT},
-    {"EOF#XDI", p::ENDOFFILE},
-    {"FREEFILE#XD", p::FREEFILE},
-    {"KILL#XVC", p::KILL},
+    {"@CLOSE#XVI", CLOSE},     {"@IN#XVII", IN},
+    {"@INLN#XCI", INLN},       {"@INLNP#XCC", INLNP},
+    {"@INP#XVIC", INP},        {"@PRC#XVC", PRC},
+    {"@PRD#XVD", VMPRD},       {"@PREND#XV", PREND},
+    {"@PRF#XVF", PRF},         {"@PRFC#XVC", PRFC},
+    {"@PRFD#XVD", PRFD},       {"@PRFF#XVF", PRFF},
+    {"@PRFI#XVI", PRFI},       {"@PRFL#XVL", PRFL},
+    {"@PRFS#XVF", PRF},        {"@PRI#XVI", PRI},
+    {"@PRL#XVL", PRL},         {"@PRLN#XV", PRLN},
+    {"@SCNC#XC", SCNC},        {"@SCND#XD", SCND},
+    {"@SCNF#XF", SCNF},        {"@SCNI#XD", SCNI},
+    {"@SCNL#XD", SCNL},        {"@SCNTST#XD", SCNTST},
+    {"@USNG#XVCI", VMUSNG},    {"@WRC#XVC", WRC},
+    {"@WRD#XVD", WRD},         {"@WRF#XVI", WRF},  // the entry reads its argument as an MRSTRING
+    {"@WRI#XVI", WRI},         {"@WRL#XVL", WRL},
+    {"BEEP#XV", BEEP},         {"CHDIR#XVC", CHDIR},
+    {"CVD#XDF", CVD},          {"CVDMBF#XDF", CVDMBF},
+    {"CVI#XDF", CVI},          {"CVL#XDF", CVL},
+    {"CVS#XDF", CVS},          {"CVSMBF#XDF", CVSMBF},
+    {"ENDPRINT#XV", ENDPRINT}, {"EOF#XDI", ENDOFFILE},
+    {"FREEFILE#XD", FREEFILE}, {"KILL#XVC", KILL},
     {"LCLOSE#XV", ENDPRINT},  // called with one text argument, which it ignores
-    {"LOCK#XVI", p::LOCK},
-    {"LOF#XDI", p::LOF},
-    {"MKD#XFD", p::MKD},
-    {"MKDIR#XVC", p::MKDIR},
-    {"MKDMBF#XCD", MKDMBF},
-    {"MKI#XFI", p::MKI},
-    {"MKL#XFL", p::MKL},
-    {"MKS#XFS", p::MKS},  // receives a double
-    {"MKSMBF#XCS", MKSMBF},
-    {"OPEN#XVCICI", p::OPEN},
-    {"RENAME#XVCC", p::RENAME},
-    {"REPLY#XD", REPLY},
-    {"RESET#XV", p::RESET},
-    {"RMDIR#XVC", p::RMDIR},
-    {"RUN#XVC", p::RUN},
-    {"TAB#XCI", TAB},
-    {"UNLOCK#XCI", p::UNLOCK},
-    {nullptr, nullptr},
+    {"LOCK#XVI", LOCK},        {"LOF#XDI", LOF},
+    {"MKD#XFD", MKD},          {"MKDIR#XVC", MKDIR},
+    {"MKDMBF#XCD", MKDMBF},    {"MKI#XFI", MKI},
+    {"MKL#XFL", MKL},          {"MKS#XFS", MKS},  // receives a double
+    {"MKSMBF#XCS", MKSMBF},    {"OPEN#XVCICI", OPEN},
+    {"RENAME#XVCC", RENAME},   {"REPLY#XD", REPLY},
+    {"RESET#XV", RESET},       {"RMDIR#XVC", RMDIR},
+    {"RUN#XVC", RUN},          {"TAB#XCI", TAB},
+    {"UNLOCK#XCI", UNLOCK},    {nullptr, nullptr},
 };
 
 // Compares a table name's base with base[0 .. length) by bytes.

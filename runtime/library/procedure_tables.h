@@ -18,6 +18,7 @@
 #include <cstddef>
 
 #include "common/image.h"
+#include "common/visibility.h"
 
 extern "C" {
 
@@ -27,10 +28,10 @@ struct MRPROCDEF {
 };
 
 // The standard functions (ABS, MID, DATE ...): 40 records.
-const MRPROCDEF* GETSTDFUNCS();
+MIREL_EXPORT const MRPROCDEF* GETSTDFUNCS();
 // The statement helpers (@PRI, @INP ...) and statement-level functions
 // (OPEN, KILL ...): 60 records.
-const MRPROCDEF* GETHELPERFUNCS();
+MIREL_EXPORT const MRPROCDEF* GETHELPERFUNCS();
 }
 
 namespace mirel::library {
@@ -40,6 +41,7 @@ constexpr int HELPERFUNC_COUNT = 60;
 
 // The record of `count` whose base name (the part before the first '#') is
 // base[0 .. length), found by bisection; null when there is none.
-const MRPROCDEF* findProcedure(const MRPROCDEF* table, int count, const char* base, size_t length);
+MIREL_EXPORT const MRPROCDEF* findProcedure(const MRPROCDEF* table, int count, const char* base,
+                                            size_t length);
 
 }  // namespace mirel::library

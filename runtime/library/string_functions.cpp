@@ -13,14 +13,14 @@ constexpr short WHOLE = MRSTRING::MAXLEN;  // a count that reaches every byte
 
 MRSTRING emptyString() { return MRSTRING{corekit::FAR_NULL, 0}; }
 
-// A count or position below 1 raises 5 and becomes `replacement`.
+// A count or position below 1 raises ERR_ILLEGAL_CALL and becomes `replacement`.
 int16_t atLeastOne(int16_t value, int16_t replacement) {
   if (value > 0) return value;
   VM::SETERROR(ERR_ILLEGAL_CALL);
   return replacement;
 }
 
-// The F argument s and the count n of LEFT and RIGHT: n below 1 raises 5 and
+// The F argument s and the count n of LEFT and RIGHT: n below 1 raises ERR_ILLEGAL_CALL and
 // is 1; it never exceeds the length of s. False when an argument could not
 // be read.
 bool stringAndCount(unsigned char* arguments, MRSTRING& s, int16_t& n) {

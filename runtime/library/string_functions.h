@@ -4,8 +4,8 @@
 // the caller takes over, each made with one far allocation (or none when
 // empty). Nothing here allocates anywhere else.
 //
-// Bad counts and positions raise 5 and go on with the replacement value
-// (LEFT$("ABC", 0) raises 5 and makes "A"); the machine delivers 0 for a
+// Bad counts and positions raise ERR_ILLEGAL_CALL and go on with the replacement value
+// (LEFT$("ABC", 0) raises ERR_ILLEGAL_CALL and makes "A"); the machine delivers 0 for a
 // call that raised an error.
 //
 // Entry       decorated name    arguments

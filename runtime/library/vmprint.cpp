@@ -11,6 +11,7 @@
 #include "platform/beep.h"
 #include "platform/message_box.h"
 #include "runtime/library/number_format.h"
+#include "runtime/library/vmiosys.h"
 #include "runtime/vm/vm.h"
 
 using corekit::CoreString;
@@ -27,12 +28,12 @@ constexpr uint32_t BUTTON_SET_STYLES[6] = {0x210, 0x210, 0x420, 0x500, 0x1040, 0
 
 short noChannel(VM&, short, std::string_view) { return ERR_BAD_CHANNEL; }
 
-LineOutput g_fileOutput = noChannel;
+LineOutput g_fileOutput = writeChannelLine;
 LineOutput g_printerOutput = noChannel;
 
 }  // namespace
 
-void setFileChannelOutput(LineOutput output) { g_fileOutput = output ? output : noChannel; }
+void setFileChannelOutput(LineOutput output) { g_fileOutput = output ? output : writeChannelLine; }
 void setPrinterOutput(LineOutput output) { g_printerOutput = output ? output : noChannel; }
 
 }  // namespace mirel::library

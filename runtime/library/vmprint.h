@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/visibility.h"
 #include "platform/core_string.h"
 
 class VM;
 
-class VMPRINT {
+class MIREL_EXPORT VMPRINT {
  public:
   // The statement's PRINT USING format (a copy: the program's text may be a
   // temporary that goes before the items are printed); empty when none.
@@ -63,8 +64,14 @@ class VMPRINT {
   void BEEP();
   // End of a printer job: nothing to do.
   void ENDPRINT();
-  // The input dialog; defined with the INPUT statement's run time.
-  void INPUT(const char* prompt, char* buffer, short ignored);
+  // The input dialog (input_dialog.cpp): shows the screen text and the
+  // prompt (the retry message after a failed INPUT, "Bitte Daten eingeben:"
+  // when both are empty) and stores the typed line in buffer, at most
+  // size - 1 bytes and a NUL (size 0: the input line's length). Cancel
+  // raises the stop code 9999.
+  void INPUT(const char* prompt, char* buffer, short size);
+  // The end of an INPUT statement: ok clears the screen text and the title
+  // and resets the box kind and buttons; not ok makes the next dialog ask again.
   void INPUTEND(bool ok);
 
   // The statement protocol on a machine's current printer. BEGINSTATEMENT
@@ -101,9 +108,10 @@ constexpr short PRINTER_CHANNEL = 256;
 // Receives the line of a statement that names a channel. Returns 0, or the
 // error code to raise.
 using LineOutput = short (*)(VM& vm, short channel, std::string_view line);
-// The file channels install the output for every channel but the printer,
-// the host the printer's. A channel without one reports ERR_BAD_CHANNEL.
+// Every channel but the printer goes to the machine's file channels
+// (VMIOSYS::WRITE) unless another output is set (null restores it); the
+// printer's output is the host's. The printer without one reports ERR_BAD_CHANNEL.
 void setFileChannelOutput(LineOutput output);
-void setPrinterOutput(LineOutput output);
+MIREL_EXPORT void setPrinterOutput(LineOutput output);
 
 }  // namespace mirel::library

@@ -3,9 +3,10 @@
 // argument of a diagnostic or run-time error to SETERRTEXT, then asks
 // GETERRTEXT for the German text of the code (Windows-1252 bytes).
 #pragma once
+#include "common/visibility.h"
 #include "platform/core_string.h"
 
-class MIRELBASIC {
+class MIREL_EXPORT MIRELBASIC {
  public:
   MIRELBASIC();
   virtual ~MIRELBASIC();

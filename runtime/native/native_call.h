@@ -32,6 +32,8 @@
 
 #include <cstdint>
 
+#include "common/visibility.h"
+
 namespace mirel::native {
 
 constexpr int MAX_NATIVE_PARAMETERS = 64;
@@ -59,10 +61,10 @@ struct NativeSignature {
 // Reads the letters of a decorated name. False for a name that is not of the
 // C or PASCAL kind, or that holds a letter no native call can take (records,
 // arrays, optional marks, more than MAX_NATIVE_PARAMETERS parameters).
-bool parseSignature(const char* decoratedName, NativeSignature& signature);
+MIREL_EXPORT bool parseSignature(const char* decoratedName, NativeSignature& signature);
 
 // DATATYPE of the result letter as link entries record it (8: none).
-int16_t resultDataType(const NativeSignature& signature);
+MIREL_EXPORT int16_t resultDataType(const NativeSignature& signature);
 
 // A function with its signature and the libffi call description made from
 // it. Prepare once; the record must not move afterwards.
@@ -74,7 +76,7 @@ struct NativeProcedure {
 };
 
 // Fills argumentTypes and cif from signature; false when libffi refuses.
-bool prepareProcedure(NativeProcedure& procedure);
+MIREL_EXPORT bool prepareProcedure(NativeProcedure& procedure);
 
 // Calls the function with the argument block (blockBytes must be the
 // signature's). The result goes into the 32-byte result area in the form the

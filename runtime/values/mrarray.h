@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "common/datatype.h"
+#include "common/visibility.h"
 #include "platform/far_memory.h"
 
 namespace mirel {
@@ -19,7 +20,7 @@ struct ArrayInternals;
 }
 
 #pragma pack(push, 1)
-class MRARRAY {
+class MIREL_EXPORT MRARRAY {
  public:
   static constexpr uint32_t MAX_SIZE = 65000;
 

@@ -10,10 +10,11 @@
 #include <cstdint>
 
 #include "common/datatype.h"
+#include "common/visibility.h"
 #include "platform/far_memory.h"
 
 #pragma pack(push, 1)
-struct MRSTRING {
+struct MIREL_EXPORT MRSTRING {
   corekit::FarPtr text;  // first character, or null when empty
   uint16_t info;         // bits 0..14 length, bit 15 owned
 

@@ -3,10 +3,12 @@
 #include "runtime/vm/vm.h"
 
 #include <cstring>
+#include <new>
 
 #include "common/instruction.h"
 #include "common/opcodes.h"
 #include "platform/application.h"
+#include "runtime/library/vmiosys.h"
 #include "runtime/library/vmprint.h"
 #include "runtime/values/mrarray.h"
 #include "runtime/vm/fast_path.h"
@@ -254,6 +256,7 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
   STOPTIMER();
   printDepth = -1;
   printer = VMPRINT::CREATE(this);
+  files = new (std::nothrow) VMIOSYS();
   statementSp = resumeSp = sp;
   eventReturnSp = eventStatementSp = 0;
   THISVM = saved;
@@ -263,6 +266,8 @@ VM::~VM() {
   STOPTIMER();
   THISVM = this;
   VMPRINT::RELEASEALL(*this);
+  delete files;
+  files = nullptr;
   accReleaseString();
   if (selectType == DT_STRING) selectValue.string.DELETE();
   corekit::farFree(stackFar);

@@ -10,6 +10,7 @@
 #include "common/image.h"
 #include "common/memory_access.h"
 #include "common/opcodes.h"
+#include "common/visibility.h"
 #include "platform/far_memory.h"
 #include "runtime/values/mrstring.h"
 
@@ -66,7 +67,7 @@ static_assert(sizeof(FrameRecord) == mirel::FRAME_RECORD_SIZE);
 
 using OPHANDLER = void (*)();
 
-class VM {
+class MIREL_EXPORT VM {
  public:
   mirel::VMDATA* image;       // program executed; switched by calls into other modules
   unsigned char* ip;          // native address of the current instruction
@@ -171,6 +172,7 @@ class VM {
   void accReleaseString();
 };
 
+#pragma GCC visibility push(default)
 extern "C" {
 // The machine globals; their names are part of the library's interface.
 extern VM* CPU;
@@ -208,6 +210,7 @@ short DOSTRINGCOMPARE(MRSTRING& value);
 // VM::STACKSPACE under a plain name, for the compiler's run-time binding.
 short MRRUN_STACKSPACE(short size);
 }
+#pragma GCC visibility pop
 
 // Handler for every slot without an operation.
 void OP_INVALID();
@@ -218,5 +221,5 @@ namespace mirel::vm {
 // ERR_INTERNAL.
 extern NativeInvoker g_nativeInvoker;
 // Gives back the frame-record handle of an image that is being unloaded.
-void releaseImageHandle(VMDATA* data);
+MIREL_EXPORT void releaseImageHandle(VMDATA* data);
 }  // namespace mirel::vm

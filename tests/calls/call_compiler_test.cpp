@@ -34,7 +34,7 @@ class CallTest : public ExpressionTest {
 
   // The code of one expression; calls name their procedure.
   Lines Generated(const std::string& source) {
-    uint16_t before = codeEmitter->CodeLength();
+    uint16_t before = Job().codeEmitter->CodeLength();
     Expression& e = Parse(source);
     GenerateExpression(&e);
     return ListFrom(before);
@@ -42,7 +42,7 @@ class CallTest : public ExpressionTest {
 
   // The code of a call standing as a statement.
   Lines GeneratedStatement(const std::string& source) {
-    uint16_t before = codeEmitter->CodeLength();
+    uint16_t before = Job().codeEmitter->CodeLength();
     Expression& e = Parse(source);
     EXPECT_EQ(e.root->NodeKind(), NK_CALL) << source;
     if (e.root->NodeKind() == NK_CALL) CompileCall(*static_cast<CallNode*>(e.root));
@@ -53,14 +53,15 @@ class CallTest : public ExpressionTest {
     // A waiting CALL holds the link of its procedure's chain: follow every
     // procedure's chain to name its calls.
     std::map<uint16_t, std::string> callers;
-    for (Symbol* s = globalScope->First(SK_PROCEDURE); s != nullptr; s = globalScope->Next()) {
+    for (Symbol* s = Job().globalScope->First(SK_PROCEDURE); s != nullptr;
+         s = Job().globalScope->Next()) {
       auto* proc = static_cast<ProcedureSymbol*>(s);
-      for (uint16_t at = proc->address; at != 0; at = codeEmitter->CodeWord(at)) {
+      for (uint16_t at = proc->address; at != 0; at = Job().codeEmitter->CodeWord(at)) {
         callers[at] = proc->DecoratedName();
       }
     }
-    const GrowBuffer& code = codeEmitter->Code();
-    const GrowBuffer& pool = codeEmitter->Pool();
+    const GrowBuffer& code = Job().codeEmitter->Code();
+    const GrowBuffer& pool = Job().codeEmitter->Pool();
     return ListCode(code.Data() + before, uint16_t(code.Length() - before), pool.Data(),
                     pool.Length(),
                     [&](uint16_t at, uint16_t) { return callers[uint16_t(at + before)]; });
@@ -69,7 +70,7 @@ class CallTest : public ExpressionTest {
   // A BASIC procedure declared with the given parameter types.
   ProcedureSymbol* BasicProcedure(const char* name, int16_t result,
                                   std::initializer_list<std::pair<int16_t, uint16_t>> params) {
-    ProcedureSymbol* proc = ProcedureSymbol::Create(globalScope, name, result);
+    ProcedureSymbol* proc = ProcedureSymbol::Create(Job().globalScope, name, result);
     int16_t k = 0;
     for (auto [type, size] : params) {
       char parameter[8] = {'P', char('1' + k), 0};
@@ -284,7 +285,7 @@ TEST_F(CallTest, LibraryProceduresPushValuesAddressesAndTextPointers) {
   ProcedureSymbol* proc = BasicProcedure(
       "LIBF", DT_LONG, {{DT_STRING, 4}, {DT_STRING, 4}, {DT_INTEGER, 2}, {DT_DOUBLE, 8}});
   proc->callConv = CK_CDECL;
-  proc->library = Symbol::CreateLibraryEntry(libraryTable, "libfix.so", 0)->index;
+  proc->library = Symbol::CreateLibraryEntry(Job().libraryTable, "libfix.so", 0)->index;
   proc->Param(2)->byVal = 1;
   proc->Param(3)->byVal = 1;
   EXPECT_EQ(Generated("LIBF(A, A, N, X)"),

@@ -5,25 +5,17 @@
 #include "tests/calls/call_listing.h"
 
 namespace mirel::test {
-namespace {
 
-struct StatementCase {
-  const char* source;
-  Lines code;
-};
-
-std::ostream& operator<<(std::ostream& out, const StatementCase& c) { return out << c.source; }
-
-class PrintStatementTest : public ::testing::TestWithParam<StatementCase> {};
-
-TEST_P(PrintStatementTest, CallsTheHelpers) {
+TEST_P(StatementCodeTest, CallsTheHelpers) {
   std::vector<int16_t> codes;
   EXPECT_EQ(CompileAndList(GetParam().source, &codes), GetParam().code);
   EXPECT_EQ(codes, std::vector<int16_t>{});
 }
 
+namespace {
+
 INSTANTIATE_TEST_SUITE_P(
-    Statements, PrintStatementTest,
+    PrintStatements, StatementCodeTest,
     ::testing::Values(
         StatementCase{"PRINT\n", {"RESERVE IMM 8", "CALL @USNG#XVCI 8", "CALL @PRLN#XV 0"}},
         StatementCase{"PRINT A; B;\n",

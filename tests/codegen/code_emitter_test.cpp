@@ -41,11 +41,11 @@ TEST_F(EmitterTest, EmitWritesSixBytesAndConsumesPendingFlags) {
 }
 
 TEST_F(EmitterTest, EmitAccessTakesStorageAndTypeBits) {
-  Symbol* integer = Symbol::CreateVariable(globalScope, "I%", DT_INTEGER);
-  Symbol* text = Symbol::CreateVariable(globalScope, "S$", DT_STRING);
-  Symbol* pointer = Symbol::CreateVariable(globalScope, "P", DT_DOUBLE);
+  Symbol* integer = Symbol::CreateVariable(Job().globalScope, "I%", DT_INTEGER);
+  Symbol* text = Symbol::CreateVariable(Job().globalScope, "S$", DT_STRING);
+  Symbol* pointer = Symbol::CreateVariable(Job().globalScope, "P", DT_DOUBLE);
   pointer->isPointer = 1;
-  SymbolTable* locals = SymbolTable::Create(globalScope, 8);
+  SymbolTable* locals = SymbolTable::Create(Job().globalScope, 8);
   Symbol* local = Symbol::CreateVariable(locals, "L#", DT_DOUBLE);
   const struct {
     uint8_t opcode;
@@ -137,7 +137,7 @@ TEST_F(EmitterTest, StringConstantsFormAChainInThePool) {
 }
 
 TEST_F(EmitterTest, LineInstructionOnlyWhenTheLineChanges) {
-  compileJob.lineNumbers = 1;
+  Job().lineNumbers = 1;
   source.line = 3;
   emitter.BeginStatement();
   emitter.Emit(OP_LD + DT_INTEGER, 0, AM_DATA);

@@ -8,10 +8,10 @@
 
 #include "common/instruction.h"
 #include "compiler/codegen/code_emitter.h"
-#include "compiler/symbols/symbol.h"
-#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/input/token_source.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 
 namespace mirel::test {
 
@@ -50,33 +50,32 @@ class RecordingSource : public TokenSource {
 class CodegenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedJob_ = compileJob;
-    compileJob = CompileJob{};
     SymbolTable::ResetDefTypes();
     SymbolTable::SetBuiltinLookup(nullptr);
-    labelTable = SymbolTable::Create(nullptr, 32);
-    globalScope = SymbolTable::Create(nullptr, 2048);
-    currentScope = globalScope;
-    typeTable = SymbolTable::Create(nullptr, 64);
-    libraryTable = SymbolTable::Create(nullptr, 16);
-    tokenSource = &source;
+    Job().labelTable = SymbolTable::Create(nullptr, 32);
+    Job().globalScope = SymbolTable::Create(nullptr, 2048);
+    Job().currentScope = Job().globalScope;
+    Job().typeTable = SymbolTable::Create(nullptr, 64);
+    Job().libraryTable = SymbolTable::Create(nullptr, 16);
+    Job().tokenSource = &source;
   }
   void TearDown() override {
-    delete labelTable;
-    delete typeTable;
-    delete libraryTable;
-    delete globalScope;
-    labelTable = typeTable = libraryTable = globalScope = currentScope = nullptr;
-    tokenSource = nullptr;
+    delete Job().labelTable;
+    delete Job().typeTable;
+    delete Job().libraryTable;
+    delete Job().globalScope;
+    Job().labelTable = Job().typeTable = Job().libraryTable = Job().globalScope =
+        Job().currentScope = nullptr;
+    Job().tokenSource = nullptr;
     SymbolTable::ResetDefTypes();
     SymbolTable::SetBuiltinLookup(nullptr);
-    compileJob = savedJob_;
   }
 
   RecordingSource source;
 
  private:
-  CompileJob savedJob_{};
+  CompileJob job_{};
+  JobScope jobScope_{job_};
 };
 
 inline Instruction InstructionAt(const CodeEmitter& emitter, uint16_t address) {

@@ -119,7 +119,7 @@ class ImageBuild : public CodegenTest {
  protected:
   void SetUp() override {
     CodegenTest::SetUp();
-    errorCount = 0;
+    Job().errorCount = 0;
     emitter = std::make_unique<CodeEmitter>(2048, &source);
   }
   void TearDown() override {
@@ -142,7 +142,7 @@ class ImageBuild : public CodegenTest {
   }
   // Serial of the compiler-made area symbols DATA@ and CODE@.
   uint16_t SerialOf(const char* name) {
-    Symbol* s = globalScope->Find(name, DT_DOUBLE, SK_CONSTANT);
+    Symbol* s = Job().globalScope->Find(name, DT_DOUBLE, SK_CONSTANT);
     return s ? s->serial : 0;
   }
   static bool Loads(PROGRAMIMAGE* const* images, int count) {
@@ -216,26 +216,26 @@ TEST_F(ImageBuild, MainProgramFlagSetsTheAttributeBit) {
 }
 
 TEST_F(ImageBuild, ModuleVariablesDefinitionsAndTheirCleanupList) {
-  auto* base = RecordSymbol::CreateDefinition(typeTable, "B");
+  auto* base = RecordSymbol::CreateDefinition(Job().typeTable, "B");
   base->isClass = 1;
-  auto* type = RecordSymbol::CreateDefinition(typeTable, "T");
+  auto* type = RecordSymbol::CreateDefinition(Job().typeTable, "T");
   Symbol* member = Symbol::CreateVariable(type->members, "X", DT_INTEGER);
   member->container = type;
   type->size = 2;
-  auto* cls = RecordSymbol::CreateDefinition(typeTable, "K");
+  auto* cls = RecordSymbol::CreateDefinition(Job().typeTable, "K");
   cls->isClass = 1;
   cls->baseClass = base;
 
-  Symbol* a = Symbol::CreateVariable(globalScope, "A", DT_INTEGER);
-  Symbol* s = Symbol::CreateVariable(globalScope, "S", DT_STRING);
-  auto* arr = ArraySymbol::Create(globalScope, "ARR", DT_DOUBLE);
-  auto* rec = RecordSymbol::CreateVariable(globalScope, "R", type, 4);
+  Symbol* a = Symbol::CreateVariable(Job().globalScope, "A", DT_INTEGER);
+  Symbol* s = Symbol::CreateVariable(Job().globalScope, "S", DT_STRING);
+  auto* arr = ArraySymbol::Create(Job().globalScope, "ARR", DT_DOUBLE);
+  auto* rec = RecordSymbol::CreateVariable(Job().globalScope, "R", type, 4);
   rec->isPointer = 1;
-  auto* obj = RecordSymbol::CreateVariable(globalScope, "O", cls, 4);
-  auto* objPtr = RecordSymbol::CreateVariable(globalScope, "OP", cls, 4);
+  auto* obj = RecordSymbol::CreateVariable(Job().globalScope, "O", cls, 4);
+  auto* objPtr = RecordSymbol::CreateVariable(Job().globalScope, "OP", cls, 4);
   objPtr->isPointer = 1;
-  Symbol* fix = Symbol::CreateVariable(globalScope, "F", DT_FIXSTRING, 10);
-  ConstantSymbol::Create(globalScope, "C");  // constants get no record
+  Symbol* fix = Symbol::CreateVariable(Job().globalScope, "F", DT_FIXSTRING, 10);
+  ConstantSymbol::Create(Job().globalScope, "C");  // constants get no record
   emitter->Emit(OP_END, 0u, AM_IMM);
 
   ImagePtr image = Build();
@@ -293,16 +293,16 @@ TEST_F(ImageBuild, ModuleVariablesDefinitionsAndTheirCleanupList) {
 }
 
 TEST_F(ImageBuild, ProceduresGetLinkIndicesRecordsAndNames) {
-  Symbol* g = Symbol::CreateVariable(globalScope, "G", DT_INTEGER);
-  auto* aExt = ProcedureSymbol::Create(globalScope, "AEXT", DT_VOID);
-  auto* bExt = ProcedureSymbol::Create(globalScope, "BEXT", DT_VOID);
-  auto* def = ProcedureSymbol::Create(globalScope, "DEF", DT_VOID);
-  auto* loc = ProcedureSymbol::Create(globalScope, "LOC", DT_VOID);
+  Symbol* g = Symbol::CreateVariable(Job().globalScope, "G", DT_INTEGER);
+  auto* aExt = ProcedureSymbol::Create(Job().globalScope, "AEXT", DT_VOID);
+  auto* bExt = ProcedureSymbol::Create(Job().globalScope, "BEXT", DT_VOID);
+  auto* def = ProcedureSymbol::Create(Job().globalScope, "DEF", DT_VOID);
+  auto* loc = ProcedureSymbol::Create(Job().globalScope, "LOC", DT_VOID);
   loc->localProc = 1;
-  ProcedureSymbol::Create(globalScope, "UNUSED", DT_VOID);  // declared, never called
+  ProcedureSymbol::Create(Job().globalScope, "UNUSED", DT_VOID);  // declared, never called
   Symbol* keep = Symbol::CreateVariable(def->locals, "SS", DT_STRING, 0, true);
   Symbol* frame = Symbol::CreateVariable(def->locals, "L", DT_INTEGER);
-  auto* cls = RecordSymbol::CreateDefinition(typeTable, "K");
+  auto* cls = RecordSymbol::CreateDefinition(Job().typeTable, "K");
   cls->isClass = 1;
   auto* method = ProcedureSymbol::Create(cls->members, "M", DT_VOID);
   method->container = cls;
@@ -370,9 +370,9 @@ TEST_F(ImageBuild, ProceduresGetLinkIndicesRecordsAndNames) {
 }
 
 TEST_F(ImageBuild, CommonZonesAndLibrariesGetTheirRecords) {
-  Symbol* libA = Symbol::CreateLibraryEntry(libraryTable, "LIBA", 0);
-  Symbol* libB = Symbol::CreateLibraryEntry(libraryTable, "LIBB", 1);
-  CommonZone* zone = CommonZone::Create(globalScope, "Z");
+  Symbol* libA = Symbol::CreateLibraryEntry(Job().libraryTable, "LIBA", 0);
+  Symbol* libB = Symbol::CreateLibraryEntry(Job().libraryTable, "LIBB", 1);
+  CommonZone* zone = CommonZone::Create(Job().globalScope, "Z");
   Symbol* q = Symbol::CreateVariable(zone->members, "Q", DT_DOUBLE);
   Symbol* t = Symbol::CreateVariable(zone->members, "T", DT_STRING);
   emitter->Emit(OP_END, 0u, AM_IMM);
@@ -417,7 +417,7 @@ TEST_F(ImageBuild, NamesTooLongForTheirLengthByteAreCut) {
   // STATIC name is cut at its end.
   std::string path = std::string(300, 'D') + "/PROG.BAS";
   std::string longName(250, 'V');
-  auto* proc = ProcedureSymbol::Create(globalScope, "PROC", DT_VOID);
+  auto* proc = ProcedureSymbol::Create(Job().globalScope, "PROC", DT_VOID);
   Symbol* keep = Symbol::CreateVariable(proc->locals, longName.c_str(), DT_INTEGER, 0, true);
   emitter->Emit(OP_END, 0u, AM_IMM);
   proc->DefineEntry(*emitter);
@@ -483,7 +483,7 @@ TEST_F(ImageBuild, GivenImageGetsANewModuleAndKeepsTheRest) {
 }
 
 TEST_F(ImageBuild, LoaderLinksACallIntoAnotherModuleByItsDecoratedName) {
-  auto* callee = ProcedureSymbol::Create(globalScope, "WORK", DT_VOID);
+  auto* callee = ProcedureSymbol::Create(Job().globalScope, "WORK", DT_VOID);
   emitter->Emit(OP_END, 0u, AM_IMM);
   callee->DefineEntry(*emitter);
   emitter->Emit(OP_RET, 0u, AM_IMM);
@@ -491,7 +491,7 @@ TEST_F(ImageBuild, LoaderLinksACallIntoAnotherModuleByItsDecoratedName) {
   ASSERT_TRUE(provider);
 
   NextCompilation();
-  auto* call = ProcedureSymbol::Create(globalScope, "WORK", DT_VOID);
+  auto* call = ProcedureSymbol::Create(Job().globalScope, "WORK", DT_VOID);
   EmitCall(*call);
   emitter->Emit(OP_END, 0u, AM_IMM);
   ImagePtr caller = Build("CALLER.BAS");

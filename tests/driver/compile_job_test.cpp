@@ -6,12 +6,16 @@
 
 #include <string>
 
+#include "common/datatype.h"
+#include "common/instruction.h"
+#include "common/opcodes.h"
 #include "compiler/driver/job_files.h"
 #include "compiler/driver/runtime_binding.h"
+#include "compiler/symbols/symbol_table.h"
 #include "platform/application.h"
 #include "platform/window.h"
-#include "tests/support/param_names.h"
 #include "tests/support/compile_harness.h"
+#include "tests/support/param_names.h"
 
 namespace mirel::test {
 namespace {
@@ -28,10 +32,11 @@ class StackSizeTest : public ::testing::TestWithParam<StackCase> {};
 TEST_P(StackSizeTest, IsDefaultedAndRoundedTo256) {
   CompileHarness harness;
   harness.options().stackSize = GetParam().option;
-  ASSERT_NE(harness.compile("X = 1\n"), nullptr);
-  EXPECT_EQ(compileJob.stackSize, GetParam().recorded);
+  PROGRAMIMAGE* image = harness.compile("X = 1\n");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->module->stackSize(), GetParam().recorded);
   // The token stream keeps it in units of 256.
-  EXPECT_EQ(tokenStream(harness.compile("X = 1\n"))[5], GetParam().recorded >> 8);
+  EXPECT_EQ(tokenStream(image)[5], GetParam().recorded >> 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, StackSizeTest,
@@ -161,27 +166,25 @@ void PrintTo(const DeliveryCase& c, std::ostream* out) { *out << DeliveryName(c)
 class DeliveryTest : public ::testing::TestWithParam<DeliveryCase> {
  protected:
   void SetUp() override {
-    saved_ = compileJob;
-    compileJob = {};
-    compileJob.reportProc = &Count;
+    Job().reportProc = &Count;
     calls_ = 0;
-    errorCount = 0;
+    Job().errorCount = 0;
   }
-  void TearDown() override { compileJob = saved_; }
   static uint8_t Count(const char*, int16_t, int16_t, int16_t) {
     ++calls_;
     return 1;
   }
   inline static int calls_ = 0;
-  CompileJob saved_{};
+  CompileJob job_{};
+  JobScope jobScope_{job_};
 };
 
 TEST_P(DeliveryTest, FiltersWarningsByLevel) {
-  compileJob.warningLevel = GetParam().warningLevel;
+  Job().warningLevel = GetParam().warningLevel;
   DeliverDiagnostic(GetParam().code, nullptr, 1, 1);
   EXPECT_EQ(calls_, GetParam().delivered ? 1 : 0);
-  EXPECT_EQ(errorCount, GetParam().code < 2000 ? 1 : 0);
-  EXPECT_EQ(compileJob.abortFlag, 0);
+  EXPECT_EQ(Job().errorCount, GetParam().code < 2000 ? 1 : 0);
+  EXPECT_EQ(Job().abortFlag, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,13 +197,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DeliveryTest, OutOfMemoryAndOversizeAbort) {
   for (int16_t code : {991, 1052}) {
-    compileJob.abortFlag = 0;
+    Job().abortFlag = 0;
     DeliverDiagnostic(code, nullptr, 0, 0);
-    EXPECT_EQ(compileJob.abortFlag, 1) << code;
+    EXPECT_EQ(Job().abortFlag, 1) << code;
   }
-  compileJob.abortFlag = 0;
+  Job().abortFlag = 0;
   DeliverDiagnostic(1004, nullptr, 0, 0);
-  EXPECT_EQ(compileJob.abortFlag, 0);
+  EXPECT_EQ(Job().abortFlag, 0);
 }
 
 TEST(CompileJob, StopAnsweredForAWarningAbortsButBuildsTheImage) {
@@ -211,7 +214,6 @@ TEST(CompileJob, StopAnsweredForAWarningAbortsButBuildsTheImage) {
   // variable's 2002 still comes); the next one never starts, so its error
   // never came.
   EXPECT_EQ(harness.codes(), (std::vector<int16_t>{2004, 2002}));
-  EXPECT_EQ(compileJob.abortFlag, 1);
 }
 
 TEST(CompileJob, ErrorsGiveNoImage) {
@@ -310,13 +312,43 @@ TEST(CompileJob, RecompileRunsUnderTheRecordedOptions) {
   harness.options().stackSize = 0;
   harness.options().listFlag = 1;  // a recompile writes no listing
   harness.options().sourceName = "/nonexistent-dir/x.bas";
+  std::vector<unsigned char> recorded = tokenStream(image);
   EXPECT_EQ(harness.recompile(image), image);
+  // No 2002 for X (the recorded level 1 holds), no listing was tried (the
+  // name would give 53), and the rebuilt image keeps the recorded options.
   EXPECT_TRUE(harness.codes().empty());
-  EXPECT_EQ(compileJob.warningLevel, 1);
-  EXPECT_EQ(compileJob.lineNumbers, 0);
-  EXPECT_EQ(compileJob.virtualDefault, 1);
-  EXPECT_EQ(compileJob.stackSize, 1024);
-  EXPECT_EQ(compileJob.listFlag, 0);
+  EXPECT_EQ(image->module->stackSize(), 1024);
+  EXPECT_EQ(tokenStream(image), recorded);
+  ASSERT_GE(recorded.size(), 6u);
+  EXPECT_EQ(std::vector<unsigned char>(recorded.begin() + 1, recorded.begin() + 6),
+            (std::vector<unsigned char>{0, 1, 1, 0, 4}));
+}
+
+// The job record goes with its call, but the DEFtype table and the serial
+// counter outlive it: a DEFtype in force stays for the next compilation, and
+// serials keep counting.
+TEST(CompileJob, DefTypesAndSerialsOutliveTheJob) {
+  auto storeType = [](const PROGRAMIMAGE* image) {
+    const unsigned char* code = image->module->code();
+    for (uint16_t at = 0; at + INSTRUCTION_SIZE <= image->module->codeSize();
+         at += INSTRUCTION_SIZE) {
+      Instruction in = decodeInstruction(code + at);
+      if ((in.opcode & ~7) == OP_ST) return int(in.opcode & 7);
+    }
+    return -1;
+  };
+  CompileHarness harness;
+  harness.options().warningLevel = 0;
+  SymbolTable::SetDefType(DT_INTEGER, 'K');
+  PROGRAMIMAGE* first = harness.compile("K = 1\n");
+  uint16_t serialAfterFirst = Memory().serialCounter;
+  PROGRAMIMAGE* second = harness.compile("K = 1\n");
+  SymbolTable::ResetDefTypes();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(storeType(first), DT_INTEGER);
+  EXPECT_EQ(storeType(second), DT_INTEGER);
+  EXPECT_NE(Memory().serialCounter, serialAfterFirst);
 }
 
 TEST(RuntimeBinding, StackSpaceComesFromTheRunTime) {

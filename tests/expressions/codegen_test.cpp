@@ -207,7 +207,7 @@ class AssignErrorTest : public CodegenTest, public ::testing::WithParamInterface
     CodegenTest::SetUp();
     Array("A", DT_DOUBLE, 1);
     RecordSymbol* type = Type("T", {{"V", DT_INTEGER}});
-    RecordSymbol::CreateVariable(globalScope, "P", type)->typeFixed = 1;
+    RecordSymbol::CreateVariable(Job().globalScope, "P", type)->typeFixed = 1;
   }
 };
 
@@ -237,8 +237,8 @@ TEST_F(CodegenTest, RecordMembersAreReachedByDisplacementAndThroughPointers) {
   RecordSymbol* node = RecordSymbol::CreateVariable(type->members, "NXT", type, 4);
   node->isPointer = 1;  // N at 0, V at 2, NXT at 10
   type->size = 14;
-  RecordSymbol::CreateVariable(globalScope, "P", type)->typeFixed = 1;  // 47
-  Symbol* q = RecordSymbol::CreateVariable(globalScope, "Q", type, 4);  // 61
+  RecordSymbol::CreateVariable(Job().globalScope, "P", type)->typeFixed = 1;  // 47
+  Symbol* q = RecordSymbol::CreateVariable(Job().globalScope, "Q", type, 4);  // 61
   q->isPointer = 1;
   q->typeFixed = 1;
 
@@ -252,7 +252,7 @@ TEST_F(CodegenTest, RecordMembersAreReachedByDisplacementAndThroughPointers) {
 
 TEST_F(CodegenTest, RecordMembersRun) {
   RecordSymbol* type = Type("T", {{"N", DT_INTEGER}, {"V", DT_DOUBLE}});
-  RecordSymbol::CreateVariable(globalScope, "P", type)->typeFixed = 1;
+  RecordSymbol::CreateVariable(Job().globalScope, "P", type)->typeFixed = 1;
   Variable("R", DT_DOUBLE);
   Compile("P.N = 4\nP.V = 2.5\nR = P.N * P.V + P.N");
   ASSERT_EQ(Codes(), std::vector<int16_t>{});

@@ -30,10 +30,9 @@ uint8_t ExpressionTest::Collect(const char* argument, int16_t code, int16_t, int
 
 void ExpressionTest::SetUp() {
   current_ = this;
-  compileJob = {};
-  compileJob.warningLevel = 2;
-  compileJob.reportProc = &Collect;
-  errorCount = 0;
+  Job().warningLevel = 2;
+  Job().reportProc = &Collect;
+  Job().errorCount = 0;
   SymbolTable::ResetDefTypes();
   ASSERT_TRUE(CreateSymbolTables());
   ASSERT_TRUE(CreateCodeEmitter());
@@ -42,18 +41,18 @@ void ExpressionTest::SetUp() {
 void ExpressionTest::TearDown() {
   ReleaseMachine();
   expressions.clear();
-  delete tokenSource;
-  tokenSource = nullptr;
+  delete Job().tokenSource;
+  Job().tokenSource = nullptr;
   DestroyCodeEmitter();
   DestroySymbolTables();
   current_ = nullptr;
 }
 
 void ExpressionTest::Open(const std::string& text) {
-  delete tokenSource;
+  delete Job().tokenSource;
   source_ = "LET " + text + "\n";
-  tokenSource = new TextTokenSource("test.bas", nullptr, source_.c_str());
-  ASSERT_EQ(tokenSource->NextToken(false), TK_LET);
+  Job().tokenSource = new TextTokenSource("test.bas", nullptr, source_.c_str());
+  ASSERT_EQ(Job().tokenSource->NextToken(false), TK_LET);
 }
 
 Expression& ExpressionTest::Parse(const std::string& text, bool stopAtEquals,
@@ -65,7 +64,7 @@ Expression& ExpressionTest::Parse(const std::string& text, bool stopAtEquals,
   return e;
 }
 
-uint16_t ExpressionTest::NextToken() { return tokenSource->NextToken(false); }
+uint16_t ExpressionTest::NextToken() { return Job().tokenSource->NextToken(false); }
 
 void ExpressionTest::Compile(const std::string& lines) {
   std::string text;
@@ -86,24 +85,24 @@ void ExpressionTest::Compile(const std::string& lines) {
     expressions.push_back(std::make_unique<Expression>());
     Expression* value = expressions.back().get();
     ParseExpression(value);
-    tokenSource->ClearStatementError();
+    Job().tokenSource->ClearStatementError();
     Assign(target, value);
     ASSERT_EQ(NextToken(), TK_END_OF_LINE);
     uint16_t next = NextToken();
-    if (tokenSource->AtEndOfSource()) break;
+    if (Job().tokenSource->AtEndOfSource()) break;
     ASSERT_EQ(next, TK_LET);
-    tokenSource->ClearStatementError();
+    Job().tokenSource->ClearStatementError();
   }
 }
 
 Symbol* ExpressionTest::Variable(const char* name, int16_t type, uint16_t size) {
-  Symbol* s = Symbol::CreateVariable(globalScope, name, type, size);
+  Symbol* s = Symbol::CreateVariable(Job().globalScope, name, type, size);
   s->typeFixed = 1;
   return s;
 }
 
 ArraySymbol* ExpressionTest::Array(const char* name, int16_t type, uint16_t dimensions) {
-  ArraySymbol* a = ArraySymbol::Create(globalScope, name, type);
+  ArraySymbol* a = ArraySymbol::Create(Job().globalScope, name, type);
   a->typeFixed = 1;
   a->dimensions = dimensions;
   return a;
@@ -111,7 +110,7 @@ ArraySymbol* ExpressionTest::Array(const char* name, int16_t type, uint16_t dime
 
 RecordSymbol* ExpressionTest::Type(const char* name,
                                    const std::vector<std::pair<const char*, int16_t>>& members) {
-  RecordSymbol* definition = RecordSymbol::CreateDefinition(typeTable, name);
+  RecordSymbol* definition = RecordSymbol::CreateDefinition(Job().typeTable, name);
   for (const auto& [member, type] : members) {
     Symbol* m = Symbol::CreateVariable(definition->members, member, type);
     m->typeFixed = 1;
@@ -122,8 +121,8 @@ RecordSymbol* ExpressionTest::Type(const char* name,
 }
 
 Symbol* ExpressionTest::Find(const char* name) {
-  for (uint16_t i = 1; i <= globalScope->count; ++i) {
-    Symbol* s = globalScope->At(i);
+  for (uint16_t i = 1; i <= Job().globalScope->count; ++i) {
+    Symbol* s = Job().globalScope->At(i);
     if (s != nullptr && std::strcmp(s->name, name) == 0 && s->kind != SK_PROCEDURE) return s;
   }
   return nullptr;
@@ -133,8 +132,8 @@ Symbol* ExpressionTest::Find(const char* name) {
 
 std::vector<std::string> ExpressionTest::Listing() const {
   std::vector<std::string> lines;
-  const GrowBuffer& code = codeEmitter->Code();
-  const GrowBuffer& pool = codeEmitter->Pool();
+  const GrowBuffer& code = Job().codeEmitter->Code();
+  const GrowBuffer& pool = Job().codeEmitter->Pool();
   for (uint16_t at = 0; at + INSTRUCTION_SIZE <= code.Length(); at += INSTRUCTION_SIZE)
     lines.push_back(
         formatInstruction(decodeInstruction(code.Data() + at), pool.Data(), pool.Length()));
@@ -167,13 +166,13 @@ short ExpressionTest::Run(const std::vector<std::pair<ArraySymbol*, int16_t>>& a
     emit(OP_LDIMM, 0, AM_IMM);
     emit(uint8_t(OP_DIM | array->dataType), array->address, AM_DATA);
   }
-  const GrowBuffer& code = codeEmitter->Code();
+  const GrowBuffer& code = Job().codeEmitter->Code();
   code_.insert(code_.end(), code.Data(), code.Data() + code.Length());
   emit(OP_END, 0, AM_NONE);
 
   codeFar_ = corekit::farAlloc(uint16_t(code_.size()));
   std::memcpy(corekit::farResolve(codeFar_, uint32_t(code_.size())), code_.data(), code_.size());
-  const GrowBuffer& pool = codeEmitter->Pool();
+  const GrowBuffer& pool = Job().codeEmitter->Pool();
   poolFar_ = corekit::farAlloc(pool.Length());
   unsigned char* constants = corekit::farResolve(poolFar_, pool.Length());
   std::memcpy(constants, pool.Data(), pool.Length());
@@ -184,7 +183,7 @@ short ExpressionTest::Run(const std::vector<std::pair<ArraySymbol*, int16_t>>& a
     s->text = corekit::farAdd(poolFar_, uint16_t(link + 8));
     s->info = uint16_t(std::strlen(reinterpret_cast<const char*>(constants + link + 8)));
   }
-  dataFar_ = corekit::farAllocZero(uint16_t(uint16_t(globalScope->dataSize) + 16));
+  dataFar_ = corekit::farAllocZero(uint16_t(uint16_t(Job().globalScope->dataSize) + 16));
 
   auto* data = new VMDATA{};
   data->code = codeFar_;
@@ -234,8 +233,8 @@ void ExpressionTest::ReleaseMachine() {
   delete static_cast<VMDATA*>(vmdata_);
   vmdata_ = nullptr;
   if (dataFar_ != 0) {
-    for (uint16_t i = 1; i <= globalScope->count; ++i) {
-      Symbol* s = globalScope->At(i);
+    for (uint16_t i = 1; i <= Job().globalScope->count; ++i) {
+      Symbol* s = Job().globalScope->At(i);
       if (s == nullptr) continue;
       unsigned char* p = corekit::farResolve(corekit::farAdd(dataFar_, s->address), 4);
       if (s->kind == SK_VARIABLE && s->dataType == DT_STRING) {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "compiler/driver/compile_job.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/input/text_token_source.h"
 #include "compiler/symbols/symbol.h"
 #include "compiler/symbols/symbol_table.h"
-#include "compiler/driver/compile_job.h"
-#include "compiler/input/text_token_source.h"
-#include "compiler/expressions/expression.h"
 #include "platform/far_memory.h"
 
 class VM;
@@ -67,6 +67,8 @@ class ExpressionTest : public ::testing::Test {
   std::vector<std::unique_ptr<Expression>> expressions;
 
  private:
+  CompileJob job_{};
+  JobScope jobScope_{job_};
   static uint8_t Collect(const char* argument, int16_t code, int16_t line, int16_t column);
   void ReleaseMachine();
   Symbol* Find(const char* name);

@@ -175,19 +175,19 @@ TEST_F(ExpressionTest, FoldedComparisonIsAnIntegerAndLeavesNoString) {
 TEST_F(ExpressionTest, FoldedResultOutgrowingANamedIntegerConstantIsWidened) {
   Variable("R", DT_DOUBLE);
   Open("R = K / 2 + 0 * K");
-  tokenSource->DefineNumericConstant("K", 7, DT_INTEGER);
+  Job().tokenSource->DefineNumericConstant("K", 7, DT_INTEGER);
   Expression& half = Parse("K / 2");
   ASSERT_TRUE(IsConstant(&half));
   EXPECT_EQ(ExprType(&half), DT_DOUBLE);
   EXPECT_EQ(ConstValue(&half), 3.5);
 
-  tokenSource->DefineNumericConstant("K", 30000, DT_INTEGER);
+  Job().tokenSource->DefineNumericConstant("K", 30000, DT_INTEGER);
   Expression& sum = Parse("K + K");
   EXPECT_EQ(ExprType(&sum), DT_LONG);
   GenerateExpression(&sum);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"LD.L IMM 60000"}));
 
-  tokenSource->DefineNumericConstant("K", 3, DT_INTEGER);
+  Job().tokenSource->DefineNumericConstant("K", 3, DT_INTEGER);
   Expression& product = Parse("K * 2");
   EXPECT_EQ(ExprType(&product), DT_INTEGER);
 }

@@ -142,35 +142,35 @@ TEST_F(ParserTest, UndeclaredVariableWarnsAndIsDeclaredByItsSuffix) {
   Expression& e = Parse("N% + M");
   EXPECT_EQ(reported, (std::vector<Reported>{{2002, "N"}, {2002, "M"}}));
   EXPECT_TRUE(e.ok);
-  Symbol* n = globalScope->Find("N", DT_INTEGER, SK_VARIABLE);
+  Symbol* n = Job().globalScope->Find("N", DT_INTEGER, SK_VARIABLE);
   ASSERT_NE(n, nullptr);
-  Symbol* m = globalScope->Find("M", DT_DOUBLE, SK_VARIABLE);
+  Symbol* m = Job().globalScope->Find("M", DT_DOUBLE, SK_VARIABLE);
   ASSERT_NE(m, nullptr);
 }
 
 TEST_F(ParserTest, UndeclaredVariableInsideAProcedureBecomesALocal) {
-  ProcedureSymbol* proc = ProcedureSymbol::Create(globalScope, "P", DT_VOID);
-  currentScope = proc->locals;
+  ProcedureSymbol* proc = ProcedureSymbol::Create(Job().globalScope, "P", DT_VOID);
+  Job().currentScope = proc->locals;
   Parse("LOCALX");
-  currentScope = globalScope;
+  Job().currentScope = Job().globalScope;
   EXPECT_EQ(reported, (std::vector<Reported>{{2002, "LOCALX"}}));
   Symbol* local = proc->locals->Find("LOCALX", DT_VOID, SK_VARIABLE);
   ASSERT_NE(local, nullptr);
   EXPECT_EQ(local->mode, STORAGE_FRAME);
-  EXPECT_EQ(globalScope->Find("LOCALX", DT_VOID, SK_VARIABLE), nullptr);
+  EXPECT_EQ(Job().globalScope->Find("LOCALX", DT_VOID, SK_VARIABLE), nullptr);
 }
 
 TEST_F(ParserTest, UndeclaredArrayReportsTenAndTakesItsDimensionsFromTheFirstUse) {
   Expression& e = Parse("Q(1, 2)");
   EXPECT_EQ(Codes(), std::vector<int16_t>{10});
   EXPECT_EQ(Render(e.root), "Q(1,2)");
-  auto* q = static_cast<ArraySymbol*>(globalScope->Find("Q", DT_VOID, SK_ARRAY));
+  auto* q = static_cast<ArraySymbol*>(Job().globalScope->Find("Q", DT_VOID, SK_ARRAY));
   ASSERT_NE(q, nullptr);
   EXPECT_EQ(q->dimensions, 2);
 }
 
 TEST_F(ParserTest, ArgumentsWithoutParenthesesOnlyForACallStatement) {
-  ProcedureSymbol::Create(globalScope, "F", DT_VOID)->typeFixed = 1;
+  ProcedureSymbol::Create(Job().globalScope, "F", DT_VOID)->typeFixed = 1;
   Expression& call = Parse("F 1, 2", false, true);
   ASSERT_EQ(call.root->NodeKind(), NK_CALL);
   EXPECT_EQ(static_cast<CallNode*>(call.root)->args->count, 2);
@@ -188,7 +188,7 @@ TEST_F(ParserTest, RecordMembersFollowTheChainAndGiveItTheirType) {
   RecordSymbol* link = RecordSymbol::CreateVariable(outer->members, "IN", inner);
   link->typeFixed = 1;
   outer->size = uint16_t(outer->members->dataSize);
-  RecordSymbol::CreateVariable(globalScope, "R", outer)->typeFixed = 1;
+  RecordSymbol::CreateVariable(Job().globalScope, "R", outer)->typeFixed = 1;
 
   Expression& e = Parse("R.IN.V");
   EXPECT_TRUE(reported.empty());
@@ -209,10 +209,10 @@ class ParseErrorTest : public ParserTest, public ::testing::WithParamInterface<E
     ParserTest::SetUp();
     Variable("I", DT_INTEGER);
     Array("M", DT_DOUBLE, 1);
-    ProcedureSymbol::Create(globalScope, "F", DT_DOUBLE)->typeFixed = 1;
-    ProcedureSymbol::Create(globalScope, "SPC", DT_FIXSTRING)->typeFixed = 1;
+    ProcedureSymbol::Create(Job().globalScope, "F", DT_DOUBLE)->typeFixed = 1;
+    ProcedureSymbol::Create(Job().globalScope, "SPC", DT_FIXSTRING)->typeFixed = 1;
     RecordSymbol* type = Type("T", {{"X", DT_INTEGER}});
-    RecordSymbol::CreateVariable(globalScope, "P", type)->typeFixed = 1;
+    RecordSymbol::CreateVariable(Job().globalScope, "P", type)->typeFixed = 1;
   }
 };
 
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"P + 1", 13, nullptr, TK_END_OF_LINE}));
 
 TEST_F(ParserTest, SpcAndTabAreAcceptedInPrintItems) {
-  ProcedureSymbol::Create(globalScope, "TAB", DT_STRING)->typeFixed = 1;
+  ProcedureSymbol::Create(Job().globalScope, "TAB", DT_STRING)->typeFixed = 1;
   Expression& e = Parse("TAB(3)", false, false, true);
   EXPECT_TRUE(reported.empty());
   EXPECT_TRUE(e.ok);
@@ -282,7 +282,7 @@ TEST_F(ParserTest, AnOperandMissingAtTheEndOfALineLeavesTheNextLineAlone) {
   EXPECT_EQ(Codes(), std::vector<int16_t>{1034});
   EXPECT_EQ(NextToken(), TK_END_OF_LINE);
   EXPECT_EQ(NextToken(), TK_LET);
-  EXPECT_EQ(tokenSource->LineNumber(), 2);
+  EXPECT_EQ(Job().tokenSource->LineNumber(), 2);
 }
 
 TEST_F(ParserTest, ArgumentErrorsInvalidateTheWholeExpression) {
@@ -328,8 +328,8 @@ class SequenceSource final : public TokenSource {
 TEST_F(ParserTest, NestingBeyondTheBoundIsRefused) {
   std::vector<uint16_t> codes(100000, uint16_t('('));
   codes.push_back(TK_NUMBER);
-  delete tokenSource;
-  tokenSource = new SequenceSource(codes);
+  delete Job().tokenSource;
+  Job().tokenSource = new SequenceSource(codes);
   Expression e;
   ParseExpression(&e);
   ASSERT_FALSE(reported.empty());
@@ -341,8 +341,8 @@ TEST_F(ParserTest, OperatorsBeyondTheBoundAreRefused) {
   std::vector<uint16_t> codes;
   for (int i = 0; i < 100000; ++i) codes.insert(codes.end(), {TK_NUMBER, TK_PLUS});
   codes.push_back(TK_NUMBER);
-  delete tokenSource;
-  tokenSource = new SequenceSource(codes);
+  delete Job().tokenSource;
+  Job().tokenSource = new SequenceSource(codes);
   Expression e;
   ParseExpression(&e);
   ASSERT_FALSE(reported.empty());

@@ -68,7 +68,7 @@ TEST_F(ModuleFileTest, RecompilingTheTokenStreamOfAFileGivesTheSameModule) {
   CompileHarness harness;
   harness.options().lineNumbers = 0;
   harness.options().warningLevel = 0;
-  uint16_t firstSerial = Symbol::serialCounter;
+  uint16_t firstSerial = Memory().serialCounter;
   PROGRAMIMAGE* image = harness.compile(PROGRAM, "prog.bas");
   ASSERT_NE(image, nullptr);
   std::string file = path("prog.mrm");
@@ -76,7 +76,7 @@ TEST_F(ModuleFileTest, RecompilingTheTokenStreamOfAFileGivesTheSameModule) {
   int16_t error = 0;
   PROGRAMIMAGE* read = LoadModuleFile(file.c_str(), error);
   ASSERT_NE(read, nullptr);
-  Symbol::serialCounter = firstSerial;
+  Memory().serialCounter = firstSerial;
   ASSERT_EQ(harness.recompile(read), read);  // the harness owns it from here
   EXPECT_TRUE(harness.diagnostics().empty()) << ::testing::PrintToString(harness.diagnostics());
   EXPECT_EQ(moduleBytes(read), moduleBytes(image));

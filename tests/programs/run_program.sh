@@ -5,7 +5,9 @@
 # (default 0, or 2 when NAME.err exists). With NAME.commands the program
 # runs under the debugger instead (mirel debug --commands NAME.commands),
 # and NAME.out is the whole transcript. With NAME.module the program is
-# compiled into a module file first and that file is run.
+# compiled into a module file first and that file is run. The program runs
+# in a fresh temporary folder holding a copy of its own folder, so the files
+# it writes go there and no test sees another's.
 set -u
 mirel=$1
 program=$2
@@ -16,8 +18,9 @@ args=()
 [ -f "$base.args" ] && read -r -a args < "$base.args"
 input=/dev/null
 [ -f "$base.in" ] && input="$base.in"
-out=$(mktemp) err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
+out=$(mktemp) err=$(mktemp) work=$(mktemp -d)
+trap 'rm -f "$out" "$err"; chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+cp -R "$dir"/. "$work"/
 command=(run --plain)
 [ -f "$base.commands" ] && command=(debug --plain --commands "$(basename "$base").commands")
 if [ -f "$base.module" ]; then
@@ -26,21 +29,21 @@ if [ -f "$base.module" ]; then
   # into module files in a folder of their own (a library into FOLDER below
   # it), and the program's module file is run there.
   modules=$(mktemp -d)
-  trap 'rm -f "$out" "$err"; rm -rf "$modules"' EXIT
+  trap 'rm -f "$out" "$err"; chmod -R u+rwx "$work"; rm -rf "$work" "$modules"' EXIT
   while read -r library folder; do
     [ -n "$library" ] || continue
     mkdir -p "$modules/${folder:-.}"
-    (cd "$dir" && "$mirel" compile "$library" \
+    (cd "$work" && "$mirel" compile "$library" \
       -o "$modules/${folder:-.}/$(basename "${library%.bas}").mrm") ||
       { echo "compiling $library failed"; exit 1; }
   done <"$base.module"
-  (cd "$dir" && "$mirel" compile "$name" -o "$modules/${name%.bas}.mrm") ||
+  (cd "$work" && "$mirel" compile "$name" -o "$modules/${name%.bas}.mrm") ||
     { echo "compiling $name failed"; exit 1; }
   (cd "$modules" && LC_ALL=C.UTF-8 "$mirel" run --plain "${args[@]}" "${name%.bas}.mrm" \
     <"$input" >"$out" 2>"$err")
   status=$?
 else
-  (cd "$dir" && LC_ALL=C.UTF-8 "$mirel" "${command[@]}" "${args[@]}" "$name" <"$input" >"$out" 2>"$err")
+  (cd "$work" && LC_ALL=C.UTF-8 "$mirel" "${command[@]}" "${args[@]}" "$name" <"$input" >"$out" 2>"$err")
   status=$?
 fi
 expected_status=0

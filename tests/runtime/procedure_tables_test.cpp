@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "runtime/library/mbf_conversions.h"
-#include "runtime/library/not_implemented.h"
 #include "runtime/vm/vm.h"
 
 namespace mirel::test {
@@ -149,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Names, ProcedureLookup,
                              Lookup{"abs", nullptr}, Lookup{"ZZZ", nullptr}, Lookup{"@", nullptr}));
 
 // Entries that report 73 "Nicht implementiert": the binary-format
-// conversions for good, the stand-ins until their functions arrive. They
-// store nothing, so the caller's zeroed result stays the neutral value.
+// conversions. They store nothing, so the caller's zeroed result stays the
+// neutral value.
 class ReportsNotImplemented : public ::testing::TestWithParam<BuiltinEntry> {
  protected:
   void SetUp() override { ERRCODE = 0; }
@@ -167,8 +166,7 @@ TEST_P(ReportsNotImplemented, WithCode73AndNoResult) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, ReportsNotImplemented,
                          ::testing::Values(library::CVSMBF, library::CVDMBF, library::MKSMBF,
-                                           library::MKDMBF, library::pending::OPEN,
-                                           library::pending::SCND));
+                                           library::MKDMBF));
 
 }  // namespace
 }  // namespace mirel::test

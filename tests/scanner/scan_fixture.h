@@ -28,19 +28,16 @@ inline std::ostream& operator<<(std::ostream& out, const Scanned& t) {
 class ScanFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = compileJob;
-    compileJob = {};
-    compileJob.reportProc = &Collect;
-    compileJob.warningLevel = 2;
-    compileJob.lineNumbers = 1;
-    compileJob.stackSize = 16384;
-    errorCount = 0;
+    Job().reportProc = &Collect;
+    Job().warningLevel = 2;
+    Job().lineNumbers = 1;
+    Job().stackSize = 16384;
+    Job().errorCount = 0;
     current_ = this;
   }
   void TearDown() override {
-    tokenSource = nullptr;
+    Job().tokenSource = nullptr;
     source_.reset();
-    compileJob = saved_;
     current_ = nullptr;
   }
 
@@ -49,12 +46,12 @@ class ScanFixture : public ::testing::Test {
   TextTokenSource& Open(const std::string& text, const char* name = "TEST.BAS") {
     text_ = text;
     source_ = std::make_unique<TextTokenSource>(name, nullptr, text_.c_str());
-    tokenSource = source_.get();
+    Job().tokenSource = source_.get();
     return *source_;
   }
   TextTokenSource& OpenFile(const char* name) {
     source_ = std::make_unique<TextTokenSource>(name, nullptr, nullptr);
-    tokenSource = source_.get();
+    Job().tokenSource = source_.get();
     return *source_;
   }
 
@@ -94,7 +91,8 @@ class ScanFixture : public ::testing::Test {
   }
 
   inline static ScanFixture* current_ = nullptr;
-  CompileJob saved_{};
+  CompileJob job_{};
+  JobScope jobScope_{job_};
   std::string text_;
   std::unique_ptr<TextTokenSource> source_;
 };

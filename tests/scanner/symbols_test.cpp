@@ -2,10 +2,10 @@
 // procedures that keep a name from becoming a label, LIBRARY modules.
 #include <gtest/gtest.h>
 
-#include "compiler/symbols/symbol.h"
-#include "compiler/symbols/symbol_table.h"
 #include "compiler/driver/job_objects.h"
 #include "compiler/input/stream_token_source.h"
+#include "compiler/symbols/symbol.h"
+#include "compiler/symbols/symbol_table.h"
 #include "tests/scanner/scan_fixture.h"
 
 namespace mirel::test {
@@ -70,7 +70,7 @@ TEST_F(ScanWithTables, RedefinedConstantWarnsAndTakesTheNewValue) {
 }
 
 TEST_F(ScanWithTables, KnownProcedureBeforeAColonIsNoLabel) {
-  ASSERT_NE(ProcedureSymbol::Create(globalScope, "START", DT_VOID), nullptr);
+  ASSERT_NE(ProcedureSymbol::Create(Job().globalScope, "START", DT_VOID), nullptr);
   EXPECT_EQ(ScanAll("Start: PRINT 1\n"),
             (std::vector<Scanned>{{TK_NAME, TT_VOID, "START", 0.0},
                                   {TK_COLON, TT_VOID, ":", 0.0},
@@ -82,9 +82,9 @@ TEST_F(ScanWithTables, KnownProcedureBeforeAColonIsNoLabel) {
 TEST_F(ScanWithTables, LibraryMetacommandMakesTheModuleCurrent) {
   TextTokenSource& source = Open("' $LIBRARY: 'tools'\n' $LIBRARY: 'more'\n' $LIBRARY: 'tools'\n");
   Drain(source);
-  ASSERT_EQ(libraryTable->count, 2);
-  EXPECT_STREQ(libraryTable->At(libraryTable->current)->name, "tools");
-  EXPECT_EQ(libraryTable->At(libraryTable->current)->dataType, 0);
+  ASSERT_EQ(Job().libraryTable->count, 2);
+  EXPECT_STREQ(Job().libraryTable->At(Job().libraryTable->current)->name, "tools");
+  EXPECT_EQ(Job().libraryTable->At(Job().libraryTable->current)->dataType, 0);
 
   // A replay registers them the same way.
   std::vector<unsigned char> stream(source.Recording(),
@@ -93,14 +93,14 @@ TEST_F(ScanWithTables, LibraryMetacommandMakesTheModuleCurrent) {
   ASSERT_TRUE(CreateSymbolTables());
   StreamTokenSource replay(stream.data(), uint32_t(stream.size()));
   Drain(replay);
-  ASSERT_EQ(libraryTable->count, 2);
-  EXPECT_STREQ(libraryTable->At(libraryTable->current)->name, "tools");
+  ASSERT_EQ(Job().libraryTable->count, 2);
+  EXPECT_STREQ(Job().libraryTable->At(Job().libraryTable->current)->name, "tools");
 }
 
 TEST_F(ScanWithTables, NonvirtualMetacommandClearsVirtualDefault) {
-  compileJob.virtualDefault = 1;
+  Job().virtualDefault = 1;
   ScanAll("REM $NONVIRTUAL\n");
-  EXPECT_EQ(compileJob.virtualDefault, 0);
+  EXPECT_EQ(Job().virtualDefault, 0);
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ TEST(EmittedCode, RecompileFromTokenStreamGivesSameCode) {
     PROGRAMIMAGE* again = harness.recompile(image);
     ASSERT_NE(again, nullptr) << lineNumbers;
     EXPECT_TRUE(harness.diagnostics().empty()) << lineNumbers;
-    EXPECT_EQ(compileJob.lineNumbers, lineNumbers);  // replayed under the recorded option
+    EXPECT_EQ(tokenStream(again)[1], lineNumbers);  // replayed under the recorded option
     EXPECT_EQ(codeOf(again), withoutLines) << lineNumbers;
   }
 }

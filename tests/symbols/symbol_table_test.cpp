@@ -17,17 +17,17 @@ class TableTest : public CodegenTest {
  protected:
   // A procedure being compiled: its locals are the current scope.
   SymbolTable* EnterProcedure(const char* name) {
-    ProcedureSymbol* procedure = ProcedureSymbol::Create(globalScope, name, DT_VOID);
-    currentScope = procedure->locals;
-    return currentScope;
+    ProcedureSymbol* procedure = ProcedureSymbol::Create(Job().globalScope, name, DT_VOID);
+    Job().currentScope = procedure->locals;
+    return Job().currentScope;
   }
 };
 
 TEST_F(TableTest, ProcedureSeesOnlyVisibleGlobals) {
-  Symbol* hidden = Symbol::CreateVariable(globalScope, "X", DT_DOUBLE);
-  Symbol* shared = Symbol::CreateVariable(globalScope, "S", DT_DOUBLE);
+  Symbol* hidden = Symbol::CreateVariable(Job().globalScope, "X", DT_DOUBLE);
+  Symbol* shared = Symbol::CreateVariable(Job().globalScope, "S", DT_DOUBLE);
   shared->visibility |= VISIBLE_EVERYWHERE;  // DIM SHARED
-  ConstantSymbol* constant = ConstantSymbol::Create(globalScope, "LIMIT");
+  ConstantSymbol* constant = ConstantSymbol::Create(Job().globalScope, "LIMIT");
 
   SymbolTable* first = EnterProcedure("P");
   EXPECT_EQ(first->Find("X", DT_DOUBLE, SK_VARIABLE), nullptr);
@@ -40,11 +40,11 @@ TEST_F(TableTest, ProcedureSeesOnlyVisibleGlobals) {
   SymbolTable* second = EnterProcedure("Q");
   EXPECT_EQ(second->Find("X", DT_DOUBLE, SK_VARIABLE), nullptr);
   EXPECT_EQ(second->Find("S", DT_DOUBLE, SK_VARIABLE), shared);
-  EXPECT_EQ(globalScope->Find("X", DT_DOUBLE, SK_VARIABLE), hidden);
+  EXPECT_EQ(Job().globalScope->Find("X", DT_DOUBLE, SK_VARIABLE), hidden);
 }
 
 TEST_F(TableTest, LocalsHideGlobals) {
-  Symbol* global = Symbol::CreateVariable(globalScope, "N", DT_INTEGER);
+  Symbol* global = Symbol::CreateVariable(Job().globalScope, "N", DT_INTEGER);
   global->visibility = VISIBLE_EVERYWHERE;
   SymbolTable* locals = EnterProcedure("P");
   Symbol* local = Symbol::CreateVariable(locals, "N", DT_INTEGER);
@@ -52,10 +52,10 @@ TEST_F(TableTest, LocalsHideGlobals) {
 }
 
 TEST_F(TableTest, TypeAndKindSelectTheSymbol) {
-  Symbol* integer = Symbol::CreateVariable(globalScope, "A", DT_INTEGER);
-  Symbol* dbl = Symbol::CreateVariable(globalScope, "A", DT_DOUBLE);
-  ArraySymbol* array = ArraySymbol::Create(globalScope, "A", DT_DOUBLE);
-  Symbol* fixed = Symbol::CreateVariable(globalScope, "B", DT_INTEGER);
+  Symbol* integer = Symbol::CreateVariable(Job().globalScope, "A", DT_INTEGER);
+  Symbol* dbl = Symbol::CreateVariable(Job().globalScope, "A", DT_DOUBLE);
+  ArraySymbol* array = ArraySymbol::Create(Job().globalScope, "A", DT_DOUBLE);
+  Symbol* fixed = Symbol::CreateVariable(Job().globalScope, "B", DT_INTEGER);
   fixed->typeFixed = 1;  // DIM B AS INTEGER
   const struct {
     const char* name;
@@ -74,7 +74,7 @@ TEST_F(TableTest, TypeAndKindSelectTheSymbol) {
       {"AB", DT_INTEGER, SK_VARIABLE, nullptr},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(globalScope->Find(c.name, c.type, c.kind), c.expected)
+    EXPECT_EQ(Job().globalScope->Find(c.name, c.type, c.kind), c.expected)
         << c.name << " type " << c.type << " kind " << c.kind;
   }
 }
@@ -82,14 +82,14 @@ TEST_F(TableTest, TypeAndKindSelectTheSymbol) {
 TEST_F(TableTest, DefTypeDecidesBareNames) {
   SymbolTable::SetDefType(DT_INTEGER, 'I', 'N');
   SymbolTable::SetDefType(DT_STRING, 'S');
-  Symbol* i = Symbol::CreateVariable(globalScope, "I", DT_VOID);
-  Symbol* s = Symbol::CreateVariable(globalScope, "S", DT_VOID);
-  Symbol* t = Symbol::CreateVariable(globalScope, "T", DT_VOID);
+  Symbol* i = Symbol::CreateVariable(Job().globalScope, "I", DT_VOID);
+  Symbol* s = Symbol::CreateVariable(Job().globalScope, "S", DT_VOID);
+  Symbol* t = Symbol::CreateVariable(Job().globalScope, "T", DT_VOID);
   EXPECT_EQ(i->dataType, DT_INTEGER);
   EXPECT_EQ(s->dataType, DT_STRING);
   EXPECT_EQ(t->dataType, DT_DOUBLE);
-  EXPECT_EQ(globalScope->Find("I", DT_VOID, SK_VARIABLE), i);
-  EXPECT_EQ(globalScope->Find("S", DT_VOID, SK_VARIABLE), s);
+  EXPECT_EQ(Job().globalScope->Find("I", DT_VOID, SK_VARIABLE), i);
+  EXPECT_EQ(Job().globalScope->Find("S", DT_VOID, SK_VARIABLE), s);
   EXPECT_EQ(SymbolTable::DefType('N'), DT_INTEGER);
   EXPECT_EQ(SymbolTable::DefType('O'), DT_DOUBLE);
   EXPECT_EQ(SymbolTable::DefType('_'), DT_DOUBLE);
@@ -99,9 +99,9 @@ TEST_F(TableTest, DefTypeDecidesBareNames) {
 // the bare name (type 8) or with the matching suffix must find it.
 TEST_F(TableTest, FunctionIsFoundByItsBareName) {
   SymbolTable::SetDefType(DT_LONG, 'G');
-  ProcedureSymbol* f = ProcedureSymbol::Create(globalScope, "F", DT_DOUBLE);
-  ProcedureSymbol* g = ProcedureSymbol::Create(globalScope, "G", SymbolTable::DefType('G'));
-  ProcedureSymbol* sub = ProcedureSymbol::Create(globalScope, "S", DT_VOID);
+  ProcedureSymbol* f = ProcedureSymbol::Create(Job().globalScope, "F", DT_DOUBLE);
+  ProcedureSymbol* g = ProcedureSymbol::Create(Job().globalScope, "G", SymbolTable::DefType('G'));
+  ProcedureSymbol* sub = ProcedureSymbol::Create(Job().globalScope, "S", DT_VOID);
   const struct {
     const char* name;
     int16_t type;
@@ -111,22 +111,22 @@ TEST_F(TableTest, FunctionIsFoundByItsBareName) {
       {"G", DT_LONG, g}, {"S", DT_VOID, sub},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(globalScope->Find(c.name, c.type, SK_PROCEDURE), c.expected) << c.name;
+    EXPECT_EQ(Job().globalScope->Find(c.name, c.type, SK_PROCEDURE), c.expected) << c.name;
   }
   // A declared procedure is not a variable.
-  EXPECT_EQ(globalScope->Find("F", DT_VOID, SK_VARIABLE), nullptr);
+  EXPECT_EQ(Job().globalScope->Find("F", DT_VOID, SK_VARIABLE), nullptr);
 }
 
 TEST_F(TableTest, CommonMembersAreVariablesOfTheModule) {
-  CommonZone* zone = CommonZone::Create(globalScope, "NONAME");
+  CommonZone* zone = CommonZone::Create(Job().globalScope, "NONAME");
   Symbol* member = Symbol::CreateVariable(zone->members, "C", DT_INTEGER);
   Symbol* sharedMember = Symbol::CreateVariable(zone->members, "D", DT_DOUBLE);
   sharedMember->visibility = VISIBLE_EVERYWHERE;  // COMMON SHARED
-  EXPECT_EQ(globalScope->Find("C", DT_INTEGER, SK_VARIABLE), member);
-  EXPECT_EQ(globalScope->FindAny("C"), member);
-  EXPECT_EQ(globalScope->FindAny("NONAME"), nullptr);  // the zone itself is not a name there
+  EXPECT_EQ(Job().globalScope->Find("C", DT_INTEGER, SK_VARIABLE), member);
+  EXPECT_EQ(Job().globalScope->FindAny("C"), member);
+  EXPECT_EQ(Job().globalScope->FindAny("NONAME"), nullptr);  // the zone itself is not a name there
   // A second COMMON statement of the zone finds it again.
-  EXPECT_EQ(globalScope->Find("NONAME", DT_VOID, SK_COMMON), zone);
+  EXPECT_EQ(Job().globalScope->Find("NONAME", DT_VOID, SK_COMMON), zone);
 
   SymbolTable* locals = EnterProcedure("P");
   EXPECT_EQ(locals->Find("C", DT_INTEGER, SK_VARIABLE), nullptr);
@@ -138,31 +138,32 @@ TEST_F(TableTest, CommonMembersAreVariablesOfTheModule) {
 }
 
 TEST_F(TableTest, FindAnyIgnoresKindAndVisibility) {
-  ArraySymbol* array = ArraySymbol::Create(globalScope, "ARR", DT_STRING);
+  ArraySymbol* array = ArraySymbol::Create(Job().globalScope, "ARR", DT_STRING);
   SymbolTable* locals = EnterProcedure("P");
   EXPECT_EQ(locals->FindAny("ARR"), array);
-  EXPECT_EQ(locals->FindAny("P"), globalScope->Find("P", DT_VOID, SK_PROCEDURE));
+  EXPECT_EQ(locals->FindAny("P"), Job().globalScope->Find("P", DT_VOID, SK_PROCEDURE));
   EXPECT_EQ(locals->FindAny("NONE"), nullptr);
 }
 
 TEST_F(TableTest, RemovedSlotsStayEmptyAndAreSkipped) {
-  Symbol* a = Symbol::CreateVariable(globalScope, "A", DT_INTEGER);
-  Symbol* b = Symbol::CreateVariable(globalScope, "B", DT_INTEGER);
-  Symbol* c = Symbol::CreateVariable(globalScope, "C", DT_INTEGER);
-  ConstantSymbol::Create(globalScope, "K");
+  Symbol* a = Symbol::CreateVariable(Job().globalScope, "A", DT_INTEGER);
+  Symbol* b = Symbol::CreateVariable(Job().globalScope, "B", DT_INTEGER);
+  Symbol* c = Symbol::CreateVariable(Job().globalScope, "C", DT_INTEGER);
+  ConstantSymbol::Create(Job().globalScope, "K");
   delete b;
-  EXPECT_EQ(globalScope->count, 4);
-  EXPECT_EQ(globalScope->At(2), nullptr);
+  EXPECT_EQ(Job().globalScope->count, 4);
+  EXPECT_EQ(Job().globalScope->At(2), nullptr);
   std::vector<Symbol*> seen;
-  for (Symbol* s = globalScope->First(SK_VARIABLE); s; s = globalScope->Next()) seen.push_back(s);
+  for (Symbol* s = Job().globalScope->First(SK_VARIABLE); s; s = Job().globalScope->Next())
+    seen.push_back(s);
   EXPECT_EQ(seen, (std::vector<Symbol*>{a, c}));
-  EXPECT_EQ(globalScope->Find("B", DT_INTEGER, SK_VARIABLE), nullptr);
-  Symbol* last = globalScope->At(4);
-  globalScope->Remove(last);  // the last slot: count drops
-  EXPECT_EQ(globalScope->count, 3);
+  EXPECT_EQ(Job().globalScope->Find("B", DT_INTEGER, SK_VARIABLE), nullptr);
+  Symbol* last = Job().globalScope->At(4);
+  Job().globalScope->Remove(last);  // the last slot: count drops
+  EXPECT_EQ(Job().globalScope->count, 3);
   delete last;
-  EXPECT_EQ(globalScope->At(0), nullptr);
-  EXPECT_EQ(globalScope->At(99), nullptr);
+  EXPECT_EQ(Job().globalScope->At(0), nullptr);
+  EXPECT_EQ(Job().globalScope->At(99), nullptr);
 }
 
 // The first growth adds the growth step, every later one doubles the slots.
@@ -234,11 +235,11 @@ TEST_F(TableTest, BuiltinsAreLookedUpOnlyForTheGlobalScope) {
   SymbolTable* locals = EnterProcedure("P");
   Symbol* abs = locals->Find("ABS", DT_VOID, SK_PROCEDURE);
   ASSERT_NE(abs, nullptr);
-  EXPECT_EQ(abs->table, globalScope);
-  EXPECT_EQ(globalScope->Find("ABS", DT_VOID, SK_PROCEDURE), abs);  // made once
-  EXPECT_NE(globalScope->Find("TRUE", DT_VOID, SK_CONSTANT), nullptr);
-  EXPECT_EQ(globalScope->Find("Y", DT_VOID, SK_VARIABLE), nullptr);    // not for variables
-  EXPECT_EQ(labelTable->Find("TRUE", DT_VOID, SK_CONSTANT), nullptr);  // nor labels
+  EXPECT_EQ(abs->table, Job().globalScope);
+  EXPECT_EQ(Job().globalScope->Find("ABS", DT_VOID, SK_PROCEDURE), abs);  // made once
+  EXPECT_NE(Job().globalScope->Find("TRUE", DT_VOID, SK_CONSTANT), nullptr);
+  EXPECT_EQ(Job().globalScope->Find("Y", DT_VOID, SK_VARIABLE), nullptr);    // not for variables
+  EXPECT_EQ(Job().labelTable->Find("TRUE", DT_VOID, SK_CONSTANT), nullptr);  // nor labels
   EXPECT_EQ(asked, (std::vector<std::pair<std::string, int16_t>>{{"ABS", SK_PROCEDURE},
                                                                  {"TRUE", SK_CONSTANT}}));
 }
@@ -263,7 +264,7 @@ class LabelTest : public CodegenTest {
  protected:
   CodeEmitter emitter{2048};
   void Jump(const char* label) {
-    uint16_t operand = labelTable->ReferenceLabel(label, emitter);
+    uint16_t operand = Job().labelTable->ReferenceLabel(label, emitter);
     emitter.Emit(OP_JMP, operand, AM_IMMCODE);
   }
 };
@@ -274,10 +275,10 @@ TEST_F(LabelTest, ForwardReferencesArePatchedWhenDefined) {
   Jump("DONE");
   Jump("DONE");
   uint16_t target = emitter.CodeLength();
-  labelTable->DefineLabel("DONE", emitter);
+  Job().labelTable->DefineLabel("DONE", emitter);
   Jump("DONE");  // backward now
   for (uint16_t at : {6, 12, 18, 24}) EXPECT_EQ(InstructionAt(emitter, at).operandA, target) << at;
-  Symbol* label = labelTable->Find("DONE", DT_VOID, SK_CONSTANT);
+  Symbol* label = Job().labelTable->Find("DONE", DT_VOID, SK_CONSTANT);
   EXPECT_EQ(label->state, LABEL_DEFINED);
   EXPECT_EQ(label->address, target);
   EXPECT_TRUE(source.reports.empty());
@@ -286,17 +287,17 @@ TEST_F(LabelTest, ForwardReferencesArePatchedWhenDefined) {
 TEST_F(LabelTest, JumpAsTheFirstInstructionIsPatched) {
   Jump("L");
   emitter.Emit(OP_END, 0, AM_NONE);
-  labelTable->DefineLabel("L", emitter);
+  Job().labelTable->DefineLabel("L", emitter);
   EXPECT_EQ(InstructionAt(emitter, 0).opcode, OP_NOP);
   EXPECT_EQ(InstructionAt(emitter, 6).operandA, 18);
 }
 
 TEST_F(LabelTest, SecondDefinitionReports1019) {
-  labelTable->DefineLabel("AGAIN", emitter);
+  Job().labelTable->DefineLabel("AGAIN", emitter);
   emitter.Emit(OP_NOP, 0, AM_NONE);
-  labelTable->DefineLabel("AGAIN", emitter);
+  Job().labelTable->DefineLabel("AGAIN", emitter);
   EXPECT_EQ(source.reports, (std::vector<Diagnostic>{{1019, "AGAIN"}}));
-  EXPECT_EQ(labelTable->Find("AGAIN", DT_VOID, SK_CONSTANT)->address, 0);
+  EXPECT_EQ(Job().labelTable->Find("AGAIN", DT_VOID, SK_CONSTANT)->address, 0);
 }
 
 // The job reports each undefined label once, where it was first referenced.
@@ -306,9 +307,9 @@ TEST_F(LabelTest, UndefinedLabelsKeepTheirFirstReference) {
   source.SetPosition(7, 2);
   Jump("MISSING");
   Jump("OTHER");
-  labelTable->DefineLabel("FOUND", emitter);
+  Job().labelTable->DefineLabel("FOUND", emitter);
   std::vector<std::string> undefined;
-  for (Symbol* s = labelTable->First(SK_CONSTANT); s; s = labelTable->Next()) {
+  for (Symbol* s = Job().labelTable->First(SK_CONSTANT); s; s = Job().labelTable->Next()) {
     if (s->state != LABEL_REFERENCED) continue;
     auto* label = static_cast<ConstantSymbol*>(s);
     undefined.push_back(std::string(label->name) + "@" + std::to_string(label->referenceLine) +

@@ -36,7 +36,7 @@ class SymbolTest : public CodegenTest {
   // A procedure with parameters of the given kinds/types in its locals.
   ProcedureSymbol* Procedure(const char* name, int16_t result, int16_t callConv,
                              std::initializer_list<std::pair<int16_t, int16_t>> params) {
-    ProcedureSymbol* p = ProcedureSymbol::Create(globalScope, name, result);
+    ProcedureSymbol* p = ProcedureSymbol::Create(Job().globalScope, name, result);
     p->callConv = callConv;
     uint16_t offset = 0;
     for (auto [kind, type] : params) {
@@ -62,17 +62,17 @@ class SymbolTest : public CodegenTest {
 };
 
 TEST_F(SymbolTest, VariableRecords) {
-  RecordSymbol* type = RecordSymbol::CreateDefinition(typeTable, "POINT");
+  RecordSymbol* type = RecordSymbol::CreateDefinition(Job().typeTable, "POINT");
   type->size = 10;
   Symbol* member = Symbol::CreateVariable(type->members, "NAME", DT_STRING);
   member->container = type;
   member->access = ACCESS_PRIVATE;
-  Symbol* plain = Symbol::CreateVariable(globalScope, "X", DT_INTEGER);             // at 0
-  RecordSymbol* record = RecordSymbol::CreateVariable(globalScope, "R", type);      // at 2
-  RecordSymbol* pointer = RecordSymbol::CreateVariable(globalScope, "Q", type, 4);  // at 12
+  Symbol* plain = Symbol::CreateVariable(Job().globalScope, "X", DT_INTEGER);             // at 0
+  RecordSymbol* record = RecordSymbol::CreateVariable(Job().globalScope, "R", type);      // at 2
+  RecordSymbol* pointer = RecordSymbol::CreateVariable(Job().globalScope, "Q", type, 4);  // at 12
   pointer->isPointer = 1;
   pointer->access = ACCESS_PROTECTED;
-  ConstantSymbol* constant = ConstantSymbol::Create(globalScope, "PI");  // no room, at 16
+  ConstantSymbol* constant = ConstantSymbol::Create(Job().globalScope, "PI");  // no room, at 16
 
   EXPECT_EQ(Described(*member), Record{}
                                     .w(member->serial)
@@ -108,8 +108,8 @@ TEST_F(SymbolTest, VariableRecords) {
 }
 
 TEST_F(SymbolTest, ArrayRecordNamesTheCellSizeAndDimensions) {
-  Symbol::CreateVariable(globalScope, "X", DT_DOUBLE);
-  ArraySymbol* array = ArraySymbol::Create(globalScope, "ARR", DT_STRING);
+  Symbol::CreateVariable(Job().globalScope, "X", DT_DOUBLE);
+  ArraySymbol* array = ArraySymbol::Create(Job().globalScope, "ARR", DT_STRING);
   array->dimensions = 3;
   EXPECT_EQ(array->size, 4);
   EXPECT_EQ(
@@ -118,14 +118,14 @@ TEST_F(SymbolTest, ArrayRecordNamesTheCellSizeAndDimensions) {
 }
 
 TEST_F(SymbolTest, DefinitionRecords) {
-  RecordSymbol* base = RecordSymbol::CreateDefinition(typeTable, "BASE");
+  RecordSymbol* base = RecordSymbol::CreateDefinition(Job().typeTable, "BASE");
   base->isClass = 1;
   base->size = 6;
-  RecordSymbol* derived = RecordSymbol::CreateDefinition(typeTable, "DERIVED");
+  RecordSymbol* derived = RecordSymbol::CreateDefinition(Job().typeTable, "DERIVED");
   derived->isClass = 1;
   derived->baseClass = base;
   derived->size = 14;
-  RecordSymbol* plain = RecordSymbol::CreateDefinition(typeTable, "REC");
+  RecordSymbol* plain = RecordSymbol::CreateDefinition(Job().typeTable, "REC");
   plain->size = 300;
   EXPECT_EQ(Described(*derived),
             Record{}.w(derived->serial).w(base->serial).b(8).b('C').w(14).bytes);
@@ -134,8 +134,8 @@ TEST_F(SymbolTest, DefinitionRecords) {
 }
 
 TEST_F(SymbolTest, ZoneRecordAndMemberStorage) {
-  CommonZone* first = CommonZone::Create(globalScope, "NONAME");
-  CommonZone* second = CommonZone::Create(globalScope, "BLOCK");
+  CommonZone* first = CommonZone::Create(Job().globalScope, "NONAME");
+  CommonZone* second = CommonZone::Create(Job().globalScope, "BLOCK");
   Symbol* a = Symbol::CreateVariable(second->members, "A", DT_INTEGER);
   Symbol* b = Symbol::CreateVariable(second->members, "B", DT_DOUBLE);
   EXPECT_EQ(first->address, 1);
@@ -143,13 +143,13 @@ TEST_F(SymbolTest, ZoneRecordAndMemberStorage) {
   EXPECT_EQ(a->mode, 2);  // addressed through zone 2
   EXPECT_EQ(b->address, 2);
   EXPECT_EQ(b->mode, 2);
-  EXPECT_EQ(globalScope->dataSize, 0);  // zones take no module data
+  EXPECT_EQ(Job().globalScope->dataSize, 0);  // zones take no module data
   EXPECT_EQ(Described(*second), Record{}.w(second->serial).w(0).b(10).b('z').w(10).w(2).bytes);
 }
 
 TEST_F(SymbolTest, ProcedureRecordsByState) {
-  Symbol* library = Symbol::CreateLibraryEntry(libraryTable, "TOOLS.DLL", 1);
-  RecordSymbol* owner = RecordSymbol::CreateDefinition(typeTable, "C");
+  Symbol* library = Symbol::CreateLibraryEntry(Job().libraryTable, "TOOLS.DLL", 1);
+  RecordSymbol* owner = RecordSymbol::CreateDefinition(Job().typeTable, "C");
   owner->isClass = 1;
 
   ProcedureSymbol* defined = Procedure("M", DT_INTEGER, CK_PASCAL, {{SK_VARIABLE, DT_DOUBLE}});
@@ -206,7 +206,7 @@ TEST_F(SymbolTest, ProcedureRecordsByState) {
 }
 
 TEST_F(SymbolTest, DecoratedNames) {
-  RecordSymbol* owner = RecordSymbol::CreateDefinition(typeTable, "C");
+  RecordSymbol* owner = RecordSymbol::CreateDefinition(Job().typeTable, "C");
   const struct {
     ProcedureSymbol* procedure;
     const char* expected;
@@ -241,7 +241,7 @@ TEST_F(SymbolTest, DecoratedNames) {
 // lower case, so that its letters describe the argument block exactly: I, L,
 // D values of 2, 4, 8 bytes, i, l, d far addresses of 4 bytes.
 TEST_F(SymbolTest, LibraryProceduresMarkNumbersPassedByReference) {
-  Symbol* library = Symbol::CreateLibraryEntry(libraryTable, "libc.so.6", 0);
+  Symbol* library = Symbol::CreateLibraryEntry(Job().libraryTable, "libc.so.6", 0);
   ASSERT_NE(library, nullptr);
   for (int16_t conv : {CK_CDECL, CK_PASCAL}) {
     ProcedureSymbol* p = Procedure(conv == CK_CDECL ? "CF" : "PF", DT_DOUBLE, conv,
@@ -287,9 +287,9 @@ TEST_F(SymbolTest, StorageGlobalLocalAndStatic) {
   const uint16_t sizes[] = {2, 8, 6};
   const uint16_t globalOffsets[] = {0, 2, 10};
   const int16_t frameOffsets[] = {-2, -10, -16};
-  SymbolTable* locals = SymbolTable::Create(globalScope, 8);
+  SymbolTable* locals = SymbolTable::Create(Job().globalScope, 8);
   for (int i = 0; i < 3; ++i) {
-    Symbol* global = Symbol::CreateVariable(globalScope, "G", DT_FIXSTRING, sizes[i]);
+    Symbol* global = Symbol::CreateVariable(Job().globalScope, "G", DT_FIXSTRING, sizes[i]);
     Symbol* local = Symbol::CreateVariable(locals, "L", DT_FIXSTRING, sizes[i]);
     EXPECT_EQ(global->address, globalOffsets[i]);
     EXPECT_EQ(global->mode, STORAGE_DATA);
@@ -304,20 +304,20 @@ TEST_F(SymbolTest, StorageGlobalLocalAndStatic) {
   locals->staticLocals = 1;
   Symbol* alsoKept = Symbol::CreateVariable(locals, "T", DT_INTEGER);
   EXPECT_EQ(alsoKept->address, 20);
-  EXPECT_EQ(globalScope->dataSize, 22);
+  EXPECT_EQ(Job().globalScope->dataSize, 22);
   EXPECT_EQ(locals->dataSize, -16);
   delete locals;
 }
 
 // Offsets are 16 bits: storage past them would overlap other variables.
 TEST_F(SymbolTest, StorageBeyondSixteenBitOffsetsReports1052) {
-  Symbol::CreateVariable(globalScope, "BIG", DT_FIXSTRING, 65000);
+  Symbol::CreateVariable(Job().globalScope, "BIG", DT_FIXSTRING, 65000);
   EXPECT_TRUE(source.reports.empty());
-  Symbol::CreateVariable(globalScope, "MORE", DT_FIXSTRING, 600);
+  Symbol::CreateVariable(Job().globalScope, "MORE", DT_FIXSTRING, 600);
   EXPECT_EQ(source.reports, (std::vector<Diagnostic>{{1052, ""}}));
 
   source.reports.clear();
-  SymbolTable* locals = SymbolTable::Create(globalScope, 8);
+  SymbolTable* locals = SymbolTable::Create(Job().globalScope, 8);
   Symbol::CreateVariable(locals, "L", DT_FIXSTRING, 32768);  // down to -32768: still fits
   EXPECT_TRUE(source.reports.empty());
   Symbol::CreateVariable(locals, "M", DT_INTEGER);
@@ -331,15 +331,15 @@ TEST_F(SymbolTest, SizesFollowTheKindAndType) {
     uint16_t size;
     int16_t type;
   } cases[] = {
-      {Symbol::CreateVariable(globalScope, "I", DT_INTEGER), 2, DT_INTEGER},
-      {Symbol::CreateVariable(globalScope, "L", DT_LONG), 4, DT_LONG},
-      {Symbol::CreateVariable(globalScope, "D", DT_DOUBLE), 8, DT_DOUBLE},
-      {Symbol::CreateVariable(globalScope, "S", DT_STRING), 6, DT_STRING},
-      {Symbol::CreateVariable(globalScope, "F", DT_FIXSTRING, 12), 12, DT_FIXSTRING},
-      {Symbol::CreateVariable(globalScope, "V", DT_VOID), 8, DT_DOUBLE},  // DEFtype
-      {ArraySymbol::Create(globalScope, "A", DT_DOUBLE), 4, DT_DOUBLE},
-      {ConstantSymbol::Create(globalScope, "C"), 0, DT_DOUBLE},
-      {ProcedureSymbol::Create(globalScope, "SUBR", DT_VOID), 0, DT_VOID},
+      {Symbol::CreateVariable(Job().globalScope, "I", DT_INTEGER), 2, DT_INTEGER},
+      {Symbol::CreateVariable(Job().globalScope, "L", DT_LONG), 4, DT_LONG},
+      {Symbol::CreateVariable(Job().globalScope, "D", DT_DOUBLE), 8, DT_DOUBLE},
+      {Symbol::CreateVariable(Job().globalScope, "S", DT_STRING), 6, DT_STRING},
+      {Symbol::CreateVariable(Job().globalScope, "F", DT_FIXSTRING, 12), 12, DT_FIXSTRING},
+      {Symbol::CreateVariable(Job().globalScope, "V", DT_VOID), 8, DT_DOUBLE},  // DEFtype
+      {ArraySymbol::Create(Job().globalScope, "A", DT_DOUBLE), 4, DT_DOUBLE},
+      {ConstantSymbol::Create(Job().globalScope, "C"), 0, DT_DOUBLE},
+      {ProcedureSymbol::Create(Job().globalScope, "SUBR", DT_VOID), 0, DT_VOID},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.symbol->size, c.size) << c.symbol->name;
@@ -348,20 +348,20 @@ TEST_F(SymbolTest, SizesFollowTheKindAndType) {
 }
 
 TEST_F(SymbolTest, TemporariesAreMadeUniqueProceduresAreNot) {
-  for (int i = 0; i < 6; ++i) Symbol::CreateVariable(globalScope, "X", DT_INTEGER);
-  Symbol* temporary = Symbol::CreateVariable(globalScope, "@T", DT_STRING);
+  for (int i = 0; i < 6; ++i) Symbol::CreateVariable(Job().globalScope, "X", DT_INTEGER);
+  Symbol* temporary = Symbol::CreateVariable(Job().globalScope, "@T", DT_STRING);
   EXPECT_STREQ(temporary->name, "@T00007");
   EXPECT_EQ(temporary->nameLength, 7);
-  ProcedureSymbol* helper = ProcedureSymbol::Create(globalScope, "@X", DT_VOID);
+  ProcedureSymbol* helper = ProcedureSymbol::Create(Job().globalScope, "@X", DT_VOID);
   EXPECT_STREQ(helper->name, "@X");
 }
 
 TEST_F(SymbolTest, BorrowedNamesKeepThePointer) {
   static const char tableName[] = "LEFT";
   Symbol::borrowNames = true;
-  ProcedureSymbol* borrowed = ProcedureSymbol::Create(globalScope, tableName, DT_FIXSTRING);
+  ProcedureSymbol* borrowed = ProcedureSymbol::Create(Job().globalScope, tableName, DT_FIXSTRING);
   Symbol::borrowNames = false;
-  Symbol* copied = Symbol::CreateVariable(globalScope, tableName, DT_INTEGER);
+  Symbol* copied = Symbol::CreateVariable(Job().globalScope, tableName, DT_INTEGER);
   EXPECT_EQ(borrowed->name, tableName);
   EXPECT_TRUE(borrowed->nameBorrowed);
   EXPECT_NE(copied->name, tableName);
@@ -374,20 +374,20 @@ TEST_F(SymbolTest, BorrowedNamesKeepThePointer) {
 // 0 ends the names section and 0xFFFF is the module's own name: serials
 // skip both when the process-wide counter wraps.
 TEST_F(SymbolTest, SerialsRunOnAndSkipReservedValues) {
-  uint16_t saved = Symbol::serialCounter;
-  Symbol::serialCounter = 0xFFFD;
-  Symbol* a = Symbol::CreateVariable(globalScope, "A", DT_INTEGER);
-  Symbol* b = Symbol::CreateVariable(globalScope, "B", DT_INTEGER);
-  Symbol* c = Symbol::CreateVariable(globalScope, "C", DT_INTEGER);
+  uint16_t saved = Memory().serialCounter;
+  Memory().serialCounter = 0xFFFD;
+  Symbol* a = Symbol::CreateVariable(Job().globalScope, "A", DT_INTEGER);
+  Symbol* b = Symbol::CreateVariable(Job().globalScope, "B", DT_INTEGER);
+  Symbol* c = Symbol::CreateVariable(Job().globalScope, "C", DT_INTEGER);
   EXPECT_EQ(a->serial, 0xFFFE);
   EXPECT_EQ(b->serial, 1);
   EXPECT_EQ(c->serial, 2);
-  Symbol::serialCounter = saved;
+  Memory().serialCounter = saved;
 }
 
 TEST_F(SymbolTest, CallsBeforeTheDefinitionArePatchedByIt) {
   CodeEmitter emitter(2048);
-  ProcedureSymbol* procedure = ProcedureSymbol::Create(globalScope, "LATER", DT_VOID);
+  ProcedureSymbol* procedure = ProcedureSymbol::Create(Job().globalScope, "LATER", DT_VOID);
   // The first CALL would lie at address 0, the end of every chain.
   emitter.Emit(OP_CALL, procedure->CallTarget(emitter), 4, AM_IMMCODE);
   emitter.Emit(OP_CALL, procedure->CallTarget(emitter), 4, AM_IMMCODE);

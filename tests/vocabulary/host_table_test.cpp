@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "common/datatype.h"
+#include "compiler/driver/compile_job.h"
+#include "compiler/scanner/keyword_table.h"
 #include "compiler/symbols/symbol.h"
 #include "compiler/symbols/symbol_table.h"
-#include "compiler/driver/compile_job.h"
 #include "compiler/vocabulary/builtin_lookup.h"
 #include "compiler/vocabulary/host_command_table.h"
 #include "compiler/vocabulary/host_constant_table.h"
-#include "compiler/scanner/keyword_table.h"
 #include "tests/support/param_names.h"
 
 namespace mirel::test {
@@ -213,10 +213,10 @@ TEST(HostConstantTable, LookupIsExact) {
 class BuiltinLookupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedGlobal_ = globalScope;
-    savedCurrent_ = currentScope;
-    globalScope = SymbolTable::Create(nullptr, 64);
-    currentScope = globalScope;
+    savedGlobal_ = Job().globalScope;
+    savedCurrent_ = Job().currentScope;
+    Job().globalScope = SymbolTable::Create(nullptr, 64);
+    Job().currentScope = Job().globalScope;
     made.clear();
     SymbolTable::SetBuiltinLookup(LookupBuiltinName);
     SetBuiltinProcedures(kLibrary, recordingMaker);
@@ -224,9 +224,9 @@ class BuiltinLookupTest : public ::testing::Test {
   void TearDown() override {
     SymbolTable::SetBuiltinLookup(nullptr);
     SetBuiltinProcedures(nullptr, nullptr);
-    delete globalScope;
-    globalScope = savedGlobal_;
-    currentScope = savedCurrent_;
+    delete Job().globalScope;
+    Job().globalScope = savedGlobal_;
+    Job().currentScope = savedCurrent_;
   }
 
   static Symbol* recordingMaker(const ProcEntry& entry, SymbolTable& global) {
@@ -248,46 +248,48 @@ class BuiltinLookupTest : public ::testing::Test {
   static inline std::vector<const ProcEntry*> made;
 
  private:
+  CompileJob job_{};
+  JobScope jobScope_{job_};
   SymbolTable* savedGlobal_ = nullptr;
   SymbolTable* savedCurrent_ = nullptr;
 };
 
 TEST_F(BuiltinLookupTest, AHostConstantBecomesALongConstantOfTheGlobalScope) {
-  Symbol* symbol = globalScope->Find("TRUE", DT_VOID, SK_CONSTANT);
+  Symbol* symbol = Job().globalScope->Find("TRUE", DT_VOID, SK_CONSTANT);
   ASSERT_NE(symbol, nullptr);
   EXPECT_EQ(symbol->kind, SK_CONSTANT);
   EXPECT_EQ(symbol->dataType, DT_LONG);
   EXPECT_EQ(static_cast<ConstantSymbol*>(symbol)->value, 1.0);
-  EXPECT_EQ(symbol->table, globalScope);
+  EXPECT_EQ(symbol->table, Job().globalScope);
   EXPECT_TRUE(symbol->visibility & VISIBLE_EVERYWHERE);
   EXPECT_TRUE(symbol->nameBorrowed);
   EXPECT_EQ(symbol->name, FindHostConstant("TRUE")->name);
   // Found in the global table from then on, not made again.
-  uint16_t count = globalScope->count;
-  EXPECT_EQ(globalScope->Find("TRUE", DT_VOID, SK_CONSTANT), symbol);
-  EXPECT_EQ(globalScope->count, count);
+  uint16_t count = Job().globalScope->count;
+  EXPECT_EQ(Job().globalScope->Find("TRUE", DT_VOID, SK_CONSTANT), symbol);
+  EXPECT_EQ(Job().globalScope->count, count);
 }
 
 TEST_F(BuiltinLookupTest, AConstantNamedInsideAProcedureLandsInTheGlobalScope) {
-  SymbolTable* locals = SymbolTable::Create(globalScope, 8);
+  SymbolTable* locals = SymbolTable::Create(Job().globalScope, 8);
   Symbol* symbol = locals->Find("TYP_POSTITFLD", DT_VOID, SK_CONSTANT);
   ASSERT_NE(symbol, nullptr);
-  EXPECT_EQ(symbol->table, globalScope);
+  EXPECT_EQ(symbol->table, Job().globalScope);
   EXPECT_EQ(static_cast<ConstantSymbol*>(symbol)->value, 21.0);
   delete locals;
 }
 
 TEST_F(BuiltinLookupTest, AProgramsOwnConstantHidesTheTables) {
-  ConstantSymbol* own = ConstantSymbol::Create(globalScope, "TRUE");
+  ConstantSymbol* own = ConstantSymbol::Create(Job().globalScope, "TRUE");
   ASSERT_NE(own, nullptr);
   own->value = -1.0;
-  EXPECT_EQ(globalScope->Find("TRUE", DT_VOID, SK_CONSTANT), own);
+  EXPECT_EQ(Job().globalScope->Find("TRUE", DT_VOID, SK_CONSTANT), own);
   EXPECT_EQ(own->value, -1.0);
 }
 
 TEST_F(BuiltinLookupTest, ProceduresComeFromTheLibraryThenTheHostCommands) {
-  Symbol* bold = globalScope->Find("SETBOLD", DT_VOID, SK_PROCEDURE);
-  Symbol* size = globalScope->Find("SETSIZE", DT_VOID, SK_PROCEDURE);
+  Symbol* bold = Job().globalScope->Find("SETBOLD", DT_VOID, SK_PROCEDURE);
+  Symbol* size = Job().globalScope->Find("SETSIZE", DT_VOID, SK_PROCEDURE);
   ASSERT_NE(bold, nullptr);
   ASSERT_NE(size, nullptr);
   ASSERT_EQ(made.size(), 2u);
@@ -295,25 +297,25 @@ TEST_F(BuiltinLookupTest, ProceduresComeFromTheLibraryThenTheHostCommands) {
   EXPECT_EQ(made[1], FindHostCommand("SETSIZE"));
   EXPECT_EQ(made[1]->commandNumber, 1402);
   // The symbol made is what later lookups find.
-  EXPECT_EQ(globalScope->Find("SETSIZE", DT_VOID, SK_PROCEDURE), size);
+  EXPECT_EQ(Job().globalScope->Find("SETSIZE", DT_VOID, SK_PROCEDURE), size);
   EXPECT_EQ(made.size(), 2u);
 }
 
 TEST_F(BuiltinLookupTest, UnknownNamesAndOtherKindsFindNothing) {
-  EXPECT_EQ(globalScope->Find("NOSUCHCOMMAND", DT_VOID, SK_PROCEDURE), nullptr);
-  EXPECT_EQ(globalScope->Find("setbold", DT_VOID, SK_PROCEDURE), nullptr);
-  EXPECT_EQ(globalScope->Find("SETBOLD", DT_VOID, SK_VARIABLE), nullptr);
-  EXPECT_EQ(globalScope->Find("TRUE", DT_VOID, SK_PROCEDURE), nullptr);
-  EXPECT_EQ(globalScope->Find("SETBOLD", DT_VOID, SK_CONSTANT), nullptr);
+  EXPECT_EQ(Job().globalScope->Find("NOSUCHCOMMAND", DT_VOID, SK_PROCEDURE), nullptr);
+  EXPECT_EQ(Job().globalScope->Find("setbold", DT_VOID, SK_PROCEDURE), nullptr);
+  EXPECT_EQ(Job().globalScope->Find("SETBOLD", DT_VOID, SK_VARIABLE), nullptr);
+  EXPECT_EQ(Job().globalScope->Find("TRUE", DT_VOID, SK_PROCEDURE), nullptr);
+  EXPECT_EQ(Job().globalScope->Find("SETBOLD", DT_VOID, SK_CONSTANT), nullptr);
   EXPECT_TRUE(made.empty());
-  EXPECT_EQ(globalScope->count, 0);
+  EXPECT_EQ(Job().globalScope->count, 0);
 }
 
 TEST_F(BuiltinLookupTest, WithoutAMakerNoProcedureIsMade) {
   SetBuiltinProcedures(nullptr, nullptr);
-  EXPECT_EQ(globalScope->Find("SETBOLD", DT_VOID, SK_PROCEDURE), nullptr);
+  EXPECT_EQ(Job().globalScope->Find("SETBOLD", DT_VOID, SK_PROCEDURE), nullptr);
   // The host constants need no maker.
-  EXPECT_NE(globalScope->Find("SET_ON", DT_VOID, SK_CONSTANT), nullptr);
+  EXPECT_NE(Job().globalScope->Find("SET_ON", DT_VOID, SK_CONSTANT), nullptr);
 }
 
 }  // namespace

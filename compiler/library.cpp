@@ -1,1 +1,0 @@
-// Anchor of libmrcomp.so; the compiler's subsystems live in the folders beside it.

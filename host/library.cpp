@@ -1,1 +1,0 @@
-// Anchor of libmrhost.so; the loader, host link and console objects live beside it.

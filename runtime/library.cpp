@@ -1,1 +1,0 @@
-// Anchor of libmrrun.so; the machine, values, library and messages live in the folders beside it.

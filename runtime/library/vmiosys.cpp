@@ -1,0 +1,324 @@
+#include "runtime/library/vmiosys.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "common/error_codes.h"
+#include "runtime/library/vmprint.h"
+#include "runtime/vm/vm.h"
+
+namespace mirel::library {
+
+namespace {
+
+// A device that does not answer: no text of its own ("Fehler 24").
+constexpr int16_t ERR_DEVICE_TIMEOUT = 24;
+constexpr unsigned char CTRL_Z = 26;
+// LOCK and UNLOCK cover this region from offset 0.
+constexpr off_t LOCK_LENGTH = 0x7FFFFFFF;
+constexpr int LOCK_RETRY_MILLISECONDS = 100;
+
+struct SystemErrorRule {
+  int error;
+  int16_t code;
+};
+// Searched from the top; the first match wins. EPERM, ENOTEMPTY and ENFILE
+// are where Linux reports what the original system called access denied
+// and too many open files.
+constexpr SystemErrorRule SYSTEM_ERRORS[] = {
+    {EISDIR, ERR_DRIVE_NOT_READY}, {ESPIPE, ERR_DEVICE_TIMEOUT}, {EROFS, ERR_DEVICE_TIMEOUT},
+    {ENOSPC, ERR_OUT_OF_PAPER},    {EBUSY, ERR_PATH_ACCESS},     {EXDEV, ERR_RENAME_ACROSS_DISKS},
+    {EACCES, ERR_ACCESS_DENIED},   {EPERM, ERR_ACCESS_DENIED},   {ENOTEMPTY, ERR_ACCESS_DENIED},
+    {EMFILE, ERR_TOO_MANY_FILES},  {ENFILE, ERR_TOO_MANY_FILES}, {ENOTDIR, ERR_PATH_NOT_FOUND},
+    {ENOENT, ERR_FILE_NOT_FOUND},  {EEXIST, ERR_FILE_EXISTS},
+};
+
+// Open flags for the first letter of an OPEN mode; -1 for none.
+int openFlags(char mode) {
+  switch (mode) {
+    case 'A':
+      return O_WRONLY | O_APPEND | O_CREAT;
+    case 'I':
+      return O_RDONLY;
+    case 'O':
+      return O_WRONLY | O_CREAT | O_TRUNC;
+    case 'R':
+      return O_RDWR;
+    default:
+      return -1;
+  }
+}
+
+// write(2) of every byte, retried after interruptions; the bytes written.
+size_t writeAll(int handle, const char* bytes, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(handle, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  return done;
+}
+
+}  // namespace
+
+int16_t systemErrorCode(int error) {
+  for (const SystemErrorRule& rule : SYSTEM_ERRORS)
+    if (rule.error == error) return rule.code;
+  return ERR_ILLEGAL_CALL;
+}
+
+short writeChannelLine(VM& vm, short channel, std::string_view line) {
+  if (!vm.files) return ERR_BAD_CHANNEL;
+  vm.files->WRITE(channel, line);  // raises its own errors
+  return 0;
+}
+
+}  // namespace mirel::library
+
+using namespace mirel;
+using namespace mirel::library;
+
+VMIOSYS::VMIOSYS() { channels_[0].handle = CONSOLE_HANDLE; }
+
+VMIOSYS::~VMIOSYS() { CLOSEALL(); }
+
+void VMIOSYS::SETERROR(int error) { VM::SETERROR(systemErrorCode(error)); }
+
+short VMIOSYS::NEXTCHAN() const {
+  for (short channel = 1; channel < CHANNELS - 1; ++channel)
+    if (channels_[channel].handle == FREE) return channel;
+  return CHANNELS - 1;
+}
+
+int VMIOSYS::GETHANDLE(short channel) const {
+  if (channel >= 0 && channel < CHANNELS && channels_[channel].handle != FREE)
+    return channels_[channel].handle;
+  VM::SETERROR(ERR_BAD_CHANNEL);
+  return FREE;
+}
+
+bool VMIOSYS::isConsole(short channel) const {
+  return channel >= 0 && channel < CHANNELS && channels_[channel].handle == CONSOLE_HANDLE;
+}
+
+VMIOSYS::Channel* VMIOSYS::fileChannel(short channel) {
+  int handle = GETHANDLE(channel);
+  if (handle == FREE) return nullptr;
+  if (handle == CONSOLE_HANDLE) return nullptr;
+  return &channels_[channel];
+}
+
+bool VMIOSYS::OPEN(const char* path, const char* mode, short channel) {
+  char letter = mode ? mode[0] : 0;
+  if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');
+  int flags = openFlags(letter);
+  if (flags < 0) {
+    VM::SETERROR(ERR_BAD_FILE_MODE);
+    return false;
+  }
+  VM::SETERRTEXT(path ? path : "");
+  if (channel < 0 || channel >= CHANNELS) {
+    VM::SETERROR(ERR_BAD_CHANNEL);
+    return false;
+  }
+  Channel& c = channels_[channel];
+  if (c.handle != FREE) {
+    VM::SETERROR(ERR_FILE_ALREADY_OPEN);
+    return false;
+  }
+  errno = 0;
+  // The program's channels are not handed to the programs RUN starts.
+  int handle = ::open(path ? path : "", flags | O_CLOEXEC, 0666);
+  if (handle >= 0) {
+    // A directory opens on Linux; the original system refused it.
+    struct stat status;
+    if (::fstat(handle, &status) == 0 && S_ISDIR(status.st_mode)) {
+      ::close(handle);
+      handle = -1;
+      errno = EISDIR;
+    }
+  }
+  if (handle < 0) {
+    SETERROR(errno);
+    return false;
+  }
+  c.handle = handle;
+  c.readStart = c.readEnd = 0;
+  return true;
+}
+
+void VMIOSYS::dropReadAhead(Channel& c) {
+  if (c.readEnd > c.readStart) ::lseek(c.handle, -off_t(c.readEnd - c.readStart), SEEK_CUR);
+  c.readStart = c.readEnd = 0;
+}
+
+int VMIOSYS::readByte(Channel& c) {
+  if (c.readStart == c.readEnd) {
+    ssize_t n;
+    do {
+      n = ::read(c.handle, c.readAhead, sizeof c.readAhead);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return -2;
+    if (n == 0) return -1;
+    c.readStart = 0;
+    c.readEnd = uint16_t(n);
+  }
+  return c.readAhead[c.readStart++];
+}
+
+bool VMIOSYS::READ(short channel, char* buffer, int size) {
+  errno = 0;
+  if (size > 0) buffer[0] = 0;
+  int handle = GETHANDLE(channel);
+  if (handle == FREE || size <= 0) return false;
+  if (handle == CONSOLE_HANDLE) {
+    VM* vm = THISVM;
+    if (!vm || !vm->printer) {
+      VM::SETERROR(ERR_OUT_OF_MEMORY);
+      return false;
+    }
+    vm->printer->INPUT(nullptr, buffer, short(size));
+    return true;
+  }
+  Channel& c = channels_[channel];
+  int stored = 0;
+  int keep = size - 1 < LINE_LENGTH ? size - 1 : LINE_LENGTH;
+  bool ok = true;
+  for (;;) {
+    int byte = readByte(c);
+    if (byte == -1) {
+      VM::SETERROR(ERR_END_OF_FILE);
+      ok = false;
+      break;
+    }
+    if (byte == -2) {
+      VM::SETERROR(ERR_IO_ERROR);
+      ok = false;
+      break;
+    }
+    if (byte == '\n') break;
+    if (byte == '\r') continue;
+    if (byte == CTRL_Z) {
+      // The data ends here: what follows is never read.
+      c.readStart = c.readEnd = 0;
+      ::lseek(c.handle, 0, SEEK_END);
+      continue;
+    }
+    if (stored < keep) buffer[stored++] = char(byte);
+  }
+  buffer[stored] = 0;
+  return ok;
+}
+
+bool VMIOSYS::WRITE(short channel, std::string_view text) {
+  errno = 0;
+  int handle = GETHANDLE(channel);
+  if (handle == FREE) return false;
+  if (handle == CONSOLE_HANDLE) {
+    VM* vm = THISVM;
+    if (vm && vm->printer) vm->printer->DISPLAY(text);
+    return true;
+  }
+  Channel& c = channels_[channel];
+  dropReadAhead(c);
+  // Translated in pieces: each LF becomes CR LF.
+  char piece[1024];
+  size_t used = 0, wanted = 0, written = 0;
+  auto flush = [&] {
+    wanted += used;
+    written += writeAll(handle, piece, used);
+    used = 0;
+  };
+  for (char ch : text) {
+    if (used + 2 > sizeof piece) flush();
+    if (ch == '\n') piece[used++] = '\r';
+    piece[used++] = ch;
+  }
+  flush();
+  if (written == wanted) return true;
+  VM::SETERROR(errno == 0 || errno == ENOSPC ? ERR_DISK_FULL : ERR_IO_ERROR);
+  return false;
+}
+
+bool VMIOSYS::CLOSE(short channel) {
+  errno = 0;
+  if (channel < 1 || channel >= CHANNELS) {
+    VM::SETERROR(ERR_BAD_CHANNEL);
+    return false;
+  }
+  Channel& c = channels_[channel];
+  if (c.handle == FREE) return true;
+  int handle = c.handle;
+  c.handle = FREE;
+  c.readStart = c.readEnd = 0;
+  if (::close(handle) != 0) {
+    VM::SETERROR(ERR_IO_ERROR);
+    return false;
+  }
+  return true;
+}
+
+void VMIOSYS::CLOSEALL() {
+  for (short channel = 1; channel < CHANNELS; ++channel) CLOSE(channel);
+}
+
+long VMIOSYS::LENGTH(short channel) {
+  if (isConsole(channel)) return 0;
+  Channel* c = fileChannel(channel);
+  if (!c) return -1;
+  dropReadAhead(*c);
+  off_t position = ::lseek(c->handle, 0, SEEK_CUR);
+  off_t end = ::lseek(c->handle, 0, SEEK_END);
+  if (position >= 0) ::lseek(c->handle, position, SEEK_SET);
+  if (end < 0) {
+    SETERROR(errno);
+    return -1;
+  }
+  return long(end);
+}
+
+bool VMIOSYS::ATEND(short channel) {
+  if (isConsole(channel)) return false;
+  Channel* c = fileChannel(channel);
+  if (!c) return true;
+  int byte = readByte(*c);
+  if (byte >= 0) --c->readStart;  // the byte stays to be read
+  return byte < 0 || byte == CTRL_Z;
+}
+
+bool VMIOSYS::LOCK(short channel, bool lock) {
+  if (isConsole(channel)) return true;
+  Channel* c = fileChannel(channel);
+  if (!c) return false;
+  dropReadAhead(*c);
+  struct flock region {};
+  int access = ::fcntl(c->handle, F_GETFL) & O_ACCMODE;
+  // A lock for writing needs a handle that may write; a read-only channel
+  // takes a shared lock.
+  region.l_type = short(!lock ? F_UNLCK : access == O_RDONLY ? F_RDLCK : F_WRLCK);
+  region.l_whence = SEEK_SET;
+  region.l_start = 0;
+  region.l_len = LOCK_LENGTH;
+  auto waited = std::chrono::milliseconds(0);
+  for (;;) {
+    if (::fcntl(c->handle, F_OFD_SETLK, &region) == 0) return true;
+    int error = errno;
+    bool held = error == EAGAIN || error == EACCES;
+    if (!held || waited.count() >= lockWaitMilliseconds) {
+      // Someone else holds the region: access denied, never "locked".
+      SETERROR(held ? EACCES : error);
+      return false;
+    }
+    auto pause = std::chrono::milliseconds(LOCK_RETRY_MILLISECONDS);
+    std::this_thread::sleep_for(pause);
+    waited += pause;
+  }
+}

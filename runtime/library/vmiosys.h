@@ -1,0 +1,90 @@
+// VMIOSYS: a machine's file channels. Channel numbers 0..255 map to open
+// system file handles; channel 0 is the console (handle CONSOLE_HANDLE) and
+// is never free: reading it asks the user, writing it adds to the screen
+// text. Files are text files as the original system kept them: a LF written
+// becomes CR LF, every CR is skipped on reading, a Ctrl-Z byte ends the data.
+//
+// Every failure is raised with VM::SETERROR and the operation returns false
+// (or a neutral value); system errors become BASIC codes by
+// systemErrorCode.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+class VM;
+
+class VMIOSYS {
+ public:
+  static constexpr int CHANNELS = 256;
+  static constexpr int CONSOLE_HANDLE = 1;
+  static constexpr int FREE = -1;
+  // Bytes a line read into a caller's buffer can have (the buffer needs one more).
+  static constexpr int LINE_LENGTH = 255;
+
+  VMIOSYS();
+  // Closes channels 1..255.
+  ~VMIOSYS();
+  VMIOSYS(const VMIOSYS&) = delete;
+  VMIOSYS& operator=(const VMIOSYS&) = delete;
+
+  // The lowest free channel of 1..254; 255 when they are all in use.
+  short NEXTCHAN() const;
+  // The handle of an open channel 0..255; otherwise 52 and FREE.
+  int GETHANDLE(short channel) const;
+  // mode: its first letter, A(ppend), I(nput), O(utput) or R(andom), in
+  // either case. Sets the message argument to the path (for 53).
+  bool OPEN(const char* path, const char* mode, short channel);
+  // One line into buffer (at most size - 1 bytes and a NUL; a longer line's
+  // rest is read and dropped). The end of the data raises 62, also after a
+  // last line without a line end, whose characters stay in the buffer.
+  bool READ(short channel, char* buffer, int size);
+  // The text's bytes, with each LF written as CR LF.
+  bool WRITE(short channel, std::string_view text);
+  // Channel 1..255 (else 52); a free channel is left alone.
+  bool CLOSE(short channel);
+  void CLOSEALL();
+  // Raises the code of the system error `error` (errno).
+  static void SETERROR(int error);
+
+  // LOF: the file's length, the position kept. -1 after raising an error.
+  long LENGTH(short channel);
+  // EOF: true when no byte can be read at the position (which is kept).
+  // A bad channel raises 52 and counts as at the end.
+  bool ATEND(short channel);
+  // LOCK and UNLOCK of the whole file. A lock that another channel or
+  // process holds is retried for lockWaitMilliseconds, then raises 70.
+  bool LOCK(short channel, bool lock);
+  // Whether the channel is the console (reading it shows the input dialog).
+  bool isConsole(short channel) const;
+
+  int lockWaitMilliseconds = 10000;
+
+ private:
+  struct Channel {
+    int handle = FREE;
+    // Bytes read from the file ahead of the position the program sees.
+    uint16_t readStart = 0;
+    uint16_t readEnd = 0;
+    unsigned char readAhead[256];
+  };
+  // The channel's record when it is open and not the console; else raises 52.
+  Channel* fileChannel(short channel);
+  // Gives the bytes read ahead back to the file, so its position is the
+  // program's; before every operation but reading.
+  static void dropReadAhead(Channel& c);
+  // The next byte, -1 at the end of the file, -2 after a read error (errno).
+  static int readByte(Channel& c);
+
+  Channel channels_[CHANNELS];
+};
+
+namespace mirel::library {
+
+// The BASIC code for a system error (errno value).
+int16_t systemErrorCode(int error);
+
+// Installed as the printer's file output: a PRINT # line to the calling
+// machine's channel.
+short writeChannelLine(VM& vm, short channel, std::string_view line);
+
+}  // namespace mirel::library

@@ -1,0 +1,1 @@
+MKDIR "no/such/folder"

@@ -1,0 +1,4 @@
+MKDIR "full"
+OPEN "O", #1, "full/file.txt"
+CLOSE #1
+RMDIR "full"

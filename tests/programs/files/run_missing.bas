@@ -1,0 +1,1 @@
+RUN "no-such-program-anywhere"

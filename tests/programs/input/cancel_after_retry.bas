@@ -1,0 +1,2 @@
+INPUT "Number"; N
+PRINT "not reached"

@@ -1,0 +1,2 @@
+INPUT "Three"; A, B$, C
+PRINT A; B$; C

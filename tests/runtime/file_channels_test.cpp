@@ -1,0 +1,310 @@
+// The machine's file channels: the bytes that reach a file, lines read back,
+// the ends of files, the channel table, locks and the system errors.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/error_codes.h"
+#include "runtime/library/file_entries.h"
+#include "runtime/library/vmiosys.h"
+#include "tests/runtime/print_fixture.h"
+
+using namespace mirel;
+using namespace mirel::library;
+using namespace mirel::test;
+
+namespace {
+
+class FileChannels : public PrintFixture {
+ protected:
+  void SetUp() override {
+    PrintFixture::SetUp();
+    char pattern[] = "/tmp/mirel-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    vm.files->CLOSEALL();
+    std::string command = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    PrintFixture::TearDown();
+  }
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string contents(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void makeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  bool open(const std::string& name, const char* mode, short channel) {
+    return files().OPEN(path(name).c_str(), mode, channel);
+  }
+  // A line read from the channel, and the code it raised.
+  std::string readLine(short channel, int16_t& code) {
+    char buffer[VMIOSYS::LINE_LENGTH + 1];
+    ERRCODE = 0;
+    files().READ(channel, buffer, sizeof buffer);
+    code = ERRCODE;
+    ERRCODE = 0;
+    return buffer;
+  }
+  int16_t takeError() {
+    int16_t code = ERRCODE;
+    ERRCODE = 0;
+    return code;
+  }
+  // PRINT #channel, text: the statement as the compiler makes it.
+  void printLine(short channel, const std::string& text) {
+    VMPRINT::BEGINSTATEMENT(vm, "", channel);
+    printer().PRINT(text);
+    printer().ADD("\r\n");
+    VMPRINT::ENDSTATEMENT(vm, nullptr, 0);
+  }
+
+  VMIOSYS& files() { return *vm.files; }
+
+  std::string dir_;
+};
+
+TEST_F(FileChannels, APrintedLineEndsWithCrCrLfAndReadsBackAsTheLine) {
+  ASSERT_TRUE(open("a.txt", "O", 1));
+  printLine(1, "A");
+  printLine(1, "two\nlines");
+  EXPECT_EQ(takeError(), 0);
+  EXPECT_EQ(files().LENGTH(1), 4 + 13);
+  ASSERT_TRUE(files().CLOSE(1));
+  EXPECT_EQ(contents("a.txt"), "A\r\r\ntwo\r\nlines\r\r\n");
+  ASSERT_TRUE(open("a.txt", "i", 1));
+  int16_t code;
+  EXPECT_EQ(readLine(1, code), "A");
+  EXPECT_EQ(readLine(1, code), "two");
+  EXPECT_EQ(readLine(1, code), "lines");
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(files().ATEND(1));
+  EXPECT_EQ(readLine(1, code), "");
+  EXPECT_EQ(code, ERR_END_OF_FILE);
+}
+
+TEST_F(FileChannels, ALastLineWithoutLineEndRaises62WithItsCharacters) {
+  makeFile("b.txt", "AB\r\nCD");
+  ASSERT_TRUE(open("b.txt", "I", 2));
+  int16_t code;
+  EXPECT_EQ(readLine(2, code), "AB");
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(files().ATEND(2));
+  EXPECT_EQ(readLine(2, code), "CD");
+  EXPECT_EQ(code, ERR_END_OF_FILE);
+}
+
+TEST_F(FileChannels, CtrlZEndsTheData) {
+  makeFile("z.txt", "one\r\n\x1Ahidden\r\n");
+  ASSERT_TRUE(open("z.txt", "I", 1));
+  int16_t code;
+  EXPECT_EQ(readLine(1, code), "one");
+  EXPECT_TRUE(files().ATEND(1));
+  EXPECT_EQ(readLine(1, code), "");
+  EXPECT_EQ(code, ERR_END_OF_FILE);
+}
+
+TEST_F(FileChannels, ALongLineGivesItsFirst255Characters) {
+  makeFile("long.txt", std::string(300, 'x') + "\r\nnext\r\n");
+  ASSERT_TRUE(open("long.txt", "I", 1));
+  int16_t code;
+  EXPECT_EQ(readLine(1, code), std::string(255, 'x'));
+  EXPECT_EQ(readLine(1, code), "next");
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(FileChannels, LengthAndEndKeepThePosition) {
+  makeFile("c.txt", "first\r\nsecond\r\n");
+  ASSERT_TRUE(open("c.txt", "I", 1));
+  int16_t code;
+  EXPECT_EQ(readLine(1, code), "first");
+  EXPECT_EQ(files().LENGTH(1), 15);
+  EXPECT_FALSE(files().ATEND(1));
+  EXPECT_EQ(readLine(1, code), "second");
+  EXPECT_TRUE(files().ATEND(1));
+  makeFile("empty.txt", "");
+  ASSERT_TRUE(open("empty.txt", "I", 2));
+  EXPECT_TRUE(files().ATEND(2));
+  EXPECT_EQ(files().LENGTH(2), 0);
+}
+
+TEST_F(FileChannels, ModesAndTheirRefusals) {
+  makeFile("m.txt", "old\r\n");
+  ASSERT_TRUE(open("m.txt", "A", 1));
+  printLine(1, "new");
+  files().CLOSE(1);
+  EXPECT_EQ(contents("m.txt"), "old\r\nnew\r\r\n");
+  ASSERT_TRUE(open("m.txt", "output", 1));
+  files().CLOSE(1);
+  EXPECT_EQ(contents("m.txt"), "");
+
+  EXPECT_FALSE(open("m.txt", "Q", 1));
+  EXPECT_EQ(takeError(), ERR_BAD_FILE_MODE);
+  EXPECT_FALSE(open("m.txt", "", 1));
+  EXPECT_EQ(takeError(), ERR_BAD_FILE_MODE);
+  EXPECT_FALSE(open("missing.txt", "R", 1));
+  EXPECT_EQ(takeError(), ERR_FILE_NOT_FOUND);
+  EXPECT_EQ(path("missing.txt"), VM::GETERRTEXT());
+  EXPECT_FALSE(open("missing.txt", "I", 1));
+  EXPECT_EQ(takeError(), ERR_FILE_NOT_FOUND);
+  EXPECT_FALSE(open("nodir/x.txt", "O", 1));
+  EXPECT_EQ(takeError(), ERR_FILE_NOT_FOUND);
+  EXPECT_FALSE(open("m.txt/x", "O", 1));
+  EXPECT_EQ(takeError(), ERR_PATH_NOT_FOUND);
+  ASSERT_EQ(mkdir(path("d").c_str(), 0755), 0);
+  EXPECT_FALSE(open("d", "I", 1));
+  EXPECT_EQ(takeError(), ERR_DRIVE_NOT_READY);
+
+  ASSERT_TRUE(open("m.txt", "R", 1));
+  EXPECT_FALSE(open("other.txt", "O", 1));
+  EXPECT_EQ(takeError(), ERR_FILE_ALREADY_OPEN);
+  EXPECT_FALSE(open("other.txt", "O", 0));
+  EXPECT_EQ(takeError(), ERR_FILE_ALREADY_OPEN);
+  EXPECT_FALSE(open("other.txt", "O", 256));
+  EXPECT_EQ(takeError(), ERR_BAD_CHANNEL);
+  EXPECT_FALSE(open("other.txt", "O", -1));
+  EXPECT_EQ(takeError(), ERR_BAD_CHANNEL);
+  EXPECT_TRUE(files().WRITE(1, "still open"));
+}
+
+TEST_F(FileChannels, AWriteToAClosedOrReadOnlyChannelFailsAndLeavesTheFile) {
+  makeFile("r.txt", "keep\r\n");
+  ASSERT_TRUE(open("r.txt", "I", 3));
+  EXPECT_FALSE(files().WRITE(3, "lost\n"));
+  EXPECT_EQ(takeError(), ERR_IO_ERROR);
+  printLine(3, "lost too");
+  EXPECT_EQ(takeError(), ERR_IO_ERROR);
+  files().CLOSE(3);
+  EXPECT_FALSE(files().WRITE(3, "nowhere"));
+  EXPECT_EQ(takeError(), ERR_BAD_CHANNEL);
+  printLine(3, "nowhere");
+  EXPECT_EQ(takeError(), ERR_BAD_CHANNEL);
+  EXPECT_EQ(contents("r.txt"), "keep\r\n");
+}
+
+TEST_F(FileChannels, TheChannelTable) {
+  EXPECT_EQ(files().NEXTCHAN(), 1);
+  ASSERT_TRUE(open("1", "O", 1));
+  ASSERT_TRUE(open("2", "O", 2));
+  EXPECT_EQ(files().NEXTCHAN(), 3);
+  EXPECT_FALSE(files().CLOSE(0));
+  EXPECT_EQ(takeError(), ERR_BAD_CHANNEL);
+  EXPECT_TRUE(files().CLOSE(7));
+  EXPECT_EQ(takeError(), 0);
+  files().CLOSEALL();
+  EXPECT_EQ(files().NEXTCHAN(), 1);
+  EXPECT_TRUE(files().isConsole(0));
+  EXPECT_EQ(files().GETHANDLE(0), VMIOSYS::CONSOLE_HANDLE);
+  EXPECT_EQ(files().GETHANDLE(1), VMIOSYS::FREE);
+  EXPECT_EQ(takeError(), ERR_BAD_CHANNEL);
+  for (short c = 1; c <= 255; ++c) ASSERT_TRUE(open("many", "A", c)) << c;
+  EXPECT_EQ(files().NEXTCHAN(), 255);
+  files().CLOSE(255);
+  EXPECT_EQ(files().NEXTCHAN(), 255);
+}
+
+TEST_F(FileChannels, WritingTheConsoleAddsToTheScreenText) {
+  EXPECT_TRUE(files().WRITE(0, "shown"));
+  EXPECT_EQ(takeDisplay(), "shown");
+}
+
+TEST_F(FileChannels, ALockHeldByAnotherChannelIsRefusedWith70) {
+  makeFile("l.txt", "x");
+  ASSERT_TRUE(open("l.txt", "R", 1));
+  ASSERT_TRUE(open("l.txt", "R", 2));
+  files().lockWaitMilliseconds = 200;
+  EXPECT_TRUE(files().LOCK(1, true));
+  EXPECT_FALSE(files().LOCK(2, true));
+  EXPECT_EQ(takeError(), ERR_ACCESS_DENIED);
+  EXPECT_TRUE(files().LOCK(1, false));
+  EXPECT_TRUE(files().LOCK(2, true));
+  EXPECT_EQ(takeError(), 0);
+  EXPECT_FALSE(files().LOCK(9, true));
+  EXPECT_EQ(takeError(), ERR_BAD_CHANNEL);
+}
+
+TEST_F(FileChannels, SystemErrorsTranslate) {
+  struct Case {
+    int error;
+    int16_t code;
+  };
+  const Case cases[] = {
+      {EISDIR, 71}, {ESPIPE, 24}, {EROFS, 24},  {ENOSPC, 27},  {EBUSY, 75},
+      {EXDEV, 74},  {EACCES, 70}, {EMFILE, 67}, {ENOTDIR, 76}, {ENOENT, 53},
+      {EEXIST, 58}, {EINVAL, 5},  {EIO, 5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(systemErrorCode(c.error), c.code) << c.error;
+}
+
+// The path-taking entries make their own path the message argument.
+TEST_F(FileChannels, FileOperationsNameTheirOwnPath) {
+  makeFile("a.txt", "");
+  ArgBlock openArgs;
+  openArgs.text("I").integer(1).text(path("a.txt")).omitted();
+  call(OPEN, openArgs);
+  EXPECT_EQ(takeError(), 0);
+  struct Case {
+    BuiltinEntry entry;
+    const char* name;
+  };
+  for (Case c : {Case{KILL, "b.txt"}, Case{RMDIR, "nodir"}, Case{CHDIR, "nodir"},
+                 Case{MKDIR, "nodir/sub"}, Case{RUN, "/no/such/program"}}) {
+    VM::SETERRTEXT(path("a.txt").c_str());
+    ArgBlock args;
+    std::string name = c.name[0] == '/' ? std::string(c.name) : path(c.name);
+    args.text(name);
+    call(c.entry, args);
+    EXPECT_NE(takeError(), 0) << c.name;
+    EXPECT_EQ(std::string(VM::GETERRTEXT()), name);
+  }
+  ArgBlock renameArgs;
+  renameArgs.text(path("gone.txt")).text(path("new.txt"));
+  call(RENAME, renameArgs);
+  EXPECT_EQ(takeError(), ERR_FILE_NOT_FOUND);
+  EXPECT_EQ(std::string(VM::GETERRTEXT()), path("gone.txt"));
+}
+
+TEST_F(FileChannels, RenameNeverReplacesAFile) {
+  makeFile("from.txt", "from");
+  makeFile("to.txt", "to");
+  ArgBlock args;
+  args.text(path("from.txt")).text(path("to.txt"));
+  call(RENAME, args);
+  EXPECT_EQ(takeError(), ERR_FILE_EXISTS);
+  EXPECT_EQ(contents("to.txt"), "to");
+  EXPECT_EQ(contents("from.txt"), "from");
+}
+
+TEST_F(FileChannels, RunStartsAProgramWithoutAShell) {
+  std::string marker = path("ran");
+  ArgBlock args;
+  args.text("touch \"" + marker + "\"");
+  call(RUN, args);
+  EXPECT_EQ(takeError(), 0);
+  for (int i = 0; i < 200 && access(marker.c_str(), F_OK) != 0; ++i) usleep(10000);
+  EXPECT_EQ(access(marker.c_str(), F_OK), 0);
+  // No shell: a ';' is an argument, not a second command.
+  ArgBlock missing;
+  missing.text("no-such-program-here ; touch " + marker + "2");
+  call(RUN, missing);
+  EXPECT_EQ(takeError(), ERR_FILE_NOT_FOUND);
+  EXPECT_EQ(std::string(VM::GETERRTEXT()), "no-such-program-here");
+  ArgBlock noDirectory;
+  noDirectory.text(path("nodir/prog"));
+  call(RUN, noDirectory);
+  EXPECT_EQ(takeError(), ERR_PATH_NOT_FOUND);
+}
+
+}  // namespace
