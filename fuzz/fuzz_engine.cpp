@@ -6,6 +6,7 @@
 #include "host/loader.h"
 #include "platform/console_sink.h"
 #include "platform/far_memory.h"
+#include "platform/file_guard.h"
 #include "runtime/vm/vm.h"
 
 namespace mirel::fuzz {
@@ -21,6 +22,18 @@ class SilentConsole : public panekit::ConsoleSink {
 
 uint8_t IgnoreDiagnostic(const char*, int16_t, int16_t, int16_t) { return 1; }
 
+// Inputs are untrusted programs: they may touch only relative names that
+// stay below the working folder, and may start no process.
+bool SandboxedPath(const char* path) {
+  if (path[0] == '/' || path[0] == '\0') return false;
+  for (const char* p = path; *p;) {
+    if (p[0] == '.' && p[1] == '.' && (p[2] == '/' || p[2] == '\0')) return false;
+    while (*p && *p != '/') ++p;
+    while (*p == '/') ++p;
+  }
+  return true;
+}
+
 }  // namespace
 
 void prepareProcess() {
@@ -30,6 +43,10 @@ void prepareProcess() {
   static SilentConsole console;
   panekit::setConsoleSink(&console);
   corekit::farSetCap(FAR_MEMORY_CAP);
+  corekit::FileGuard guard;
+  guard.pathAllowed = &SandboxedPath;
+  guard.processesAllowed = false;
+  corekit::setFileGuard(guard);
 }
 
 PROGRAMIMAGE* compileText(const std::string& source) {

@@ -134,8 +134,9 @@ const char* const BOXES =
     "  1 OK; 2 OK, Abbruch; 3 Ja, Nein; 4 Ja, Nein, Abbruch; 5 Wiederholen, Abbruch)\n";
 
 const char* const DEBUGGER =
-    "debugger commands: break LINE, delete [LINE], run, continue, step, next, finish,\n"
-    "  print NAME (A(3), R.X), set NAME = VALUE, where, list [LINE], help, quit\n";
+    "debugger commands: break LINE or PROCEDURE, delete [LINE], run, continue, step,\n"
+    "  next, finish, print NAME (A(3), R.X), set NAME = VALUE, where, frame N, up,\n"
+    "  down, list [LINE], help, quit\n";
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "host/frames.h"
 #include "host/host_link.h"
 #include "host/interrupt.h"
+#include "host/program_file.h"
 #include "host/variable_lookup.h"
 #include "platform/application.h"
 #include "runtime/vm/vm.h"
@@ -43,6 +44,7 @@ class Debugger : public HOSTLINK {
         source_(source),
         options_(options),
         reporter_(reporter),
+        lines_(sourceFileOf(*image, source)),
         commands_(options.traceHost ? stderr : nullptr),
         console_(options) {}
   ~Debugger() { endProgram(); }
@@ -62,8 +64,14 @@ class Debugger : public HOSTLINK {
   // One command; false for quit.
   bool execute(const std::string& command);
   void start();
-  void resume(Goal goal);
+  // Runs on until the goal is reached; frameFp: the frame a finish waits
+  // for (0: the innermost).
+  void resume(Goal goal, uint16_t frameFp = 0);
   void endProgram();
+  // finish: steps until the frame at goalFp_ has returned (or a breakpoint,
+  // an error, Ctrl-C, the end); returns the untrapped error code or 0.
+  short runUntilReturn();
+  void reportReturn();
   bool requireStopped();
   void reportStop(int breakpoint);
   void showLine(int line);
@@ -75,18 +83,25 @@ class Debugger : public HOSTLINK {
   // The first line at or after `line` that has a LINE instruction, 0 if none.
   int codeLineFrom(int line) const;
   const Breakpoint* breakpointAt(int line) const;
+  // The line of the first statement of a SUB or FUNCTION, 0 when none.
+  int procedureLine(const std::string& name) const;
 
   void cmdBreak(const std::string& args);
   void cmdDelete(const std::string& args);
   void cmdPrint(const std::string& args);
   void cmdSet(const std::string& args);
   void cmdWhere();
+  // frame [N], up, down: the frame that print and set look at.
+  void cmdFrame(const std::string& word, const std::string& args);
+  // The selected frame; false (with a message) when the program is not stopped.
+  bool selectedFrame(Frame& frame);
   void cmdList(const std::string& args);
 
   PROGRAMIMAGE* image_;
   std::string source_;
   const RunOptions& options_;
   DiagnosticReporter& reporter_;
+  SourceLines lines_;  // what list and the stops show
   ConsoleHostLink commands_;
   RunConsole console_;
   panekit::APPLICATION application_;
@@ -94,17 +109,20 @@ class Debugger : public HOSTLINK {
   VM* vm_ = nullptr;
   State state_ = State::NOT_STARTED;
   Goal goal_ = Goal::CONTINUE;
-  uint16_t goalFp_ = 0;        // the frame a next or finish started in
-  int hitBreakpoint_ = 0;      // set by Notify when a breakpoint paused the run
-  bool paused_ = false;        // set by Notify when it paused the run
-  bool interrupted_ = false;   // the pause came from Ctrl-C
-  std::string lastProcedure_;  // where the last stop was, to announce a change
+  uint16_t goalFp_ = 0;                       // the frame a next or finish started in
+  int hitBreakpoint_ = 0;                     // set by Notify when a breakpoint paused the run
+  bool paused_ = false;                       // set by Notify when it paused the run
+  bool interrupted_ = false;                  // the pause came from Ctrl-C
+  bool returned_ = false;                     // a finish reached the return of its frame
+  const unsigned char* finishing_ = nullptr;  // the procedure a finish waits for
+  std::string lastProcedure_;                 // where the last stop was, to announce a change
   size_t lastDepth_ = 0;
   int errorCode_ = 0;
   int errorLine_ = 0;
   std::vector<Breakpoint> breakpoints_;
   int nextBreakpoint_ = 1;
-  int listNext_ = 0;  // where a bare `list` goes on
+  int listNext_ = 0;     // where a bare `list` goes on
+  size_t selected_ = 0;  // the frame print and set look at, 0 innermost
   int exitCode_ = EXIT_OK;
 };
 
@@ -171,27 +189,30 @@ void Debugger::start() {
   resume(Goal::CONTINUE);
 }
 
-void Debugger::resume(Goal goal) {
+void Debugger::resume(Goal goal, uint16_t frameFp) {
   goal_ = goal;
-  goalFp_ = vm_->fp;
+  goalFp_ = frameFp ? frameFp : vm_->fp;
   hitBreakpoint_ = 0;
   paused_ = false;
   interrupted_ = false;
+  returned_ = false;
   VMDATA* data = loadedModuleData(program_, 0);
   // Every statement is offered, so that Ctrl-C can pause a run that goes on.
   data->singleStep = 1;
   clearInterrupt();
   installInterruptHandler();
-  short code = vm_->RUN();
+  short code = goal == Goal::FINISH ? runUntilReturn() : vm_->RUN();
   removeInterruptHandler();
   std::fflush(stdout);
   if (paused_) {
     if (interrupted_) std::printf("Interrupted.\n");
+    if (returned_) reportReturn();
     reportStop(hitBreakpoint_);
     return;
   }
   if (code != 0 && code != ERR_STOP && vm_->ISRUNNING() && code < FIRST_FATAL_ERROR) {
     state_ = State::STOPPED_BY_ERROR;
+    selected_ = 0;
     errorCode_ = code;
     errorLine_ = uint16_t(vm_->GETERL());
     std::string text = consoleMessageText(code, VM::GETERRTEXT());
@@ -216,6 +237,50 @@ void Debugger::resume(Goal goal) {
   endProgram();
   std::puts("Program ended.");
   exitCode_ = EXIT_OK;
+}
+
+short Debugger::runUntilReturn() {
+  // Instruction by instruction, so that the stop comes right after the
+  // return, with a FUNCTION's value still in the accumulator.
+  unsigned count = 0;
+  while (vm_->ISRUNNING()) {
+    if ((++count & 31) == 0) application_.processPendingMessages();
+    short code = vm_->STEP();
+    if (code != 0) return code;
+    if (!vm_->ISRUNNING()) break;
+    if (vm_->fp > goalFp_) {
+      returned_ = paused_ = true;
+      return 0;
+    }
+    if (uint32_t(vm_->pc) + INSTRUCTION_SIZE <= vm_->image->codeSize &&
+        (vm_->codeBase[vm_->pc + 5] & BREAK_FLAG)) {
+      const Breakpoint* b = breakpointAt(lineAhead(*vm_));
+      hitBreakpoint_ = b ? b->number : 0;
+      paused_ = true;
+      return 0;
+    }
+    if (interruptRequested()) {
+      interrupted_ = paused_ = true;
+      return 0;
+    }
+  }
+  vm_->running = 1;  // ended normally, as RUN leaves it
+  return 0;
+}
+
+void Debugger::reportReturn() {
+  std::string name = finishing_ ? frameName(view(), Frame{finishing_, 0, 0, 0, 0}) : "?";
+  std::printf("Returned from %s", name.c_str());
+  bool function = finishing_ && recordByte(finishing_, REC_PROC_RESULT) != DT_VOID;
+  if (function) {
+    std::string value = vm_->accType == DT_STRING
+                            ? formatString(std::string_view(vm_->acc.string.chars(),
+                                                            size_t(vm_->acc.string.length())))
+                            : formatNumber(vm_->acc.number);
+    std::printf(" with %s", value.c_str());
+  }
+  std::printf(".\n");
+  lastProcedure_.clear();  // announce where the program is now
 }
 
 void Debugger::endProgram() {
@@ -250,8 +315,7 @@ unsigned char Debugger::Notify(short reason, short) {
     case Goal::NEXT:
       stop = vm_->fp >= goalFp_;
       break;
-    case Goal::FINISH:
-      stop = vm_->fp > goalFp_;
+    case Goal::FINISH:  // runs by runUntilReturn, not through RUN
       break;
   }
   // The program's closing END has no line of its own: nothing to stop at.
@@ -278,6 +342,7 @@ std::vector<Frame> Debugger::frames() const {
 
 void Debugger::reportStop(int breakpoint) {
   state_ = State::PAUSED;
+  selected_ = 0;
   int line = stopLine();
   std::vector<Frame> stack = frames();
   std::string where = stack.empty() ? "main program" : frameName(view(), stack.front());
@@ -293,7 +358,7 @@ void Debugger::reportStop(int breakpoint) {
 
 void Debugger::showLine(int line) {
   std::string text;
-  if (reporter_.source().line(line, text))
+  if (lines_.line(line, text))
     std::printf("%d\t%s\n", line, text.c_str());
   else if (line > 0)
     std::printf("%d\n", line);
@@ -301,7 +366,7 @@ void Debugger::showLine(int line) {
 
 void Debugger::listAround(int line) {
   int first = line - LIST_BEFORE < 1 ? 1 : line - LIST_BEFORE;
-  int count = reporter_.source().count();
+  int count = lines_.count();
   if (first > count) {
     std::printf("Line %d is past the end of %s (%d lines).\n", first, source_.c_str(), count);
     return;
@@ -324,13 +389,37 @@ bool Debugger::requireStopped() {
   return false;
 }
 
+int Debugger::procedureLine(const std::string& name) const {
+  const MODULEVIEW& v = view();
+  for (const unsigned char* r = v.findRecord(REC_PROCEDURE, REC_LOCAL_PROCEDURE); r;
+       r = v.findRecord(REC_PROCEDURE, REC_LOCAL_PROCEDURE, ANY_OWNER, r)) {
+    Frame frame{r, 0, 0, 0, 0};
+    if (!sameName(frameName(v, frame).c_str(), name.c_str())) continue;
+    const VMDATA* data = loadedModuleData(const_cast<LoadedProgram*>(program_), 0);
+    const unsigned char* code = corekit::farResolve(data->code, data->codeSize);
+    // The first LINE instruction of the body.
+    for (uint32_t at = recordWord(r, REC_FIELD8); code && at + INSTRUCTION_SIZE <= data->codeSize;
+         at += INSTRUCTION_SIZE) {
+      Instruction in = decodeInstruction(code + at);
+      if (in.opcode == OP_LINE) return in.operandA;
+    }
+  }
+  return 0;
+}
+
 void Debugger::cmdBreak(const std::string& args) {
+  if (!program_ && !load()) return;
   int line;
-  if (!parseLine(args, line)) {
-    std::puts("Usage: break LINE");
+  if (!args.empty() && std::isalpha(static_cast<unsigned char>(args[0]))) {
+    line = procedureLine(args);
+    if (line == 0) {
+      std::printf("No procedure %s with a line to stop at.\n", args.c_str());
+      return;
+    }
+  } else if (!parseLine(args, line)) {
+    std::puts("Usage: break LINE, or break PROCEDURE");
     return;
   }
-  if (!program_ && !load()) return;
   int at = codeLineFrom(line);
   if (at == 0 && codeLineFrom(1) == 0) {
     std::puts("The program has no line numbers (--no-line-numbers); breakpoints need them.");
@@ -376,14 +465,11 @@ void Debugger::cmdPrint(const std::string& args) {
     std::puts("Usage: print NAME");
     return;
   }
-  if (!vm_ || state_ == State::ENDED || state_ == State::NOT_STARTED) {
-    std::puts("The program is not running; 'run' starts it.");
-    return;
-  }
-  std::vector<Frame> stack = frames();
+  Frame frame;
+  if (!selectedFrame(frame)) return;
   ValuePlace place;
   std::string problem;
-  if (!findPlace(*vm_, view(), stack.front(), args, place, problem)) {
+  if (!findPlace(*vm_, view(), frame, args, place, problem)) {
     std::printf("Cannot print %s: %s.\n", args.c_str(), problem.c_str());
     return;
   }
@@ -396,20 +482,60 @@ void Debugger::cmdSet(const std::string& args) {
     std::puts("Usage: set NAME = VALUE");
     return;
   }
-  if (!vm_ || state_ == State::ENDED || state_ == State::NOT_STARTED) {
-    std::puts("The program is not running; 'run' starts it.");
-    return;
-  }
+  Frame frame;
+  if (!selectedFrame(frame)) return;
   std::string name = trim(args.substr(0, equals));
-  std::vector<Frame> stack = frames();
   ValuePlace place;
   std::string problem;
-  if (!findPlace(*vm_, view(), stack.front(), name, place, problem) ||
+  if (!findPlace(*vm_, view(), frame, name, place, problem) ||
       !assignValue(place, args.substr(equals + 1), problem)) {
     std::printf("Cannot set %s: %s.\n", name.c_str(), problem.c_str());
     return;
   }
   std::printf("%s = %s\n", name.c_str(), formatValue(view(), place).c_str());
+}
+
+bool Debugger::selectedFrame(Frame& frame) {
+  if (!vm_ || state_ == State::ENDED || state_ == State::NOT_STARTED) {
+    std::puts("The program is not running; 'run' starts it.");
+    return false;
+  }
+  std::vector<Frame> stack = frames();
+  if (selected_ >= stack.size()) selected_ = stack.size() - 1;
+  frame = stack[selected_];
+  return true;
+}
+
+void Debugger::cmdFrame(const std::string& word, const std::string& args) {
+  Frame frame;
+  if (!selectedFrame(frame)) return;
+  size_t count = frames().size();
+  size_t wanted = selected_;
+  if (word == "up") {
+    if (selected_ + 1 >= count) {
+      std::puts("The main program has no caller.");
+      return;
+    }
+    wanted = selected_ + 1;
+  } else if (word == "down") {
+    if (selected_ == 0) {
+      std::puts("This is the innermost frame.");
+      return;
+    }
+    wanted = selected_ - 1;
+  } else if (!args.empty()) {
+    int n;
+    if (args.find_first_not_of("0123456789") != std::string::npos || args.size() > 4 ||
+        (n = std::stoi(args)) >= int(count)) {
+      std::printf("No frame %s; 'where' lists them.\n", args.c_str());
+      return;
+    }
+    wanted = size_t(n);
+  }
+  selected_ = wanted;
+  selectedFrame(frame);
+  std::printf("#%zu  %s, line %d\n", selected_, frameName(view(), frame).c_str(), frame.line);
+  showLine(frame.line);
 }
 
 void Debugger::cmdWhere() {
@@ -441,6 +567,7 @@ void Debugger::cmdList(const std::string& args) {
 
 const char* const HELP =
     "break LINE        stop before the statement at LINE (or the next line with one)\n"
+    "break PROCEDURE   stop at the first statement of a SUB or FUNCTION\n"
     "delete [LINE]     remove the breakpoint at LINE, or all of them\n"
     "run               start the program (again, from its beginning)\n"
     "continue          go on to the next breakpoint or the end\n"
@@ -450,6 +577,7 @@ const char* const HELP =
     "print NAME        show a variable: X, S$, A(3), R.X, A(I).X\n"
     "set NAME = VALUE  change a variable (strings in double quotes)\n"
     "where             the procedure and line of each frame\n"
+    "frame N, up, down choose the frame that print and set look at\n"
     "list [LINE]       the source around the current line (or LINE)\n"
     "quit              end the program and the debugger\n";
 
@@ -475,14 +603,20 @@ bool Debugger::execute(const std::string& text) {
     if (requireStopped()) resume(Goal::NEXT);
   } else if (word == "finish") {
     if (!requireStopped()) return true;
-    if (frames().size() <= 1)
-      std::puts("'finish' needs a procedure; the program is in its main program.");
-    else
-      resume(Goal::FINISH);
+    Frame frame;
+    selectedFrame(frame);
+    if (!frame.procedure)
+      std::puts("'finish' needs a procedure; the frame is the main program.");
+    else {
+      finishing_ = frame.procedure;
+      resume(Goal::FINISH, frame.fp);  // until the selected frame has returned
+    }
   } else if (word == "print" || word == "p") {
     cmdPrint(args);
   } else if (word == "set") {
     cmdSet(args.rfind("var ", 0) == 0 ? trim(args.substr(4)) : args);
+  } else if (word == "frame" || word == "f" || word == "up" || word == "down") {
+    cmdFrame(word == "f" ? "frame" : word, args);
   } else if (word == "where" || word == "bt" || word == "backtrace") {
     cmdWhere();
   } else if (word == "list" || word == "l") {

@@ -46,6 +46,8 @@ class MIREL_EXPORT DiagnosticReporter {
   void finish();
 
   DiagnosticForm form() const { return form_; }
+  // Where excerpts take their lines from (by default the source itself).
+  void setSourceFile(const std::string& path) { lines_ = SourceLines(path); }
   SourceLines& source() { return lines_; }
 
  private:

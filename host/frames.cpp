@@ -26,7 +26,10 @@ int lineAhead(const VM& vm) {
     Instruction in = decodeInstruction(vm.codeBase + vm.pc);
     if (in.opcode == OP_LINE) return in.operandA;
   }
-  return vm.image->currentLine;
+  // Inside a statement the line is that of the code before it: the
+  // machine's current line may still be the callee's after a return.
+  int line = lineBefore(vm.codeBase, vm.image->codeSize, vm.pc);
+  return line ? line : vm.image->currentLine;
 }
 
 std::vector<Frame> walkFrames(const VM& vm, const MODULEVIEW& view, int innermostLine) {

@@ -36,8 +36,8 @@ std::string frameName(const MODULEVIEW& view, const Frame& frame);
 // when there is none.
 int lineBefore(const unsigned char* code, uint16_t codeSize, uint16_t address);
 
-// The line the next statement of `vm` is on: the operand of the LINE
-// instruction it begins with, else the machine's current line.
+// The line the next instruction of `vm` is on: the operand of the LINE
+// instruction it is, else that of the last LINE instruction before it.
 int lineAhead(const VM& vm);
 
 }  // namespace mirel::host

@@ -6,6 +6,7 @@
 #include "common/error_codes.h"
 #include "common/memory_access.h"
 #include "common/module_view.h"
+#include "compiler/modulefile/module_file.h"
 #include "host/diagnostics.h"
 #include "host/loader.h"
 #include "host/program_file.h"
@@ -189,6 +190,28 @@ std::unique_ptr<Program> Program::compileFile(const std::string& path,
   return std::unique_ptr<Program>(new Program(std::move(state)));
 }
 
+std::unique_ptr<Program> Program::loadModule(const std::string& path, std::string& problem) {
+  std::string refusal = host::checkProgramFile(path, false);
+  if (!refusal.empty()) {
+    problem = refusal;
+    return nullptr;
+  }
+  int16_t code = 0;
+  auto state = std::make_unique<State>();
+  state->image = LoadModuleFile(path.c_str(), code);
+  if (!state->image) {
+    problem = host::consoleMessageText(code, path.c_str());
+    return nullptr;
+  }
+  return std::unique_ptr<Program>(new Program(std::move(state)));
+}
+
+bool Program::saveModule(const std::string& path, std::string& problem) const {
+  int16_t code = SaveModuleFile(*state_->image, path.c_str());
+  if (code != 0) problem = host::consoleMessageText(code, path.c_str());
+  return code == 0;
+}
+
 int Program::run(Console& console, CommandHandler* commands) {
   State& s = *state_;
   unloadProgram(s.loaded);
@@ -196,9 +219,10 @@ int Program::run(Console& console, CommandHandler* commands) {
   s.errorLine = 0;
   s.errorText.clear();
   EmbedHostLink link(commands);
-  static BuiltinResolver resolver;
   LoadError error{};
-  s.loaded = loadProgram(&s.image, 1, &resolver, &link, error);
+  std::string where;
+  const char* source = s.image->sourceName ? s.image->sourceName : "";
+  s.loaded = host::linkProgram(s.image, source, &link, "", error, where);
   if (!s.loaded) {
     s.errorText = host::consoleMessageText(error.code, error.argument);
     return error.code;

@@ -83,6 +83,14 @@ class Program {
   static std::unique_ptr<Program> compileFile(const std::string& path,
                                               std::vector<Diagnostic>& diagnostics);
 
+  // Reads a module file (.mrm) that `mirel compile -o` or an application
+  // wrote. Null with the reason in `problem` when it cannot be used.
+  static std::unique_ptr<Program> loadModule(const std::string& path, std::string& problem);
+
+  // Writes the compiled program as a module file; false with the reason in
+  // `problem`.
+  bool saveModule(const std::string& path, std::string& problem) const;
+
   // Loads, links and runs the program to its end. Returns 0 (also when the
   // program was cancelled), or the code of the error that ended it;
   // errorLine() and errorText() describe it. Each run starts afresh.

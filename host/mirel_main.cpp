@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
   int code = EXIT_OK;
   PROGRAMIMAGE* image = readProgram(program.c_str(), line.options, reporter, code);
   if (!image) return code;
+  if (module) reporter.setSourceFile(sourceFileOf(*image, program));
   if (line.command == "run")
     code = runImage(image, program.c_str(), line.options, reporter);
   else if (line.command == "debug")

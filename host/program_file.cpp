@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -42,6 +43,18 @@ std::string checkProgramFile(const std::string& path, bool source) {
   }
   ::close(fd);
   return problem;
+}
+
+std::string sourceFileOf(const PROGRAMIMAGE& image, const std::string& program) {
+  bool module = program.size() > 4 && program.compare(program.size() - 4, 4, ".mrm") == 0;
+  if (!module) return program;
+  if (!image.sourceName || !*image.sourceName) return "";
+  std::string recorded = image.sourceName;
+  std::string lower = recorded;
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (const std::string& candidate : {recorded, lower})
+    if (::access(candidate.c_str(), R_OK) == 0) return candidate;
+  return "";
 }
 
 }  // namespace mirel::host

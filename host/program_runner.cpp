@@ -167,23 +167,25 @@ int writeModule(PROGRAMIMAGE& image, const char* path) {
   return EXIT_COMPILE_FAILED;
 }
 
-LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
-                          const std::string& includeDir) {
+LoadedProgram* linkProgram(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
+                           const std::string& includeDir, LoadError& error, std::string& where) {
   // The link entries of native procedures point into the resolver: it lives
   // as long as the process.
   static NativeResolver resolver;
-  LoadError error{};
   LibraryModules libraries;
-  std::string where = source;
-  if (!libraries.collect(image, source, includeDir, error, where)) {
-    reportLoadError(where.c_str(), error);
-    return nullptr;
-  }
+  where = source;
+  if (!libraries.collect(image, source, includeDir, error, where)) return nullptr;
   std::vector<PROGRAMIMAGE*> images{image};
   images.insert(images.end(), libraries.images().begin(), libraries.images().end());
-  LoadedProgram* program =
-      loadProgram(images.data(), int(images.size()), &resolver, hostLink, error);
-  if (!program) reportLoadError(source, error);
+  return loadProgram(images.data(), int(images.size()), &resolver, hostLink, error);
+}
+
+LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
+                          const std::string& includeDir) {
+  LoadError error{};
+  std::string where;
+  LoadedProgram* program = linkProgram(image, source, hostLink, includeDir, error, where);
+  if (!program) reportLoadError(where.c_str(), error);
   return program;
 }
 

@@ -86,6 +86,11 @@ MIREL_EXPORT int writeModule(PROGRAMIMAGE& image, const char* path);
 // failure reports the loader's error on standard error and returns null.
 MIREL_EXPORT LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
                                        const std::string& includeDir = "");
+// The same without the report: on failure `error`, and in `where` the name
+// of the module it concerns.
+MIREL_EXPORT LoadedProgram* linkProgram(PROGRAMIMAGE* image, const char* source,
+                                        HOSTLINK* hostLink, const std::string& includeDir,
+                                        LoadError& error, std::string& where);
 
 // Loads, links and runs the image; returns the exit code. An untrapped
 // run-time error goes to `reporter`.

@@ -314,6 +314,15 @@ bool findModulePlace(const VMDATA& data, const MODULEVIEW& view, const std::stri
   return findPlaceIn(data, nullptr, view, module, expression, place, problem);
 }
 
+std::string formatNumber(double value) {
+  if (!std::isfinite(value)) return value != value ? "NaN" : value > 0 ? "Inf" : "-Inf";
+  char digits[64];
+  size_t n = library::formatFreeNumber(value, 14, digits);
+  return std::string(digits, n);
+}
+
+std::string formatString(std::string_view engineText) { return quoted(engineText); }
+
 std::string formatValue(const MODULEVIEW& view, const ValuePlace& place) {
   if (place.isArray) {
     unsigned char* cell = corekit::farResolve(place.address, 4);
@@ -353,11 +362,7 @@ std::string formatValue(const MODULEVIEW& view, const ValuePlace& place) {
     case DT_SINGLE:
     case DT_DOUBLE: {
       double v = numberAt(place, ok);
-      if (!ok) return "?";
-      if (!std::isfinite(v)) return v != v ? "NaN" : v > 0 ? "Inf" : "-Inf";
-      char digits[64];
-      size_t n = library::formatFreeNumber(v, 14, digits);
-      return std::string(digits, n);
+      return ok ? formatNumber(v) : "?";
     }
     case DT_STRING: {
       auto* b = corekit::farResolve(place.address, sizeof(MRSTRING));

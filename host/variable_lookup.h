@@ -40,6 +40,10 @@ bool findModulePlace(const VMDATA& data, const MODULEVIEW& view, const std::stri
 bool placeNumber(const ValuePlace& place, double& value);
 bool placeText(const ValuePlace& place, std::string& value);
 
+// A number in BASIC's free format; an engine string quoted as BASIC writes it.
+std::string formatNumber(double value);
+std::string formatString(std::string_view engineText);
+
 // The value at a place as the debugger shows it: numbers in BASIC's free
 // format, strings quoted, records as { X = 1, Y$ = "a" }, arrays by their
 // bounds. Console character set.

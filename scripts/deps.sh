@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Debian packages the build needs. With --install (CI) missing ones are
-# installed with apt-get; otherwise the missing ones are named.
+# installed with apt-get, the fuzzing compiler (clang with libFuzzer) too;
+# otherwise the missing ones are named.
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libffi-dev libreadline-dev pkg-config
           clang-format)
+[ "${1:-}" = "--install" ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

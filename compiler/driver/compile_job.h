@@ -15,6 +15,8 @@ class SymbolTable;
 class TokenSource;
 class StatementParser;
 class CodeEmitter;
+class RecordSymbol;
+class ProcedureSymbol;
 struct Expression;
 
 // The host's diagnostic callback: argument text of the message (its "%s",
@@ -84,6 +86,14 @@ struct CompileJob {
     int nodes;
     bool exceeded;
   } parseBudget;
+
+  // The class compiler: the class being declared, the class and the method
+  // whose body is being compiled, and the constructor whose implicit calls
+  // still wait.
+  RecordSymbol* declaringClass;
+  RecordSymbol* currentClass;
+  const ProcedureSymbol* compilingMethod;
+  ProcedureSymbol* openConstructor;
 
   // The source name (upper-cased) and the listing name.
   char sourcePath[SOURCE_NAME_CAPACITY + 1];

@@ -18,6 +18,7 @@
 #include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/expression_errors.h"
+#include "compiler/statements/class_compiler.h"
 #include "compiler/symbols/symbol.h"
 #include "compiler/symbols/symbol_table.h"
 
@@ -244,7 +245,7 @@ bool CompileInlineConversion(CallNode& call) {
 
 void EmitTheCall(ProcedureSymbol& proc) {
   uint16_t bytes = proc.ParamBytes();
-  if (proc.container != nullptr && proc.slot >= 0) {
+  if (proc.container != nullptr && proc.slot >= 0 && !CallsBaseDirectly(proc)) {
     Job().codeEmitter->Emit(OP_CALLVIRT, uint16_t(proc.slot), bytes, AM_IMMCODE);
     return;
   }
@@ -426,6 +427,9 @@ void CompileCall(CallNode& call, CallUse use) {
           const Symbol& array = *argument->symbol;
           Job().codeEmitter->Emit(uint8_t(OP_PUSHADDR + DT_REFERENCE), array.address, 0,
                                   uint8_t(array.mode));
+        } else if (parameter->kind == SK_RECORD && IsObjectOrPointer(*argument)) {
+          // A record reached by a pointer: the pointer's value is its address.
+          GenerateAs(argument, OP_PUSH);
         } else {
           GenerateAs(argument, OP_PUSHADDR);
         }

@@ -1,8 +1,13 @@
 // Assignments (LET, and every statement that starts with a name that is no
 // SUB), and names standing alone as statements.
+#include <cstring>
+
 #include "compiler/driver/compile_job.h"
+#include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/input/token_source.h"
+#include "compiler/statements/call_statement.h"
+#include "compiler/statements/class_compiler.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
 #include "compiler/symbols/symbol.h"
@@ -31,6 +36,11 @@ void CompileLet(StatementParser* parser) {
     return;
   }
   NextStatementToken(parser);
+  if (symbol->kind == SK_PROCEDURE && symbol->dataType == DT_VOID && endsStatement(parser->token) &&
+      target->root->NodeKind() == NK_CALL) {
+    CompileParsedCall(target, parser);
+    return;
+  }
   if (symbol->kind == SK_PROCEDURE) {
     if (!endsStatement(parser->token)) {
       StatementError(ERR_NOT_IMPLEMENTED, nullptr, parser);
@@ -43,6 +53,12 @@ void CompileLet(StatementParser* parser) {
     return;
   }
   if (parser->token == TK_EQ) {
+    // An assignment to a member of THIS keeps a constructor's calls pending.
+    int kind = target->root->NodeKind();
+    auto* variable = static_cast<VariableNode*>(target->root);
+    bool member = (kind == NK_VARIABLE || kind == NK_ELEMENT) && variable->member != nullptr &&
+                  std::strcmp(variable->symbol->name, "THIS") == 0;
+    if (!member) EmitPendingConstructorCalls(parser);
     Job().tokenSource->PushToken(TK_EQ);
     if (Job().currentScope->count > symbolsBefore) {
       Symbol* created = Job().currentScope->At(Job().currentScope->count);

@@ -11,6 +11,7 @@
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/input/token_source.h"
+#include "compiler/statements/class_compiler.h"
 #include "compiler/statements/declare_item.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
@@ -65,8 +66,13 @@ void EmitDim(const ArraySymbol& array) {
   EmitArrayBounds();
   Job().codeEmitter->EmitNumber(OP_PUSHI, DT_INTEGER, d.size);
   Job().codeEmitter->EmitNumber(OP_PUSHI, DT_INTEGER, d.dimCount);
-  Job().codeEmitter->Emit(OP_LDIMM, 0u, AM_IMM);
+  // Elements of a class get its table address in their first word.
+  RecordSymbol* elementClass = ClassOf(&array);
+  if (elementClass == nullptr || !LoadVTable(*elementClass)) {
+    Job().codeEmitter->Emit(OP_LDIMM, 0u, AM_IMM);
+  }
   Job().codeEmitter->EmitAccess(OP_DIM, array);
+  ConstructArray(const_cast<ArraySymbol&>(array));
 }
 
 void CompileDimList(StatementParser* parser, bool redim) {
@@ -98,10 +104,14 @@ void CompileDimList(StatementParser* parser, bool redim) {
     } else {
       symbol = EnterDeclaration(Job().currentScope, false);
       if (symbol == nullptr) return;
+      ConstructVariable(*symbol);
     }
     if (shared) symbol->visibility |= VISIBLE_EVERYWHERE;
     if (symbol->kind != SK_ARRAY || d.dimCount == 0 || !d.hasParentheses) continue;
-    if (redim) Job().codeEmitter->EmitAccess(OP_ERASE, *symbol);
+    if (redim) {
+      DestructArray(*symbol);
+      Job().codeEmitter->EmitAccess(OP_ERASE, *symbol);
+    }
     EmitDim(*static_cast<ArraySymbol*>(symbol));
   } while (NextItem(parser));
   ClearDeclaration();
@@ -241,8 +251,16 @@ void CompileCommon(StatementParser* parser) {
       StatementError(ERR_POINTER_IN_COMMON, d.displayName, parser);
       return;
     }
+    RecordSymbol* objectClass =
+        d.kind == DECL_RECORD && d.typeDef != nullptr && d.typeDef->isClass ? d.typeDef : nullptr;
+    if (objectClass != nullptr && MethodBySlot(1, objectClass) != nullptr) {
+      StatementError(ERR_DESTRUCTOR_IN_COMMON, d.displayName, parser);
+      return;
+    }
     Symbol* member = EnterDeclaration(zone->members, false);
-    if (member != nullptr && shared) member->visibility |= VISIBLE_EVERYWHERE;
+    if (member == nullptr) return;
+    if (shared) member->visibility |= VISIBLE_EVERYWHERE;
+    ConstructVariable(*member);
   });
 }
 
@@ -311,8 +329,13 @@ void CompileErase(StatementParser* parser) {
     bool wholeArray = root->NodeKind() == NK_ELEMENT && variable->member == nullptr &&
                       (variable->args == nullptr || variable->args->count == 0);
     if (wholeArray) {
+      DestructArray(*root->symbol);
       Job().codeEmitter->EmitAccess(OP_ERASE, *root->symbol);
     } else if (target != nullptr && target->isPointer) {
+      RecordSymbol* objectClass = ClassOf(target);
+      if (objectClass != nullptr && MethodBySlot(1, objectClass) != nullptr) {
+        GenerateAs(root, OP_DESTRUCTPTR);
+      }
       GenerateAs(root, OP_DISPOSE);
     } else {
       StatementError(ERR_EXPECTED, "POINTER", parser);
@@ -368,6 +391,12 @@ void CompileAllocate(StatementParser* parser) {
     }
     Job().codeEmitter->Emit(uint8_t(OP_PUSH + DT_INTEGER), objectType->size, 0, AM_IMM);
     GenerateAs(root, OP_NEW);
+    // The new record is the object register's: its table word, then its constructor.
+    auto* newClass = const_cast<RecordSymbol*>(static_cast<const RecordSymbol*>(objectType));
+    if (newClass->isClass && LoadVTable(*newClass)) {
+      Job().codeEmitter->Emit(uint8_t(OP_ST + DT_INTEGER), 0u, AM_OBJECT);
+      if (MethodBySlot(0, newClass) != nullptr) GenerateAs(root, OP_CONSTRUCTPTR);
+    }
   } while (NextItem(parser));
 }
 

@@ -19,6 +19,7 @@ void CompileOption(StatementParser* parser);
 void CompileErase(StatementParser* parser);
 void CompileAllocate(StatementParser* parser);
 void CompileType(StatementParser* parser);
+void CompileClass(StatementParser* parser);
 void CompileData(StatementParser* parser);
 void CompileRead(StatementParser* parser);
 void CompileRestore(StatementParser* parser);

@@ -22,9 +22,11 @@
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/driver/compile_job.h"
+#include "compiler/expressions/class_lookup.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/input/token_source.h"
 #include "compiler/scanner/keyword_table.h"
+#include "compiler/statements/class_compiler.h"
 #include "compiler/statements/declarations.h"
 #include "compiler/statements/declare_item.h"
 #include "compiler/statements/statement_compilers.h"
@@ -267,6 +269,74 @@ int16_t ResultTypeOf(uint16_t token) {
   }
 }
 
+// A method header after its name: declared in the class (inside CLASS), or
+// defined (Class.name), which needs that declaration. THIS is parameter 1.
+ProcedureSymbol* ParseMethodHeader(uint16_t keyword, RecordSymbol& owner, const char* name,
+                                   int16_t suffix, StatementParser* parser) {
+  bool declaring = DeclaringClass() == &owner;
+  if (keyword == TK_SUB && suffix != TT_VOID) {
+    StatementError(ERR_SYNTAX, nullptr, parser);
+    return nullptr;
+  }
+  int16_t resultType = keyword == TK_SUB   ? int16_t(DT_VOID)
+                       : suffix != TT_VOID ? suffix
+                                           : SymbolTable::DefType(name[0]);
+  Symbol* found = owner.members->FindAny(name);
+  ProcedureSymbol* known = found != nullptr && found->kind == SK_PROCEDURE
+                               ? static_cast<ProcedureSymbol*>(found)
+                               : nullptr;
+  if (found != nullptr && (declaring || known == nullptr)) {
+    StatementError(ERR_SYMBOL_DEFINED, name, parser);
+    return nullptr;
+  }
+  if (!declaring && known == nullptr) {
+    StatementError(ERR_DECLARE_REQUIRED, name, parser);
+    return nullptr;
+  }
+  if (known != nullptr && known->state == PROC_DEFINED) {
+    StatementError(ERR_PROC_DEFINED, name, parser);
+    return nullptr;
+  }
+  ProcedureSymbol* proc = known;
+  if (proc == nullptr) {
+    proc = ProcedureSymbol::Create(owner.members, name, resultType);
+    if (proc == nullptr) return nullptr;
+    proc->container = &owner;
+    RecordSymbol* self = RecordSymbol::CreateVariable(proc->locals, "THIS", &owner, owner.size);
+    if (self == nullptr) return nullptr;
+    self->mode = STORAGE_BYREF;
+    self->typeFixed = 1;
+    proc->locals->dataSize = 0;
+    proc->paramCount = 1;
+  }
+  HeaderState h{keyword, declaring, true, proc, known, uint16_t(known ? known->paramCount : 0)};
+  int16_t convention = proc->callConv;
+  bool linkGiven = false;
+  ReadModifiers(parser, *proc, convention, linkGiven);
+  proc->callConv = convention;
+  uint16_t count = 1;
+  if (parser->token == '(') {
+    ReadParameters(parser, h, count);
+    ClearDeclaration();
+  }
+  if (parser->token == TK_AS) {
+    NextStatementToken(parser);
+    int16_t type = ResultTypeOf(parser->token);
+    if (type < 0 || keyword == TK_SUB) {
+      StatementError(ERR_SYNTAX, nullptr, parser);
+    } else {
+      proc->dataType = type;
+      NextStatementToken(parser);
+    }
+  }
+  if (known != nullptr && count != h.knownCount && !parser->statementError) {
+    StatementError(ERR_PARAMETER_DECLARED_OTHERWISE, name, parser);
+  }
+  if (known == nullptr) proc->paramCount = int16_t(count);
+  AssignParameterOffsets(*proc);
+  return proc;
+}
+
 }  // namespace
 
 ProcedureSymbol* ParseProcedureHeader(uint16_t keyword, bool declareOnly, StatementParser* parser) {
@@ -284,11 +354,28 @@ ProcedureSymbol* ParseProcedureHeader(uint16_t keyword, bool declareOnly, Statem
   }
   int16_t suffix = Job().tokenSource->TokenType();
   NextStatementToken(parser);
+  // A method: Class.name, or any header inside a CLASS declaration.
+  RecordSymbol* owner = DeclaringClass();
   if (parser->token == '.') {
-    // Class.method headers belong to the class compiler.
-    StatementError(ERR_NO_RECORD, nullptr, parser);
-    return nullptr;
+    Symbol* named = Job().typeTable->FindAny(name);
+    owner = named != nullptr && named->kind == SK_RECORD && named->IsDefinition() &&
+                    static_cast<RecordSymbol*>(named)->isClass
+                ? static_cast<RecordSymbol*>(named)
+                : nullptr;
+    if (owner == nullptr) {
+      StatementError(ERR_NO_RECORD, nullptr, parser);
+      return nullptr;
+    }
+    NextStatementToken(parser);
+    if (parser->token != TK_NAME) {
+      StatementError(ERR_NAME_EXPECTED, nullptr, parser);
+      return nullptr;
+    }
+    std::snprintf(name, sizeof name, "%s", Job().tokenSource->TokenText());
+    suffix = Job().tokenSource->TokenType();
+    NextStatementToken(parser);
   }
+  if (owner != nullptr) return ParseMethodHeader(keyword, *owner, name, suffix, parser);
   if (keyword == TK_FUNCTION && StartsWithFn(name) && !declareOnly) {
     StatementError(ERR_FN_RESERVED, name, parser);
     return nullptr;
@@ -410,7 +497,10 @@ void ReleaseLocals(ProcedureSymbol& proc, Symbol* result) {
     bool parameter = i <= proc.paramCount;
     if (local->mode != STORAGE_FRAME) continue;
     if (parameter && !local->byVal) continue;
-    if (local->kind == SK_ARRAY) {
+    if (local->kind == SK_RECORD) {
+      DestructVariable(*local);
+    } else if (local->kind == SK_ARRAY) {
+      DestructArray(*local);
       Job().codeEmitter->EmitAccess(OP_ERASE, *local);
     } else if (local->kind == SK_VARIABLE && local->dataType == DT_STRING &&
                local->name[0] != '@') {
@@ -448,11 +538,20 @@ void CompileProcedure(StatementParser* parser) {
   }
   if (Job().traceFlag) {
     char line[80];
-    std::snprintf(line, sizeof line, "\r%04X %.60s\n", unsigned(Job().codeEmitter->CodeLength()),
-                  proc->name);
+    if (proc->container != nullptr) {
+      std::snprintf(line, sizeof line, "\r%04X %.30s.%.30s\n",
+                    unsigned(Job().codeEmitter->CodeLength()), proc->container->name, proc->name);
+    } else {
+      std::snprintf(line, sizeof line, "\r%04X %.60s\n", unsigned(Job().codeEmitter->CodeLength()),
+                    proc->name);
+    }
     Trace("%s", line);
   }
   proc->callable = 1;
+  RecordSymbol* previousClass = CurrentClass();
+  auto* owner = static_cast<RecordSymbol*>(proc->container);
+  if (owner != nullptr) SetCurrentClass(owner);
+  SetCompilingMethod(owner != nullptr ? proc : nullptr);
   bool singleLine = keyword == TK_DEF && parser->token == TK_EQ;
   Job().currentScope = proc->locals;
   if (!singleLine) {
@@ -501,8 +600,10 @@ void CompileProcedure(StatementParser* parser) {
       StatementParser body(parser, terminator);
       body.exitKind = keyword;
       body.procedure = proc;
+      BeginMethodBody(*proc, &body);
       while (CompileStatement(&body)) {
       }
+      EmitPendingConstructorCalls(&body);
       exitChain = body.exitChain;
       if (body.sourceEnded) {
         SetErrorTextToToken(terminator);
@@ -515,6 +616,7 @@ void CompileProcedure(StatementParser* parser) {
       }
     }
     ResolveChainHere(exitChain);
+    EndMethodBody(*proc, nullptr);
   }
   Job().codeEmitter->PatchWord(localsAt, uint16_t(-proc->locals->dataSize));
   ReleaseLocals(*proc, result);
@@ -531,6 +633,8 @@ void CompileProcedure(StatementParser* parser) {
   Job().codeEmitter->PatchChain(skipChain, -1);
   proc->locals->ExitScope();
   Job().currentScope = Job().globalScope;
+  SetCurrentClass(previousClass);
+  SetCompilingMethod(nullptr);
 }
 
 }  // namespace mirel

@@ -16,6 +16,7 @@
 #include "compiler/expressions/expression.h"
 #include "compiler/input/token_source.h"
 #include "compiler/scanner/keyword_table.h"
+#include "compiler/statements/class_compiler.h"
 #include "compiler/statements/statement_table.h"
 #include "compiler/symbols/symbol_table.h"
 
@@ -65,6 +66,9 @@ void Dispatch(StatementParser* parser) {
     return;
   }
   if (entry.executable) Job().codeEmitter->BeginStatement();
+  // A constructor's implicit calls come before its first statement that is
+  // neither a constructor CALL nor an assignment to a member.
+  if (entry.executable && code != TK_CALL && code != TK_LET) EmitPendingConstructorCalls(parser);
   entry.compile(parser);
 }
 
@@ -237,6 +241,7 @@ void FinishMainProgram(StatementParser* parser) {
   ResolveChainHere(Job().endStatementChain);
   Job().endStatementChain = 0;
   Job().codeEmitter->BeginStatement();
+  DestructScopeObjects(nullptr);
   Job().codeEmitter->Emit(OP_END, 0u, AM_IMM);
   parser->codeSeen = 1;
 }

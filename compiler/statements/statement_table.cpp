@@ -90,7 +90,7 @@ constexpr StatementEntry STATEMENTS[] = {
     {TK_SUB, CompileProcedure, SF_EXECUTABLE | SF_MAIN},
     {TK_SWAP, NotImplemented, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_TIMER, CompileTimerSwitch, SF_EXECUTABLE | SF_EVERYWHERE},
-    {TK_CLASS, NotImplemented, SF_MAIN},
+    {TK_CLASS, CompileClass, SF_MAIN},
     {TK_TYPE, CompileType, SF_MAIN},
     {TK_WHILE, CompileWhile, SF_EXECUTABLE | SF_EVERYWHERE},
     {TK_WEND, BlockKeywordOutsideBlock, SF_EXECUTABLE | SF_EVERYWHERE},

@@ -2,7 +2,10 @@
 // answers its message box, serves the host commands it calls, runs it and
 // reads its variables afterwards. Run by the tests: it checks what it sees
 // and exits 1 when something differs.
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,24 @@ int main() {
   expect(program->readNumber("TOTAL&", total) && total == 42, "TOTAL&");
   expect(program->readText("GREETING$", name) && name == "Grüße", "GREETING$: " + name);
   expect(!program->readNumber("MISSING", total), "a variable that does not exist");
+
+  // The same program as a module file, read back and run again.
+  std::string module =
+      (std::filesystem::temp_directory_path() / ("embed_demo_" + std::to_string(getpid()) + ".mrm"))
+          .string();
+  std::string problem;
+  expect(program->saveModule(module, problem), "saving the module: " + problem);
+  auto loaded = mirel::embed::Program::loadModule(module, problem);
+  std::filesystem::remove(module);
+  expect(loaded != nullptr, "loading the module: " + problem);
+  if (loaded) {
+    RecordingConsole again;
+    expect(loaded->run(again, &commands) == 0, "running the module");
+    expect(loaded->readNumber("TOTAL&", total) && total == 42, "TOTAL& of the module");
+  }
+  expect(!mirel::embed::Program::loadModule("no_such.mrm", problem) &&
+             problem == "cannot open 'no_such.mrm': No such file or directory",
+         "a missing module: " + problem);
 
   // A program with an error: its diagnostics, and no program.
   diagnostics.clear();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "platform/file_guard.h"
 #include "runtime/library/entry_arguments.h"
 #include "runtime/library/vmiosys.h"
 #include "runtime/vm/vm.h"
@@ -27,6 +28,13 @@ std::string pathArgument(unsigned char* arguments, int index) {
 // Raises the code of the system error when the call failed.
 void checkSystemCall(int status) {
   if (status != 0) VMIOSYS::SETERROR(errno);
+}
+
+// The host's file guard: a refused path fails as access denied.
+bool guarded(const std::string& path) {
+  if (corekit::filePathAllowed(path.c_str())) return true;
+  VMIOSYS::SETERROR(EACCES);
+  return false;
 }
 
 int16_t channelArgument(unsigned char* arguments, bool& ok) {
@@ -107,25 +115,29 @@ void ENDOFFILE(unsigned char* arguments, unsigned char* result) {
 }
 
 void CHDIR(unsigned char* arguments, unsigned char*) {
-  checkSystemCall(::chdir(pathArgument(arguments, 0).c_str()));
+  std::string path = pathArgument(arguments, 0);
+  if (guarded(path)) checkSystemCall(::chdir(path.c_str()));
 }
 
 void MKDIR(unsigned char* arguments, unsigned char*) {
-  checkSystemCall(::mkdir(pathArgument(arguments, 0).c_str(), 0777));
+  std::string path = pathArgument(arguments, 0);
+  if (guarded(path)) checkSystemCall(::mkdir(path.c_str(), 0777));
 }
 
 void RMDIR(unsigned char* arguments, unsigned char*) {
-  checkSystemCall(::rmdir(pathArgument(arguments, 0).c_str()));
+  std::string path = pathArgument(arguments, 0);
+  if (guarded(path)) checkSystemCall(::rmdir(path.c_str()));
 }
 
 void KILL(unsigned char* arguments, unsigned char*) {
-  checkSystemCall(::unlink(pathArgument(arguments, 0).c_str()));
+  std::string path = pathArgument(arguments, 0);
+  if (guarded(path)) checkSystemCall(::unlink(path.c_str()));
 }
 
 void RENAME(unsigned char* arguments, unsigned char*) {
   std::string from = pathArgument(arguments, 0);
   std::string to(argumentText(arguments, 1));
-  checkSystemCall(renameKeeping(from.c_str(), to.c_str()));
+  if (guarded(from) && guarded(to)) checkSystemCall(renameKeeping(from.c_str(), to.c_str()));
 }
 
 void LOCK(unsigned char* arguments, unsigned char*) {

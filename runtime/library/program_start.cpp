@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "platform/file_guard.h"
 #include "runtime/library/entry_arguments.h"
 #include "runtime/library/file_entries.h"
 #include "runtime/vm/vm.h"
@@ -56,6 +57,7 @@ void RUN(unsigned char* arguments, unsigned char*) {
   std::vector<std::string> words = splitCommandLine(line);
   VM::SETERRTEXT(words.empty() ? "" : words[0].c_str());
   if (words.empty()) return VM::SETERROR(ERR_FILE_NOT_FOUND);
+  if (!corekit::processStartAllowed()) return VM::SETERROR(ERR_ACCESS_DENIED);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/error_codes.h"
+#include "platform/file_guard.h"
 #include "runtime/library/vmprint.h"
 #include "runtime/vm/vm.h"
 
@@ -132,6 +133,10 @@ bool VMIOSYS::OPEN(const char* path, const char* mode, short channel) {
   Channel& c = channels_[channel];
   if (c.handle != FREE) {
     VM::SETERROR(ERR_FILE_ALREADY_OPEN);
+    return false;
+  }
+  if (!corekit::filePathAllowed(path)) {
+    SETERROR(EACCES);
     return false;
   }
   errno = 0;

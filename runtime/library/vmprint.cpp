@@ -147,12 +147,19 @@ void VMPRINT::WRITE(double value, short decimals) {
   }
   char text[NUMBER_TEXT_SIZE];
   size_t n = formatFreeNumber(value, decimals, text);
-  append(",");
+  writeSeparator();
   ADD(std::string_view(text, n));
 }
 
+// Items of a WRITE line are separated by commas; the first one has none, so
+// that INPUT reads back exactly the fields that were written.
+void VMPRINT::writeSeparator() {
+  if (line.length() != 0) append(",");
+}
+
 void VMPRINT::WRITE(std::string_view text) {
-  append(",\"");
+  writeSeparator();
+  append("\"");
   append(text);
   append("\"");
   pendingWidth = 0;

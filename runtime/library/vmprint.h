@@ -98,6 +98,7 @@ class MIREL_EXPORT VMPRINT {
   void finishFormattedItem();
   void append(std::string_view text);
   void append(char c, uint32_t count);
+  void writeSeparator();
 };
 
 namespace mirel::library {

@@ -47,8 +47,10 @@ inline void pointCells(void* native, FarPtr address, uint32_t available) {
 inline void pointCellsIdle() { pointCells(g_idleCell, 0, 0); }
 
 // Bytes an operand of each type must have at its address; a FIXLEN field
-// is checked against FIXLEN by the handlers that read it.
-constexpr uint8_t MIN_OPERAND_SIZE[8] = {2, 4, 4, 8, 6, 1, 4, 4};
+// is checked against FIXLEN by the handlers that read it. A record (type 6)
+// may be smaller than a pointer (an object without members holds only its
+// 2-byte table word): its handlers check the bytes they read themselves.
+constexpr uint8_t MIN_OPERAND_SIZE[8] = {2, 4, 4, 8, 6, 1, 1, 4};
 
 // Modes 22 and 31: the accumulator, or a copy of it, by TOP. Mode 22 then
 // pops the left operand, pushed before the right one came to the accumulator.

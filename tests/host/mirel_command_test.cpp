@@ -250,3 +250,15 @@ TEST(MirelCommand, InterruptPausesAProgramUnderTheDebugger) {
   EXPECT_EQ(r.out.rfind("Interrupted.\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("(mirel) where\n#0  main program, line "), std::string::npos) << r.out;
 }
+
+TEST(MirelCommand, ExcerptsOfAModuleComeFromItsSourceWhileThereIsOne) {
+  Scratch scratch;
+  scratch.write("div.bas", "PRINT \"a\"\nD = 0\nPRINT 1 / D\n");
+  ASSERT_EQ(mirel({"compile", "div.bas", "-o", "div.mrm"}, scratch.dir()).status, 0);
+  Result withSource = mirel({"run", "--diagnostics=excerpt", "div.mrm"}, scratch.dir());
+  EXPECT_EQ(withSource.status, 2);
+  EXPECT_EQ(withSource.err, "div.mrm:3: error 11: Division durch 0\n    3 | PRINT 1 / D\n");
+  fs::remove(scratch.dir() / "div.bas");
+  Result without = mirel({"run", "--diagnostics=excerpt", "div.mrm"}, scratch.dir());
+  EXPECT_EQ(without.err, "div.mrm:3: error 11: Division durch 0\n");
+}

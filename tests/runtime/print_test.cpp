@@ -117,7 +117,7 @@ TEST_F(Print, ItemsWithoutFormat) {
        "ab" + blanks(12) + "c" + blanks(13)},
       {"integer field", {FI(-7), C("x")}, false, "-7" + blanks(12) + " x"},
       {"wide field is not padded", {FC("abcdefghijklmnop"), C("x")}, false, "abcdefghijklmnopx"},
-      {"write", {WI(1), WC("a"), WD(2.5), WF("b c")}, true, ",1,\"a\",2.5,\"b c\"\r\n"},
+      {"write", {WI(1), WC("a"), WD(2.5), WF("b c")}, true, "1,\"a\",2.5,\"b c\"\r\n"},
       {"tab on an empty line", {Tab(5), C("x")}, false, "    x"},
       {"tab behind the column", {C("abcde"), Tab(3), C("x")}, false, "abcdex"},
       {"tab 256 and more", {Tab(256), C("x")}, false, "x"},

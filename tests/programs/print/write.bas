@@ -1,5 +1,6 @@
-' WRITE: every item after a comma, texts in double quotes, numbers in the
-' free format without blanks.
+' WRITE: items separated by commas (the first has none, so INPUT reads
+' back the same fields), texts in double quotes, numbers in the free format
+' without blanks.
 WRITE 1, "two", 2.5, -3
 A$ = "x"
 WRITE A$ + "y"
