@@ -2,6 +2,9 @@
 // per second of a procedure call loop, and string concatenation.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
+#include "runtime/values/mrarray.h"
 #include "tests/support/assembler.h"
 
 using namespace mirel;
@@ -92,5 +95,94 @@ void ConcatLoop(benchmark::State& state) {
   state.counters["concats/s"] = benchmark::Counter(double(concats), benchmark::Counter::kIsRate);
 }
 BENCHMARK(ConcatLoop)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The shape of the bench program loop.bas as the compiler emits it (two LINE
+// statements per pass, LONG variables, a DOUBLE constant for MOD), run with
+// a host link attached as `mirel run` does:
+//   FOR I& = 1 TO n: S& = S& + (I& MOD 7): NEXT
+struct QuietLink : HOSTLINK {
+  unsigned char Notify(short, short) override { return 1; }
+  short CallCommand(short, unsigned char*, const char*, short, unsigned char*) override {
+    return 0;
+  }
+};
+
+void BenchLoopShape(benchmark::State& state) {
+  const double n = double(state.range(0));
+  Assembler a;
+  uint16_t limit = a.constDouble(n), seven = a.constDouble(7.0);
+  a.emit(OP_LINE, AM_IMM, 2, 0, STMT_FLAG);
+  a.emit(OP_LDIMM, AM_IMM, 1);
+  a.emit(OP_ST + DT_LONG, AM_DATA, 4);
+  uint16_t top = a.emit(OP_LD + DT_LONG, AM_DATA, 4, 0, MARK_FLAG);
+  a.emit(OP_GT + DT_DOUBLE, AM_CONST, limit);
+  uint16_t exit = a.emit(OP_JT, AM_IMMCODE, 0);
+  a.emit(OP_LINE, AM_IMM, 3, 0, STMT_FLAG);
+  a.emit(OP_LD + DT_LONG, AM_DATA, 4);
+  a.emit(OP_MOD + DT_DOUBLE, AM_CONST, seven);
+  a.emit(OP_ADD + DT_LONG, AM_DATA, 0);
+  a.emit(OP_ST + DT_LONG, AM_DATA, 0);
+  a.emit(OP_LINE, AM_IMM, 4, 0, STMT_FLAG);
+  a.emit(OP_LD + DT_LONG, AM_DATA, 4);
+  a.emit(OP_ADD + DT_LONG, AM_IMM, 1);
+  a.emit(OP_ST + DT_LONG, AM_DATA, 4);
+  a.emit(OP_JMP, AM_IMMCODE, top);
+  a.patchA(exit, a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG | MARK_FLAG));
+  QuietLink link;
+  a.build().hostLink = &link;
+  int64_t steps = 0;
+  for (auto _ : state) {
+    std::memset(a.data(0, 8), 0, 8);
+    VM vm(nullptr, &a.build());
+    if (vm.RUN() != 0) state.SkipWithError("program failed");
+    steps += int64_t(n) * 13 + 4;
+  }
+  state.counters["steps/s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BenchLoopShape)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The inner loop of the bench program sieve.bas over an INTEGER array of
+// 32001 elements, the largest the element limit allows:
+//   DIM F%(32000): J& = 2: DO WHILE J& <= 32000: F%(J&) = 1: J& = J& + 1: LOOP
+void BenchSieveShape(benchmark::State& state) {
+  Assembler a;
+  a.emit(OP_LDIMM, AM_IMM, 32000, 0, STMT_FLAG);
+  a.emit(OP_PUSH + DT_INTEGER, AM_ACC);
+  a.emit(OP_PUSHI + DT_INTEGER, AM_IMM, 0);
+  a.emit(OP_PUSHI + DT_INTEGER, AM_IMM, 2);
+  a.emit(OP_PUSHI + DT_INTEGER, AM_IMM, 1);
+  a.emit(OP_LDIMM, AM_IMM, 0);
+  a.emit(OP_DIM + DT_INTEGER, AM_DATA, 8);
+  a.emit(OP_LDIMM, AM_IMM, 2, 0, STMT_FLAG);
+  a.emit(OP_ST + DT_LONG, AM_DATA, 0);
+  uint16_t top = a.emit(OP_LINE, AM_IMM, 13, 0, STMT_FLAG | MARK_FLAG);
+  a.emit(OP_LD + DT_LONG, AM_DATA, 0);
+  a.emit(OP_LE + DT_INTEGER, AM_IMM, 32000);
+  uint16_t exit = a.emit(OP_JF, AM_IMMCODE, 0);
+  a.emit(OP_LINE, AM_IMM, 14, 0, STMT_FLAG);
+  a.emit(OP_LDIMM, AM_IMM, 1);
+  a.emit(OP_ARRAY, AM_DATA, 8);
+  a.emit(OP_INDEX + DT_LONG, AM_DATA, 0);
+  a.emit(OP_ST + DT_INTEGER, AM_ELEMENT);
+  a.emit(OP_LINE, AM_IMM, 15, 0, STMT_FLAG);
+  a.emit(OP_LD + DT_LONG, AM_DATA, 0);
+  a.emit(OP_ADD + DT_LONG, AM_IMM, 1);
+  a.emit(OP_ST + DT_LONG, AM_DATA, 0);
+  a.emit(OP_JMP, AM_IMMCODE, top);
+  a.patchA(exit, a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG | MARK_FLAG));
+  QuietLink link;
+  a.build().hostLink = &link;
+  int64_t elements = 0;
+  for (auto _ : state) {
+    std::memset(a.data(0, 4), 0, 4);
+    VM vm(nullptr, &a.build());
+    if (vm.RUN() != 0) state.SkipWithError("program failed");
+    destroyArrayObject(load<corekit::FarPtr>(a.data(8, 4)));  // DIM makes a new one next time
+    std::memset(a.data(8, 4), 0, 4);
+    elements += 31999;
+  }
+  state.counters["elements/s"] = benchmark::Counter(double(elements), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BenchSieveShape)->Unit(benchmark::kMillisecond);
 
 }  // namespace

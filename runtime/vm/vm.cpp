@@ -11,6 +11,7 @@
 #include "runtime/library/vmiosys.h"
 #include "runtime/library/vmprint.h"
 #include "runtime/values/mrarray.h"
+#include "runtime/vm/fast_path.h"
 #include "runtime/vm/handlers.h"
 
 using corekit::FarPtr;
@@ -475,10 +476,24 @@ short VM::RUN() {
   bool stepping = debugger && image->singleStep != 0;
   unsigned count = 0;
   short result = 0;
+  // Runs of the common instructions take the fast path, up to the next
+  // message pump and stopping where the debugger must look; a due timer
+  // event and every other instruction take the plain step.
+  const bool fast = fastPathAvailable();
+  const uint8_t stopFlags = debugger ? uint8_t(BREAK_FLAG | (stepping ? STMT_FLAG : 0)) : 0;
   while (running) {
     if ((++count & 31) == 0 && application) application->processPendingMessages();
-    result = STEP();
-    if (result != 0) break;
+    unsigned ran = 0;
+    if (fast && !(timerPending && timerEnabled)) {
+      CPU = this;
+      ran = fastRun(*this, 32 - (count & 31), stopFlags);
+    }
+    if (ran == 0) {
+      result = STEP();
+      if (result != 0) break;
+    } else {
+      count += ran - 1;
+    }
     // Between steps the debugger sees the next instruction before it runs.
     if (debugger && running && uint32_t(pc) + INSTRUCTION_SIZE <= image->codeSize) {
       uint8_t modeByte = codeBase[pc + 5];

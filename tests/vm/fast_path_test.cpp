@@ -1,0 +1,419 @@
+// The run loop's fast path against the plain step: the same programs run by
+// VM::RUN and by a loop of VM::STEP end with the same data, result, ERR,
+// ERL, line, accumulator and program counter; breakpoints and the message
+// pump see the same instructions.
+#include "runtime/vm/fast_path.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "platform/application.h"
+#include "runtime/vm/handlers.h"
+#include "tests/support/assembler.h"
+
+using namespace mirel;
+using namespace mirel::test;
+
+namespace {
+
+constexpr uint8_t I = DT_INTEGER, L = DT_LONG, D = DT_DOUBLE;
+
+struct Outcome {
+  short result;
+  int16_t err, erl;
+  uint16_t line, pc, sp;
+  double acc;
+  std::vector<unsigned char> data;
+};
+
+// Data 32..39 hold array cells: far addresses that differ from run to run.
+Outcome finish(Assembler& a, VM& vm, short result) {
+  std::memset(a.data(32, 8), 0, 8);
+  return {
+      result, vm.err, vm.erl,        vm.image->currentLine,
+      vm.pc,  vm.sp,  vm.acc.number, std::vector<unsigned char>(a.data(0, 64), a.data(0, 64) + 64)};
+}
+
+Outcome byRun(const std::function<void(Assembler&)>& program) {
+  Assembler a;
+  program(a);
+  VM vm(nullptr, &a.build());
+  short result = vm.RUN();
+  return finish(a, vm, result);
+}
+
+Outcome bySteps(const std::function<void(Assembler&)>& program) {
+  Assembler a;
+  program(a);
+  VM vm(nullptr, &a.build());
+  short result = 0;
+  while (vm.ISRUNNING() && (result = vm.STEP()) == 0) {
+  }
+  return finish(a, vm, result);
+}
+
+// A counted loop: data 0 (LONG) counts to `count`, data 4 (LONG) sums
+// (i OP operand) for the operation and operand type given.
+std::function<void(Assembler&)> loop(uint8_t op, uint8_t type, uint8_t mode, uint16_t operand,
+                                     uint16_t count = 40) {
+  return [=](Assembler& a) {
+    a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+    uint16_t top = a.emit(OP_LINE, AM_IMM, 2, 0, STMT_FLAG);
+    a.emit(OP_INC + L, AM_DATA, 0);
+    a.emit(OP_LD + L, AM_DATA, 0);
+    a.emit(uint8_t(op + type), mode, operand);
+    a.emit(OP_ADD + L, AM_DATA, 4);
+    a.emit(OP_ST + L, AM_DATA, 4);
+    a.emit(OP_LINE, AM_IMM, 3, 0, STMT_FLAG);
+    a.emit(OP_LD + L, AM_DATA, 0);
+    a.emit(OP_LT + I, AM_IMM, count);
+    a.emit(OP_JT, AM_IMMCODE, top);
+    a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+  };
+}
+
+struct Case {
+  const char* name;
+  std::function<void(Assembler&)> program;
+};
+
+std::vector<Case> cases() {
+  std::vector<Case> c;
+  const uint8_t families[] = {OP_ADD, OP_SUB, OP_MUL, OP_MOD, OP_IDIV, OP_EQ,
+                              OP_NE,  OP_LE,  OP_GE,  OP_LT,  OP_GT};
+  for (uint8_t f : families) {
+    c.push_back({"integer immediate", loop(f, I, AM_IMM, 7)});
+    c.push_back({"long immediate", loop(f, L, AM_IMM, uint16_t(-3))});
+    c.push_back({"integer data", [f](Assembler& a) {
+                   loop(f, I, AM_DATA, 8)(a);
+                   a.build();
+                   a.setInt(8, 5);
+                 }});
+    c.push_back({"double constant", [f](Assembler& a) {
+                   uint16_t k = a.constDouble(2.5);
+                   loop(f, D, AM_CONST, k)(a);
+                 }});
+  }
+  // Errors the fast path leaves to the step: their code, line and value.
+  c.push_back({"MOD by zero", loop(OP_MOD, I, AM_IMM, 0)});
+  c.push_back({"IDIV by zero", loop(OP_IDIV, L, AM_IMM, 0)});
+  c.push_back({"IDIV by -1", loop(OP_IDIV, I, AM_IMM, uint16_t(-1))});
+  c.push_back({"MUL overflows the LONG store", loop(OP_MUL, L, AM_IMM, 60000, 60000)});
+  c.push_back({"operand beyond the data area", loop(OP_ADD, D, AM_DATA, 252)});
+  c.push_back({"DOUBLE immediate", loop(OP_ADD, D, AM_IMM, 1)});
+  c.push_back({"INTEGER store out of range", [](Assembler& a) {
+                 a.emit(OP_LINE, AM_IMM, 4, 0, STMT_FLAG);
+                 a.emit(OP_LDIMM, AM_IMM, 30000);
+                 a.emit(OP_ADD + I, AM_IMM, 30000);
+                 a.emit(OP_ST + I, AM_DATA, 8);
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+               }});
+  c.push_back({"trapped overflow resumes next", [](Assembler& a) {
+                 uint16_t on = a.emit(OP_ONERROR, AM_IMMCODE, 0, 0, STMT_FLAG);
+                 loop(OP_MUL, L, AM_IMM, 50000, 50000)(a);
+                 a.patchA(on, a.emit(OP_INC + I, AM_DATA, 12, 0, STMT_FLAG));
+                 a.emit(OP_RESUME, AM_IMMCODE, RESUME_NEXT, RESUME_NEXT);
+               }});
+  c.push_back({"string accumulator before a load", [](Assembler& a) {
+                 uint16_t s = a.constString("ABC");
+                 a.emit(OP_LD + DT_STRING, AM_CONST, s, 0, STMT_FLAG);
+                 a.emit(OP_LD + I, AM_IMM, 9);
+                 a.emit(OP_ST + I, AM_DATA, 8);
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+               }});
+  c.push_back({"frame and stack operands", [](Assembler& a) {
+                 a.emit(OP_LDIMM, AM_IMM, 11, 0, STMT_FLAG);
+                 a.emit(OP_PUSH + D, AM_ACC);
+                 a.emit(OP_LD + D, AM_STACK, 0);
+                 a.emit(OP_ADD + D, AM_STACK, 0);
+                 a.emit(OP_ST + D, AM_DATA, 16);
+                 a.emit(OP_LD + D, AM_FRAME, uint16_t(-8));
+                 a.emit(OP_ST + D, AM_DATA, 24);
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+               }});
+  c.push_back({"parameters by reference and DROP", [](Assembler& a) {
+                 uint16_t two = a.constDouble(2.25);
+                 a.emit(OP_LD + D, AM_CONST, two, 0, STMT_FLAG);
+                 a.emit(OP_ST + D, AM_DATA, 0);
+                 a.emit(OP_PUSH + D, AM_ACC);
+                 a.emit(OP_DROP, AM_IMM, 8);
+                 a.emit(OP_PUSHADDR + D, AM_DATA, 0);
+                 uint16_t call = a.emit(OP_CALL, AM_IMMCODE, 0, 4);
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+                 a.patchA(call, a.emit(OP_LOCALS, AM_IMM, 8));
+                 a.emit(OP_LD + D, AM_BYREF, 0, 0, STMT_FLAG);
+                 a.emit(OP_MUL + D, AM_BYREF, 0);
+                 a.emit(OP_ST + D, AM_FRAME, uint16_t(-8));
+                 a.emit(OP_LD + D, AM_FRAME, uint16_t(-8));
+                 a.emit(OP_ST + D, AM_BYREF, 0);
+                 a.emit(OP_ST + D, AM_DATA, 16);
+                 a.emit(OP_LD + D, AM_BYREF, 0, 60000);  // beyond the variable's block
+                 a.emit(OP_RET, AM_IMM, 4);
+               }});
+  // Arrays of INTEGER: A at data 32 and B at data 36, both DIM (0 TO 40).
+  const auto dimension = [](Assembler& a, uint16_t variable) {
+    a.emit(OP_LDIMM, AM_IMM, 40, 0, STMT_FLAG);
+    a.emit(OP_PUSH + I, AM_ACC);
+    a.emit(OP_PUSHI + I, AM_IMM, 0);
+    a.emit(OP_PUSHI + I, AM_IMM, 2);
+    a.emit(OP_PUSHI + I, AM_IMM, 1);
+    a.emit(OP_LDIMM, AM_IMM, 0);
+    a.emit(OP_DIM + I, AM_DATA, variable);
+  };
+  // FOR I& = 0 TO last: A%(I&) = I& * 3: S& = S& + A%(I&), and when nested
+  // T% = A%(I&) \ 3: S& = T% + B%(T%) with the reference to B% open around it.
+  const auto arrays = [dimension](uint16_t last, bool nested) {
+    return [=](Assembler& a) {
+      dimension(a, 32);
+      dimension(a, 36);
+      uint16_t top = a.emit(OP_LINE, AM_IMM, 7, 0, STMT_FLAG);
+      a.emit(OP_LD + L, AM_DATA, 0);
+      a.emit(OP_MUL + I, AM_IMM, 3);
+      a.emit(OP_ARRAY, AM_DATA, 32);
+      a.emit(OP_INDEX + L, AM_DATA, 0);
+      a.emit(OP_ST + I, AM_ELEMENT);
+      a.emit(OP_ARRAY, AM_DATA, 32, 0, STMT_FLAG);
+      a.emit(OP_INDEX + L, AM_DATA, 0);
+      a.emit(OP_LD + I, AM_ELEMENT);
+      a.emit(OP_ADD + L, AM_DATA, 4);
+      a.emit(OP_ST + L, AM_DATA, 4);
+      if (nested) {
+        a.emit(OP_ARRAY, AM_DATA, 36, 0, STMT_FLAG);
+        a.emit(OP_ARRAY, AM_DATA, 32);
+        a.emit(OP_INDEX + L, AM_DATA, 0);
+        a.emit(OP_LD + I, AM_ELEMENT);
+        a.emit(OP_IDIV + I, AM_IMM, 3);
+        a.emit(OP_ST + I, AM_DATA, 8);
+        a.emit(OP_INDEX + I, AM_DATA, 8);
+        a.emit(OP_ADD + I, AM_ELEMENT);
+        a.emit(OP_ST + L, AM_DATA, 4);
+      }
+      a.emit(OP_INC + L, AM_DATA, 0, 0, STMT_FLAG);
+      a.emit(OP_LD + L, AM_DATA, 0);
+      a.emit(OP_LE + I, AM_IMM, last);
+      a.emit(OP_JT, AM_IMMCODE, top);
+      a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+    };
+  };
+  c.push_back({"array elements", arrays(40, false)});
+  c.push_back({"subscript out of range", arrays(41, false)});
+  c.push_back({"nested array references", arrays(40, true)});
+  c.push_back({"element of an array without storage", [dimension](Assembler& a) {
+                 dimension(a, 32);
+                 a.emit(OP_ARRAY, AM_DATA, 40, 0, STMT_FLAG);  // a cell that holds no array
+                 a.emit(OP_INDEX + I, AM_IMM, 1);
+                 a.emit(OP_LD + I, AM_ELEMENT);
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+               }});
+  c.push_back({"jump out of the code", [](Assembler& a) {
+                 a.emit(OP_LINE, AM_IMM, 6, 0, STMT_FLAG);
+                 a.emit(OP_JMP, AM_IMMCODE, 60000);
+               }});
+  return c;
+}
+
+}  // namespace
+
+TEST(FastPath, RunEndsAsTheStepLoopDoes) {
+  for (const Case& c : cases()) {
+    Outcome run = byRun(c.program), steps = bySteps(c.program);
+    EXPECT_EQ(run.result, steps.result) << c.name;
+    EXPECT_EQ(run.err, steps.err) << c.name;
+    EXPECT_EQ(run.erl, steps.erl) << c.name;
+    EXPECT_EQ(run.line, steps.line) << c.name;
+    EXPECT_EQ(run.pc, steps.pc) << c.name;
+    EXPECT_EQ(run.sp, steps.sp) << c.name;
+    EXPECT_EQ(std::memcmp(&run.acc, &steps.acc, sizeof(double)), 0) << c.name;
+    EXPECT_EQ(run.data, steps.data) << c.name;
+  }
+}
+
+TEST(FastPath, TheArrayCasesReachTheirElements) {
+  std::vector<Case> all = cases();
+  const auto find = [&](const std::string& name) {
+    for (const Case& c : all)
+      if (name == c.name) return byRun(c.program);
+    ADD_FAILURE() << name;
+    return Outcome{};
+  };
+  Outcome elements = find("array elements");
+  EXPECT_EQ(elements.result, 0);
+  EXPECT_EQ(load<int32_t>(elements.data.data() + 4), 3 * 820);
+  Outcome nested = find("nested array references");
+  EXPECT_EQ(nested.result, 0);
+  // The nested statement stores I& + B%(I&) (zeros) into S& last.
+  EXPECT_EQ(load<int32_t>(nested.data.data() + 4), 40);
+  EXPECT_EQ(find("subscript out of range").result, ERR_BAD_INDEX);
+  EXPECT_EQ(find("element of an array without storage").result, ERR_NO_ARRAY);
+}
+
+TEST(FastPath, TakesTheCommonInstructions) {
+  Assembler a;
+  loop(OP_MOD, L, AM_IMM, 7, 1000)(a);
+  VM vm(nullptr, &a.build());
+  CPU = &vm;
+  EXPECT_TRUE(mirel::vm::fastPathAvailable());
+  // LINE, then the loop's first instructions up to INC, which it leaves.
+  EXPECT_EQ(mirel::vm::fastRun(vm, 32, 0), 2u);
+  EXPECT_EQ(vm.pc, 12);
+  EXPECT_EQ(vm.image->currentLine, 2);
+  EXPECT_EQ(vm.ip, vm.codeBase + 12);
+}
+
+TEST(FastPath, AReplacedHandlerKeepsItsSlot) {
+  OPHANDLER saved = OPTABLE1[OP_ADD + DT_LONG];
+  OPTABLE1[OP_ADD + DT_LONG] = mirel::vm::opNop;
+  EXPECT_FALSE(mirel::vm::fastPathAvailable());
+  OPTABLE1[OP_ADD + DT_LONG] = saved;
+  EXPECT_TRUE(mirel::vm::fastPathAvailable());
+}
+
+namespace {
+
+// Counts breakpoints and statements and pauses at the n-th breakpoint, where
+// it clears or sets the breakpoint of line 2 as asked.
+struct CountingLink : HOSTLINK {
+  VM* vm = nullptr;
+  int breaks = 0, statements = 0, clearAt = 0;
+  std::vector<short> lines;
+  unsigned char Notify(short reason, short line) override {
+    lines.push_back(line);
+    if (reason == NOTIFY_STATEMENT) {
+      ++statements;
+      return 1;
+    }
+    if (++breaks == clearAt) {
+      vm->CLEARBP(2);
+      return 0;
+    }
+    return 1;
+  }
+  short CallCommand(short, unsigned char*, const char*, short, unsigned char*) override {
+    return 0;
+  }
+};
+
+}  // namespace
+
+TEST(FastPath, BreakpointsInAFastLoopStopEveryTimeAndClearAtOnce) {
+  Assembler a;
+  loop(OP_ADD, L, AM_IMM, 1, 10)(a);
+  CountingLink link;
+  VMDATA& data = a.build();
+  data.hostLink = &link;
+  VM vm(nullptr, &data);
+  link.vm = &vm;
+  link.clearAt = 4;
+  ASSERT_TRUE(vm.SETBP(2));
+  EXPECT_EQ(vm.RUN(), 0);  // paused at the fourth stop, the breakpoint cleared
+  EXPECT_EQ(link.breaks, 4);
+  EXPECT_EQ(vm.RUN(), 0);  // runs to the end without another stop
+  EXPECT_EQ(link.breaks, 4);
+  EXPECT_EQ(a.dataLong(0), 10);
+}
+
+TEST(FastPath, SingleStepsSeeEveryStatementOfAFastLoop) {
+  Assembler a;
+  loop(OP_ADD, L, AM_IMM, 1, 5)(a);
+  CountingLink link;
+  VMDATA& data = a.build();
+  data.hostLink = &link;
+  data.singleStep = 1;
+  VM vm(nullptr, &data);
+  link.vm = &vm;
+  EXPECT_EQ(vm.RUN(), 0);
+  // Lines 1 and 2 before the loop, then lines 3 and 2 (or 3 and END) per pass.
+  EXPECT_EQ(link.statements, 1 + 5 * 2);
+}
+
+namespace {
+int g_pumps = 0;
+void countPump(void*) { ++g_pumps; }
+}  // namespace
+
+TEST(FastPath, TheMessagePumpRunsEvery32Steps) {
+  Assembler a;
+  loop(OP_ADD, L, AM_IMM, 1, 100)(a);  // LINE, 100 passes of 10 instructions, END
+  panekit::APPLICATION application;
+  application.setMessageHook(countPump, nullptr);
+  VM vm(&application, &a.build());
+  g_pumps = 0;
+  EXPECT_EQ(vm.RUN(), 0);
+  EXPECT_EQ(g_pumps, (1 + 100 * 10 + 1) / 32);
+}
+
+namespace {
+
+// DO: N& = N& + 1: LOOP WHILE DONE% = 0 AND N& < limit; the timer event
+// sets DONE% and records N& in data 8.
+uint16_t emitTimerLoop(Assembler& a, uint16_t limitConst) {
+  uint16_t top = a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+  a.emit(OP_LD + L, AM_DATA, 0);
+  a.emit(OP_ADD + L, AM_IMM, 1);
+  a.emit(OP_ST + L, AM_DATA, 0);
+  a.emit(OP_LD + I, AM_DATA, 4);
+  uint16_t out = a.emit(OP_JT, AM_IMMCODE, 0);
+  a.emit(OP_LD + L, AM_DATA, 0);
+  a.emit(OP_LT + D, AM_CONST, limitConst);
+  a.emit(OP_JT, AM_IMMCODE, top);
+  a.patchA(out, a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG));
+  uint16_t event = a.emit(OP_LDIMM, AM_IMM, 1, 0, STMT_FLAG);
+  a.emit(OP_ST + I, AM_DATA, 4);
+  a.emit(OP_LD + L, AM_DATA, 0);
+  a.emit(OP_ST + L, AM_DATA, 8);
+  a.emit(OP_RETURN, AM_IMMCODE, 0, 0, STMT_FLAG);
+  return event;
+}
+
+}  // namespace
+
+TEST(FastPath, ATimerEventDueBetweenStepsComesAtTheSameInstruction) {
+  // The event becomes due after the 25th instruction, by RUN and by steps.
+  std::vector<unsigned char> seen[2];
+  for (int way = 0; way < 2; ++way) {
+    Assembler a;
+    uint16_t limit = a.constDouble(100);
+    uint16_t event = emitTimerLoop(a, limit);
+    VMDATA& d = a.build();
+    d.timerHandler = event;
+    VM vm(nullptr, &d);
+    for (int i = 0; i < 25; ++i) ASSERT_EQ(vm.STEP(), 0);
+    vm.timerPending = vm.timerEnabled = 1;
+    if (way == 0) {
+      EXPECT_EQ(vm.RUN(), 0);
+    } else {
+      while (vm.ISRUNNING() && vm.STEP() == 0) {
+      }
+    }
+    EXPECT_EQ(a.dataInt(4), 1) << way;
+    seen[way].assign(a.data(0, 12), a.data(0, 12) + 12);
+  }
+  EXPECT_EQ(seen[0], seen[1]);
+}
+
+TEST(FastPath, ATimerEventDueDuringARunIsDelivered) {
+  // The loop ends only through the event (or after a limit far beyond the
+  // wait), so a run that missed the flag would show at the limit.
+  Assembler a;
+  uint16_t limit = a.constDouble(2e9);
+  uint16_t event = emitTimerLoop(a, limit);
+  VMDATA& d = a.build();
+  d.timerHandler = event;
+  VM vm(nullptr, &d);
+  vm.timerEnabled = 1;
+  std::thread timer([&vm] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    __atomic_store_n(&vm.timerPending, uint8_t(1), __ATOMIC_RELAXED);
+  });
+  EXPECT_EQ(vm.RUN(), 0);
+  timer.join();
+  EXPECT_EQ(a.dataInt(4), 1);
+  EXPECT_LT(a.dataLong(0), 2000000000);
+  // The handler leaves its own accumulator: an event inside a pass may add one.
+  EXPECT_LE(a.dataLong(0) - a.dataLong(8), 1);
+}
