@@ -320,8 +320,8 @@ unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags) {
         break;
       case OP_DROP:
         if (!immediateMode(mode)) goto stop;
-        m.sp = uint16_t(m.sp + load<uint16_t>(in));
-        m.stackTop = m.stackBase + m.sp;
+        // As the plain DROP: the slots given up lose their string marks.
+        setSp(m, uint16_t(m.sp + load<uint16_t>(in)));
         break;
       case OP_ARRAY: {
         // Opens a reference when none is open; an inner one saves the outer
