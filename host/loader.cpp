@@ -88,6 +88,7 @@ bool attachZones(LoadedProgram& program, LoadedModule& module, LoadError& error)
     } else {
       zone = &program.zones[program.zoneCount];
       zone->base = corekit::farAllocZero(size);
+      corekit::farPin(zone->base);
       if (!zone->base) {
         error.set(ERR_OUT_OF_MEMORY, "");
         return false;
@@ -116,6 +117,7 @@ bool loadModule(LoadedProgram& program, LoadedModule& module, const PROGRAMIMAGE
   }
   uint16_t total = source->totalSize();
   module.block = corekit::farAlloc(total);
+  corekit::farPin(module.block);
   unsigned char* native = module.block ? corekit::farResolve(module.block, total) : nullptr;
   if (native) module.view = new (std::nothrow) MODULEVIEW(native, total, false);
   if (!module.view) {
@@ -134,6 +136,7 @@ bool loadModule(LoadedProgram& program, LoadedModule& module, const PROGRAMIMAGE
   makeStringsBorrowed(view, data.constants);
 
   data.zoneBase[0] = corekit::farAllocZero(view.dataSize());
+  corekit::farPin(data.zoneBase[0]);
   module.dataCleanup = view.cleanupList(0);
   if (!data.zoneBase[0] || !module.dataCleanup) {
     error.set(ERR_OUT_OF_MEMORY, "");
@@ -314,12 +317,12 @@ void unloadProgram(LoadedProgram* program) {
   for (int i = 0; i < program->count; ++i) {
     LoadedModule& m = program->modules[i];
     mirel::vm::releaseImageHandle(&m.data);  // frame records may name it no longer
-    corekit::farFree(m.data.zoneBase[0]);
+    corekit::farFreePinned(m.data.zoneBase[0]);
     delete[] m.data.linkTable;
     delete m.view;
-    corekit::farFree(m.block);
+    corekit::farFreePinned(m.block);
   }
-  for (int i = 0; i < program->zoneCount; ++i) corekit::farFree(program->zones[i].base);
+  for (int i = 0; i < program->zoneCount; ++i) corekit::farFreePinned(program->zones[i].base);
   delete[] program->modules;
   delete[] program->zones;
   delete program;

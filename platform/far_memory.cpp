@@ -50,7 +50,7 @@ FarPtr farAlloc(uint16_t size) {
     giveSelector(sel);
     return FAR_NULL;
   }
-  g_farSegments[sel] = {mem, n};
+  g_farSegments[sel] = {mem, n, false};
   g_inUse += n;
   ++g_live;
   return FarPtr(sel) << 16;
@@ -65,12 +65,23 @@ FarPtr farAllocZero(uint16_t size) {
 void farFree(FarPtr p) {
   if (p == FAR_NULL || farOffset(p) != 0) return;
   FarSegment& s = g_farSegments[p >> 16];
-  if (s.base == nullptr) return;
+  if (s.base == nullptr || s.pinned) return;
   std::free(s.base);
   g_inUse -= s.size;
   --g_live;
-  s = {nullptr, 0};
+  s = {nullptr, 0, false};
   giveSelector(farSelector(p));
+}
+
+void farPin(FarPtr p) {
+  if (p != FAR_NULL && farOffset(p) == 0 && g_farSegments[p >> 16].base != nullptr)
+    g_farSegments[p >> 16].pinned = true;
+}
+
+void farFreePinned(FarPtr p) {
+  if (p == FAR_NULL || farOffset(p) != 0) return;
+  g_farSegments[p >> 16].pinned = false;
+  farFree(p);
 }
 
 uint32_t farBlockSize(FarPtr p) {

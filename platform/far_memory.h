@@ -23,6 +23,7 @@ constexpr FarPtr farAdd(FarPtr p, int delta) {
 struct FarSegment {
   unsigned char* base;  // null while the selector is free
   uint32_t size;        // bytes of the block
+  bool pinned;          // released only by farFreePinned
 };
 
 // The selector table; index 0 stays empty so that null never resolves.
@@ -34,8 +35,14 @@ FarPtr farAlloc(uint16_t size);
 // Allocates and clears.
 FarPtr farAllocZero(uint16_t size);
 // Returns a block; null and stale pointers are ignored. Only the exact
-// address farAlloc returned releases the block.
+// address farAlloc returned releases the block, and never a pinned one.
 void farFree(FarPtr p);
+// Pins a live block: blocks whose native address their owner keeps (the
+// loaded code and data, a machine's stack) must not be released by a far
+// pointer a program forged, such as a damaged string's text. Only the owner
+// releases them, with farFreePinned.
+void farPin(FarPtr p);
+void farFreePinned(FarPtr p);
 
 // Native address of `bytes` bytes at p, or null when they do not lie inside
 // one live block.

@@ -18,7 +18,10 @@ const char g_zeros[MRSTRING::MAXLEN + 1] = {};
 // exists before any cap on far memory is set.
 FarPtr g_emptyFar = FAR_NULL;
 FarPtr emptyFarText() {
-  if (!g_emptyFar) g_emptyFar = corekit::farAllocZero(1);
+  if (!g_emptyFar) {
+    g_emptyFar = corekit::farAllocZero(1);
+    corekit::farPin(g_emptyFar);  // shared by every empty string: never released
+  }
   return g_emptyFar;
 }
 const struct EmptyFarAtLoad {

@@ -247,6 +247,8 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
       const uint16_t marks = uint16_t(data->stackSize / 2 + 1);
       stackFar = corekit::farAllocZero(data->stackSize);
       stackStringsFar = corekit::farAllocZero(marks);
+      corekit::farPin(stackFar);
+      corekit::farPin(stackStringsFar);
       stackBase = corekit::farResolve(stackFar, data->stackSize);
       stackStrings = corekit::farResolve(stackStringsFar, marks);
       if (stackBase && stackStrings) {
@@ -254,8 +256,8 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
         stackTop = stackBase + sp;
       } else {
         // No stack: the first step reports it and the machine stops.
-        corekit::farFree(stackFar);
-        corekit::farFree(stackStringsFar);
+        corekit::farFreePinned(stackFar);
+        corekit::farFreePinned(stackStringsFar);
         stackFar = stackStringsFar = 0;
         stackBase = nullptr;
         stackStrings = nullptr;
@@ -285,8 +287,8 @@ VM::~VM() {
   accReleaseString();
   if (selectType == DT_STRING) selectValue.string.DELETE();
   releaseStackStrings(uint16_t(stackEnd - stackBase));
-  corekit::farFree(stackFar);
-  corekit::farFree(stackStringsFar);
+  corekit::farFreePinned(stackFar);
+  corekit::farFreePinned(stackStringsFar);
   stackFar = stackStringsFar = 0;
   stackStrings = nullptr;
   stackBase = stackTop = stackEnd = nullptr;

@@ -69,3 +69,21 @@ TEST(FarMemory, SelectorsAreReusedLast) {
   EXPECT_NE(again, first);
   farFree(again);
 }
+
+// A block its owner pins (loaded code and data, a machine's stack) survives
+// a farFree through a forged pointer, such as a damaged string's text, and
+// goes only with farFreePinned.
+TEST(FarMemory, PinnedBlocksAreReleasedOnlyByTheirOwner) {
+  FarPtr block = farAlloc(64);
+  ASSERT_NE(block, FAR_NULL);
+  farPin(block);
+  farFree(block);
+  EXPECT_TRUE(farIsLive(block));
+  EXPECT_NE(farResolve(block, 64), nullptr);
+  farFreePinned(block);
+  EXPECT_FALSE(farIsLive(block));
+  // A fresh block in a reused selector is not pinned.
+  FarPtr fresh = farAlloc(8);
+  farFree(fresh);
+  EXPECT_FALSE(farIsLive(fresh));
+}
