@@ -517,7 +517,10 @@ void VM::CLEAR(FarPtr base, const CleanupEntry* list) {
     FarPtr slotFar = corekit::farAdd(base, list->offset);
     switch (list->kind) {
       case CLEAN_ARRAY:
-      case CLEAN_BLOCK: {
+      case CLEAN_BLOCK:
+      case CLEAN_OBJECTPTR: {
+        // A class object a pointer still holds is released too: its
+        // destructor can no longer run, but its memory must not be lost.
         unsigned char* slot = corekit::farResolve(slotFar, 4);
         if (!slot) break;
         FarPtr p = load<FarPtr>(slot);

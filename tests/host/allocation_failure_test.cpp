@@ -115,6 +115,38 @@ Handler:
 PRINT "trapped"; ERR
 RESUME NEXT
 )"},
+    {"files", R"(F$ = "/tmp/mirel_allocation_failure.txt"
+OPEN "O", #1, F$
+FOR I = 1 TO 3: PRINT #1, "line"; I: WRITE #1, I, "w": NEXT
+CLOSE #1
+OPEN "I", #1, F$
+DO WHILE NOT EOF(1)
+  LINE INPUT #1, L$
+  T$ = T$ + L$
+LOOP
+CLOSE #1
+KILL F$
+PRINT LEN(T$)
+)"},
+    {"objects", R"(CLASS Named
+  PUBLIC
+  Tag AS STRING * 8
+  SUB CONSTRUCTOR
+  SUB Show
+END CLASS
+SUB Named.CONSTRUCTOR
+  Tag = "new" + STR$(1)
+END SUB
+SUB Named.Show
+  PRINT RTRIM$(Tag) + "!"
+END SUB
+DIM P AS POINTER TO Named
+FOR I = 1 TO 3
+  ALLOCATE P
+  P.Show
+  ERASE P
+NEXT
+)"},
 };
 
 // Loads and runs the image once; returns the code that ended it.
