@@ -1,7 +1,8 @@
-// Makes the seed corpora of the stream and image targets from BASIC sources:
-// for every source given, its recorded token stream goes into STREAMDIR and
-// its module block into IMAGEDIR, each under the source's file name.
-//   mirel_fuzz_seeds STREAMDIR IMAGEDIR SOURCE.bas...
+// Makes the seed corpora of the stream, image and module targets from BASIC
+// sources: for every source given, its recorded token stream goes into
+// STREAMDIR, its module block into IMAGEDIR and its module file into
+// MODULEDIR, each under the source's file name.
+//   mirel_fuzz_seeds STREAMDIR IMAGEDIR MODULEDIR SOURCE.bas...
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "common/module_view.h"
+#include "compiler/modulefile/module_file.h"
 #include "fuzz/fuzz_engine.h"
 
 namespace {
@@ -22,13 +24,13 @@ void write(const std::filesystem::path& file, const void* bytes, size_t size) {
 
 int main(int argc, char** argv) {
   using namespace mirel;
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s STREAMDIR IMAGEDIR SOURCE.bas...\n", argv[0]);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s STREAMDIR IMAGEDIR MODULEDIR SOURCE.bas...\n", argv[0]);
     return 64;
   }
   fuzz::prepareProcess();
   int made = 0;
-  for (int i = 3; i < argc; ++i) {
+  for (int i = 4; i < argc; ++i) {
     std::ifstream in(argv[i], std::ios::binary);
     std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     PROGRAMIMAGE* image = fuzz::compileText(source);
@@ -40,6 +42,6 @@ int main(int argc, char** argv) {
     destroyProgramImage(image);
     ++made;
   }
-  std::printf("seeds from %d of %d sources\n", made, argc - 3);
+  std::printf("seeds from %d of %d sources\n", made, argc - 4);
   return 0;
 }

@@ -1,5 +1,20 @@
-' Memory soak: loops, string building, array churn and records, round
-' after round. Every round releases what the previous one built.
+' Memory soak: loops, string building, array churn, records, objects and
+' file writes, round after round. Every round releases what the previous
+' one built. It runs in a folder of its own (scripts/soak.sh).
+CLASS Counter
+  PUBLIC
+  Hits AS LONG
+  Title AS STRING * 10
+  SUB CONSTRUCTOR
+  SUB Bump
+END CLASS
+SUB Counter.CONSTRUCTOR
+  Title = "counter"
+END SUB
+SUB Counter.Bump
+  Hits = Hits + 1
+END SUB
+DIM C AS POINTER TO Counter
 TYPE Entry
   Id AS LONG
   Tag AS STRING * 12
@@ -28,4 +43,13 @@ FOR Round = 1 TO 1000000
     CASE ELSE: T$ = LCASE$(S$)
   END SELECT
   T$ = ""
+  ALLOCATE C
+  FOR I = 1 TO 5: C.Bump: NEXT
+  ERASE C
+  IF Round MOD 50 = 0 THEN
+    OPEN "O", #1, "soak.txt"
+    FOR I = 1 TO 20: PRINT #1, S$; I: NEXT
+    CLOSE #1
+    KILL "soak.txt"
+  END IF
 NEXT

@@ -1,0 +1,30 @@
+// A module file: the input is read as a .mrm file (header, lazy blocks,
+// scrambled token stream, module block) and, when it is accepted, loaded
+// and run bounded.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "common/module_view.h"
+#include "compiler/modulefile/module_file.h"
+#include "fuzz/fuzz_engine.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace mirel;
+  fuzz::prepareProcess();
+  // The reader takes a path; the input goes into the working folder, which
+  // is the fuzz run's own.
+  const char* path = "fuzz_input.mrm";
+  FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return 0;
+  bool written = std::fwrite(data, 1, size, file) == size;
+  std::fclose(file);
+  if (!written) return 0;
+  int16_t error = 0;
+  if (PROGRAMIMAGE* image = LoadModuleFile(path, error)) {
+    fuzz::loadAndRun(image);
+    destroyProgramImage(image);
+  }
+  std::remove(path);
+  return 0;
+}
