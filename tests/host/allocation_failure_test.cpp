@@ -21,11 +21,13 @@
 namespace mirel::test {
 namespace {
 
-// Boxes answer OK and input ends at once.
+// Boxes answer OK; every input line is "7, word".
 class QuietConsole : public panekit::ConsoleSink {
  public:
   int showMessageBox(const panekit::MessageBoxRequest&) override { return 1; }
-  bool readInputLine(const panekit::InputRequest&, corekit::CoreString&) override { return false; }
+  bool readInputLine(const panekit::InputRequest&, corekit::CoreString& line) override {
+    return line.assign("7, word");
+  }
 };
 
 struct Program {
@@ -127,6 +129,14 @@ LOOP
 CLOSE #1
 KILL F$
 PRINT LEN(T$)
+)"},
+    {"input", R"(PRINT "Before the question"
+FOR I = 1 TO 3
+  INPUT "Number and word"; N, W$
+  T$ = T$ + W$ + STR$(N)
+NEXT
+LINE INPUT L$
+PRINT T$; L$
 )"},
     {"objects", R"(CLASS Named
   PUBLIC
