@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = "fuzz_input.mrm";
   FILE* file = std::fopen(path, "wb");
   if (file == nullptr) return 0;
-  bool written = std::fwrite(data, 1, size, file) == size;
+  bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
   std::fclose(file);
   if (!written) return 0;
   int16_t error = 0;
