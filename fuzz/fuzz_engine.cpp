@@ -59,6 +59,13 @@ PROGRAMIMAGE* compileText(const std::string& source) {
   return COMPILER(&options, nullptr);
 }
 
+PROGRAMIMAGE* recompile(PROGRAMIMAGE* image) {
+  CompileOptions options{};
+  options.reportProc = &IgnoreDiagnostic;
+  options.warningLevel = 2;
+  return COMPILER(&options, image);
+}
+
 int loadAndRun(PROGRAMIMAGE* image) {
   PROGRAMIMAGE* images[1] = {image};
   BuiltinResolver resolver;

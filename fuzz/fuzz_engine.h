@@ -22,6 +22,10 @@ void prepareProcess();
 // Compiles `source` (taken as the text of "fuzz.bas"); null when it has errors.
 PROGRAMIMAGE* compileText(const std::string& source);
 
+// Compiles `image` again from its recorded token stream; the image, rebuilt
+// in place, or null when the stream has errors (the image stays the caller's).
+PROGRAMIMAGE* recompile(PROGRAMIMAGE* image);
+
 // Loads the image with the run time's tables and runs it for at most
 // STEP_LIMIT steps. Returns the last step's code (0 normal end), or the
 // loader's error code when it was refused.

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "common/module_view.h"
-#include "compiler/driver/compile_job.h"
 #include "fuzz/fuzz_engine.h"
 
 namespace {
@@ -22,8 +21,6 @@ SELECT CASE X%
 END SELECT
 )";
 
-uint8_t IgnoreDiagnostic(const char*, int16_t, int16_t, int16_t) { return 1; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -36,11 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   image->tokens = static_cast<unsigned char*>(std::malloc(size ? size : 1));
   if (size) std::memcpy(image->tokens, data, size);
   image->header.tokensSize = uint16_t(size);
-  CompileOptions options{};
-  options.reportProc = &IgnoreDiagnostic;
-  options.warningLevel = 2;
-  // A recompile rebuilds the image in place; on failure it stays the caller's.
-  PROGRAMIMAGE* again = COMPILER(&options, image);
+  PROGRAMIMAGE* again = fuzz::recompile(image);
   if (again) fuzz::loadAndRun(again);
   if (again && again != image) destroyProgramImage(again);
   destroyProgramImage(image);

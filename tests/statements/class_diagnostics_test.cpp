@@ -6,27 +6,12 @@
 #include <vector>
 
 #include "tests/support/compile_harness.h"
+#include "tests/support/diagnostic_cases.h"
 
 namespace mirel::test {
 namespace {
 
-struct DiagnosticCase {
-  const char* title;
-  const char* source;
-  std::vector<Diagnostic> expected;
-};
-
-std::ostream& operator<<(std::ostream& out, const DiagnosticCase& c) { return out << c.title; }
-
-class ClassDiagnostics : public testing::TestWithParam<DiagnosticCase> {};
-
-TEST_P(ClassDiagnostics, ReportsExactly) {
-  const DiagnosticCase& c = GetParam();
-  CompileHarness harness;
-  harness.options().warningLevel = 0;
-  EXPECT_EQ(harness.compile(c.source), nullptr);
-  EXPECT_EQ(harness.diagnostics(), c.expected);
-}
+DIAGNOSTIC_CASE_SUITE(ClassDiagnostics)
 
 // A root class with a PUBLIC, a PRIVATE and a PROTECTED member.
 #define ROOT_CLASS                                                           \
@@ -108,10 +93,7 @@ const DiagnosticCase kCases[] = {
      {{1068, "C", 6, 15}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sources, ClassDiagnostics, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<DiagnosticCase>& info) {
-                           return std::string(info.param.title);
-                         });
+INSTANTIATE_TEST_SUITE_P(Sources, ClassDiagnostics, testing::ValuesIn(kCases), DiagnosticCaseName);
 
 }  // namespace
 }  // namespace mirel::test

@@ -6,27 +6,12 @@
 #include <vector>
 
 #include "tests/support/compile_harness.h"
+#include "tests/support/diagnostic_cases.h"
 
 namespace mirel::test {
 namespace {
 
-struct DiagnosticCase {
-  const char* title;
-  const char* source;
-  std::vector<Diagnostic> expected;
-};
-
-std::ostream& operator<<(std::ostream& out, const DiagnosticCase& c) { return out << c.title; }
-
-class DeclarationDiagnostics : public testing::TestWithParam<DiagnosticCase> {};
-
-TEST_P(DeclarationDiagnostics, ReportsExactly) {
-  const DiagnosticCase& c = GetParam();
-  CompileHarness harness;
-  harness.options().warningLevel = 0;
-  EXPECT_EQ(harness.compile(c.source), nullptr);
-  EXPECT_EQ(harness.diagnostics(), c.expected);
-}
+DIAGNOSTIC_CASE_SUITE(DeclarationDiagnostics)
 
 const DiagnosticCase kCases[] = {
     {"AllocateScalar", "DIM X%\nALLOCATE X%\n", {{1004, "POINTER", 2, 12}}},
@@ -111,9 +96,7 @@ const DiagnosticCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sources, DeclarationDiagnostics, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<DiagnosticCase>& info) {
-                           return std::string(info.param.title);
-                         });
+                         DiagnosticCaseName);
 
 }  // namespace
 }  // namespace mirel::test

@@ -9,6 +9,7 @@
 #include "platform/timer.h"
 #include "tests/statements/program_runner.h"
 #include "tests/support/compile_harness.h"
+#include "tests/support/diagnostic_cases.h"
 
 namespace mirel::test {
 namespace {
@@ -104,22 +105,7 @@ TEST_F(TimerEvents, AnIntervalAboveADayIsAnIllegalCall) {
   EXPECT_EQ(runner_.runResult(), 5);
 }
 
-struct DiagnosticCase {
-  const char* title;
-  const char* source;
-  std::vector<Diagnostic> expected;
-};
-std::ostream& operator<<(std::ostream& out, const DiagnosticCase& c) { return out << c.title; }
-
-class EventDiagnostics : public testing::TestWithParam<DiagnosticCase> {};
-
-TEST_P(EventDiagnostics, ReportsExactly) {
-  const DiagnosticCase& c = GetParam();
-  CompileHarness harness;
-  harness.options().warningLevel = 0;
-  EXPECT_EQ(harness.compile(c.source), nullptr);
-  EXPECT_EQ(harness.diagnostics(), c.expected);
-}
+DIAGNOSTIC_CASE_SUITE(EventDiagnostics)
 
 const DiagnosticCase kCases[] = {
     {"OnErrorWithoutGoto", "ON ERROR 10\n", {{1004, "GOTO", 1, 10}}},
@@ -136,8 +122,7 @@ const DiagnosticCase kCases[] = {
     {"TimerHandlerNeverDefined", "ON TIMER(2) GOSUB Tick\n", {{1036, "TICK", 1, 19}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sources, EventDiagnostics, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Sources, EventDiagnostics, testing::ValuesIn(kCases), DiagnosticCaseName);
 
 // ON name(expr) GOSUB for a declared event source: a jump over the stub,
 // the stub (a jump to the handler) and a call of %NAME with the value and

@@ -7,27 +7,12 @@
 #include <vector>
 
 #include "tests/support/compile_harness.h"
+#include "tests/support/diagnostic_cases.h"
 
 namespace mirel::test {
 namespace {
 
-struct DiagnosticCase {
-  const char* title;
-  const char* source;
-  std::vector<Diagnostic> expected;
-};
-
-std::ostream& operator<<(std::ostream& out, const DiagnosticCase& c) { return out << c.title; }
-
-class StatementDiagnostics : public testing::TestWithParam<DiagnosticCase> {};
-
-TEST_P(StatementDiagnostics, ReportsExactly) {
-  const DiagnosticCase& c = GetParam();
-  CompileHarness harness;
-  harness.options().warningLevel = 0;
-  EXPECT_EQ(harness.compile(c.source), nullptr);
-  EXPECT_EQ(harness.diagnostics(), c.expected);
-}
+DIAGNOSTIC_CASE_SUITE(StatementDiagnostics)
 
 const DiagnosticCase kCases[] = {
     // Only the first error of a statement; the next line compiles normally.
@@ -92,9 +77,7 @@ const DiagnosticCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sources, StatementDiagnostics, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<DiagnosticCase>& info) {
-                           return std::string(info.param.title);
-                         });
+                         DiagnosticCaseName);
 
 // Warning 2002 comes from the assignment, once per new variable, not from
 // the reference itself.
