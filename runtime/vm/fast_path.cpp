@@ -23,6 +23,7 @@
 #include <new>
 
 #include "common/opcodes.h"
+#include "platform/application.h"
 #include "runtime/values/mrarray.h"
 #include "runtime/vm/handlers.h"
 
@@ -52,7 +53,7 @@ struct Block {
   bool operator==(const Block&) const = default;
   // Native address of `bytes` bytes at offset `at` from the block's far
   // address (16-bit offset arithmetic, as farAdd), or null out of bounds.
-  unsigned char* at(uint16_t delta, uint32_t bytes) const {
+  __attribute__((always_inline)) unsigned char* at(uint16_t delta, uint32_t bytes) const {
     const uint32_t off = uint16_t(offset + delta);
     return off + bytes <= size ? base + off : nullptr;
   }
@@ -146,8 +147,7 @@ constexpr unsigned HANDLER_COUNT = H_FIRST_TYPED + F_FAMILIES * 3 * K_CLASSES;
 struct Decoded {
   const unsigned char* operand;  // K_PTR: native address of the operand, in bounds
   unsigned char imm[8];          // an immediate operand's bytes; PUSHADDR: the far address
-  uint32_t words;                // operandA | operandB << 16, as decoded
-  uint16_t opmode;               // opcode | mode byte << 8, as decoded
+  uint64_t raw;                  // the six bytes it was decoded from, little-endian
   uint16_t handler;
   uint16_t arg;     // offset of a stack operand, jump target, byte count
   uint8_t type;     // TOP after the instruction
@@ -173,6 +173,7 @@ struct DecodedCodeSet {
   static constexpr unsigned SLOTS = 4;
   DecodedCode slots[SLOTS];
   unsigned next = 0;
+  DecodedCode* last = nullptr;  // the one used last
 };
 
 namespace {
@@ -202,17 +203,22 @@ DecodedCode* decodedFor(VM& m, const RunContext& c) {
   }
   DecodedCodeSet& set = *m.decodedCode;
   const VMDATA& image = *m.image;
-  for (DecodedCode& d : set.slots) {
-    if (d.entries && d.image == &image && d.code == image.code && d.codeSize == image.codeSize) {
-      if (!(d.data == c.data && d.constants == c.constants)) {
-        std::memset(static_cast<void*>(d.entries), 0, d.count * sizeof(Decoded));
-        d.data = c.data;
-        d.constants = c.constants;
-      }
-      return &d;
+  const auto fits = [&](const DecodedCode& d) {
+    return d.entries && d.image == &image && d.code == image.code && d.codeSize == image.codeSize;
+  };
+  DecodedCode* found = set.last && fits(*set.last) ? set.last : nullptr;
+  for (DecodedCode& d : set.slots)
+    if (!found && fits(d)) found = &d;
+  if (found) {
+    if (!(found->data == c.data && found->constants == c.constants)) {
+      std::memset(static_cast<void*>(found->entries), 0, found->count * sizeof(Decoded));
+      found->data = c.data;
+      found->constants = c.constants;
     }
+    return set.last = found;
   }
   DecodedCode& d = set.slots[set.next++ % DecodedCodeSet::SLOTS];
+  set.last = nullptr;
   std::free(d.entries);
   d = DecodedCode{};
   const uint32_t count = image.codeSize / INSTRUCTION_SIZE + 1;
@@ -224,7 +230,7 @@ DecodedCode* decodedFor(VM& m, const RunContext& c) {
   d.data = c.data;
   d.constants = c.constants;
   d.count = count;
-  return &d;
+  return set.last = &d;
 }
 
 // Native address of the memory operand of `mode` with `size` bytes in bounds,
@@ -355,8 +361,7 @@ __attribute__((noinline)) void decode(const RunContext& c, Decoded& e, const uns
   const Instruction i = decodeInstruction(in);
   const uint8_t mode = i.modeByte & MODE_MASK;
   e = Decoded{};
-  e.words = load<uint32_t>(in);
-  e.opmode = load<uint16_t>(in + 4);
+  e.raw = load<uint32_t>(in) | uint64_t(load<uint16_t>(in + 4)) << 32;
   e.type = operandType(i.opcode);
   e.arg = i.operandA;
   uint16_t handler = H_SLOW;
@@ -403,6 +408,11 @@ __attribute__((noinline)) void decode(const RunContext& c, Decoded& e, const uns
   e.handler = handler;
 }
 
+// The instruction fields of an entry, from the bytes it was decoded from.
+inline uint16_t operandA(const Decoded* d) { return uint16_t(d->raw); }
+inline uint16_t operandB(const Decoded* d) { return uint16_t(d->raw >> 16); }
+inline uint8_t modeOf(const Decoded* d) { return uint8_t(d->raw >> 40) & MODE_MASK; }
+
 // The machine state a run keeps in locals, and what its handlers need.
 struct Run {
   VM& m;
@@ -424,8 +434,7 @@ __attribute__((always_inline)) inline unsigned char* operandAddress(const Run& s
     const uint32_t off = uint16_t((K == K_FRAME ? s.m.fp : s.m.sp) + d->arg);
     return off + size <= s.stackSize ? s.stackBase + off : nullptr;
   } else {
-    const uint8_t mode = uint8_t(d->opmode >> 8) & MODE_MASK;
-    return memoryOperand(*s.context, mode, uint16_t(d->words), uint16_t(d->words >> 16), size);
+    return memoryOperand(*s.context, modeOf(d), operandA(d), operandB(d), size);
   }
 }
 
@@ -496,7 +505,6 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
     return false;
   } else {
     VM& m = s.m;
-    if (!s.numberAcc) return false;
     if constexpr (F == F_ST) {
       unsigned char* p = operandAddress<K>(s, d, VALUE_SIZE[T]);
       if (!p) return false;
@@ -588,11 +596,11 @@ __attribute__((always_inline)) inline bool pushAddress(Run& s, const Decoded* d)
     address = m.stackFarAt(uint16_t(off));
   } else {
     if (s.stackSize == 0) return false;
-    const uint32_t off = uint16_t(m.pb + uint16_t(d->words));
+    const uint32_t off = uint16_t(m.pb + operandA(d));
     if (off + 4 > s.stackSize) return false;
     const FarPtr stored = load<FarPtr>(s.stackBase + off);
     if (stored == 0) return false;
-    address = corekit::farAdd(stored, uint16_t(d->words >> 16));
+    address = corekit::farAdd(stored, operandB(d));
     if (corekit::farRemaining(address) < d->minimum) return false;
   }
   return pushBytes(m, &address, sizeof address);
@@ -631,16 +639,37 @@ inline bool reserveBytes(VM& m, uint16_t n) {
   if (n == 0) return true;
   if (m.sp < n || !stackHolds(m, 0)) return false;
   setSp(m, uint16_t(m.sp - n));
-  std::memset(m.stackTop, 0, n);
+  unsigned char* p = m.stackTop;
+  if (n > 16) {
+    std::memset(p, 0, n);
+    return true;
+  }
+  // A procedure's few locals: word stores instead of a call.
+  for (; n >= 4; n = uint16_t(n - 4), p += 4) store<uint32_t>(p, 0);
+  for (; n > 0; --n) *p++ = 0;
   return true;
+}
+
+// Steps between two runs of the message pump.
+constexpr unsigned PUMP_INTERVAL = 32;
+
+// Handlers that read or change the accumulator as a number; while it holds
+// a string they are left to the plain step.
+constexpr bool needsNumberAcc(uint16_t h) {
+  if (h == H_JF || h == H_JT) return true;
+  if (h < H_FIRST_TYPED) return false;
+  const unsigned f = (h - H_FIRST_TYPED) / (3 * K_CLASSES), k = (h - H_FIRST_TYPED) % K_CLASSES;
+  return (f != F_PUSH && f != F_INDEX) || k == K_ACC;
 }
 
 // The loop. PLAIN: an instruction the fast path does not take runs as a
 // plain step in place; otherwise the run ends before it.
 template <bool PLAIN>
-unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
+__attribute__((optimize("no-gcse"))) unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags,
+                                                      short& result) {
   result = 0;
-  if (m.codeBase == nullptr || m.image == nullptr || (stopFlags & STMT_FLAG)) return 0;
+  if (m.codeBase == nullptr || m.image == nullptr || (stopFlags & STMT_FLAG) || limit == 0)
+    return 0;
   VMDATA& image = *m.image;
   RunContext context(m, image);
   DecodedCode* decoded = decodedFor(m, context);
@@ -654,25 +683,33 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
 #define FAMILIES(X) \
   X(LD)             \
   X(ADD) X(SUB) X(MUL) X(MOD) X(IDIV) X(EQ) X(NE) X(LE) X(GE) X(LT) X(GT) X(INDEX) X(PUSH) X(ST)
-  static const void* const LABELS[] = {&&redecode,
-                                       &&slow,
-                                       &&breakpoint,
-                                       &&line,
-                                       &&jmp,
-                                       &&jf,
-                                       &&jt,
-                                       &&drop,
-                                       &&array,
-                                       &&call,
-                                       &&ret,
-                                       &&locals,
-                                       &&reserve,
-                                       &&pushaddr_ptr,
-                                       &&pushaddr_frame,
-                                       &&pushaddr_stack,
-                                       &&pushaddr_byref,
-                                       FAMILIES(FAMILY_LABELS)};
-  static_assert(sizeof LABELS / sizeof LABELS[0] == HANDLER_COUNT);
+  static const void* const NUMBER_ACC[] = {&&redecode,
+                                           &&slow,
+                                           &&breakpoint,
+                                           &&line,
+                                           &&jmp,
+                                           &&jf,
+                                           &&jt,
+                                           &&drop,
+                                           &&array,
+                                           &&call,
+                                           &&ret,
+                                           &&locals,
+                                           &&reserve,
+                                           &&pushaddr_ptr,
+                                           &&pushaddr_frame,
+                                           &&pushaddr_stack,
+                                           &&pushaddr_byref,
+                                           FAMILIES(FAMILY_LABELS)};
+  static_assert(sizeof NUMBER_ACC / sizeof NUMBER_ACC[0] == HANDLER_COUNT);
+  // The same with a string in the accumulator.
+  static const struct StringAcc {
+    const void* labels[HANDLER_COUNT];
+    StringAcc(const void* const* numberAcc, const void* slow) {
+      for (uint16_t h = 0; h < HANDLER_COUNT; ++h)
+        labels[h] = needsNumberAcc(h) ? slow : numberAcc[h];
+    }
+  } STRING_ACC(NUMBER_ACC, &&slow);
 
   const unsigned char* const code = m.codeBase;
   const uint32_t codeSize = image.codeSize;
@@ -682,30 +719,31 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
     s.stackBase = context.stack.base;
     s.stackSize = context.stack.size;
   }
+  const void* const* labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
   // A timer event is delivered between instructions once its flag is set.
   bool timerWatch = m.timerEnabled != 0;
   uint16_t pc = m.pc;
-  uint8_t top = TOP;
-  unsigned done = 0;
-  const Decoded* d;
+  unsigned budget = limit;  // instructions until the next pump (or the end of a fastRun)
+  unsigned refills = 0;     // pumps the run did
+  const auto executed = [&] { return limit - budget + refills * PUMP_INTERVAL; };
+  const Decoded* last = nullptr;  // the last instruction executed here, when it was fast
+  const Decoded* d = entries + pc / INSTRUCTION_SIZE;  // the entry for pc
 
-// Dispatch of the instruction at pc: it must lie in the code, and the
-// decoded entry must have been decoded from the bytes there.
-#define DISPATCH() goto dispatch
-#define DONE()   \
-  top = d->type; \
-  ++done
+// After an instruction: the next one, or the one at a jump target.
 #define NEXT()                            \
   do {                                    \
-    DONE();                               \
+    last = d++;                           \
     pc = uint16_t(pc + INSTRUCTION_SIZE); \
-    DISPATCH();                           \
+    if (--budget == 0) goto refill;       \
+    goto dispatch;                        \
   } while (0)
-#define JUMP(target)       \
-  do {                     \
-    DONE();                \
-    pc = uint16_t(target); \
-    DISPATCH();            \
+#define JUMP(target)                     \
+  do {                                   \
+    last = d;                            \
+    pc = uint16_t(target);               \
+    d = entries + pc / INSTRUCTION_SIZE; \
+    if (--budget == 0) goto refill;      \
+    goto dispatch;                       \
   } while (0)
 #define TYPED_CASE(F, T, K)                                            \
   F##_##T##_##K : if (!typedOp<F_##F, DT_##T, K_##K>(s, d)) goto slow; \
@@ -719,27 +757,24 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
 #define FAMILY_CASES(F) CLASS_CASES(F, I) CLASS_CASES(F, L) CLASS_CASES(F, D)
   constexpr uint8_t DT_I = DT_INTEGER, DT_L = DT_LONG, DT_D = DT_DOUBLE;
 
-  // Dispatch of the instruction at pc: it must lie in the code, and the
-  // decoded entry must have been decoded from the bytes there.
-
+// Dispatch of the instruction at pc: it must lie in the code, and its entry
+// must have been decoded from the bytes there.
+// The six bytes are compared as one word of eight, so the last instruction
+// of the code, which has no two bytes after it, is the plain step's.
 dispatch:
-  if (__builtin_expect(done >= limit, 0)) goto out;
-  if (__builtin_expect(uint32_t(pc) + INSTRUCTION_SIZE > codeSize, 0)) goto slow;
-  if (timerWatch && __atomic_load_n(&m.timerPending, __ATOMIC_RELAXED)) goto out;
-  d = entries + pc / INSTRUCTION_SIZE;
-  if (__builtin_expect(load<uint32_t>(code + pc) != d->words, 0) ||
-      __builtin_expect(load<uint16_t>(code + pc + 4) != d->opmode, 0))
-    goto redecode;
-  goto* LABELS[d->handler];
+  if (__builtin_expect(uint32_t(pc) + sizeof(uint64_t) > codeSize, 0)) goto slow;
+  if (timerWatch && __atomic_load_n(&m.timerPending, __ATOMIC_RELAXED)) goto slow;
+  if (__builtin_expect(((load<uint64_t>(code + pc) ^ d->raw) << 16) != 0, 0)) goto redecode;
+  goto* labels[d->handler];
 
 redecode:
   decode(context, *const_cast<Decoded*>(d), code + pc);
-  goto* LABELS[d->handler];
+  goto* labels[d->handler];
 
 breakpoint:
   // The debugger looks at an instruction with a breakpoint before it runs;
   // the run's first instruction it has seen already.
-  if ((stopFlags & BREAK_FLAG) && done != 0) goto out;
+  if ((stopFlags & BREAK_FLAG) && executed() != 0) goto out;
   goto slow;
 
 line:
@@ -750,12 +785,10 @@ jmp:
   JUMP(d->arg);
 
 jf:
-  if (!s.numberAcc) goto slow;
   if (s.acc == 0.0) JUMP(d->arg);
   NEXT();
 
 jt:
-  if (!s.numberAcc) goto slow;
   if (s.acc != 0.0) JUMP(d->arg);
   NEXT();
 
@@ -768,8 +801,7 @@ array : {
   // Opens a reference when none is open; an inner one saves the outer on
   // the stack, which the plain step does.
   if (m.arrayNesting != 0) goto slow;
-  const unsigned char* variable = memoryOperand(context, uint8_t(d->opmode >> 8) & MODE_MASK,
-                                                uint16_t(d->words), uint16_t(d->words >> 16), 4);
+  const unsigned char* variable = memoryOperand(context, modeOf(d), operandA(d), operandB(d), 4);
   if (!variable) goto slow;
   m.arrayNesting = 1;
   m.arrayReg = load<FarPtr>(variable);
@@ -820,36 +852,62 @@ slow:
     // which counts as a step too), with the machine up to date.
     m.pc = pc;
     m.acc.number = s.acc;
-    TOP = DATATYPE(top);
+    if (last) TOP = DATATYPE(last->type);
+    last = nullptr;
     result = m.STEP();
-    ++done;
-    if (result != 0 || !m.running || m.image != &image || m.codeBase != code) return done;
-    // The step may have changed anything: take the machine's state back
-    // and look at the blocks again.
+    --budget;
+    if (result != 0) return executed();
+    if (budget == 0) goto refill;
+    goto resync;
+  }
+
+refill:
+  // The message pump runs every 32 steps, before the step it falls on.
+  if constexpr (!PLAIN) {
+    goto out;
+  } else {
+    if (last) {
+      m.pc = pc;
+      m.ip = const_cast<unsigned char*>(code) + pc;
+      m.acc.number = s.acc;
+      TOP = DATATYPE(last->type);
+      last = nullptr;
+    }
+    budget = PUMP_INTERVAL;
+    ++refills;
+    if (m.application) m.application->processPendingMessages();
+    goto resync;
+  }
+
+resync:
+  __attribute__((unused));
+  if constexpr (PLAIN) {
+    // A step or the pump may have changed anything: take the machine's
+    // state back and look at the blocks again.
+    if (!m.running || m.image != &image || m.codeBase != code) return executed();
     pc = m.pc;
     s.acc = m.acc.number;
     s.numberAcc = m.accType == DT_DOUBLE;
-    top = TOP;
+    labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
     timerWatch = m.timerEnabled != 0;
     const RunContext now(m, image);
     if (!(now.data == context.data && now.constants == context.constants &&
           now.stack == context.stack))
-      return done;  // the next run decodes against the blocks as they are now
-    DISPATCH();
+      return executed();  // the next run decodes against the blocks as they are now
+    d = entries + pc / INSTRUCTION_SIZE;
+    goto dispatch;
   }
 
 out:
   m.pc = pc;
   m.ip = const_cast<unsigned char*>(code) + pc;
   m.acc.number = s.acc;
-  if (done != 0) TOP = DATATYPE(top);
-  return done;
+  if (last) TOP = DATATYPE(last->type);
+  return executed();
 
 #undef CLASS_LABELS
 #undef FAMILY_LABELS
 #undef FAMILIES
-#undef DISPATCH
-#undef DONE
 #undef NEXT
 #undef JUMP
 #undef TYPED_CASE

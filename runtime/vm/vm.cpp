@@ -474,9 +474,9 @@ short VM::RUN() {
   bool stepping = debugger && image->singleStep != 0;
   unsigned count = 0;
   short result = 0;
-  // Instructions run on the fast path, up to the next message pump and
-  // stopping where the debugger must look; while the host single-steps, and
-  // where the fast path cannot start (a due timer event), the plain step.
+  // Instructions run on the fast path, which runs the message pump itself
+  // and stops where the debugger must look; while the host single-steps,
+  // and where the fast path cannot start, the plain step.
   const bool fast = fastPathAvailable();
   const uint8_t stopFlags = debugger ? uint8_t(BREAK_FLAG | (stepping ? STMT_FLAG : 0)) : 0;
   while (running) {

@@ -194,6 +194,16 @@ class MIREL_EXPORT VM {
   void releaseStackStrings(uint16_t to);
   // Forgets the marks of the stack offsets from..to-1 (from < to).
   void forgetStackStrings(uint32_t from, uint32_t to);
+  // Whether any string mark lies in the bytes from..to-1 of the stack (with
+  // the mark of the slot that starts one byte before, which the forgetting
+  // looks at too): most moves of the stack pointer pass none.
+  bool marksBetween(uint32_t from, uint32_t to) const {
+    const uint32_t end = uint32_t(stackEnd - stackBase);
+    if (to > end) to = end;
+    uint8_t any = 0;
+    for (uint32_t i = from >> 1; 2 * i < to; ++i) any |= stackStrings[i];
+    return any != 0;
+  }
   // Marks the MRSTRING at `place` when it lies in the stack.
   void noteStackString(const void* place) {
     const uintptr_t at = uintptr_t(place) - uintptr_t(stackBase);
