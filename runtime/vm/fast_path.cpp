@@ -145,6 +145,7 @@ constexpr unsigned HANDLER_COUNT = H_FIRST_TYPED + F_FAMILIES * 3 * K_CLASSES;
 
 // One decoded instruction.
 struct Decoded {
+  const unsigned char* at;       // the instruction in the code (a tail entry: its own imm)
   const unsigned char* operand;  // K_PTR: native address of the operand, in bounds
   unsigned char imm[8];          // an immediate operand's bytes; PUSHADDR: the far address
   uint64_t raw;                  // the six bytes it was decoded from, little-endian
@@ -159,6 +160,7 @@ struct Decoded {
 struct DecodedCode {
   const VMDATA* image = nullptr;
   FarPtr code = 0;
+  const unsigned char* codeBase = nullptr;
   uint32_t codeSize = 0;
   Block data, constants;
   uint32_t count = 0;
@@ -192,6 +194,23 @@ struct RunContext {
         stack(vm.stackFar) {}
 };
 
+// Entry i stands for the instruction at code address 6 i, still to decode.
+// Where the eight bytes that are compared would leave the code (the last
+// instruction, and the end of the code), the entry is the plain step's for
+// good and compares its own zeroed bytes.
+void resetEntries(DecodedCode& d) {
+  std::memset(static_cast<void*>(d.entries), 0, d.count * sizeof(Decoded));
+  for (uint32_t i = 0; i < d.count; ++i) {
+    Decoded& e = d.entries[i];
+    if (INSTRUCTION_SIZE * i + sizeof(uint64_t) <= d.codeSize) {
+      e.at = d.codeBase + INSTRUCTION_SIZE * i;
+    } else {
+      e.at = e.imm;
+      e.handler = H_SLOW;
+    }
+  }
+}
+
 // The decoded form of the machine's image: found, or made with every entry
 // still to decode. Entries whose operands were proven in blocks that have
 // changed since are decoded again. Null when memory is short.
@@ -204,16 +223,17 @@ DecodedCode* decodedFor(VM& m, const RunContext& c) {
   DecodedCodeSet& set = *m.decodedCode;
   const VMDATA& image = *m.image;
   const auto fits = [&](const DecodedCode& d) {
-    return d.entries && d.image == &image && d.code == image.code && d.codeSize == image.codeSize;
+    return d.entries && d.image == &image && d.code == image.code && d.codeBase == m.codeBase &&
+           d.codeSize == image.codeSize;
   };
   DecodedCode* found = set.last && fits(*set.last) ? set.last : nullptr;
   for (DecodedCode& d : set.slots)
     if (!found && fits(d)) found = &d;
   if (found) {
     if (!(found->data == c.data && found->constants == c.constants)) {
-      std::memset(static_cast<void*>(found->entries), 0, found->count * sizeof(Decoded));
       found->data = c.data;
       found->constants = c.constants;
+      resetEntries(*found);
     }
     return set.last = found;
   }
@@ -226,10 +246,12 @@ DecodedCode* decodedFor(VM& m, const RunContext& c) {
   if (!d.entries) return nullptr;
   d.image = &image;
   d.code = image.code;
+  d.codeBase = m.codeBase;
   d.codeSize = image.codeSize;
   d.data = c.data;
   d.constants = c.constants;
   d.count = count;
+  resetEntries(d);
   return set.last = &d;
 }
 
@@ -357,10 +379,12 @@ uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mo
 }
 
 // Decodes the instruction at `in` into `e`.
-__attribute__((noinline)) void decode(const RunContext& c, Decoded& e, const unsigned char* in) {
+__attribute__((noinline)) void decode(const RunContext& c, Decoded& e) {
+  const unsigned char* in = e.at;
   const Instruction i = decodeInstruction(in);
   const uint8_t mode = i.modeByte & MODE_MASK;
   e = Decoded{};
+  e.at = in;
   e.raw = load<uint32_t>(in) | uint64_t(load<uint16_t>(in + 4)) << 32;
   e.type = operandType(i.opcode);
   e.arg = i.operandA;
@@ -424,6 +448,13 @@ struct Run {
   const RunContext* context;
 };
 
+// A COMMON or array element operand, resolved out of line: the loop stays
+// small for the frequent classes.
+__attribute__((noinline)) unsigned char* outOfLineOperand(const RunContext& c, const Decoded* d,
+                                                          uint32_t size) {
+  return memoryOperand(c, modeOf(d), operandA(d), operandB(d), size);
+}
+
 // Native address of `size` bytes of a memory operand, or null.
 template <uint8_t K>
 __attribute__((always_inline)) inline unsigned char* operandAddress(const Run& s, const Decoded* d,
@@ -433,8 +464,15 @@ __attribute__((always_inline)) inline unsigned char* operandAddress(const Run& s
   } else if constexpr (K == K_FRAME || K == K_STACK) {
     const uint32_t off = uint16_t((K == K_FRAME ? s.m.fp : s.m.sp) + d->arg);
     return off + size <= s.stackSize ? s.stackBase + off : nullptr;
+  } else if constexpr (K == K_BYREF) {
+    // The far address in the parameter slot, then the operand there.
+    const uint32_t off = uint16_t(s.m.pb + operandA(d));
+    if (off + 4 > s.stackSize) return nullptr;
+    const FarPtr stored = load<FarPtr>(s.stackBase + off);
+    if (stored == 0) return nullptr;
+    return corekit::farResolve(corekit::farAdd(stored, operandB(d)), size);
   } else {
-    return memoryOperand(*s.context, modeOf(d), operandA(d), operandB(d), size);
+    return outOfLineOperand(*s.context, d, size);
   }
 }
 
@@ -625,7 +663,8 @@ inline bool returnFromProcedure(VM& m, uint16_t argumentBytes, uint16_t& returnP
     return false;
   FrameRecord frame;
   std::memcpy(&frame, m.stackBase + m.fp, sizeof frame);
-  if (frame.returnPc == 0 || imageFromHandle(frame.image) != m.image) return false;
+  // The handle of the machine's image names that image as long as it runs.
+  if (frame.returnPc == 0 || frame.image != m.imageHandle || m.imageHandle == 0) return false;
   setSp(m, uint16_t(m.fp + sizeof(FrameRecord) + argumentBytes));
   m.fp = frame.fp;
   m.pb = frame.pb;
@@ -650,6 +689,11 @@ inline bool reserveBytes(VM& m, uint16_t n) {
   return true;
 }
 
+// A timer event waits for delivery.
+inline bool timerDue(const VM& m) {
+  return __atomic_load_n(&m.timerPending, __ATOMIC_RELAXED) && m.timerEnabled;
+}
+
 // Steps between two runs of the message pump.
 constexpr unsigned PUMP_INTERVAL = 32;
 
@@ -665,8 +709,7 @@ constexpr bool needsNumberAcc(uint16_t h) {
 // The loop. PLAIN: an instruction the fast path does not take runs as a
 // plain step in place; otherwise the run ends before it.
 template <bool PLAIN>
-__attribute__((optimize("no-gcse"))) unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags,
-                                                      short& result) {
+unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
   result = 0;
   if (m.codeBase == nullptr || m.image == nullptr || (stopFlags & STMT_FLAG) || limit == 0)
     return 0;
@@ -720,30 +763,30 @@ __attribute__((optimize("no-gcse"))) unsigned runLoop(VM& m, unsigned limit, uin
     s.stackSize = context.stack.size;
   }
   const void* const* labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
-  // A timer event is delivered between instructions once its flag is set.
-  bool timerWatch = m.timerEnabled != 0;
-  uint16_t pc = m.pc;
   unsigned budget = limit;  // instructions until the next pump (or the end of a fastRun)
   unsigned refills = 0;     // pumps the run did
   const auto executed = [&] { return limit - budget + refills * PUMP_INTERVAL; };
   const Decoded* last = nullptr;  // the last instruction executed here, when it was fast
-  const Decoded* d = entries + pc / INSTRUCTION_SIZE;  // the entry for pc
+  const Decoded* d = nullptr;     // the instruction at pc
+  uint16_t pc = m.pc;             // where the next instruction is, while d is not yet found
 
-// After an instruction: the next one, or the one at a jump target.
-#define NEXT()                            \
-  do {                                    \
-    last = d++;                           \
-    pc = uint16_t(pc + INSTRUCTION_SIZE); \
-    if (--budget == 0) goto refill;       \
-    goto dispatch;                        \
+// The code address of the instruction of entry d.
+#define PC_OF(d) uint16_t(((d)-entries) * INSTRUCTION_SIZE)
+// After an instruction: the next one, or the one at a jump target. Entries
+// stand for the instructions at multiples of 6; another target (which no
+// compiler makes), and one beyond the code, is the plain step's.
+#define NEXT()                      \
+  do {                              \
+    last = d++;                     \
+    if (--budget == 0) goto refill; \
+    goto dispatch;                  \
   } while (0)
-#define JUMP(target)                     \
-  do {                                   \
-    last = d;                            \
-    pc = uint16_t(target);               \
-    d = entries + pc / INSTRUCTION_SIZE; \
-    if (--budget == 0) goto refill;      \
-    goto dispatch;                       \
+#define JUMP(target)                   \
+  do {                                 \
+    last = d;                          \
+    pc = uint16_t(target);             \
+    if (--budget == 0) goto refill_at; \
+    goto find;                         \
   } while (0)
 #define TYPED_CASE(F, T, K)                                            \
   F##_##T##_##K : if (!typedOp<F_##F, DT_##T, K_##K>(s, d)) goto slow; \
@@ -756,25 +799,30 @@ __attribute__((optimize("no-gcse"))) unsigned runLoop(VM& m, unsigned limit, uin
   TYPED_CASE(F, T, COMMON) TYPED_CASE(F, T, ELEMENT) TYPED_CASE(F, T, ACC) TYPED_CASE(F, T, ACCPOP)
 #define FAMILY_CASES(F) CLASS_CASES(F, I) CLASS_CASES(F, L) CLASS_CASES(F, D)
   constexpr uint8_t DT_I = DT_INTEGER, DT_L = DT_LONG, DT_D = DT_DOUBLE;
+  if (timerDue(m)) goto slow_at;
 
-// Dispatch of the instruction at pc: it must lie in the code, and its entry
-// must have been decoded from the bytes there.
-// The six bytes are compared as one word of eight, so the last instruction
-// of the code, which has no two bytes after it, is the plain step's.
+// The entry for pc.
+find:
+  if (__builtin_expect(pc % INSTRUCTION_SIZE != 0 || pc > codeSize, 0)) goto slow_at;
+  d = entries + pc / INSTRUCTION_SIZE;
+
+// Dispatch of the instruction of entry d: it must have been decoded from the
+// bytes it stands for, compared as one word of eight.
 dispatch:
-  if (__builtin_expect(uint32_t(pc) + sizeof(uint64_t) > codeSize, 0)) goto slow;
-  if (timerWatch && __atomic_load_n(&m.timerPending, __ATOMIC_RELAXED)) goto slow;
-  if (__builtin_expect(((load<uint64_t>(code + pc) ^ d->raw) << 16) != 0, 0)) goto redecode;
+  if (__builtin_expect(((load<uint64_t>(d->at) ^ d->raw) << 16) != 0, 0)) goto redecode;
   goto* labels[d->handler];
 
 redecode:
-  decode(context, *const_cast<Decoded*>(d), code + pc);
+  decode(context, *const_cast<Decoded*>(d));
   goto* labels[d->handler];
 
 breakpoint:
   // The debugger looks at an instruction with a breakpoint before it runs;
   // the run's first instruction it has seen already.
-  if ((stopFlags & BREAK_FLAG) && executed() != 0) goto out;
+  if ((stopFlags & BREAK_FLAG) && executed() != 0) {
+    pc = PC_OF(d);
+    goto out;
+  }
   goto slow;
 
 line:
@@ -811,7 +859,7 @@ array : {
 }
 
 call:
-  if (!callProcedure(m, uint16_t(pc + INSTRUCTION_SIZE))) goto slow;
+  if (!callProcedure(m, uint16_t(PC_OF(d) + INSTRUCTION_SIZE))) goto slow;
   JUMP(d->arg);
 
 ret : {
@@ -845,11 +893,13 @@ pushaddr_byref:
   FAMILIES(FAMILY_CASES)
 
 slow:
+  pc = PC_OF(d);
+slow_at:
   if constexpr (!PLAIN) {
     goto out;
   } else {
-    // The plain step runs the instruction (or delivers a due timer event,
-    // which counts as a step too), with the machine up to date.
+    // The plain step runs the instruction at pc (or delivers a due timer
+    // event, which counts as a step too), with the machine up to date.
     m.pc = pc;
     m.acc.number = s.acc;
     if (last) TOP = DATATYPE(last->type);
@@ -857,22 +907,28 @@ slow:
     result = m.STEP();
     --budget;
     if (result != 0) return executed();
-    if (budget == 0) goto refill;
+    if (budget == 0) goto pump;
     goto resync;
   }
 
 refill:
+  pc = PC_OF(d);
+refill_at:
   // The message pump runs every 32 steps, before the step it falls on.
   if constexpr (!PLAIN) {
     goto out;
   } else {
-    if (last) {
-      m.pc = pc;
-      m.ip = const_cast<unsigned char*>(code) + pc;
-      m.acc.number = s.acc;
-      TOP = DATATYPE(last->type);
-      last = nullptr;
-    }
+    m.pc = pc;
+    m.ip = const_cast<unsigned char*>(code) + pc;
+    m.acc.number = s.acc;
+    if (last) TOP = DATATYPE(last->type);
+    last = nullptr;
+    goto pump;
+  }
+
+pump:
+  __attribute__((unused));
+  if constexpr (PLAIN) {
     budget = PUMP_INTERVAL;
     ++refills;
     if (m.application) m.application->processPendingMessages();
@@ -889,13 +945,15 @@ resync:
     s.acc = m.acc.number;
     s.numberAcc = m.accType == DT_DOUBLE;
     labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
-    timerWatch = m.timerEnabled != 0;
     const RunContext now(m, image);
     if (!(now.data == context.data && now.constants == context.constants &&
           now.stack == context.stack))
       return executed();  // the next run decodes against the blocks as they are now
-    d = entries + pc / INSTRUCTION_SIZE;
-    goto dispatch;
+    // The timer sets its flag from the pump: a due event is delivered by the
+    // step before the next instruction (a flag set by another thread is seen
+    // here too, within 32 instructions).
+    if (timerDue(m)) goto slow_at;
+    goto find;
   }
 
 out:
@@ -905,6 +963,7 @@ out:
   if (last) TOP = DATATYPE(last->type);
   return executed();
 
+#undef PC_OF
 #undef CLASS_LABELS
 #undef FAMILY_LABELS
 #undef FAMILIES

@@ -200,8 +200,11 @@ class MIREL_EXPORT VM {
   bool marksBetween(uint32_t from, uint32_t to) const {
     const uint32_t end = uint32_t(stackEnd - stackBase);
     if (to > end) to = end;
-    uint8_t any = 0;
-    for (uint32_t i = from >> 1; 2 * i < to; ++i) any |= stackStrings[i];
+    uint32_t i = from >> 1;
+    const uint32_t last = (to + 1) >> 1;  // the marks i with 2 * i < to
+    uint64_t any = 0;
+    for (; i + 8 <= last; i += 8) any |= mirel::load<uint64_t>(stackStrings + i);
+    for (; i < last; ++i) any |= stackStrings[i];
     return any != 0;
   }
   // Marks the MRSTRING at `place` when it lies in the stack.

@@ -312,6 +312,14 @@ std::vector<Case> cases() {
                  a.emit(OP_ST + I, AM_DATA, 10);
                  a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
                }});
+  c.push_back({"jump between two instructions", [](Assembler& a) {
+                 // The target's bytes are the tail of one LDIMM and the head of
+                 // the next: whatever they mean, both ways run them alike.
+                 a.emit(OP_LINE, AM_IMM, 5, 0, STMT_FLAG);
+                 a.emit(OP_LDIMM, AM_IMM, 0x1234, 0x5678);
+                 a.emit(OP_LDIMM, AM_IMM, 0x4C4C, 0x4C4C);
+                 a.emit(OP_JMP, AM_IMMCODE, 9);
+               }});
   c.push_back({"jump out of the code", [](Assembler& a) {
                  a.emit(OP_LINE, AM_IMM, 6, 0, STMT_FLAG);
                  a.emit(OP_JMP, AM_IMMCODE, 60000);
