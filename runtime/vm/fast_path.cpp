@@ -775,11 +775,12 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
 // After an instruction: the next one, or the one at a jump target. Entries
 // stand for the instructions at multiples of 6; another target (which no
 // compiler makes), and one beyond the code, is the plain step's.
-#define NEXT()                      \
-  do {                              \
-    last = d++;                     \
-    if (--budget == 0) goto refill; \
-    goto dispatch;                  \
+#define NEXT()                                                                             \
+  do {                                                                                     \
+    last = d++;                                                                            \
+    if (--budget == 0) goto refill;                                                        \
+    if (__builtin_expect(((load<uint64_t>(d->at) ^ d->raw) << 16) != 0, 0)) goto redecode; \
+    goto* labels[d->handler];                                                              \
   } while (0)
 #define JUMP(target)                   \
   do {                                 \
@@ -806,9 +807,9 @@ find:
   if (__builtin_expect(pc % INSTRUCTION_SIZE != 0 || pc > codeSize, 0)) goto slow_at;
   d = entries + pc / INSTRUCTION_SIZE;
 
-// Dispatch of the instruction of entry d: it must have been decoded from the
-// bytes it stands for, compared as one word of eight.
-dispatch:
+  // Dispatch of the instruction of entry d: it must have been decoded from
+  // the bytes it stands for, compared as one word of eight. NEXT repeats it
+  // at the end of every handler, so each has its own indirect jump.
   if (__builtin_expect(((load<uint64_t>(d->at) ^ d->raw) << 16) != 0, 0)) goto redecode;
   goto* labels[d->handler];
 
