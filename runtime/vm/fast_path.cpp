@@ -489,10 +489,12 @@ __attribute__((always_inline)) inline double loadValue(const unsigned char* p) {
 // The accumulator as the operand stage hands it over for type T.
 template <uint8_t T>
 __attribute__((always_inline)) inline double accValue(double acc) {
+  // Inside 32 bits the truncation is the plain cast.
+  const bool inside = acc > -2147483649.0 && acc < 2147483648.0;
   if constexpr (T == DT_INTEGER)
-    return truncToInt16(acc);
+    return inside ? int16_t(uint16_t(uint32_t(int32_t(acc)))) : truncToInt16(acc);
   else if constexpr (T == DT_LONG)
-    return truncToInt32(acc);
+    return inside ? int32_t(acc) : truncToInt32(acc);
   else
     return acc;
 }
@@ -525,13 +527,16 @@ inline bool applySubscript(VM& m, double value) {
   return true;
 }
 
-// Pushes `size` bytes from `source` as DOPUSH does, when the stack has room.
-inline bool pushBytes(VM& m, const void* source, uint32_t size) {
-  const uint32_t space = (size + 1) & ~1u;
+// Pushes SIZE bytes from `source` as DOPUSH does, when the stack has room.
+template <uint32_t SIZE>
+__attribute__((always_inline)) inline bool pushBytes(VM& m, const void* source) {
+  constexpr uint32_t space = (SIZE + 1) & ~1u;
   if (m.sp < space || m.stackBase == nullptr || m.sp > m.stackEnd - m.stackBase) return false;
   m.sp = uint16_t(m.sp - space);
   m.stackTop = m.stackBase + m.sp;
-  std::memmove(m.stackTop, source, size);
+  unsigned char bytes[SIZE];  // the source may overlap the slot
+  std::memcpy(bytes, source, SIZE);
+  std::memcpy(m.stackTop, bytes, SIZE);
   return true;
 }
 
@@ -575,9 +580,9 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
             store<int32_t>(bytes, int32_t(value));
           else
             store<double>(bytes, value);
-          if (!pushBytes(m, bytes, VALUE_SIZE[T])) return false;
+          if (!pushBytes<VALUE_SIZE[T]>(m, bytes)) return false;
         } else {
-          if (!pushBytes(m, p, VALUE_SIZE[T])) return false;
+          if (!pushBytes<VALUE_SIZE[T]>(m, p)) return false;
         }
       } else if constexpr (F == F_INDEX) {
         if (!applySubscript<T>(m, value)) return false;
@@ -641,11 +646,11 @@ __attribute__((always_inline)) inline bool pushAddress(Run& s, const Decoded* d)
     address = corekit::farAdd(stored, operandB(d));
     if (corekit::farRemaining(address) < d->minimum) return false;
   }
-  return pushBytes(m, &address, sizeof address);
+  return pushBytes<sizeof address>(m, &address);
 }
 
 // CALL of a procedure of this image: the frame record as VM::FRAME pushes it.
-inline bool callProcedure(VM& m, uint16_t returnPc) {
+__attribute__((always_inline)) inline bool callProcedure(VM& m, uint16_t returnPc) {
   if (m.imageHandle == 0 || m.sp < sizeof(FrameRecord) || !stackHolds(m, 0)) return false;
   const FrameRecord frame{uint16_t(m.imageHandle), m.statementSp, m.fp, returnPc, m.pb};
   m.pb = m.sp;
@@ -657,7 +662,8 @@ inline bool callProcedure(VM& m, uint16_t returnPc) {
 }
 
 // RET to a caller in this image; false (nothing changed) for anything else.
-inline bool returnFromProcedure(VM& m, uint16_t argumentBytes, uint16_t& returnPc) {
+__attribute__((always_inline)) inline bool returnFromProcedure(VM& m, uint16_t argumentBytes,
+                                                               uint16_t& returnPc) {
   if (m.stackBase == nullptr ||
       uint32_t(m.fp) + sizeof(FrameRecord) > uint32_t(m.stackEnd - m.stackBase))
     return false;
@@ -674,7 +680,7 @@ inline bool returnFromProcedure(VM& m, uint16_t argumentBytes, uint16_t& returnP
 }
 
 // LOCALS and RESERVE: n zeroed bytes on the stack, when it has room.
-inline bool reserveBytes(VM& m, uint16_t n) {
+__attribute__((always_inline)) inline bool reserveBytes(VM& m, uint16_t n) {
   if (n == 0) return true;
   if (m.sp < n || !stackHolds(m, 0)) return false;
   setSp(m, uint16_t(m.sp - n));

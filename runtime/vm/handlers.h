@@ -39,8 +39,8 @@ inline bool stackHolds(const VM& m, uint32_t n) {
 }
 // Sets the stack pointer (and stackTop with it). The slots a rising pointer
 // passes are gone: their string marks are forgotten.
-inline void setSp(VM& m, uint16_t sp) {
-  if (sp > m.sp && m.stackStrings != nullptr && m.marksBetween(m.sp, sp))
+__attribute__((always_inline)) inline void setSp(VM& m, uint16_t sp) {
+  if (sp > m.sp && m.stackStringMarks != 0 && m.marksBetween(m.sp, sp))
     m.forgetStackStrings(m.sp, sp);
   m.sp = sp;
   m.stackTop = m.stackBase + sp;

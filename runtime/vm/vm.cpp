@@ -214,6 +214,7 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
   stackTop = stackBase = stackEnd = nullptr;
   stackFar = stackStringsFar = 0;
   stackStrings = nullptr;
+  stackStringMarks = 0;
   startError = 0;
   decodedCode = nullptr;
   codeBase = nullptr;
@@ -315,6 +316,7 @@ void VM::releaseStackStrings(uint16_t to) {
     const uint32_t at = 2 * i + stackStrings[i] - 1;
     if (stackStrings[i] == 0 || at < sp || at + sizeof(MRSTRING) > last) continue;
     stackStrings[i] = 0;
+    --stackStringMarks;
     reinterpret_cast<MRSTRING*>(stackBase + at)->DELETE();
   }
 }
@@ -324,7 +326,10 @@ void VM::forgetStackStrings(uint32_t from, uint32_t to) {
   if (to > end) to = end;
   for (uint32_t i = from >> 1; 2 * i < to; ++i) {
     const uint32_t at = 2 * i + stackStrings[i] - 1;
-    if (stackStrings[i] != 0 && at >= from && at < to) stackStrings[i] = 0;
+    if (stackStrings[i] != 0 && at >= from && at < to) {
+      stackStrings[i] = 0;
+      --stackStringMarks;
+    }
   }
 }
 
@@ -369,7 +374,7 @@ unsigned char VM::DOPOP(void* destination, DATATYPE type) {
     return 0;
   }
   std::memmove(destination, stackTop, size);
-  forgetStackStrings(sp, sp + space);  // the slot is gone
+  if (stackStringMarks != 0) forgetStackStrings(sp, sp + space);  // the slot is gone
   if (destination == &acc) {
     if (type == DT_INTEGER) acc.number = load<int16_t>(acc.bytes);
     if (type == DT_LONG) acc.number = load<int32_t>(acc.bytes);

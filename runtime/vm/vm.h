@@ -131,6 +131,7 @@ class MIREL_EXPORT VM {
   // a statement's temporaries, or when the machine goes, are released.
   uint8_t* stackStrings;
   corekit::FarPtr stackStringsFar;
+  uint32_t stackStringMarks;  // marks set: while 0 a move of the stack pointer forgets none
   // ERR_OUT_OF_MEMORY when the constructor could not get the stack: the
   // first step reports it.
   int16_t startError;
@@ -210,8 +211,10 @@ class MIREL_EXPORT VM {
   // Marks the MRSTRING at `place` when it lies in the stack.
   void noteStackString(const void* place) {
     const uintptr_t at = uintptr_t(place) - uintptr_t(stackBase);
-    if (stackStrings != nullptr && at + sizeof(MRSTRING) <= uintptr_t(stackEnd - stackBase))
+    if (stackStrings != nullptr && at + sizeof(MRSTRING) <= uintptr_t(stackEnd - stackBase)) {
+      if (stackStrings[at >> 1] == 0) ++stackStringMarks;
       stackStrings[at >> 1] = uint8_t(1 + (at & 1));
+    }
   }
 };
 
