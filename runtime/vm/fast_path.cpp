@@ -51,6 +51,11 @@ struct Block {
     offset = uint16_t(p);
   }
   bool operator==(const Block&) const = default;
+  // Still the block of far address p, as it was when resolved.
+  __attribute__((always_inline)) bool standsFor(FarPtr p) const {
+    const corekit::FarSegment& s = corekit::g_farSegments[p >> 16];
+    return s.base == base && (base == nullptr || s.size == size) && uint16_t(p) == offset;
+  }
   // Native address of `bytes` bytes at offset `at` from the block's far
   // address (16-bit offset arithmetic, as farAdd), or null out of bounds.
   __attribute__((always_inline)) unsigned char* at(uint16_t delta, uint32_t bytes) const {
@@ -952,9 +957,8 @@ resync:
     s.acc = m.acc.number;
     s.numberAcc = m.accType == DT_DOUBLE;
     labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
-    const RunContext now(m, image);
-    if (!(now.data == context.data && now.constants == context.constants &&
-          now.stack == context.stack))
+    if (!context.data.standsFor(image.zoneBase[AM_DATA]) ||
+        !context.constants.standsFor(image.constants) || !context.stack.standsFor(m.stackFar))
       return executed();  // the next run decodes against the blocks as they are now
     // The timer sets its flag from the pump: a due event is delivered by the
     // step before the next instruction (a flag set by another thread is seen
