@@ -141,6 +141,18 @@ enum Handler : uint16_t {
   H_PUSHADDR_FRAME,
   H_PUSHADDR_STACK,
   H_PUSHADDR_BYREF,
+  H_LD_STR,  // LD.C with the classes PTR, FRAME, STACK, BYREF in that order
+  H_LD_STR_FRAME,
+  H_LD_STR_STACK,
+  H_LD_STR_BYREF,
+  H_ST_STR,  // ST.C, the same
+  H_ST_STR_FRAME,
+  H_ST_STR_STACK,
+  H_ST_STR_BYREF,
+  H_PUSH_STR_ACC,
+  H_CONCAT_STR_ACCPOP,
+  H_CHR_ACC,
+  H_CALL_LINK,
   H_FIRST_TYPED
 };
 constexpr uint16_t typedHandler(uint8_t f, uint8_t t, uint8_t k) {
@@ -332,6 +344,35 @@ uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mo
     if (mode == AM_BYREF) return H_PUSHADDR_BYREF;
     return H_SLOW;
   }
+  if (t == DT_STRING) {
+    // Strings: loads and stores of a string variable, the accumulator pushed,
+    // and the concatenation with a popped left operand.
+    if (opcode == OP_PUSH + DT_STRING) return mode == AM_ACC ? H_PUSH_STR_ACC : H_SLOW;
+    if (opcode == OP_CONCAT + DT_STRING) return mode == AM_ACCPOP ? H_CONCAT_STR_ACCPOP : H_SLOW;
+    uint16_t first;
+    if (opcode == OP_LD + DT_STRING)
+      first = H_LD_STR;
+    else if (opcode == OP_ST + DT_STRING)
+      first = H_ST_STR;
+    else
+      return H_SLOW;
+    switch (mode) {
+      case AM_DATA:
+      case AM_CONST:
+        e.operand = (mode == AM_DATA ? c.data : c.constants).at(uint16_t(a + b), sizeof(MRSTRING));
+        return e.operand ? first : uint16_t(H_SLOW);
+      case AM_FRAME:
+        e.arg = uint16_t(a + b);
+        return uint16_t(first + 1);
+      case AM_STACK:
+        e.arg = uint16_t(a + b);
+        return uint16_t(first + 2);
+      case AM_BYREF:
+        return uint16_t(first + 3);
+      default:
+        return H_SLOW;
+    }
+  }
   if (t != DT_INTEGER && t != DT_LONG && t != DT_DOUBLE) return H_SLOW;
   uint8_t f = 0;
   while (f < F_FAMILIES && FAMILY_BASE[f] + t != opcode) ++f;
@@ -416,8 +457,7 @@ __attribute__((noinline)) void decode(const RunContext& c, Decoded& e) {
         handler = H_DROP;
         break;
       case OP_CALL:
-        // A call through the link table is the plain step's.
-        if ((i.operandA & 1) == 0) handler = H_CALL;
+        handler = (i.operandA & 1) == 0 ? H_CALL : H_CALL_LINK;
         break;
       case OP_RET:
         handler = H_RET;
@@ -433,6 +473,8 @@ __attribute__((noinline)) void decode(const RunContext& c, Decoded& e) {
     }
   } else if (i.opcode == OP_ARRAY && mode != AM_ELEMENT) {
     handler = H_ARRAY;
+  } else if (i.opcode == OP_CHR && mode == AM_ACC) {
+    handler = H_CHR_ACC;
   }
   e.handler = handler;
 }
@@ -711,7 +753,7 @@ constexpr unsigned PUMP_INTERVAL = 32;
 // Handlers that read or change the accumulator as a number; while it holds
 // a string they are left to the plain step.
 constexpr bool needsNumberAcc(uint16_t h) {
-  if (h == H_JF || h == H_JT) return true;
+  if (h == H_JF || h == H_JT || h == H_CHR_ACC) return true;
   if (h < H_FIRST_TYPED) return false;
   const unsigned f = (h - H_FIRST_TYPED) / (3 * K_CLASSES), k = (h - H_FIRST_TYPED) % K_CLASSES;
   return (f != F_PUSH && f != F_INDEX) || k == K_ACC;
@@ -754,6 +796,18 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
                                            &&pushaddr_frame,
                                            &&pushaddr_stack,
                                            &&pushaddr_byref,
+                                           &&ld_str_ptr,
+                                           &&ld_str_frame,
+                                           &&ld_str_stack,
+                                           &&ld_str_byref,
+                                           &&st_str_ptr,
+                                           &&st_str_frame,
+                                           &&st_str_stack,
+                                           &&st_str_byref,
+                                           &&push_str_acc,
+                                           &&concat_str_accpop,
+                                           &&chr_acc,
+                                           &&call_link,
                                            FAMILIES(FAMILY_LABELS)};
   static_assert(sizeof NUMBER_ACC / sizeof NUMBER_ACC[0] == HANDLER_COUNT);
   // The same with a string in the accumulator.
@@ -902,6 +956,120 @@ pushaddr_byref:
   if (!pushAddress<K_BYREF>(s, d)) goto slow;
   NEXT();
 
+// Instructions whose work may raise an error the run cannot foresee (a
+// string that finds no memory, a library call): they run as the plain step
+// would run them, and an error ends them as it ends a step.
+#define BEGIN_STEP_OP()                         \
+  m.pc = uint16_t(PC_OF(d) + INSTRUCTION_SIZE); \
+  m.ip = const_cast<unsigned char*>(d->at);     \
+  TOP = DATATYPE(d->type)
+#define END_STEP_OP()                                                  \
+  do {                                                                 \
+    s.acc = m.acc.number;                                              \
+    s.numberAcc = m.accType == DT_DOUBLE;                              \
+    labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;             \
+    if (__builtin_expect((ERRCODE | NERROR) != 0, 0)) goto step_error; \
+    NEXT();                                                            \
+  } while (0)
+#define STRING_PLACES(NAME, BODY)                                                                 \
+  NAME##_ptr : {                                                                                  \
+    MRSTRING* place = reinterpret_cast<MRSTRING*>(operandAddress<K_PTR>(s, d, sizeof(MRSTRING))); \
+    BODY                                                                                          \
+  }                                                                                               \
+  NAME##_frame : {                                                                                \
+    MRSTRING* place =                                                                             \
+        reinterpret_cast<MRSTRING*>(operandAddress<K_FRAME>(s, d, sizeof(MRSTRING)));             \
+    BODY                                                                                          \
+  }                                                                                               \
+  NAME##_stack : {                                                                                \
+    MRSTRING* place =                                                                             \
+        reinterpret_cast<MRSTRING*>(operandAddress<K_STACK>(s, d, sizeof(MRSTRING)));             \
+    BODY                                                                                          \
+  }                                                                                               \
+  NAME##_byref : {                                                                                \
+    MRSTRING* place =                                                                             \
+        reinterpret_cast<MRSTRING*>(operandAddress<K_BYREF>(s, d, sizeof(MRSTRING)));             \
+    BODY                                                                                          \
+  }
+
+  // LD.C: the accumulator takes its own copy of the string, as LD_STR.
+  STRING_PLACES(ld_str, {
+    if (!place) goto slow;
+    BEGIN_STEP_OP();
+    if (m.accType != DT_STRING) std::memset(m.acc.bytes, 0, sizeof m.acc.bytes);
+    m.accType = DT_STRING;
+    if (place != &m.acc.string) m.acc.string.COPY(*place);
+    END_STEP_OP();
+  })
+  // ST.C: the variable takes the accumulator's string, as opStore.
+  STRING_PLACES(st_str, {
+    if (!place || m.accType != DT_STRING) goto slow;
+    BEGIN_STEP_OP();
+    if (place != &m.acc.string) place->SET(m.acc.string);
+    END_STEP_OP();
+  })
+
+push_str_acc:
+  // The slot owns the accumulator's characters from now on, as DOPUSH.
+  if (m.accType != DT_STRING || m.sp < sizeof(MRSTRING) || m.stackBase == nullptr ||
+      m.sp > m.stackEnd - m.stackBase)
+    goto slow;
+  m.sp = uint16_t(m.sp - sizeof(MRSTRING));
+  m.stackTop = m.stackBase + m.sp;
+  std::memcpy(m.stackTop, &m.acc.string, sizeof(MRSTRING));
+  m.noteStackString(m.stackTop);
+  m.acc.string = MRSTRING{0, 0};
+  s.acc = m.acc.number;
+  NEXT();
+
+concat_str_accpop : {
+  // The right operand leaves the accumulator, the left one is popped into
+  // it, and the right one is appended and released, as mode 22 and opConcat.
+  if (m.accType != DT_STRING || m.stackBase == nullptr ||
+      uint32_t(m.sp) + sizeof(MRSTRING) > uint32_t(m.stackEnd - m.stackBase))
+    goto slow;
+  BEGIN_STEP_OP();
+  MRSTRING right = m.acc.string;
+  std::memcpy(&m.acc.string, m.stackTop, sizeof(MRSTRING));
+  setSp(m, uint16_t(m.sp + sizeof(MRSTRING)));
+  m.acc.string += right;
+  right.DELETE();
+  END_STEP_OP();
+}
+
+chr_acc : {
+  // A borrowed one-character string; codes are taken modulo 256.
+  const FarPtr table = charTable();
+  if (table == 0) goto slow;
+  const int c = uint8_t(int16_t(accValue<DT_INTEGER>(s.acc)));
+  m.acc.string = MRSTRING{corekit::farAdd(table, 2 * c), 1};
+  m.accType = DT_STRING;
+  s.acc = m.acc.number;
+  s.numberAcc = false;
+  labels = STRING_ACC.labels;
+  NEXT();
+}
+
+call_link:
+  // A built-in, host or native procedure, or one in another module: the
+  // machine up to date, then the call and its errors as in a step, and the
+  // run looks at everything again.
+  BEGIN_STEP_OP();
+  m.acc.number = s.acc;
+  g_instruction = decodeInstruction(d->at);
+  m.CALLTO(d->arg);
+  goto step_end;
+
+step_error:
+step_end:
+  last = nullptr;
+  result = takeStepError(m);
+  m.ip = m.codeBase ? m.codeBase + m.pc : nullptr;
+  --budget;
+  if (!PLAIN || result != 0) return executed();  // the machine is up to date
+  if (budget == 0) goto pump;
+  goto resync;
+
   FAMILIES(FAMILY_CASES)
 
 slow:
@@ -975,6 +1143,9 @@ out:
   return executed();
 
 #undef PC_OF
+#undef BEGIN_STEP_OP
+#undef END_STEP_OP
+#undef STRING_PLACES
 #undef CLASS_LABELS
 #undef FAMILY_LABELS
 #undef FAMILIES
@@ -1002,8 +1173,10 @@ bool fastPathAvailable() {
   for (uint8_t t = 0; t < 8; ++t)
     if (t != DT_SINGLE && at(uint8_t(OP_PUSHADDR + t)) != opPushAddr) return false;
   return at(OP_LD + DT_INTEGER) == LD_INT && at(OP_LD + DT_LONG) == LD_LNG &&
-         at(OP_LD + DT_DOUBLE) == LD_DBL && at(OP_LINE) == opLine && at(OP_JMP) == opJmp &&
-         at(OP_JF) == opJf && at(OP_JT) == opJt && at(OP_DROP) == opDrop &&
+         at(OP_LD + DT_STRING) == LD_STR && at(OP_ST + DT_STRING) == opStore &&
+         at(OP_PUSH + DT_STRING) == opPush && at(OP_CONCAT + DT_STRING) == opConcat &&
+         at(OP_CHR) == opChr && at(OP_LD + DT_DOUBLE) == LD_DBL && at(OP_LINE) == opLine &&
+         at(OP_JMP) == opJmp && at(OP_JF) == opJf && at(OP_JT) == opJt && at(OP_DROP) == opDrop &&
          at(OP_ARRAY) == opArray && at(OP_CALL) == opCall && at(OP_RET) == opRet &&
          at(OP_LOCALS) == opLocals && at(OP_RESERVE) == opReserve;
 }

@@ -53,6 +53,15 @@ __attribute__((always_inline)) inline void setSp(VM& m, uint16_t sp) {
 bool findMethod(const VM& m, corekit::FarPtr object, int slot, unsigned char*& word,
                 uint16_t& procedure);
 
+// The error processing that ends a step: takes the step's error, if any,
+// into ERR/ERL or the ON ERROR handler; returns the code to report (0 when
+// there was none, it was the stop request, or the handler took it).
+short takeStepError(VM& m);
+
+// The far table of the 256 one-character texts CHR hands out (made on first
+// use; null when memory is short).
+corekit::FarPtr charTable();
+
 // Reads the current operand as a double (value operands of types 0, 1, 3).
 inline double operandNumber() {
   switch (TOP) {

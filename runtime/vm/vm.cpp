@@ -423,9 +423,13 @@ inline void execute(VM& m, bool operandReady) {
   }
 }
 
+}  // namespace
+
+namespace mirel::vm {
+
 // Error processing: takes the step's error, if any; returns the code to
 // report (0 when there was none, it was the stop request, or the handler took it).
-inline short takeError(VM& m) {
+short takeStepError(VM& m) {
   if (ERRCODE == 0) ERRCODE = NERROR;
   NERROR = 0;
   if (ERRCODE == 0) return 0;
@@ -454,7 +458,7 @@ inline short takeError(VM& m) {
   return result;
 }
 
-}  // namespace
+}  // namespace mirel::vm
 
 short VM::STEP() {
   if (!running) return 0;
@@ -468,7 +472,7 @@ short VM::STEP() {
   } else {
     NERROR = ERR_INTERNAL;  // execution ran outside the code section
   }
-  short result = takeError(*this);
+  short result = takeStepError(*this);
   ip = codeBase ? codeBase + pc : nullptr;
   return result;
 }
