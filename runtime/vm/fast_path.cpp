@@ -869,6 +869,12 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
     s.stackSize = context.stack.size;
   }
   const void* const* labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
+  // A string instruction may release far memory (a string's block); the
+  // blocks the decoded form relies on can only go while not pinned, and
+  // then every such instruction ends as a step, with the blocks looked at.
+  const auto isPinned = [](FarPtr p) { return corekit::g_farSegments[p >> 16].pinned; };
+  const bool pinned = isPinned(image.zoneBase[AM_DATA]) && isPinned(image.constants) &&
+                      isPinned(m.stackFar) && isPinned(image.code);
   unsigned budget = limit;  // instructions until the next pump (or the end of a fastRun)
   unsigned refills = 0;     // pumps the run did
   const auto executed = [&] { return limit - budget + refills * PUMP_INTERVAL; };
@@ -1012,14 +1018,14 @@ pushaddr_byref:
   m.pc = uint16_t(PC_OF(d) + INSTRUCTION_SIZE); \
   m.ip = const_cast<unsigned char*>(d->at);     \
   TOP = DATATYPE(d->type)
-#define END_STEP_OP()                                                  \
-  do {                                                                 \
-    s.forgetArray();                                                   \
-    s.acc = m.acc.number;                                              \
-    s.numberAcc = m.accType == DT_DOUBLE;                              \
-    labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;             \
-    if (__builtin_expect((ERRCODE | NERROR) != 0, 0)) goto step_error; \
-    NEXT();                                                            \
+#define END_STEP_OP()                                                           \
+  do {                                                                          \
+    s.forgetArray();                                                            \
+    s.acc = m.acc.number;                                                       \
+    s.numberAcc = m.accType == DT_DOUBLE;                                       \
+    labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;                      \
+    if (__builtin_expect((ERRCODE | NERROR) != 0 || !pinned, 0)) goto step_end; \
+    NEXT();                                                                     \
   } while (0)
 #define STRING_PLACES(NAME, BODY)                                                                 \
   NAME##_ptr : {                                                                                  \
@@ -1118,7 +1124,6 @@ call_link:
   m.CALLTO(d->arg);
   goto step_end;
 
-step_error:
 step_end:
   last = nullptr;
   result = takeStepError(m);
