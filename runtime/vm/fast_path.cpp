@@ -779,6 +779,11 @@ __attribute__((always_inline)) inline bool reserveBytes(VM& m, uint16_t n) {
   return true;
 }
 
+// pc / 6 for any 16-bit pc, by a multiplication (exact below 2^16).
+constexpr uint32_t entryIndex(uint16_t pc) { return (uint32_t(pc) * 43691u) >> 18; }
+static_assert(entryIndex(65535) == 65535 / 6 && entryIndex(65532) == 65532 / 6 &&
+              entryIndex(6) == 1 && entryIndex(5) == 0);
+
 // A timer event waits for delivery.
 inline bool timerDue(const VM& m) {
   return __atomic_load_n(&m.timerPending, __ATOMIC_RELAXED) && m.timerEnabled;
@@ -915,9 +920,11 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
   if (timerDue(m)) goto slow_at;
 
 // The entry for pc.
-find:
-  if (__builtin_expect(pc % INSTRUCTION_SIZE != 0 || pc > codeSize, 0)) goto slow_at;
-  d = entries + pc / INSTRUCTION_SIZE;
+find : {
+  const uint32_t index = entryIndex(pc);
+  if (__builtin_expect(index * INSTRUCTION_SIZE != pc || pc > codeSize, 0)) goto slow_at;
+  d = entries + index;
+}
 
   // Dispatch of the instruction of entry d: it must have been decoded from
   // the bytes it stands for, compared as one word of eight. NEXT repeats it
