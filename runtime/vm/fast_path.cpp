@@ -773,9 +773,19 @@ __attribute__((always_inline)) inline bool reserveBytes(VM& m, uint16_t n) {
     std::memset(p, 0, n);
     return true;
   }
-  // A procedure's few locals: word stores instead of a call.
-  for (; n >= 4; n = uint16_t(n - 4), p += 4) store<uint32_t>(p, 0);
-  for (; n > 0; --n) *p++ = 0;
+  // A procedure's few locals: two overlapping stores from both ends.
+  if (n >= 8) {
+    store<uint64_t>(p, 0);
+    store<uint64_t>(p + n - 8, 0);
+  } else if (n >= 4) {
+    store<uint32_t>(p, 0);
+    store<uint32_t>(p + n - 4, 0);
+  } else if (n >= 2) {
+    store<uint16_t>(p, 0);
+    store<uint16_t>(p + n - 2, 0);
+  } else {
+    *p = 0;
+  }
   return true;
 }
 
