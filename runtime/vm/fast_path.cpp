@@ -890,6 +890,7 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
   const auto isPinned = [](FarPtr p) { return corekit::g_farSegments[p >> 16].pinned; };
   const bool pinned = isPinned(image.zoneBase[AM_DATA]) && isPinned(image.constants) &&
                       isPinned(m.stackFar) && isPinned(image.code);
+  const FarPtr dataFar = image.zoneBase[AM_DATA], constantsFar = image.constants;
   unsigned budget = limit;  // instructions until the next pump (or the end of a fastRun)
   unsigned refills = 0;     // pumps the run did
   const auto executed = [&] { return limit - budget + refills * PUMP_INTERVAL; };
@@ -1204,8 +1205,10 @@ resync:
     s.numberAcc = m.accType == DT_DOUBLE;
     if (s.numberAcc) s.acc = m.acc.number;  // a string stays in the machine
     labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
-    if (!context.data.standsFor(image.zoneBase[AM_DATA]) ||
-        !context.constants.standsFor(image.constants) || !context.stack.standsFor(m.stackFar))
+    // Pinned blocks stay as they are while the image is loaded.
+    if ((!pinned || image.zoneBase[AM_DATA] != dataFar || image.constants != constantsFar) &&
+        (!context.data.standsFor(image.zoneBase[AM_DATA]) ||
+         !context.constants.standsFor(image.constants) || !context.stack.standsFor(m.stackFar)))
       return executed();  // the next run decodes against the blocks as they are now
     // The timer sets its flag from the pump: a due event is delivered by the
     // step before the next instruction (a flag set by another thread is seen
