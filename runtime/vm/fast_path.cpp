@@ -709,6 +709,88 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
   }
 }
 
+// The entry of `d` still stands for its instruction.
+__attribute__((always_inline)) inline bool current(const Decoded* d) {
+  return ((load<uint64_t>(d->at) ^ d->raw) << 16) == 0;
+}
+
+// ARRAY (entry a, a variable in the data area), INDEX of an INTEGER or LONG
+// in a proven place (a + 1) and LD or ST of the element (a + 2) on a
+// one-dimensional array: what the three do, when none can fail; false with
+// nothing changed otherwise.
+template <uint8_t T>
+__attribute__((always_inline)) inline bool elementOperation(Run& s, unsigned char* p, bool store) {
+  if (store) {
+    const double acc = s.acc;
+    if constexpr (T == DT_INTEGER) {
+      if (!(acc >= INTEGER_LOWEST && acc <= INTEGER_HIGHEST)) return false;
+      mirel::store<int16_t>(p, int16_t(acc));
+    } else if constexpr (T == DT_LONG) {
+      if (!(acc >= LONG_LOWEST && acc <= LONG_HIGHEST)) return false;
+      mirel::store<int32_t>(p, int32_t(acc));
+    } else {
+      mirel::store<double>(p, acc);
+    }
+  } else {
+    s.acc = loadValue<T>(p);
+  }
+  return true;
+}
+
+__attribute__((always_inline)) inline bool elementAccess(Run& s, const Decoded* a) {
+  const Decoded* index = a + 1;
+  const Decoded* element = a + 2;
+  const uint16_t h = index->handler;
+  if (h != typedHandler(F_INDEX, DT_INTEGER, K_PTR) && h != typedHandler(F_INDEX, DT_LONG, K_PTR))
+    return false;
+  const uint16_t e = element->handler;
+  uint8_t type;
+  bool store;
+  if (e == typedHandler(F_LD, DT_INTEGER, K_ELEMENT) ||
+      e == typedHandler(F_ST, DT_INTEGER, K_ELEMENT))
+    type = DT_INTEGER;
+  else if (e == typedHandler(F_LD, DT_LONG, K_ELEMENT) ||
+           e == typedHandler(F_ST, DT_LONG, K_ELEMENT))
+    type = DT_LONG;
+  else if (e == typedHandler(F_LD, DT_DOUBLE, K_ELEMENT) ||
+           e == typedHandler(F_ST, DT_DOUBLE, K_ELEMENT))
+    type = DT_DOUBLE;
+  else
+    return false;
+  store = e == typedHandler(F_ST, type, K_ELEMENT);
+  if (!current(index) || !current(element)) return false;
+  // ARRAY: the register takes the variable's array.
+  VM& m = s.m;
+  const FarPtr reg = load<FarPtr>(a->operand);
+  const FarPtr saved = m.arrayReg;
+  m.arrayReg = reg;
+  const MRARRAY* array = reg ? s.currentArray() : nullptr;
+  m.arrayReg = saved;
+  if (!array || array->dims != 1 || array->data == 0 || array->error != 0) return false;
+  // INDEX: the subscript inside the one dimension's bounds.
+  const int16_t subscript = h == typedHandler(F_INDEX, DT_INTEGER, K_PTR)
+                                ? load<int16_t>(index->operand)
+                                : int16_t(uint16_t(load<uint32_t>(index->operand)));
+  const short lower = load<int16_t>(s.bounds), upper = load<int16_t>(s.bounds + 2);
+  if (subscript < lower || subscript > upper) return false;
+  const int16_t linear = int16_t(uint16_t(subscript - lower));
+  // The element, as addressing mode 26 reaches it.
+  const uint32_t offset = uint32_t(uint16_t(array->elementSize)) * uint16_t(linear);
+  const FarPtr at = corekit::farAdd(corekit::farAdd(array->data, int(offset)), operandB(element));
+  unsigned char* p = corekit::farResolve(at, VALUE_SIZE[type]);
+  if (!p) return false;
+  const bool done = type == DT_INTEGER ? elementOperation<DT_INTEGER>(s, p, store)
+                    : type == DT_LONG  ? elementOperation<DT_LONG>(s, p, store)
+                                       : elementOperation<DT_DOUBLE>(s, p, store);
+  if (!done) return false;
+  // The reference is closed again, as the element leaves it.
+  m.arrayReg = reg;
+  m.arrayNesting = 0;
+  m.dimCounter = 1;
+  m.linearIndex = linear;
+  return true;
+}
+
 // PUSHADDR with operand class K: the far address of an operand that has the
 // bytes its type needs, when the stack has room.
 template <uint8_t K>
@@ -991,6 +1073,17 @@ array : {
 
 array_ptr:
   if (m.arrayNesting != 0) goto slow;
+  // ARRAY, INDEX and the element's LD or ST of a one-dimensional array, the
+  // shape of every A(I) the compiler makes, run as one when all three are
+  // decoded, the run has the budget and nothing can fail.
+  if (budget >= 3 && s.numberAcc && elementAccess(s, d)) {
+    last = d + 2;
+    d += 3;
+    budget -= 3;
+    if (budget == 0) goto refill;
+    if (__builtin_expect(((load<uint64_t>(d->at) ^ d->raw) << 16) != 0, 0)) goto redecode;
+    goto* labels[d->handler];
+  }
   m.arrayNesting = 1;
   m.arrayReg = load<FarPtr>(d->operand);
   m.linearIndex = 0;
