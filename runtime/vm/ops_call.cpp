@@ -22,6 +22,41 @@ unsigned g_imageCount = 0;  // slots ever used; the free ones among them are nul
 
 constexpr int BUILTIN_ARG_BUFFER = 228;
 constexpr int RESULT_AREA = 32;
+
+// Copies a built-in's argument block: mostly a few 4-byte addresses. A
+// memcpy of variable size becomes a string move whose start-up costs more
+// than such a copy, so blocks up to 16 bytes are moved as two overlapping
+// words of fixed size, which read and write only the block's own bytes.
+inline void copyArguments(unsigned char* to, const unsigned char* from, unsigned n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (unsigned i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+// Pops a call's argument block of n bytes (inside the stack). Argument
+// blocks rarely hold a string a slot owns: when no mark lies in the block
+// there is nothing to forget, and the stack pointer simply moves.
+inline void dropArguments(VM& m, uint16_t n) {
+  const uint32_t end = uint32_t(m.sp) + n;
+  if (m.stackStrings != nullptr) {
+    for (uint32_t i = m.sp >> 1; 2 * i < end; ++i) {
+      if (m.stackStrings[i] != 0) {
+        setSp(m, uint16_t(end));
+        return;
+      }
+    }
+  }
+  m.sp = uint16_t(end);
+  m.stackTop = m.stackBase + end;
+}
 }  // namespace
 
 uint16_t imageHandle(VMDATA* data) {
@@ -221,7 +256,7 @@ void VM::CALLTO(uint16_t target) {
         ERRCODE = ERR_INTERNAL;  // the argument buffer holds 228 bytes
       } else {
         unsigned char arguments[BUILTIN_ARG_BUFFER];
-        std::memcpy(arguments, stackTop, e.argBytes);
+        copyArguments(arguments, stackTop, e.argBytes);
         reinterpret_cast<BuiltinEntry>(e.target)(arguments, result);
       }
       if (ERRCODE != 0) {
@@ -237,7 +272,7 @@ void VM::CALLTO(uint16_t target) {
       ERRCODE = ERR_INTERNAL;
       break;
   }
-  if (argsInside) setSp(*this, uint16_t(sp + e.argBytes));
+  if (argsInside) dropArguments(*this, e.argBytes);
   THISVM = saved;
 }
 
