@@ -1,11 +1,26 @@
-// The run loop's fast path. Each case does what the operand stage and the
-// handler would do for its instruction, and declines (stops before changing
-// anything) wherever that could raise an error, so VM::STEP then runs the
-// instruction and raises it. Every memory operand is resolved through its
-// far block and checked against the block's bounds, as the operand stage
-// does. The program counter and the accumulator live in locals during a run
-// and go back to the machine when it ends.
+// The run loop's fast path.
+//
+// Each instruction of an image is decoded once, when it is first reached,
+// into a `Decoded` entry: its handler, its operand class and what can be
+// resolved of the operand ahead of time. An operand in the data area or the
+// constants has its bounds proven when it is decoded, so the handler reads
+// it through a native pointer; operands in the stack, behind a reference or
+// in an array element are resolved and checked every time, as the operand
+// stage does. The entry keeps the six bytes it was decoded from, and every
+// execution compares them with the code: an instruction changed by a
+// debugger (a breakpoint flag) or by the program is decoded again, so the
+// form can never disagree with the code.
+//
+// A handler does what the operand stage and the opcode's handler would do
+// and declines (before changing anything) wherever that could raise an
+// error; the plain step then runs the instruction and raises it. The
+// program counter and the accumulator live in locals during a run and go
+// back to the machine when it ends or a plain step runs.
 #include "runtime/vm/fast_path.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "common/opcodes.h"
 #include "runtime/values/mrarray.h"
@@ -19,27 +34,13 @@ namespace {
 
 constexpr uint8_t VALUE_SIZE[4] = {2, 4, 0, 8};
 
-// The opcodes the run takes: a run whose first instruction is none of them
-// returns at once, before resolving its blocks.
-struct TakenTable {
-  bool taken[256];
-  constexpr TakenTable() : taken{} {
-    for (uint8_t base : {OP_LD, OP_ST, OP_ADD, OP_SUB, OP_MUL, OP_MOD, OP_IDIV, OP_INDEX, OP_EQ,
-                         OP_NE, OP_LE, OP_GE, OP_LT, OP_GT})
-      for (uint8_t t : {DT_INTEGER, DT_LONG, DT_DOUBLE}) taken[base + t] = true;
-    for (uint8_t op : {OP_LINE, OP_DROP, OP_JMP, OP_JF, OP_JT, OP_ARRAY}) taken[op] = true;
-  }
-};
-constexpr TakenTable TAKEN;
-
-// A far block resolved once for a run: the fast instructions neither
-// allocate nor free far memory, so a block live at the start of a run stays
-// live with the same bounds until its end.
+// A far block resolved for a run: base and bounds of its segment.
 struct Block {
   unsigned char* base = nullptr;
   uint32_t size = 0;  // 0 while not live: every access fails its check
   uint16_t offset = 0;
 
+  Block() = default;
   explicit Block(FarPtr p) {
     const corekit::FarSegment& s = corekit::g_farSegments[p >> 16];
     if (s.base) {
@@ -48,6 +49,7 @@ struct Block {
     }
     offset = uint16_t(p);
   }
+  bool operator==(const Block&) const = default;
   // Native address of `bytes` bytes at offset `at` from the block's far
   // address (16-bit offset arithmetic, as farAdd), or null out of bounds.
   unsigned char* at(uint16_t delta, uint32_t bytes) const {
@@ -55,6 +57,125 @@ struct Block {
     return off + bytes <= size ? base + off : nullptr;
   }
 };
+
+// How a handler reaches its operand.
+enum OperandClass : uint8_t {
+  K_PTR,      // data area, constants or immediate: a native pointer proven in bounds
+  K_FRAME,    // the frame: fp + offset, checked against the stack
+  K_STACK,    // the stack: sp + offset, checked against the stack
+  K_BYREF,    // the far address in a parameter slot, then the operand there
+  K_COMMON,   // a COMMON zone, resolved through its far address
+  K_ELEMENT,  // the current element of the array register
+  K_ACC,      // the accumulator
+  K_ACCPOP,   // the accumulator, with the left operand popped into it
+  K_CLASSES
+};
+
+// The typed instruction families the fast path executes, each with its
+// opcode base.
+enum Family : uint8_t {
+  F_LD,
+  F_ADD,
+  F_SUB,
+  F_MUL,
+  F_MOD,
+  F_IDIV,
+  F_EQ,
+  F_NE,
+  F_LE,
+  F_GE,
+  F_LT,
+  F_GT,
+  F_INDEX,
+  F_PUSH,
+  F_ST,
+  F_FAMILIES
+};
+constexpr uint8_t FAMILY_BASE[F_FAMILIES] = {OP_LD,   OP_ADD, OP_SUB,   OP_MUL,  OP_MOD,
+                                             OP_IDIV, OP_EQ,  OP_NE,    OP_LE,   OP_GE,
+                                             OP_LT,   OP_GT,  OP_INDEX, OP_PUSH, OP_ST};
+constexpr bool isRelation(uint8_t f) { return f >= F_EQ && f <= F_GT; }
+
+// Which operand classes a family takes; every other combination is left to
+// the plain step.
+constexpr bool takes(uint8_t f, uint8_t k) {
+  switch (k) {
+    case K_ACC:
+      return f != F_ST;
+    case K_ACCPOP:
+      return f != F_LD && f != F_ST && f != F_PUSH && f != F_INDEX;
+    case K_ELEMENT:
+      return f != F_INDEX;
+    default:
+      return true;
+  }
+}
+
+// The numeric types of the families, in handler order.
+constexpr uint8_t TYPES[3] = {DT_INTEGER, DT_LONG, DT_DOUBLE};
+constexpr int typeIndex(uint8_t t) { return t == DT_INTEGER ? 0 : t == DT_LONG ? 1 : 2; }
+
+// Handlers of the decoded form. The typed families follow the untyped
+// handlers, one per family, type and operand class.
+enum Handler : uint16_t {
+  H_REDECODE,  // not decoded yet (a zeroed entry), or decoded from other bytes
+  H_SLOW,      // the plain step runs it
+  H_BREAKPOINT,
+  H_LINE,
+  H_JMP,
+  H_JF,
+  H_JT,
+  H_DROP,
+  H_ARRAY,
+  H_CALL,
+  H_RET,
+  H_LOCALS,
+  H_RESERVE,
+  H_PUSHADDR_PTR,
+  H_PUSHADDR_FRAME,
+  H_PUSHADDR_STACK,
+  H_PUSHADDR_BYREF,
+  H_FIRST_TYPED
+};
+constexpr uint16_t typedHandler(uint8_t f, uint8_t t, uint8_t k) {
+  return uint16_t(H_FIRST_TYPED + (f * 3 + typeIndex(t)) * K_CLASSES + k);
+}
+constexpr unsigned HANDLER_COUNT = H_FIRST_TYPED + F_FAMILIES * 3 * K_CLASSES;
+
+// One decoded instruction.
+struct Decoded {
+  const unsigned char* operand;  // K_PTR: native address of the operand, in bounds
+  unsigned char imm[8];          // an immediate operand's bytes; PUSHADDR: the far address
+  uint32_t words;                // operandA | operandB << 16, as decoded
+  uint16_t opmode;               // opcode | mode byte << 8, as decoded
+  uint16_t handler;
+  uint16_t arg;     // offset of a stack operand, jump target, byte count
+  uint8_t type;     // TOP after the instruction
+  uint8_t minimum;  // PUSHADDR: bytes the operand must have
+};
+
+// The decoded form of one image, and the blocks its proven operands lie in
+// as they were when it was decoded.
+struct DecodedCode {
+  const VMDATA* image = nullptr;
+  FarPtr code = 0;
+  uint32_t codeSize = 0;
+  Block data, constants;
+  uint32_t count = 0;
+  Decoded* entries = nullptr;
+};
+
+}  // namespace
+
+// The decoded forms of the last images a machine ran (calls between modules
+// switch between them).
+struct DecodedCodeSet {
+  static constexpr unsigned SLOTS = 4;
+  DecodedCode slots[SLOTS];
+  unsigned next = 0;
+};
+
+namespace {
 
 // What the operands of a run address: the machine, its image and the blocks
 // of the data area, the constants and the stack.
@@ -69,6 +190,42 @@ struct RunContext {
         constants(img.constants),
         stack(vm.stackFar) {}
 };
+
+// The decoded form of the machine's image: found, or made with every entry
+// still to decode. Entries whose operands were proven in blocks that have
+// changed since are decoded again. Null when memory is short.
+DecodedCode* decodedFor(VM& m, const RunContext& c) {
+  if (m.decodedCode == nullptr) {
+    void* set = std::calloc(1, sizeof(DecodedCodeSet));
+    if (!set) return nullptr;
+    m.decodedCode = new (set) DecodedCodeSet();
+  }
+  DecodedCodeSet& set = *m.decodedCode;
+  const VMDATA& image = *m.image;
+  for (DecodedCode& d : set.slots) {
+    if (d.entries && d.image == &image && d.code == image.code && d.codeSize == image.codeSize) {
+      if (!(d.data == c.data && d.constants == c.constants)) {
+        std::memset(static_cast<void*>(d.entries), 0, d.count * sizeof(Decoded));
+        d.data = c.data;
+        d.constants = c.constants;
+      }
+      return &d;
+    }
+  }
+  DecodedCode& d = set.slots[set.next++ % DecodedCodeSet::SLOTS];
+  std::free(d.entries);
+  d = DecodedCode{};
+  const uint32_t count = image.codeSize / INSTRUCTION_SIZE + 1;
+  d.entries = static_cast<Decoded*>(std::calloc(count, sizeof(Decoded)));
+  if (!d.entries) return nullptr;
+  d.image = &image;
+  d.code = image.code;
+  d.codeSize = image.codeSize;
+  d.data = c.data;
+  d.constants = c.constants;
+  d.count = count;
+  return &d;
+}
 
 // Native address of the memory operand of `mode` with `size` bytes in bounds,
 // or null for a mode the fast path leaves to the operand stage or an operand
@@ -90,8 +247,8 @@ __attribute__((always_inline)) inline unsigned char* memoryOperand(const RunCont
       return c.stack.at(uint16_t(c.m.sp + a + b), size);
     case AM_ELEMENT: {
       // The current element of the array register, when its storage is made
-      // and reaching it closes no more than the one open reference; the run
-      // closes that reference when the instruction is done.
+      // and reaching it closes no more than the one open reference; the
+      // instruction closes that reference when it is done.
       if (c.m.arrayReg == 0 || c.m.arrayNesting > 1) return nullptr;
       const MRARRAY* array = arrayAt(c.m.arrayReg);
       if (!array || array->data == 0 || array->error != 0) return nullptr;
@@ -115,76 +272,188 @@ __attribute__((always_inline)) inline unsigned char* memoryOperand(const RunCont
   }
 }
 
-// The value of a numeric operand of type T (0, 1 or 3) as the handlers read
-// it, or false when the fast path leaves the operand to the operand stage.
-template <uint8_t T>
-__attribute__((always_inline)) inline bool operandValue(const RunContext& c,
-                                                        const unsigned char* in, double& value) {
-  const uint8_t mode = in[5] & MODE_MASK;
-  const uint16_t a = load<uint16_t>(in), b = load<uint16_t>(in + 2);
-  if (mode == AM_IMM || mode == AM_IMMCODE) {
-    if constexpr (T == DT_INTEGER) {
-      value = int16_t(a);
-      return true;
-    } else if constexpr (T == DT_LONG) {
-      value = int32_t(uint32_t(a) | (uint32_t(b) << 16));
-      return true;
-    } else {
-      return false;  // the plain step's DOUBLE immediate
-    }
-  }
-  const unsigned char* p = memoryOperand(c, mode, a, b, VALUE_SIZE[T]);
-  if (__builtin_expect(!p, 0)) return false;
-  if constexpr (T == DT_INTEGER)
-    value = load<int16_t>(p);
-  else if constexpr (T == DT_LONG)
-    value = load<int32_t>(p);
-  else
-    value = load<double>(p);
-  return true;
-}
-
 // Untyped control instructions take an immediate or no operand; any other
 // mode goes to the operand stage.
 inline bool immediateMode(uint8_t mode) {
   return mode == AM_IMM || mode == AM_IMMCODE || mode == AM_NONE;
 }
 
-// ST of type T: the accumulator stored when it fits, as opStore does; false
-// for an operand the fast path leaves alone or a value out of range.
-template <uint8_t T>
-inline bool storeValue(const RunContext& c, const unsigned char* in, double acc) {
-  unsigned char* p = memoryOperand(c, in[5] & MODE_MASK, load<uint16_t>(in), load<uint16_t>(in + 2),
-                                   VALUE_SIZE[T]);
-  if (__builtin_expect(!p, 0)) return false;
-  if constexpr (T == DT_INTEGER) {
-    if (!(acc >= -32768.0 && acc <= 32767.0)) return false;
-    store<int16_t>(p, int16_t(acc));  // in range: truncToInt16 is the plain cast
-  } else if constexpr (T == DT_LONG) {
-    if (!(acc >= -2147483647.0 && acc <= 2147483647.0)) return false;
-    store<int32_t>(p, int32_t(acc));  // in range: truncToInt32 is the plain cast
-  } else {
-    store<double>(p, acc);
+// The handler and operand of the typed instruction `opcode` with `mode`, or
+// H_SLOW.
+uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mode, uint16_t a,
+                     uint16_t b) {
+  const uint8_t t = operandType(opcode);
+  if (opcode - t == OP_PUSHADDR) {
+    if (t == DT_SINGLE) return H_SLOW;  // no such variant
+    e.minimum = MIN_OPERAND_SIZE[t];
+    if (mode == AM_DATA || mode == AM_CONST) {
+      const FarPtr base = mode == AM_DATA ? c.image.zoneBase[AM_DATA] : c.image.constants;
+      const Block& block = mode == AM_DATA ? c.data : c.constants;
+      if (!block.at(uint16_t(a + b), e.minimum)) return H_SLOW;
+      store<FarPtr>(e.imm, corekit::farAdd(base, a + b));
+      return H_PUSHADDR_PTR;
+    }
+    e.arg = uint16_t(a + b);
+    if (mode == AM_FRAME) return H_PUSHADDR_FRAME;
+    if (mode == AM_STACK) return H_PUSHADDR_STACK;
+    if (mode == AM_BYREF) return H_PUSHADDR_BYREF;
+    return H_SLOW;
   }
-  return true;
+  if (t != DT_INTEGER && t != DT_LONG && t != DT_DOUBLE) return H_SLOW;
+  uint8_t f = 0;
+  while (f < F_FAMILIES && FAMILY_BASE[f] + t != opcode) ++f;
+  if (f == F_FAMILIES) return H_SLOW;
+  uint8_t k;
+  switch (mode) {
+    case AM_DATA:
+    case AM_CONST:
+      e.operand = (mode == AM_DATA ? c.data : c.constants).at(uint16_t(a + b), VALUE_SIZE[t]);
+      if (!e.operand) return H_SLOW;
+      k = K_PTR;
+      break;
+    case AM_IMM:
+    case AM_IMMCODE:
+      // A DOUBLE immediate and a store into an immediate are the plain step's.
+      if (t == DT_DOUBLE || f == F_ST) return H_SLOW;
+      if (t == DT_INTEGER)
+        store<int16_t>(e.imm, int16_t(a));
+      else
+        store<uint32_t>(e.imm, uint32_t(a) | (uint32_t(b) << 16));
+      e.operand = e.imm;
+      k = K_PTR;
+      break;
+    case AM_FRAME:
+      e.arg = uint16_t(a + b);
+      k = K_FRAME;
+      break;
+    case AM_STACK:
+      e.arg = uint16_t(a + b);
+      k = K_STACK;
+      break;
+    case AM_BYREF:
+      k = K_BYREF;
+      break;
+    case AM_ELEMENT:
+      k = K_ELEMENT;
+      break;
+    case AM_ACC:
+      k = K_ACC;
+      break;
+    case AM_ACCPOP:
+      k = K_ACCPOP;
+      break;
+    default:
+      if (mode > AM_COMMON_LAST) return H_SLOW;
+      k = K_COMMON;
+      break;
+  }
+  return takes(f, k) ? typedHandler(f, t, k) : uint16_t(H_SLOW);
 }
 
-// MOD and \: both operands rounded to 32 bits as opMod and opIdiv do. A zero
-// divisor raises its error and -1 (whose quotient may leave 32 bits) goes
-// the plain way: false for both.
+// Decodes the instruction at `in` into `e`.
+__attribute__((noinline)) void decode(const RunContext& c, Decoded& e, const unsigned char* in) {
+  const Instruction i = decodeInstruction(in);
+  const uint8_t mode = i.modeByte & MODE_MASK;
+  e = Decoded{};
+  e.words = load<uint32_t>(in);
+  e.opmode = load<uint16_t>(in + 4);
+  e.type = operandType(i.opcode);
+  e.arg = i.operandA;
+  uint16_t handler = H_SLOW;
+  if (i.modeByte & BREAK_FLAG) {
+    handler = H_BREAKPOINT;
+  } else if (i.opcode < FIRST_UNTYPED_OPCODE) {
+    handler = decodeTyped(c, e, i.opcode, mode, i.operandA, i.operandB);
+  } else if (immediateMode(mode)) {
+    switch (i.opcode) {
+      case OP_LINE:
+        handler = H_LINE;
+        break;
+      case OP_JMP:
+        handler = H_JMP;
+        break;
+      case OP_JF:
+        handler = H_JF;
+        break;
+      case OP_JT:
+        handler = H_JT;
+        break;
+      case OP_DROP:
+        handler = H_DROP;
+        break;
+      case OP_CALL:
+        // A call through the link table is the plain step's.
+        if ((i.operandA & 1) == 0) handler = H_CALL;
+        break;
+      case OP_RET:
+        handler = H_RET;
+        break;
+      case OP_LOCALS:
+        handler = H_LOCALS;
+        break;
+      case OP_RESERVE:
+        handler = H_RESERVE;
+        break;
+      default:
+        break;
+    }
+  } else if (i.opcode == OP_ARRAY && mode != AM_ELEMENT) {
+    handler = H_ARRAY;
+  }
+  e.handler = handler;
+}
+
+// The machine state a run keeps in locals, and what its handlers need.
+struct Run {
+  VM& m;
+  VMDATA& image;
+  double acc;
+  bool numberAcc;
+  unsigned char* stackBase;  // the stack block when its far address has offset 0
+  uint32_t stackSize;        // else 0: every stack operand goes to the plain step
+  const RunContext* context;
+};
+
+// Native address of `size` bytes of a memory operand, or null.
+template <uint8_t K>
+__attribute__((always_inline)) inline unsigned char* operandAddress(const Run& s, const Decoded* d,
+                                                                    uint32_t size) {
+  if constexpr (K == K_PTR) {
+    return const_cast<unsigned char*>(d->operand);
+  } else if constexpr (K == K_FRAME || K == K_STACK) {
+    const uint32_t off = uint16_t((K == K_FRAME ? s.m.fp : s.m.sp) + d->arg);
+    return off + size <= s.stackSize ? s.stackBase + off : nullptr;
+  } else {
+    const uint8_t mode = uint8_t(d->opmode >> 8) & MODE_MASK;
+    return memoryOperand(*s.context, mode, uint16_t(d->words), uint16_t(d->words >> 16), size);
+  }
+}
+
+template <uint8_t T>
+__attribute__((always_inline)) inline double loadValue(const unsigned char* p) {
+  if constexpr (T == DT_INTEGER)
+    return load<int16_t>(p);
+  else if constexpr (T == DT_LONG)
+    return load<int32_t>(p);
+  else
+    return load<double>(p);
+}
+
+// The accumulator as the operand stage hands it over for type T.
+template <uint8_t T>
+__attribute__((always_inline)) inline double accValue(double acc) {
+  if constexpr (T == DT_INTEGER)
+    return truncToInt16(acc);
+  else if constexpr (T == DT_LONG)
+    return truncToInt32(acc);
+  else
+    return acc;
+}
+
 // roundToInt32, with the plain cast where the sum stays inside 32 bits.
-inline int32_t rounded(double d) {
+__attribute__((always_inline)) inline int32_t rounded(double d) {
   const double r = d >= 0 ? d + 0.5 : d - 0.5;
   return r > -2147483648.0 && r < 2147483648.0 ? int32_t(r) : roundToInt32(d);
-}
-
-template <uint8_t T, bool REMAINDER>
-inline bool integerDivision(double& acc, double value) {
-  const int32_t a = rounded(acc);
-  const int32_t b = T == DT_DOUBLE ? rounded(value) : int32_t(value);
-  if (b == 0 || b == -1) return false;
-  acc = double(REMAINDER ? a % b : a / b);
-  return true;
 }
 
 // INDEX of type T: the subscript applied as opIndex does, when the array is
@@ -209,6 +478,385 @@ inline bool applySubscript(VM& m, double value) {
   return true;
 }
 
+// Pushes `size` bytes from `source` as DOPUSH does, when the stack has room.
+inline bool pushBytes(VM& m, const void* source, uint32_t size) {
+  const uint32_t space = (size + 1) & ~1u;
+  if (m.sp < space || m.stackBase == nullptr || m.sp > m.stackEnd - m.stackBase) return false;
+  m.sp = uint16_t(m.sp - space);
+  m.stackTop = m.stackBase + m.sp;
+  std::memmove(m.stackTop, source, size);
+  return true;
+}
+
+// One typed instruction: family F, type T, operand class K. False (nothing
+// changed) where the plain step must run it.
+template <uint8_t F, uint8_t T, uint8_t K>
+__attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
+  if constexpr (!takes(F, K)) {
+    return false;
+  } else {
+    VM& m = s.m;
+    if (!s.numberAcc) return false;
+    if constexpr (F == F_ST) {
+      unsigned char* p = operandAddress<K>(s, d, VALUE_SIZE[T]);
+      if (!p) return false;
+      const double acc = s.acc;
+      if constexpr (T == DT_INTEGER) {
+        if (!(acc >= INTEGER_LOWEST && acc <= INTEGER_HIGHEST)) return false;
+        store<int16_t>(p, int16_t(acc));  // in range: truncToInt16 is the plain cast
+      } else if constexpr (T == DT_LONG) {
+        if (!(acc >= LONG_LOWEST && acc <= LONG_HIGHEST)) return false;
+        store<int32_t>(p, int32_t(acc));  // in range: truncToInt32 is the plain cast
+      } else {
+        store<double>(p, acc);
+      }
+    } else {
+      double value;
+      const unsigned char* p = nullptr;
+      if constexpr (K == K_ACC || K == K_ACCPOP) {
+        value = accValue<T>(s.acc);
+      } else {
+        p = operandAddress<K>(s, d, VALUE_SIZE[T]);
+        if (!p) return false;
+        value = loadValue<T>(p);
+      }
+      if constexpr (F == F_PUSH) {
+        if constexpr (K == K_ACC) {
+          unsigned char bytes[8];
+          if constexpr (T == DT_INTEGER)
+            store<int16_t>(bytes, int16_t(value));
+          else if constexpr (T == DT_LONG)
+            store<int32_t>(bytes, int32_t(value));
+          else
+            store<double>(bytes, value);
+          if (!pushBytes(m, bytes, VALUE_SIZE[T])) return false;
+        } else {
+          if (!pushBytes(m, p, VALUE_SIZE[T])) return false;
+        }
+      } else if constexpr (F == F_INDEX) {
+        if (!applySubscript<T>(m, value)) return false;
+      } else if constexpr (F == F_LD) {
+        s.acc = value;
+      } else {
+        int32_t divisor = 0;
+        if constexpr (F == F_MOD || F == F_IDIV) {
+          // A zero divisor raises its error; -1 may leave 32 bits.
+          divisor = T == DT_DOUBLE ? rounded(value) : int32_t(value);
+          if (divisor == 0 || divisor == -1) return false;
+        }
+        if constexpr (K == K_ACCPOP) {
+          // The left operand, pushed before the right one came to the
+          // accumulator, is popped into it.
+          const uint32_t space = VALUE_SIZE[T];
+          if (m.stackBase == nullptr || uint32_t(m.sp) + space > uint32_t(m.stackEnd - m.stackBase))
+            return false;
+          s.acc = loadValue<T>(m.stackTop);
+          setSp(m, uint16_t(m.sp + space));
+        }
+        if constexpr (F == F_ADD)
+          s.acc += value;
+        else if constexpr (F == F_SUB)
+          s.acc -= value;
+        else if constexpr (F == F_MUL)
+          s.acc *= value;
+        else if constexpr (F == F_MOD)
+          s.acc = double(rounded(s.acc) % divisor);
+        else if constexpr (F == F_IDIV)
+          s.acc = double(rounded(s.acc) / divisor);
+        else
+          s.acc = relationHolds(F - F_EQ, s.acc, value) ? TRUE_VALUE : FALSE_VALUE;
+      }
+    }
+    if constexpr (K == K_ELEMENT) {
+      if (m.arrayNesting > 0) --m.arrayNesting;  // the element closes its reference
+    }
+    return true;
+  }
+}
+
+// PUSHADDR with operand class K: the far address of an operand that has the
+// bytes its type needs, when the stack has room.
+template <uint8_t K>
+__attribute__((always_inline)) inline bool pushAddress(Run& s, const Decoded* d) {
+  VM& m = s.m;
+  FarPtr address;
+  if constexpr (K == K_PTR) {
+    address = load<FarPtr>(d->imm);
+  } else if constexpr (K == K_FRAME || K == K_STACK) {
+    const uint32_t off = uint16_t((K == K_FRAME ? m.fp : m.sp) + d->arg);
+    if (off + d->minimum > s.stackSize) return false;
+    address = m.stackFarAt(uint16_t(off));
+  } else {
+    if (s.stackSize == 0) return false;
+    const uint32_t off = uint16_t(m.pb + uint16_t(d->words));
+    if (off + 4 > s.stackSize) return false;
+    const FarPtr stored = load<FarPtr>(s.stackBase + off);
+    if (stored == 0) return false;
+    address = corekit::farAdd(stored, uint16_t(d->words >> 16));
+    if (corekit::farRemaining(address) < d->minimum) return false;
+  }
+  return pushBytes(m, &address, sizeof address);
+}
+
+// CALL of a procedure of this image: the frame record as VM::FRAME pushes it.
+inline bool callProcedure(VM& m, uint16_t returnPc) {
+  if (m.imageHandle == 0 || m.sp < sizeof(FrameRecord) || !stackHolds(m, 0)) return false;
+  const FrameRecord frame{uint16_t(m.imageHandle), m.statementSp, m.fp, returnPc, m.pb};
+  m.pb = m.sp;
+  m.sp = uint16_t(m.sp - sizeof(FrameRecord));
+  m.stackTop = m.stackBase + m.sp;
+  std::memcpy(m.stackTop, &frame, sizeof frame);
+  m.fp = m.statementSp = m.sp;
+  return true;
+}
+
+// RET to a caller in this image; false (nothing changed) for anything else.
+inline bool returnFromProcedure(VM& m, uint16_t argumentBytes, uint16_t& returnPc) {
+  if (m.stackBase == nullptr ||
+      uint32_t(m.fp) + sizeof(FrameRecord) > uint32_t(m.stackEnd - m.stackBase))
+    return false;
+  FrameRecord frame;
+  std::memcpy(&frame, m.stackBase + m.fp, sizeof frame);
+  if (frame.returnPc == 0 || imageFromHandle(frame.image) != m.image) return false;
+  setSp(m, uint16_t(m.fp + sizeof(FrameRecord) + argumentBytes));
+  m.fp = frame.fp;
+  m.pb = frame.pb;
+  m.statementSp = frame.statementSp;
+  returnPc = frame.returnPc;
+  return true;
+}
+
+// LOCALS and RESERVE: n zeroed bytes on the stack, when it has room.
+inline bool reserveBytes(VM& m, uint16_t n) {
+  if (n == 0) return true;
+  if (m.sp < n || !stackHolds(m, 0)) return false;
+  setSp(m, uint16_t(m.sp - n));
+  std::memset(m.stackTop, 0, n);
+  return true;
+}
+
+// The loop. PLAIN: an instruction the fast path does not take runs as a
+// plain step in place; otherwise the run ends before it.
+template <bool PLAIN>
+unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
+  result = 0;
+  if (m.codeBase == nullptr || m.image == nullptr || (stopFlags & STMT_FLAG)) return 0;
+  VMDATA& image = *m.image;
+  RunContext context(m, image);
+  DecodedCode* decoded = decodedFor(m, context);
+  if (!decoded) return 0;
+
+    // The handlers, indexed by Handler; the typed ones by family, type, class.
+#define CLASS_LABELS(F, T)                                                                      \
+  &&F##_##T##_PTR, &&F##_##T##_FRAME, &&F##_##T##_STACK, &&F##_##T##_BYREF, &&F##_##T##_COMMON, \
+      &&F##_##T##_ELEMENT, &&F##_##T##_ACC, &&F##_##T##_ACCPOP,
+#define FAMILY_LABELS(F) CLASS_LABELS(F, I) CLASS_LABELS(F, L) CLASS_LABELS(F, D)
+#define FAMILIES(X) \
+  X(LD)             \
+  X(ADD) X(SUB) X(MUL) X(MOD) X(IDIV) X(EQ) X(NE) X(LE) X(GE) X(LT) X(GT) X(INDEX) X(PUSH) X(ST)
+  static const void* const LABELS[] = {&&redecode,
+                                       &&slow,
+                                       &&breakpoint,
+                                       &&line,
+                                       &&jmp,
+                                       &&jf,
+                                       &&jt,
+                                       &&drop,
+                                       &&array,
+                                       &&call,
+                                       &&ret,
+                                       &&locals,
+                                       &&reserve,
+                                       &&pushaddr_ptr,
+                                       &&pushaddr_frame,
+                                       &&pushaddr_stack,
+                                       &&pushaddr_byref,
+                                       FAMILIES(FAMILY_LABELS)};
+  static_assert(sizeof LABELS / sizeof LABELS[0] == HANDLER_COUNT);
+
+  const unsigned char* const code = m.codeBase;
+  const uint32_t codeSize = image.codeSize;
+  Decoded* const entries = decoded->entries;
+  Run s{m, image, m.acc.number, m.accType == DT_DOUBLE, nullptr, 0, &context};
+  if (context.stack.offset == 0) {
+    s.stackBase = context.stack.base;
+    s.stackSize = context.stack.size;
+  }
+  // A timer event is delivered between instructions once its flag is set.
+  bool timerWatch = m.timerEnabled != 0;
+  uint16_t pc = m.pc;
+  uint8_t top = TOP;
+  unsigned done = 0;
+  const Decoded* d;
+
+// Dispatch of the instruction at pc: it must lie in the code, and the
+// decoded entry must have been decoded from the bytes there.
+#define DISPATCH() goto dispatch
+#define DONE()   \
+  top = d->type; \
+  ++done
+#define NEXT()                            \
+  do {                                    \
+    DONE();                               \
+    pc = uint16_t(pc + INSTRUCTION_SIZE); \
+    DISPATCH();                           \
+  } while (0)
+#define JUMP(target)       \
+  do {                     \
+    DONE();                \
+    pc = uint16_t(target); \
+    DISPATCH();            \
+  } while (0)
+#define TYPED_CASE(F, T, K)                                            \
+  F##_##T##_##K : if (!typedOp<F_##F, DT_##T, K_##K>(s, d)) goto slow; \
+  NEXT();
+#define CLASS_CASES(F, T) \
+  TYPED_CASE(F, T, PTR)   \
+  TYPED_CASE(F, T, FRAME) \
+  TYPED_CASE(F, T, STACK) \
+  TYPED_CASE(F, T, BYREF) \
+  TYPED_CASE(F, T, COMMON) TYPED_CASE(F, T, ELEMENT) TYPED_CASE(F, T, ACC) TYPED_CASE(F, T, ACCPOP)
+#define FAMILY_CASES(F) CLASS_CASES(F, I) CLASS_CASES(F, L) CLASS_CASES(F, D)
+  constexpr uint8_t DT_I = DT_INTEGER, DT_L = DT_LONG, DT_D = DT_DOUBLE;
+
+  // Dispatch of the instruction at pc: it must lie in the code, and the
+  // decoded entry must have been decoded from the bytes there.
+
+dispatch:
+  if (__builtin_expect(done >= limit, 0)) goto out;
+  if (__builtin_expect(uint32_t(pc) + INSTRUCTION_SIZE > codeSize, 0)) goto slow;
+  if (timerWatch && __atomic_load_n(&m.timerPending, __ATOMIC_RELAXED)) goto out;
+  d = entries + pc / INSTRUCTION_SIZE;
+  if (__builtin_expect(load<uint32_t>(code + pc) != d->words, 0) ||
+      __builtin_expect(load<uint16_t>(code + pc + 4) != d->opmode, 0))
+    goto redecode;
+  goto* LABELS[d->handler];
+
+redecode:
+  decode(context, *const_cast<Decoded*>(d), code + pc);
+  goto* LABELS[d->handler];
+
+breakpoint:
+  // The debugger looks at an instruction with a breakpoint before it runs;
+  // the run's first instruction it has seen already.
+  if ((stopFlags & BREAK_FLAG) && done != 0) goto out;
+  goto slow;
+
+line:
+  image.currentLine = d->arg;
+  NEXT();
+
+jmp:
+  JUMP(d->arg);
+
+jf:
+  if (!s.numberAcc) goto slow;
+  if (s.acc == 0.0) JUMP(d->arg);
+  NEXT();
+
+jt:
+  if (!s.numberAcc) goto slow;
+  if (s.acc != 0.0) JUMP(d->arg);
+  NEXT();
+
+drop:
+  // As the plain DROP: the slots given up lose their string marks.
+  setSp(m, uint16_t(m.sp + d->arg));
+  NEXT();
+
+array : {
+  // Opens a reference when none is open; an inner one saves the outer on
+  // the stack, which the plain step does.
+  if (m.arrayNesting != 0) goto slow;
+  const unsigned char* variable = memoryOperand(context, uint8_t(d->opmode >> 8) & MODE_MASK,
+                                                uint16_t(d->words), uint16_t(d->words >> 16), 4);
+  if (!variable) goto slow;
+  m.arrayNesting = 1;
+  m.arrayReg = load<FarPtr>(variable);
+  m.linearIndex = 0;
+  m.dimCounter = 0;
+  NEXT();
+}
+
+call:
+  if (!callProcedure(m, uint16_t(pc + INSTRUCTION_SIZE))) goto slow;
+  JUMP(d->arg);
+
+ret : {
+  uint16_t returnPc;
+  if (!returnFromProcedure(m, d->arg, returnPc)) goto slow;
+  JUMP(returnPc);
+}
+
+locals:
+  if (!reserveBytes(m, d->arg)) goto slow;
+  m.statementSp = m.sp;
+  NEXT();
+
+reserve:
+  if (!reserveBytes(m, d->arg)) goto slow;
+  NEXT();
+
+pushaddr_ptr:
+  if (!pushAddress<K_PTR>(s, d)) goto slow;
+  NEXT();
+pushaddr_frame:
+  if (!pushAddress<K_FRAME>(s, d)) goto slow;
+  NEXT();
+pushaddr_stack:
+  if (!pushAddress<K_STACK>(s, d)) goto slow;
+  NEXT();
+pushaddr_byref:
+  if (!pushAddress<K_BYREF>(s, d)) goto slow;
+  NEXT();
+
+  FAMILIES(FAMILY_CASES)
+
+slow:
+  if constexpr (!PLAIN) {
+    goto out;
+  } else {
+    // The plain step runs the instruction (or delivers a due timer event,
+    // which counts as a step too), with the machine up to date.
+    m.pc = pc;
+    m.acc.number = s.acc;
+    TOP = DATATYPE(top);
+    result = m.STEP();
+    ++done;
+    if (result != 0 || !m.running || m.image != &image || m.codeBase != code) return done;
+    // The step may have changed anything: take the machine's state back
+    // and look at the blocks again.
+    pc = m.pc;
+    s.acc = m.acc.number;
+    s.numberAcc = m.accType == DT_DOUBLE;
+    top = TOP;
+    timerWatch = m.timerEnabled != 0;
+    const RunContext now(m, image);
+    if (!(now.data == context.data && now.constants == context.constants &&
+          now.stack == context.stack))
+      return done;  // the next run decodes against the blocks as they are now
+    DISPATCH();
+  }
+
+out:
+  m.pc = pc;
+  m.ip = const_cast<unsigned char*>(code) + pc;
+  m.acc.number = s.acc;
+  if (done != 0) TOP = DATATYPE(top);
+  return done;
+
+#undef CLASS_LABELS
+#undef FAMILY_LABELS
+#undef FAMILIES
+#undef DISPATCH
+#undef DONE
+#undef NEXT
+#undef JUMP
+#undef TYPED_CASE
+#undef CLASS_CASES
+#undef FAMILY_CASES
+}
+
 }  // namespace
 
 bool fastPathAvailable() {
@@ -219,167 +867,34 @@ bool fastPathAvailable() {
   } typed[] = {{OP_ST, opStore}, {OP_ADD, opAdd},   {OP_SUB, opSub},     {OP_MUL, opMul},
                {OP_MOD, opMod},  {OP_IDIV, opIdiv}, {OP_INDEX, opIndex}, {OP_EQ, opEq},
                {OP_NE, opNe},    {OP_LE, opLe},     {OP_GE, opGe},       {OP_LT, opLt},
-               {OP_GT, opGt}};
+               {OP_GT, opGt},    {OP_PUSH, opPush}};
   for (const auto& f : typed)
-    for (uint8_t t : {DT_INTEGER, DT_LONG, DT_DOUBLE})
+    for (uint8_t t : TYPES)
       if (at(uint8_t(f.base + t)) != f.handler) return false;
+  for (uint8_t t = 0; t < 8; ++t)
+    if (t != DT_SINGLE && at(uint8_t(OP_PUSHADDR + t)) != opPushAddr) return false;
   return at(OP_LD + DT_INTEGER) == LD_INT && at(OP_LD + DT_LONG) == LD_LNG &&
          at(OP_LD + DT_DOUBLE) == LD_DBL && at(OP_LINE) == opLine && at(OP_JMP) == opJmp &&
-         at(OP_JF) == opJf && at(OP_JT) == opJt && at(OP_DROP) == opDrop && at(OP_ARRAY) == opArray;
+         at(OP_JF) == opJf && at(OP_JT) == opJt && at(OP_DROP) == opDrop &&
+         at(OP_ARRAY) == opArray && at(OP_CALL) == opCall && at(OP_RET) == opRet &&
+         at(OP_LOCALS) == opLocals && at(OP_RESERVE) == opReserve;
 }
 
 unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags) {
-  if (m.codeBase == nullptr || m.image == nullptr) return 0;
-  if (uint32_t(m.pc) + INSTRUCTION_SIZE > m.image->codeSize || !TAKEN.taken[m.codeBase[m.pc + 4]])
-    return 0;
-  const VMDATA& image = *m.image;
-  const RunContext c(m, image);
-  unsigned char* const code = m.codeBase;
-  const uint32_t codeSize = image.codeSize;
-  // A timer event is delivered between instructions once its flag is set.
-  const bool timerWatch = m.timerEnabled != 0;
-  const bool numberAcc = m.accType == DT_DOUBLE;
-  uint16_t pc = m.pc;
-  double acc = m.acc.number;
-  uint8_t lastOpcode = 0;
-  unsigned done = 0;
-  while (done < limit) {
-    if (uint32_t(pc) + INSTRUCTION_SIZE > codeSize) break;
-    const unsigned char* in = code + pc;
-    // The debugger looks at a flagged instruction before it runs.
-    if (done != 0 && (in[5] & stopFlags)) break;
-    if (timerWatch && __atomic_load_n(&m.timerPending, __ATOMIC_RELAXED)) break;
-    const uint8_t opcode = in[4];
-    const uint8_t mode = in[5] & MODE_MASK;
-    uint16_t next = uint16_t(pc + INSTRUCTION_SIZE);
-    double value;
-// One case per type variant of a numeric family; OPERATION(T) is its body.
-#define NUMERIC_CASES(BASE, OPERATION) \
-  case BASE + DT_INTEGER:              \
-    OPERATION(DT_INTEGER);             \
-    break;                             \
-  case BASE + DT_LONG:                 \
-    OPERATION(DT_LONG);                \
-    break;                             \
-  case BASE + DT_DOUBLE:               \
-    OPERATION(DT_DOUBLE);              \
-    break;
-#define VALUE(T) \
-  if (!operandValue<T>(c, in, value)) goto stop
-#define LOAD(T)              \
-  if (!numberAcc) goto stop; \
-  VALUE(T);                  \
-  acc = value
-#define STORE(T) \
-  if (!storeValue<T>(c, in, acc)) goto stop
-#define ADD(T) \
-  VALUE(T);    \
-  acc += value
-#define SUB(T) \
-  VALUE(T);    \
-  acc -= value
-#define MUL(T) \
-  VALUE(T);    \
-  acc *= value
-#define MOD(T) \
-  VALUE(T);    \
-  if (!integerDivision<T, true>(acc, value)) goto stop
-#define IDIV(T) \
-  VALUE(T);     \
-  if (!integerDivision<T, false>(acc, value)) goto stop
-#define RELATION(R, T) \
-  VALUE(T);            \
-  acc = relationHolds(R, acc, value) ? TRUE_VALUE : FALSE_VALUE
-#define INDEX(T)                                                                            \
-  if (mode == AM_ELEMENT || !operandValue<T>(c, in, value) || !applySubscript<T>(m, value)) \
-  goto stop
-#define EQ(T) RELATION(0, T)
-#define NE(T) RELATION(1, T)
-#define LE(T) RELATION(2, T)
-#define GE(T) RELATION(3, T)
-#define LT(T) RELATION(4, T)
-#define GT(T) RELATION(5, T)
-    switch (opcode) {
-      NUMERIC_CASES(OP_LD, LOAD)
-      NUMERIC_CASES(OP_ST, STORE)
-      NUMERIC_CASES(OP_ADD, ADD)
-      NUMERIC_CASES(OP_SUB, SUB)
-      NUMERIC_CASES(OP_MUL, MUL)
-      NUMERIC_CASES(OP_MOD, MOD)
-      NUMERIC_CASES(OP_IDIV, IDIV)
-      NUMERIC_CASES(OP_INDEX, INDEX)
-      NUMERIC_CASES(OP_EQ, EQ)
-      NUMERIC_CASES(OP_NE, NE)
-      NUMERIC_CASES(OP_LE, LE)
-      NUMERIC_CASES(OP_GE, GE)
-      NUMERIC_CASES(OP_LT, LT)
-      NUMERIC_CASES(OP_GT, GT)
-      case OP_LINE:
-        if (!immediateMode(mode)) goto stop;
-        m.image->currentLine = load<uint16_t>(in);
-        break;
-      case OP_DROP:
-        if (!immediateMode(mode)) goto stop;
-        // As the plain DROP: the slots given up lose their string marks.
-        setSp(m, uint16_t(m.sp + load<uint16_t>(in)));
-        break;
-      case OP_ARRAY: {
-        // Opens a reference when none is open; an inner one saves the outer
-        // on the stack, which the plain step does.
-        if (m.arrayNesting != 0 || mode == AM_ELEMENT) goto stop;
-        const unsigned char* variable =
-            memoryOperand(c, mode, load<uint16_t>(in), load<uint16_t>(in + 2), 4);
-        if (!variable) goto stop;
-        m.arrayNesting = 1;
-        m.arrayReg = load<FarPtr>(variable);
-        m.linearIndex = 0;
-        m.dimCounter = 0;
-        break;
-      }
-      case OP_JMP:
-        if (!immediateMode(mode)) goto stop;
-        next = load<uint16_t>(in);
-        break;
-      case OP_JF:
-        if (!immediateMode(mode)) goto stop;
-        if (acc == 0.0) next = load<uint16_t>(in);
-        break;
-      case OP_JT:
-        if (!immediateMode(mode)) goto stop;
-        if (acc != 0.0) next = load<uint16_t>(in);
-        break;
-      default:
-        goto stop;
-    }
-#undef NUMERIC_CASES
-#undef VALUE
-#undef LOAD
-#undef STORE
-#undef ADD
-#undef SUB
-#undef MUL
-#undef MOD
-#undef IDIV
-#undef RELATION
-#undef INDEX
-#undef EQ
-#undef NE
-#undef LE
-#undef GE
-#undef LT
-#undef GT
-    if (mode == AM_ELEMENT && m.arrayNesting > 0)
-      --m.arrayNesting;  // the element closes its reference
-    pc = next;
-    lastOpcode = opcode;
-    ++done;
-  }
-stop:
-  m.pc = pc;
-  m.ip = code + pc;
-  m.acc.number = acc;
-  if (done != 0) TOP = DATATYPE(operandType(lastOpcode));
-  return done;
+  short result;
+  return runLoop<false>(m, limit, stopFlags, result);
+}
+
+unsigned runInstructions(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
+  return runLoop<true>(m, limit, stopFlags, result);
+}
+
+void releaseDecodedCode(VM& m) {
+  if (!m.decodedCode) return;
+  for (DecodedCode& d : m.decodedCode->slots) std::free(d.entries);
+  m.decodedCode->~DecodedCodeSet();
+  std::free(m.decodedCode);
+  m.decodedCode = nullptr;
 }
 
 }  // namespace mirel::vm

@@ -1,5 +1,7 @@
-// The run loop's fast path: runs of the most frequent instructions executed
-// in place, without the operand stage and the dispatch table.
+// The run loop's fast path: the instructions of the image decoded once into
+// a native form (handler, operand class, resolved operand) kept beside the
+// image, and a threaded loop over that form that executes the most frequent
+// instructions in place, without the operand stage and the dispatch table.
 #pragma once
 #include <cstdint>
 
@@ -15,9 +17,20 @@ bool fastPathAvailable();
 // knows, with its operand in bounds and no error possible, with exactly the
 // effect VM::STEP would have. Stops before an instruction it does not take
 // (the caller runs that one through VM::STEP, which raises its error),
-// before a due timer event, and after an instruction whose successor has a
-// mode-byte flag in `stopFlags` (the caller's debugger check then sees it).
-// Returns the number of instructions executed.
+// before a due timer event, and before an instruction with a breakpoint
+// (other than the first) while `stopFlags` holds BREAK_FLAG. While it holds
+// STMT_FLAG (single steps) nothing is taken. Returns the number of
+// instructions executed.
 unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags);
+
+// As fastRun, but an instruction the fast path does not take is executed by
+// the plain step in place and the run goes on. Ends as fastRun does, and
+// also after a step that reports an error (its code in `result`), stops the
+// machine or switches the image. Returns the number of instructions
+// executed, the plain ones included.
+unsigned runInstructions(VM& m, unsigned limit, uint8_t stopFlags, short& result);
+
+// Frees the decoded forms a machine keeps.
+void releaseDecodedCode(VM& m);
 
 }  // namespace mirel::vm

@@ -27,6 +27,12 @@ unsigned char* operandBytes(uint32_t n);
 // writes or takes the address of): ERR_INTERNAL when it is none.
 unsigned char* placeBytes(uint32_t n);
 
+// Bytes an operand of each type must have at its address; a FIXLEN field
+// is checked against FIXLEN by the handlers that read it. A record (type 6)
+// may be smaller than a pointer (an object without members holds only its
+// 2-byte table word): its handlers check the bytes they read themselves.
+inline constexpr uint8_t MIN_OPERAND_SIZE[8] = {2, 4, 4, 8, 6, 1, 1, 4};
+
 // The stack from the machine's stack pointer on holds n bytes.
 inline bool stackHolds(const VM& m, uint32_t n) {
   return m.stackBase != nullptr && uint32_t(m.sp) + n <= uint32_t(m.stackEnd - m.stackBase);

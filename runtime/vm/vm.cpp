@@ -46,12 +46,6 @@ inline void pointCells(void* native, FarPtr address, uint32_t available) {
 }
 inline void pointCellsIdle() { pointCells(g_idleCell, 0, 0); }
 
-// Bytes an operand of each type must have at its address; a FIXLEN field
-// is checked against FIXLEN by the handlers that read it. A record (type 6)
-// may be smaller than a pointer (an object without members holds only its
-// 2-byte table word): its handlers check the bytes they read themselves.
-constexpr uint8_t MIN_OPERAND_SIZE[8] = {2, 4, 4, 8, 6, 1, 1, 4};
-
 // Modes 22 and 31: the accumulator, or a copy of it, by TOP. Mode 22 then
 // pops the left operand, pushed before the right one came to the accumulator.
 inline bool accumulatorOperand(VM& m, uint8_t mode) {
@@ -221,6 +215,7 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
   stackFar = stackStringsFar = 0;
   stackStrings = nullptr;
   startError = 0;
+  decodedCode = nullptr;
   codeBase = nullptr;
   imageHandle = 0;
   resumePC = fp = pb = sp = 0;
@@ -292,6 +287,7 @@ VM::~VM() {
   stackFar = stackStringsFar = 0;
   stackStrings = nullptr;
   stackBase = stackTop = stackEnd = nullptr;
+  releaseDecodedCode(*this);
   THISVM = nullptr;
 }
 
@@ -478,9 +474,9 @@ short VM::RUN() {
   bool stepping = debugger && image->singleStep != 0;
   unsigned count = 0;
   short result = 0;
-  // Runs of the common instructions take the fast path, up to the next
-  // message pump and stopping where the debugger must look; a due timer
-  // event and every other instruction take the plain step.
+  // Instructions run on the fast path, up to the next message pump and
+  // stopping where the debugger must look; while the host single-steps, and
+  // where the fast path cannot start (a due timer event), the plain step.
   const bool fast = fastPathAvailable();
   const uint8_t stopFlags = debugger ? uint8_t(BREAK_FLAG | (stepping ? STMT_FLAG : 0)) : 0;
   while (running) {
@@ -488,14 +484,14 @@ short VM::RUN() {
     unsigned ran = 0;
     if (fast && !(timerPending && timerEnabled)) {
       CPU = this;
-      ran = fastRun(*this, 32 - (count & 31), stopFlags);
+      ran = runInstructions(*this, 32 - (count & 31), stopFlags, result);
     }
     if (ran == 0) {
       result = STEP();
-      if (result != 0) break;
     } else {
       count += ran - 1;
     }
+    if (result != 0) break;
     // Between steps the debugger sees the next instruction before it runs.
     if (debugger && running && uint32_t(pc) + INSTRUCTION_SIZE <= image->codeSize) {
       uint8_t modeByte = codeBase[pc + 5];

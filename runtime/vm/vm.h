@@ -20,6 +20,9 @@ class APPLICATION;
 class VMPRINT;
 class VMIOSYS;
 class MRIDIALOG;
+namespace mirel::vm {
+struct DecodedCodeSet;
+}
 
 // The machine and the run-time library name error codes without the
 // namespace.
@@ -131,6 +134,9 @@ class MIREL_EXPORT VM {
   // ERR_OUT_OF_MEMORY when the constructor could not get the stack: the
   // first step reports it.
   int16_t startError;
+  // The fast path's decoded forms of the images this machine ran (null
+  // until the first run).
+  mirel::vm::DecodedCodeSet* decodedCode;
 
   VM(panekit::APPLICATION* app, mirel::VMDATA* data);
   ~VM();

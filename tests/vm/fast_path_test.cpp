@@ -210,6 +210,108 @@ std::vector<Case> cases() {
                  a.emit(OP_LD + I, AM_ELEMENT);
                  a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
                }});
+  // FIB(N&) as the compiler shapes it: the argument a temporary passed by
+  // reference, the result in a local, the two calls joined by a popped
+  // operand; data 0 receives FIB(15).
+  const auto fibonacci = [](uint16_t argument) {
+    return [=](Assembler& a) {
+      const uint16_t one = a.constDouble(1), two = a.constDouble(2);
+      a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+      a.emit(OP_LDIMM, AM_IMM, argument);
+      a.emit(OP_PUSH + L, AM_ACC);
+      a.emit(OP_PUSHADDR + L, AM_STACK, 0);
+      const uint16_t first = a.emit(OP_CALL, AM_IMMCODE, 0, 4);
+      a.emit(OP_DROP, AM_IMM, 4);
+      a.emit(OP_ST + L, AM_DATA, 0);
+      a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+      const uint16_t fib = a.emit(OP_LOCALS, AM_IMM, 4);
+      a.patchA(first, fib);
+      a.emit(OP_LINE, AM_IMM, 2, 0, STMT_FLAG);
+      a.emit(OP_LD + L, AM_BYREF, 0);
+      a.emit(OP_LT + D, AM_CONST, two);
+      const uint16_t test = a.emit(OP_JF, AM_IMMCODE, 0);
+      a.emit(OP_LD + L, AM_BYREF, 0, 0, STMT_FLAG);
+      a.emit(OP_ST + L, AM_FRAME, uint16_t(-4));
+      const uint16_t skip = a.emit(OP_JMP, AM_IMMCODE, 0);
+      a.patchA(test, a.emit(OP_LD + L, AM_BYREF, 0, 0, STMT_FLAG));
+      for (uint16_t k : {two, one}) {
+        if (k == one) a.emit(OP_LD + L, AM_BYREF, 0);
+        a.emit(OP_SUB + D, AM_CONST, k);
+        a.emit(OP_PUSH + L, AM_ACC);
+        a.emit(OP_PUSHADDR + L, AM_STACK, 0);
+        a.emit(OP_CALL, AM_IMMCODE, fib, 4);
+        a.emit(OP_DROP, AM_IMM, 4);
+        if (k == two) a.emit(OP_PUSH + D, AM_ACC);
+      }
+      a.emit(OP_ADD + D, AM_ACCPOP);
+      a.emit(OP_ST + L, AM_FRAME, uint16_t(-4));
+      a.patchA(skip, a.emit(OP_LD + L, AM_FRAME, uint16_t(-4)));
+      a.emit(OP_LINE, AM_IMM, 3, 0, STMT_FLAG);
+      a.emit(OP_RET, AM_IMM, 4);
+    };
+  };
+  c.push_back({"recursive calls", fibonacci(15)});
+  c.push_back({"recursion beyond the stack", fibonacci(80)});
+  c.push_back({"calls that never return", [](Assembler& a) {
+                 a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+                 const uint16_t proc = a.emit(OP_LOCALS, AM_IMM, 6);
+                 a.emit(OP_PUSHADDR + D, AM_FRAME, uint16_t(-6));
+                 a.emit(OP_CALL, AM_IMMCODE, proc, 4);
+               }});
+  c.push_back({"locals larger than the stack", [](Assembler& a) {
+                 a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+                 const uint16_t call = a.emit(OP_CALL, AM_IMMCODE, 0);
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+                 a.patchA(call, a.emit(OP_LOCALS, AM_IMM, 0));
+                 a.emit(OP_RESERVE, AM_IMM, 0);
+                 a.emit(OP_LOCALS, AM_IMM, 2000);
+                 a.emit(OP_RET, AM_IMM, 0);
+               }});
+  c.push_back({"popped operand from an empty stack", [](Assembler& a) {
+                 a.emit(OP_LDIMM, AM_IMM, 5, 0, STMT_FLAG);
+                 a.emit(OP_SUB + L, AM_ACCPOP);
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+               }});
+  c.push_back({"addresses of every kind passed on", [](Assembler& a) {
+                 // P(X#) adds its parameter to data 16; called with a
+                 // variable, a constant, a local and its own parameter.
+                 const uint16_t k = a.constDouble(0.5);
+                 a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+                 a.emit(OP_PUSHADDR + D, AM_DATA, 8);
+                 const uint16_t p1 = a.emit(OP_CALL, AM_IMMCODE, 0, 4);
+                 a.emit(OP_PUSHADDR + D, AM_CONST, k);
+                 const uint16_t p2 = a.emit(OP_CALL, AM_IMMCODE, 0, 4);
+                 a.emit(OP_PUSHADDR + D, AM_DATA, 250);  // beyond the data area
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+                 const uint16_t q = a.emit(OP_LOCALS, AM_IMM, 8);  // Q: P(local), P(parameter)
+                 a.emit(OP_LD + D, AM_BYREF, 0, 0, STMT_FLAG);
+                 a.emit(OP_ST + D, AM_FRAME, uint16_t(-8));
+                 a.emit(OP_PUSHADDR + D, AM_FRAME, uint16_t(-8));
+                 const uint16_t p3 = a.emit(OP_CALL, AM_IMMCODE, 0, 4);
+                 a.emit(OP_PUSHADDR + D, AM_BYREF, 0);
+                 const uint16_t p4 = a.emit(OP_CALL, AM_IMMCODE, 0, 4);
+                 a.emit(OP_RET, AM_IMM, 4);
+                 const uint16_t p = a.emit(OP_LD + D, AM_BYREF, 0, 0, STMT_FLAG);
+                 a.emit(OP_ADD + D, AM_DATA, 16);
+                 a.emit(OP_ST + D, AM_DATA, 16);
+                 a.emit(OP_RET, AM_IMM, 4);
+                 a.patchA(p1, q);
+                 a.patchA(p2, q);
+                 a.patchA(p3, p);
+                 a.patchA(p4, p);
+                 a.build();
+                 a.setDouble(8, 4.0);
+               }});
+  c.push_back({"string accumulator before a branch", [](Assembler& a) {
+                 const uint16_t s = a.constString("A");
+                 a.emit(OP_LD + DT_STRING, AM_CONST, s, 0, STMT_FLAG);
+                 const uint16_t jump = a.emit(OP_JT, AM_IMMCODE, 0);
+                 a.emit(OP_LDIMM, AM_IMM, 1, 0, STMT_FLAG);
+                 a.emit(OP_ST + I, AM_DATA, 8);
+                 a.patchA(jump, a.emit(OP_LDIMM, AM_IMM, 2, 0, STMT_FLAG));
+                 a.emit(OP_ST + I, AM_DATA, 10);
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+               }});
   c.push_back({"jump out of the code", [](Assembler& a) {
                  a.emit(OP_LINE, AM_IMM, 6, 0, STMT_FLAG);
                  a.emit(OP_JMP, AM_IMMCODE, 60000);
@@ -250,6 +352,58 @@ TEST(FastPath, TheArrayCasesReachTheirElements) {
   EXPECT_EQ(load<int32_t>(nested.data.data() + 4), 40);
   EXPECT_EQ(find("subscript out of range").result, ERR_BAD_INDEX);
   EXPECT_EQ(find("element of an array without storage").result, ERR_NO_ARRAY);
+}
+
+TEST(FastPath, TheCallCasesComputeTheirResults) {
+  std::vector<Case> all = cases();
+  const auto find = [&](const std::string& name) {
+    for (const Case& c : all)
+      if (name == c.name) return byRun(c.program);
+    ADD_FAILURE() << name;
+    return Outcome{};
+  };
+  Outcome fib = find("recursive calls");
+  EXPECT_EQ(fib.result, 0);
+  EXPECT_EQ(load<int32_t>(fib.data.data()), 610);
+  EXPECT_EQ(find("recursion beyond the stack").result, ERR_STACK_OVERFLOW);
+  EXPECT_EQ(find("locals larger than the stack").result, ERR_STACK_OVERFLOW);
+  EXPECT_EQ(find("popped operand from an empty stack").result, ERR_STACK_OVERFLOW);
+  Outcome passed = find("addresses of every kind passed on");
+  EXPECT_EQ(passed.result, ERR_INTERNAL);
+  EXPECT_EQ(load<double>(passed.data.data() + 16), 4.0 + 4.0 + 0.5 + 0.5);
+}
+
+// Code the host changes between runs (or a program through a far pointer)
+// runs as it is now, not as it was first decoded.
+TEST(FastPath, ChangedCodeRunsAsChanged) {
+  Assembler a;
+  a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+  a.emit(OP_LDIMM, AM_IMM, 2);
+  const uint16_t add = a.emit(OP_ADD + I, AM_IMM, 3);
+  a.emit(OP_ST + L, AM_DATA, 0);
+  a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+  VM vm(nullptr, &a.build());
+  EXPECT_EQ(vm.RUN(), 0);
+  EXPECT_EQ(a.dataLong(0), 5);
+  const struct {
+    uint8_t opcode, mode;
+    uint16_t operand;
+    int32_t expected;
+  } changes[] = {{OP_ADD + I, AM_IMM, 40, 42},
+                 {OP_MUL + I, AM_IMM, 40, 80},
+                 {OP_ADD + L, AM_DATA, 4, 2 + 7},
+                 {OP_NOP, AM_NONE, 0, 2}};
+  a.setInt(4, 7);
+  for (const auto& change : changes) {
+    unsigned char* in = vm.codeBase + add;
+    store<uint16_t>(in, change.operand);
+    in[4] = change.opcode;
+    in[5] = change.mode;
+    vm.pc = 0;
+    vm.running = 1;
+    EXPECT_EQ(vm.RUN(), 0);
+    EXPECT_EQ(a.dataLong(0), change.expected) << int(change.opcode);
+  }
 }
 
 TEST(FastPath, TakesTheCommonInstructions) {
