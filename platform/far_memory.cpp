@@ -179,11 +179,6 @@ void farFreePinned(FarPtr p) {
   farFree(p);
 }
 
-uint32_t farBlockSize(FarPtr p) {
-  if (farOffset(p) != 0) return 0;
-  return g_farSegments[p >> 16].base ? g_farSegments[p >> 16].size : 0;
-}
-
 FarPtr farFromNative(const void* native) {
   auto* q = static_cast<const unsigned char*>(native);
   for (uint32_t sel = 1; sel < g_nextFresh; ++sel) {

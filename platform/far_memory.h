@@ -74,7 +74,10 @@ inline uint32_t farRemaining(FarPtr p) {
 }
 inline bool farIsLive(FarPtr p) { return farRemaining(p) != 0; }
 // Size of the block that begins at p (0 when p is not the start of a live block).
-uint32_t farBlockSize(FarPtr p);
+inline uint32_t farBlockSize(FarPtr p) {
+  const FarSegment& s = g_farSegments[p >> 16];
+  return farOffset(p) == 0 && s.base != nullptr ? s.size : 0;
+}
 
 // Reverse lookup for native memory inside a live block: the far address of
 // `native`, or null. Linear in the number of live blocks; for host code only.

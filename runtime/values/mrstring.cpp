@@ -296,7 +296,10 @@ int MRSTRING::operator+=(const MRSTRING& other) {
     switch (corekit::farGrow(text, size)) {
       case corekit::FAR_GROWN: {
         unsigned char* dst = corekit::farResolve(text, size);
-        if (b) std::memmove(dst + a, y, b);
+        if (b == 1)
+          dst[a] = *y;  // one character (CHR$): no call
+        else if (b)
+          std::memmove(dst + a, y, b);
         dst[a + b] = 0;
         adopt(*this, text, a + b);
         return 0;
