@@ -59,7 +59,7 @@ void farFreePinned(FarPtr p);
 
 // Native address of `bytes` bytes at p, or null when they do not lie inside
 // one live block.
-inline unsigned char* farResolve(FarPtr p, uint32_t bytes) {
+__attribute__((always_inline)) inline unsigned char* farResolve(FarPtr p, uint32_t bytes) {
   const FarSegment& s = g_farSegments[p >> 16];
   uint32_t off = uint16_t(p);
   if (s.base == nullptr || off + bytes > s.size) return nullptr;

@@ -23,6 +23,7 @@
 #include <new>
 
 #include "common/opcodes.h"
+#include "platform/application.h"
 #include "runtime/values/mrarray.h"
 #include "runtime/vm/handlers.h"
 
@@ -50,9 +51,14 @@ struct Block {
     offset = uint16_t(p);
   }
   bool operator==(const Block&) const = default;
+  // Still the block of far address p, as it was when resolved.
+  __attribute__((always_inline)) bool standsFor(FarPtr p) const {
+    const corekit::FarSegment& s = corekit::g_farSegments[p >> 16];
+    return s.base == base && (base == nullptr || s.size == size) && uint16_t(p) == offset;
+  }
   // Native address of `bytes` bytes at offset `at` from the block's far
   // address (16-bit offset arithmetic, as farAdd), or null out of bounds.
-  unsigned char* at(uint16_t delta, uint32_t bytes) const {
+  __attribute__((always_inline)) unsigned char* at(uint16_t delta, uint32_t bytes) const {
     const uint32_t off = uint16_t(offset + delta);
     return off + bytes <= size ? base + off : nullptr;
   }
@@ -135,6 +141,18 @@ enum Handler : uint16_t {
   H_PUSHADDR_FRAME,
   H_PUSHADDR_STACK,
   H_PUSHADDR_BYREF,
+  H_LD_STR,  // LD.C with the classes PTR, FRAME, STACK, BYREF in that order
+  H_LD_STR_FRAME,
+  H_LD_STR_STACK,
+  H_LD_STR_BYREF,
+  H_ST_STR,  // ST.C, the same
+  H_ST_STR_FRAME,
+  H_ST_STR_STACK,
+  H_ST_STR_BYREF,
+  H_PUSH_STR_ACC,
+  H_CONCAT_STR_ACCPOP,
+  H_CHR_ACC,
+  H_CALL_LINK,
   H_FIRST_TYPED
 };
 constexpr uint16_t typedHandler(uint8_t f, uint8_t t, uint8_t k) {
@@ -144,10 +162,10 @@ constexpr unsigned HANDLER_COUNT = H_FIRST_TYPED + F_FAMILIES * 3 * K_CLASSES;
 
 // One decoded instruction.
 struct Decoded {
+  const unsigned char* at;       // the instruction in the code (a tail entry: its own imm)
   const unsigned char* operand;  // K_PTR: native address of the operand, in bounds
   unsigned char imm[8];          // an immediate operand's bytes; PUSHADDR: the far address
-  uint32_t words;                // operandA | operandB << 16, as decoded
-  uint16_t opmode;               // opcode | mode byte << 8, as decoded
+  uint64_t raw;                  // the six bytes it was decoded from, little-endian
   uint16_t handler;
   uint16_t arg;     // offset of a stack operand, jump target, byte count
   uint8_t type;     // TOP after the instruction
@@ -159,6 +177,7 @@ struct Decoded {
 struct DecodedCode {
   const VMDATA* image = nullptr;
   FarPtr code = 0;
+  const unsigned char* codeBase = nullptr;
   uint32_t codeSize = 0;
   Block data, constants;
   uint32_t count = 0;
@@ -173,6 +192,7 @@ struct DecodedCodeSet {
   static constexpr unsigned SLOTS = 4;
   DecodedCode slots[SLOTS];
   unsigned next = 0;
+  DecodedCode* last = nullptr;  // the one used last
 };
 
 namespace {
@@ -191,6 +211,23 @@ struct RunContext {
         stack(vm.stackFar) {}
 };
 
+// Entry i stands for the instruction at code address 6 i, still to decode.
+// Where the eight bytes that are compared would leave the code (the last
+// instruction, and the end of the code), the entry is the plain step's for
+// good and compares its own zeroed bytes.
+void resetEntries(DecodedCode& d) {
+  std::memset(static_cast<void*>(d.entries), 0, d.count * sizeof(Decoded));
+  for (uint32_t i = 0; i < d.count; ++i) {
+    Decoded& e = d.entries[i];
+    if (INSTRUCTION_SIZE * i + sizeof(uint64_t) <= d.codeSize) {
+      e.at = d.codeBase + INSTRUCTION_SIZE * i;
+    } else {
+      e.at = e.imm;
+      e.handler = H_SLOW;
+    }
+  }
+}
+
 // The decoded form of the machine's image: found, or made with every entry
 // still to decode. Entries whose operands were proven in blocks that have
 // changed since are decoded again. Null when memory is short.
@@ -202,17 +239,23 @@ DecodedCode* decodedFor(VM& m, const RunContext& c) {
   }
   DecodedCodeSet& set = *m.decodedCode;
   const VMDATA& image = *m.image;
-  for (DecodedCode& d : set.slots) {
-    if (d.entries && d.image == &image && d.code == image.code && d.codeSize == image.codeSize) {
-      if (!(d.data == c.data && d.constants == c.constants)) {
-        std::memset(static_cast<void*>(d.entries), 0, d.count * sizeof(Decoded));
-        d.data = c.data;
-        d.constants = c.constants;
-      }
-      return &d;
+  const auto fits = [&](const DecodedCode& d) {
+    return d.entries && d.image == &image && d.code == image.code && d.codeBase == m.codeBase &&
+           d.codeSize == image.codeSize;
+  };
+  DecodedCode* found = set.last && fits(*set.last) ? set.last : nullptr;
+  for (DecodedCode& d : set.slots)
+    if (!found && fits(d)) found = &d;
+  if (found) {
+    if (!(found->data == c.data && found->constants == c.constants)) {
+      found->data = c.data;
+      found->constants = c.constants;
+      resetEntries(*found);
     }
+    return set.last = found;
   }
   DecodedCode& d = set.slots[set.next++ % DecodedCodeSet::SLOTS];
+  set.last = nullptr;
   std::free(d.entries);
   d = DecodedCode{};
   const uint32_t count = image.codeSize / INSTRUCTION_SIZE + 1;
@@ -220,11 +263,13 @@ DecodedCode* decodedFor(VM& m, const RunContext& c) {
   if (!d.entries) return nullptr;
   d.image = &image;
   d.code = image.code;
+  d.codeBase = m.codeBase;
   d.codeSize = image.codeSize;
   d.data = c.data;
   d.constants = c.constants;
   d.count = count;
-  return &d;
+  resetEntries(d);
+  return set.last = &d;
 }
 
 // Native address of the memory operand of `mode` with `size` bytes in bounds,
@@ -299,6 +344,35 @@ uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mo
     if (mode == AM_BYREF) return H_PUSHADDR_BYREF;
     return H_SLOW;
   }
+  if (t == DT_STRING) {
+    // Strings: loads and stores of a string variable, the accumulator pushed,
+    // and the concatenation with a popped left operand.
+    if (opcode == OP_PUSH + DT_STRING) return mode == AM_ACC ? H_PUSH_STR_ACC : H_SLOW;
+    if (opcode == OP_CONCAT + DT_STRING) return mode == AM_ACCPOP ? H_CONCAT_STR_ACCPOP : H_SLOW;
+    uint16_t first;
+    if (opcode == OP_LD + DT_STRING)
+      first = H_LD_STR;
+    else if (opcode == OP_ST + DT_STRING)
+      first = H_ST_STR;
+    else
+      return H_SLOW;
+    switch (mode) {
+      case AM_DATA:
+      case AM_CONST:
+        e.operand = (mode == AM_DATA ? c.data : c.constants).at(uint16_t(a + b), sizeof(MRSTRING));
+        return e.operand ? first : uint16_t(H_SLOW);
+      case AM_FRAME:
+        e.arg = uint16_t(a + b);
+        return uint16_t(first + 1);
+      case AM_STACK:
+        e.arg = uint16_t(a + b);
+        return uint16_t(first + 2);
+      case AM_BYREF:
+        return uint16_t(first + 3);
+      default:
+        return H_SLOW;
+    }
+  }
   if (t != DT_INTEGER && t != DT_LONG && t != DT_DOUBLE) return H_SLOW;
   uint8_t f = 0;
   while (f < F_FAMILIES && FAMILY_BASE[f] + t != opcode) ++f;
@@ -351,12 +425,13 @@ uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mo
 }
 
 // Decodes the instruction at `in` into `e`.
-__attribute__((noinline)) void decode(const RunContext& c, Decoded& e, const unsigned char* in) {
+__attribute__((noinline)) void decode(const RunContext& c, Decoded& e) {
+  const unsigned char* in = e.at;
   const Instruction i = decodeInstruction(in);
   const uint8_t mode = i.modeByte & MODE_MASK;
   e = Decoded{};
-  e.words = load<uint32_t>(in);
-  e.opmode = load<uint16_t>(in + 4);
+  e.at = in;
+  e.raw = load<uint32_t>(in) | uint64_t(load<uint16_t>(in + 4)) << 32;
   e.type = operandType(i.opcode);
   e.arg = i.operandA;
   uint16_t handler = H_SLOW;
@@ -382,8 +457,7 @@ __attribute__((noinline)) void decode(const RunContext& c, Decoded& e, const uns
         handler = H_DROP;
         break;
       case OP_CALL:
-        // A call through the link table is the plain step's.
-        if ((i.operandA & 1) == 0) handler = H_CALL;
+        handler = (i.operandA & 1) == 0 ? H_CALL : H_CALL_LINK;
         break;
       case OP_RET:
         handler = H_RET;
@@ -399,9 +473,16 @@ __attribute__((noinline)) void decode(const RunContext& c, Decoded& e, const uns
     }
   } else if (i.opcode == OP_ARRAY && mode != AM_ELEMENT) {
     handler = H_ARRAY;
+  } else if (i.opcode == OP_CHR && mode == AM_ACC) {
+    handler = H_CHR_ACC;
   }
   e.handler = handler;
 }
+
+// The instruction fields of an entry, from the bytes it was decoded from.
+inline uint16_t operandA(const Decoded* d) { return uint16_t(d->raw); }
+inline uint16_t operandB(const Decoded* d) { return uint16_t(d->raw >> 16); }
+inline uint8_t modeOf(const Decoded* d) { return uint8_t(d->raw >> 40) & MODE_MASK; }
 
 // The machine state a run keeps in locals, and what its handlers need.
 struct Run {
@@ -414,6 +495,13 @@ struct Run {
   const RunContext* context;
 };
 
+// A COMMON or array element operand, resolved out of line: the loop stays
+// small for the frequent classes.
+__attribute__((noinline)) unsigned char* outOfLineOperand(const RunContext& c, const Decoded* d,
+                                                          uint32_t size) {
+  return memoryOperand(c, modeOf(d), operandA(d), operandB(d), size);
+}
+
 // Native address of `size` bytes of a memory operand, or null.
 template <uint8_t K>
 __attribute__((always_inline)) inline unsigned char* operandAddress(const Run& s, const Decoded* d,
@@ -423,9 +511,15 @@ __attribute__((always_inline)) inline unsigned char* operandAddress(const Run& s
   } else if constexpr (K == K_FRAME || K == K_STACK) {
     const uint32_t off = uint16_t((K == K_FRAME ? s.m.fp : s.m.sp) + d->arg);
     return off + size <= s.stackSize ? s.stackBase + off : nullptr;
+  } else if constexpr (K == K_BYREF) {
+    // The far address in the parameter slot, then the operand there.
+    const uint32_t off = uint16_t(s.m.pb + operandA(d));
+    if (off + 4 > s.stackSize) return nullptr;
+    const FarPtr stored = load<FarPtr>(s.stackBase + off);
+    if (stored == 0) return nullptr;
+    return corekit::farResolve(corekit::farAdd(stored, operandB(d)), size);
   } else {
-    const uint8_t mode = uint8_t(d->opmode >> 8) & MODE_MASK;
-    return memoryOperand(*s.context, mode, uint16_t(d->words), uint16_t(d->words >> 16), size);
+    return outOfLineOperand(*s.context, d, size);
   }
 }
 
@@ -442,10 +536,12 @@ __attribute__((always_inline)) inline double loadValue(const unsigned char* p) {
 // The accumulator as the operand stage hands it over for type T.
 template <uint8_t T>
 __attribute__((always_inline)) inline double accValue(double acc) {
+  // Inside 32 bits the truncation is the plain cast.
+  const bool inside = acc > -2147483649.0 && acc < 2147483648.0;
   if constexpr (T == DT_INTEGER)
-    return truncToInt16(acc);
+    return inside ? int16_t(uint16_t(uint32_t(int32_t(acc)))) : truncToInt16(acc);
   else if constexpr (T == DT_LONG)
-    return truncToInt32(acc);
+    return inside ? int32_t(acc) : truncToInt32(acc);
   else
     return acc;
 }
@@ -478,13 +574,16 @@ inline bool applySubscript(VM& m, double value) {
   return true;
 }
 
-// Pushes `size` bytes from `source` as DOPUSH does, when the stack has room.
-inline bool pushBytes(VM& m, const void* source, uint32_t size) {
-  const uint32_t space = (size + 1) & ~1u;
+// Pushes SIZE bytes from `source` as DOPUSH does, when the stack has room.
+template <uint32_t SIZE>
+__attribute__((always_inline)) inline bool pushBytes(VM& m, const void* source) {
+  constexpr uint32_t space = (SIZE + 1) & ~1u;
   if (m.sp < space || m.stackBase == nullptr || m.sp > m.stackEnd - m.stackBase) return false;
   m.sp = uint16_t(m.sp - space);
   m.stackTop = m.stackBase + m.sp;
-  std::memmove(m.stackTop, source, size);
+  unsigned char bytes[SIZE];  // the source may overlap the slot
+  std::memcpy(bytes, source, SIZE);
+  std::memcpy(m.stackTop, bytes, SIZE);
   return true;
 }
 
@@ -496,7 +595,6 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
     return false;
   } else {
     VM& m = s.m;
-    if (!s.numberAcc) return false;
     if constexpr (F == F_ST) {
       unsigned char* p = operandAddress<K>(s, d, VALUE_SIZE[T]);
       if (!p) return false;
@@ -529,9 +627,9 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
             store<int32_t>(bytes, int32_t(value));
           else
             store<double>(bytes, value);
-          if (!pushBytes(m, bytes, VALUE_SIZE[T])) return false;
+          if (!pushBytes<VALUE_SIZE[T]>(m, bytes)) return false;
         } else {
-          if (!pushBytes(m, p, VALUE_SIZE[T])) return false;
+          if (!pushBytes<VALUE_SIZE[T]>(m, p)) return false;
         }
       } else if constexpr (F == F_INDEX) {
         if (!applySubscript<T>(m, value)) return false;
@@ -588,18 +686,18 @@ __attribute__((always_inline)) inline bool pushAddress(Run& s, const Decoded* d)
     address = m.stackFarAt(uint16_t(off));
   } else {
     if (s.stackSize == 0) return false;
-    const uint32_t off = uint16_t(m.pb + uint16_t(d->words));
+    const uint32_t off = uint16_t(m.pb + operandA(d));
     if (off + 4 > s.stackSize) return false;
     const FarPtr stored = load<FarPtr>(s.stackBase + off);
     if (stored == 0) return false;
-    address = corekit::farAdd(stored, uint16_t(d->words >> 16));
+    address = corekit::farAdd(stored, operandB(d));
     if (corekit::farRemaining(address) < d->minimum) return false;
   }
-  return pushBytes(m, &address, sizeof address);
+  return pushBytes<sizeof address>(m, &address);
 }
 
 // CALL of a procedure of this image: the frame record as VM::FRAME pushes it.
-inline bool callProcedure(VM& m, uint16_t returnPc) {
+__attribute__((always_inline)) inline bool callProcedure(VM& m, uint16_t returnPc) {
   if (m.imageHandle == 0 || m.sp < sizeof(FrameRecord) || !stackHolds(m, 0)) return false;
   const FrameRecord frame{uint16_t(m.imageHandle), m.statementSp, m.fp, returnPc, m.pb};
   m.pb = m.sp;
@@ -611,13 +709,15 @@ inline bool callProcedure(VM& m, uint16_t returnPc) {
 }
 
 // RET to a caller in this image; false (nothing changed) for anything else.
-inline bool returnFromProcedure(VM& m, uint16_t argumentBytes, uint16_t& returnPc) {
+__attribute__((always_inline)) inline bool returnFromProcedure(VM& m, uint16_t argumentBytes,
+                                                               uint16_t& returnPc) {
   if (m.stackBase == nullptr ||
       uint32_t(m.fp) + sizeof(FrameRecord) > uint32_t(m.stackEnd - m.stackBase))
     return false;
   FrameRecord frame;
   std::memcpy(&frame, m.stackBase + m.fp, sizeof frame);
-  if (frame.returnPc == 0 || imageFromHandle(frame.image) != m.image) return false;
+  // The handle of the machine's image names that image as long as it runs.
+  if (frame.returnPc == 0 || frame.image != m.imageHandle || m.imageHandle == 0) return false;
   setSp(m, uint16_t(m.fp + sizeof(FrameRecord) + argumentBytes));
   m.fp = frame.fp;
   m.pb = frame.pb;
@@ -627,12 +727,36 @@ inline bool returnFromProcedure(VM& m, uint16_t argumentBytes, uint16_t& returnP
 }
 
 // LOCALS and RESERVE: n zeroed bytes on the stack, when it has room.
-inline bool reserveBytes(VM& m, uint16_t n) {
+__attribute__((always_inline)) inline bool reserveBytes(VM& m, uint16_t n) {
   if (n == 0) return true;
   if (m.sp < n || !stackHolds(m, 0)) return false;
   setSp(m, uint16_t(m.sp - n));
-  std::memset(m.stackTop, 0, n);
+  unsigned char* p = m.stackTop;
+  if (n > 16) {
+    std::memset(p, 0, n);
+    return true;
+  }
+  // A procedure's few locals: word stores instead of a call.
+  for (; n >= 4; n = uint16_t(n - 4), p += 4) store<uint32_t>(p, 0);
+  for (; n > 0; --n) *p++ = 0;
   return true;
+}
+
+// A timer event waits for delivery.
+inline bool timerDue(const VM& m) {
+  return __atomic_load_n(&m.timerPending, __ATOMIC_RELAXED) && m.timerEnabled;
+}
+
+// Steps between two runs of the message pump.
+constexpr unsigned PUMP_INTERVAL = 32;
+
+// Handlers that read or change the accumulator as a number; while it holds
+// a string they are left to the plain step.
+constexpr bool needsNumberAcc(uint16_t h) {
+  if (h == H_JF || h == H_JT || h == H_CHR_ACC) return true;
+  if (h < H_FIRST_TYPED) return false;
+  const unsigned f = (h - H_FIRST_TYPED) / (3 * K_CLASSES), k = (h - H_FIRST_TYPED) % K_CLASSES;
+  return (f != F_PUSH && f != F_INDEX) || k == K_ACC;
 }
 
 // The loop. PLAIN: an instruction the fast path does not take runs as a
@@ -640,7 +764,8 @@ inline bool reserveBytes(VM& m, uint16_t n) {
 template <bool PLAIN>
 unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
   result = 0;
-  if (m.codeBase == nullptr || m.image == nullptr || (stopFlags & STMT_FLAG)) return 0;
+  if (m.codeBase == nullptr || m.image == nullptr || (stopFlags & STMT_FLAG) || limit == 0)
+    return 0;
   VMDATA& image = *m.image;
   RunContext context(m, image);
   DecodedCode* decoded = decodedFor(m, context);
@@ -654,25 +779,45 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
 #define FAMILIES(X) \
   X(LD)             \
   X(ADD) X(SUB) X(MUL) X(MOD) X(IDIV) X(EQ) X(NE) X(LE) X(GE) X(LT) X(GT) X(INDEX) X(PUSH) X(ST)
-  static const void* const LABELS[] = {&&redecode,
-                                       &&slow,
-                                       &&breakpoint,
-                                       &&line,
-                                       &&jmp,
-                                       &&jf,
-                                       &&jt,
-                                       &&drop,
-                                       &&array,
-                                       &&call,
-                                       &&ret,
-                                       &&locals,
-                                       &&reserve,
-                                       &&pushaddr_ptr,
-                                       &&pushaddr_frame,
-                                       &&pushaddr_stack,
-                                       &&pushaddr_byref,
-                                       FAMILIES(FAMILY_LABELS)};
-  static_assert(sizeof LABELS / sizeof LABELS[0] == HANDLER_COUNT);
+  static const void* const NUMBER_ACC[] = {&&redecode,
+                                           &&slow,
+                                           &&breakpoint,
+                                           &&line,
+                                           &&jmp,
+                                           &&jf,
+                                           &&jt,
+                                           &&drop,
+                                           &&array,
+                                           &&call,
+                                           &&ret,
+                                           &&locals,
+                                           &&reserve,
+                                           &&pushaddr_ptr,
+                                           &&pushaddr_frame,
+                                           &&pushaddr_stack,
+                                           &&pushaddr_byref,
+                                           &&ld_str_ptr,
+                                           &&ld_str_frame,
+                                           &&ld_str_stack,
+                                           &&ld_str_byref,
+                                           &&st_str_ptr,
+                                           &&st_str_frame,
+                                           &&st_str_stack,
+                                           &&st_str_byref,
+                                           &&push_str_acc,
+                                           &&concat_str_accpop,
+                                           &&chr_acc,
+                                           &&call_link,
+                                           FAMILIES(FAMILY_LABELS)};
+  static_assert(sizeof NUMBER_ACC / sizeof NUMBER_ACC[0] == HANDLER_COUNT);
+  // The same with a string in the accumulator.
+  static const struct StringAcc {
+    const void* labels[HANDLER_COUNT];
+    StringAcc(const void* const* numberAcc, const void* slow) {
+      for (uint16_t h = 0; h < HANDLER_COUNT; ++h)
+        labels[h] = needsNumberAcc(h) ? slow : numberAcc[h];
+    }
+  } STRING_ACC(NUMBER_ACC, &&slow);
 
   const unsigned char* const code = m.codeBase;
   const uint32_t codeSize = image.codeSize;
@@ -682,30 +827,32 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
     s.stackBase = context.stack.base;
     s.stackSize = context.stack.size;
   }
-  // A timer event is delivered between instructions once its flag is set.
-  bool timerWatch = m.timerEnabled != 0;
-  uint16_t pc = m.pc;
-  uint8_t top = TOP;
-  unsigned done = 0;
-  const Decoded* d;
+  const void* const* labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
+  unsigned budget = limit;  // instructions until the next pump (or the end of a fastRun)
+  unsigned refills = 0;     // pumps the run did
+  const auto executed = [&] { return limit - budget + refills * PUMP_INTERVAL; };
+  const Decoded* last = nullptr;  // the last instruction executed here, when it was fast
+  const Decoded* d = nullptr;     // the instruction at pc
+  uint16_t pc = m.pc;             // where the next instruction is, while d is not yet found
 
-// Dispatch of the instruction at pc: it must lie in the code, and the
-// decoded entry must have been decoded from the bytes there.
-#define DISPATCH() goto dispatch
-#define DONE()   \
-  top = d->type; \
-  ++done
-#define NEXT()                            \
-  do {                                    \
-    DONE();                               \
-    pc = uint16_t(pc + INSTRUCTION_SIZE); \
-    DISPATCH();                           \
+// The code address of the instruction of entry d.
+#define PC_OF(d) uint16_t(((d)-entries) * INSTRUCTION_SIZE)
+// After an instruction: the next one, or the one at a jump target. Entries
+// stand for the instructions at multiples of 6; another target (which no
+// compiler makes), and one beyond the code, is the plain step's.
+#define NEXT()                                                                             \
+  do {                                                                                     \
+    last = d++;                                                                            \
+    if (--budget == 0) goto refill;                                                        \
+    if (__builtin_expect(((load<uint64_t>(d->at) ^ d->raw) << 16) != 0, 0)) goto redecode; \
+    goto* labels[d->handler];                                                              \
   } while (0)
-#define JUMP(target)       \
-  do {                     \
-    DONE();                \
-    pc = uint16_t(target); \
-    DISPATCH();            \
+#define JUMP(target)                   \
+  do {                                 \
+    last = d;                          \
+    pc = uint16_t(target);             \
+    if (--budget == 0) goto refill_at; \
+    goto find;                         \
   } while (0)
 #define TYPED_CASE(F, T, K)                                            \
   F##_##T##_##K : if (!typedOp<F_##F, DT_##T, K_##K>(s, d)) goto slow; \
@@ -718,28 +865,30 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
   TYPED_CASE(F, T, COMMON) TYPED_CASE(F, T, ELEMENT) TYPED_CASE(F, T, ACC) TYPED_CASE(F, T, ACCPOP)
 #define FAMILY_CASES(F) CLASS_CASES(F, I) CLASS_CASES(F, L) CLASS_CASES(F, D)
   constexpr uint8_t DT_I = DT_INTEGER, DT_L = DT_LONG, DT_D = DT_DOUBLE;
+  if (timerDue(m)) goto slow_at;
 
-  // Dispatch of the instruction at pc: it must lie in the code, and the
-  // decoded entry must have been decoded from the bytes there.
-
-dispatch:
-  if (__builtin_expect(done >= limit, 0)) goto out;
-  if (__builtin_expect(uint32_t(pc) + INSTRUCTION_SIZE > codeSize, 0)) goto slow;
-  if (timerWatch && __atomic_load_n(&m.timerPending, __ATOMIC_RELAXED)) goto out;
+// The entry for pc.
+find:
+  if (__builtin_expect(pc % INSTRUCTION_SIZE != 0 || pc > codeSize, 0)) goto slow_at;
   d = entries + pc / INSTRUCTION_SIZE;
-  if (__builtin_expect(load<uint32_t>(code + pc) != d->words, 0) ||
-      __builtin_expect(load<uint16_t>(code + pc + 4) != d->opmode, 0))
-    goto redecode;
-  goto* LABELS[d->handler];
+
+  // Dispatch of the instruction of entry d: it must have been decoded from
+  // the bytes it stands for, compared as one word of eight. NEXT repeats it
+  // at the end of every handler, so each has its own indirect jump.
+  if (__builtin_expect(((load<uint64_t>(d->at) ^ d->raw) << 16) != 0, 0)) goto redecode;
+  goto* labels[d->handler];
 
 redecode:
-  decode(context, *const_cast<Decoded*>(d), code + pc);
-  goto* LABELS[d->handler];
+  decode(context, *const_cast<Decoded*>(d));
+  goto* labels[d->handler];
 
 breakpoint:
   // The debugger looks at an instruction with a breakpoint before it runs;
   // the run's first instruction it has seen already.
-  if ((stopFlags & BREAK_FLAG) && done != 0) goto out;
+  if ((stopFlags & BREAK_FLAG) && executed() != 0) {
+    pc = PC_OF(d);
+    goto out;
+  }
   goto slow;
 
 line:
@@ -750,12 +899,10 @@ jmp:
   JUMP(d->arg);
 
 jf:
-  if (!s.numberAcc) goto slow;
   if (s.acc == 0.0) JUMP(d->arg);
   NEXT();
 
 jt:
-  if (!s.numberAcc) goto slow;
   if (s.acc != 0.0) JUMP(d->arg);
   NEXT();
 
@@ -768,8 +915,7 @@ array : {
   // Opens a reference when none is open; an inner one saves the outer on
   // the stack, which the plain step does.
   if (m.arrayNesting != 0) goto slow;
-  const unsigned char* variable = memoryOperand(context, uint8_t(d->opmode >> 8) & MODE_MASK,
-                                                uint16_t(d->words), uint16_t(d->words >> 16), 4);
+  const unsigned char* variable = memoryOperand(context, modeOf(d), operandA(d), operandB(d), 4);
   if (!variable) goto slow;
   m.arrayNesting = 1;
   m.arrayReg = load<FarPtr>(variable);
@@ -779,7 +925,7 @@ array : {
 }
 
 call:
-  if (!callProcedure(m, uint16_t(pc + INSTRUCTION_SIZE))) goto slow;
+  if (!callProcedure(m, uint16_t(PC_OF(d) + INSTRUCTION_SIZE))) goto slow;
   JUMP(d->arg);
 
 ret : {
@@ -810,46 +956,199 @@ pushaddr_byref:
   if (!pushAddress<K_BYREF>(s, d)) goto slow;
   NEXT();
 
+// Instructions whose work may raise an error the run cannot foresee (a
+// string that finds no memory, a library call): they run as the plain step
+// would run them, and an error ends them as it ends a step.
+#define BEGIN_STEP_OP()                         \
+  m.pc = uint16_t(PC_OF(d) + INSTRUCTION_SIZE); \
+  m.ip = const_cast<unsigned char*>(d->at);     \
+  TOP = DATATYPE(d->type)
+#define END_STEP_OP()                                                  \
+  do {                                                                 \
+    s.acc = m.acc.number;                                              \
+    s.numberAcc = m.accType == DT_DOUBLE;                              \
+    labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;             \
+    if (__builtin_expect((ERRCODE | NERROR) != 0, 0)) goto step_error; \
+    NEXT();                                                            \
+  } while (0)
+#define STRING_PLACES(NAME, BODY)                                                                 \
+  NAME##_ptr : {                                                                                  \
+    MRSTRING* place = reinterpret_cast<MRSTRING*>(operandAddress<K_PTR>(s, d, sizeof(MRSTRING))); \
+    BODY                                                                                          \
+  }                                                                                               \
+  NAME##_frame : {                                                                                \
+    MRSTRING* place =                                                                             \
+        reinterpret_cast<MRSTRING*>(operandAddress<K_FRAME>(s, d, sizeof(MRSTRING)));             \
+    BODY                                                                                          \
+  }                                                                                               \
+  NAME##_stack : {                                                                                \
+    MRSTRING* place =                                                                             \
+        reinterpret_cast<MRSTRING*>(operandAddress<K_STACK>(s, d, sizeof(MRSTRING)));             \
+    BODY                                                                                          \
+  }                                                                                               \
+  NAME##_byref : {                                                                                \
+    MRSTRING* place =                                                                             \
+        reinterpret_cast<MRSTRING*>(operandAddress<K_BYREF>(s, d, sizeof(MRSTRING)));             \
+    BODY                                                                                          \
+  }
+
+  // LD.C: the accumulator takes its own copy of the string, as LD_STR.
+  STRING_PLACES(ld_str, {
+    if (!place) goto slow;
+    BEGIN_STEP_OP();
+    if (m.accType != DT_STRING) std::memset(m.acc.bytes, 0, sizeof m.acc.bytes);
+    m.accType = DT_STRING;
+    if (place != &m.acc.string) m.acc.string.COPY(*place);
+    END_STEP_OP();
+  })
+  // ST.C: the variable takes the accumulator's string, as opStore.
+  STRING_PLACES(st_str, {
+    if (!place || m.accType != DT_STRING) goto slow;
+    BEGIN_STEP_OP();
+    if (place != &m.acc.string) place->SET(m.acc.string);
+    END_STEP_OP();
+  })
+
+push_str_acc:
+  // The slot owns the accumulator's characters from now on, as DOPUSH.
+  if (m.accType != DT_STRING || m.sp < sizeof(MRSTRING) || m.stackBase == nullptr ||
+      m.sp > m.stackEnd - m.stackBase)
+    goto slow;
+  m.sp = uint16_t(m.sp - sizeof(MRSTRING));
+  m.stackTop = m.stackBase + m.sp;
+  std::memcpy(m.stackTop, &m.acc.string, sizeof(MRSTRING));
+  m.noteStackString(m.stackTop);
+  m.acc.string = MRSTRING{0, 0};
+  s.acc = m.acc.number;
+  NEXT();
+
+concat_str_accpop : {
+  // The right operand leaves the accumulator, the left one is popped into
+  // it, and the right one is appended and released, as mode 22 and opConcat.
+  if (m.accType != DT_STRING || m.stackBase == nullptr ||
+      uint32_t(m.sp) + sizeof(MRSTRING) > uint32_t(m.stackEnd - m.stackBase))
+    goto slow;
+  BEGIN_STEP_OP();
+  MRSTRING right = m.acc.string;
+  std::memcpy(&m.acc.string, m.stackTop, sizeof(MRSTRING));
+  setSp(m, uint16_t(m.sp + sizeof(MRSTRING)));
+  m.acc.string += right;
+  right.DELETE();
+  END_STEP_OP();
+}
+
+chr_acc : {
+  // A borrowed one-character string; codes are taken modulo 256.
+  const FarPtr table = charTable();
+  if (table == 0) goto slow;
+  const int c = uint8_t(int16_t(accValue<DT_INTEGER>(s.acc)));
+  m.acc.string = MRSTRING{corekit::farAdd(table, 2 * c), 1};
+  m.accType = DT_STRING;
+  s.acc = m.acc.number;
+  s.numberAcc = false;
+  labels = STRING_ACC.labels;
+  NEXT();
+}
+
+call_link:
+  // A built-in, host or native procedure, or one in another module: the
+  // machine up to date, then the call and its errors as in a step, and the
+  // run looks at everything again.
+  BEGIN_STEP_OP();
+  m.acc.number = s.acc;
+  g_instruction = decodeInstruction(d->at);
+  m.CALLTO(d->arg);
+  goto step_end;
+
+step_error:
+step_end:
+  last = nullptr;
+  result = takeStepError(m);
+  m.ip = m.codeBase ? m.codeBase + m.pc : nullptr;
+  --budget;
+  if (!PLAIN || result != 0) return executed();  // the machine is up to date
+  if (budget == 0) goto pump;
+  goto resync;
+
   FAMILIES(FAMILY_CASES)
 
 slow:
+  pc = PC_OF(d);
+slow_at:
   if constexpr (!PLAIN) {
     goto out;
   } else {
-    // The plain step runs the instruction (or delivers a due timer event,
-    // which counts as a step too), with the machine up to date.
+    // The plain step runs the instruction at pc (or delivers a due timer
+    // event, which counts as a step too), with the machine up to date.
     m.pc = pc;
     m.acc.number = s.acc;
-    TOP = DATATYPE(top);
+    if (last) TOP = DATATYPE(last->type);
+    last = nullptr;
     result = m.STEP();
-    ++done;
-    if (result != 0 || !m.running || m.image != &image || m.codeBase != code) return done;
-    // The step may have changed anything: take the machine's state back
-    // and look at the blocks again.
+    --budget;
+    if (result != 0) return executed();
+    if (budget == 0) goto pump;
+    goto resync;
+  }
+
+refill:
+  pc = PC_OF(d);
+refill_at:
+  // The message pump runs every 32 steps, before the step it falls on.
+  if constexpr (!PLAIN) {
+    goto out;
+  } else {
+    m.pc = pc;
+    m.ip = const_cast<unsigned char*>(code) + pc;
+    m.acc.number = s.acc;
+    if (last) TOP = DATATYPE(last->type);
+    last = nullptr;
+    goto pump;
+  }
+
+pump:
+  __attribute__((unused));
+  if constexpr (PLAIN) {
+    budget = PUMP_INTERVAL;
+    ++refills;
+    if (m.application) m.application->processPendingMessages();
+    goto resync;
+  }
+
+resync:
+  __attribute__((unused));
+  if constexpr (PLAIN) {
+    // A step or the pump may have changed anything: take the machine's
+    // state back and look at the blocks again.
+    if (!m.running || m.image != &image || m.codeBase != code) return executed();
     pc = m.pc;
     s.acc = m.acc.number;
     s.numberAcc = m.accType == DT_DOUBLE;
-    top = TOP;
-    timerWatch = m.timerEnabled != 0;
-    const RunContext now(m, image);
-    if (!(now.data == context.data && now.constants == context.constants &&
-          now.stack == context.stack))
-      return done;  // the next run decodes against the blocks as they are now
-    DISPATCH();
+    labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
+    if (!context.data.standsFor(image.zoneBase[AM_DATA]) ||
+        !context.constants.standsFor(image.constants) || !context.stack.standsFor(m.stackFar))
+      return executed();  // the next run decodes against the blocks as they are now
+    // The timer sets its flag from the pump: a due event is delivered by the
+    // step before the next instruction (a flag set by another thread is seen
+    // here too, within 32 instructions).
+    if (timerDue(m)) goto slow_at;
+    goto find;
   }
 
 out:
   m.pc = pc;
   m.ip = const_cast<unsigned char*>(code) + pc;
   m.acc.number = s.acc;
-  if (done != 0) TOP = DATATYPE(top);
-  return done;
+  if (last) TOP = DATATYPE(last->type);
+  return executed();
 
+#undef PC_OF
+#undef BEGIN_STEP_OP
+#undef END_STEP_OP
+#undef STRING_PLACES
 #undef CLASS_LABELS
 #undef FAMILY_LABELS
 #undef FAMILIES
-#undef DISPATCH
-#undef DONE
 #undef NEXT
 #undef JUMP
 #undef TYPED_CASE
@@ -874,8 +1173,10 @@ bool fastPathAvailable() {
   for (uint8_t t = 0; t < 8; ++t)
     if (t != DT_SINGLE && at(uint8_t(OP_PUSHADDR + t)) != opPushAddr) return false;
   return at(OP_LD + DT_INTEGER) == LD_INT && at(OP_LD + DT_LONG) == LD_LNG &&
-         at(OP_LD + DT_DOUBLE) == LD_DBL && at(OP_LINE) == opLine && at(OP_JMP) == opJmp &&
-         at(OP_JF) == opJf && at(OP_JT) == opJt && at(OP_DROP) == opDrop &&
+         at(OP_LD + DT_STRING) == LD_STR && at(OP_ST + DT_STRING) == opStore &&
+         at(OP_PUSH + DT_STRING) == opPush && at(OP_CONCAT + DT_STRING) == opConcat &&
+         at(OP_CHR) == opChr && at(OP_LD + DT_DOUBLE) == LD_DBL && at(OP_LINE) == opLine &&
+         at(OP_JMP) == opJmp && at(OP_JF) == opJf && at(OP_JT) == opJt && at(OP_DROP) == opDrop &&
          at(OP_ARRAY) == opArray && at(OP_CALL) == opCall && at(OP_RET) == opRet &&
          at(OP_LOCALS) == opLocals && at(OP_RESERVE) == opReserve;
 }

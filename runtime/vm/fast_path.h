@@ -24,10 +24,14 @@ bool fastPathAvailable();
 unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags);
 
 // As fastRun, but an instruction the fast path does not take is executed by
-// the plain step in place and the run goes on. Ends as fastRun does, and
-// also after a step that reports an error (its code in `result`), stops the
-// machine or switches the image. Returns the number of instructions
-// executed, the plain ones included.
+// the plain step in place (which also delivers a due timer event), and the
+// run goes on: `limit` instructions from now, and every 32 after that, it
+// runs the application's message pump as VM::RUN would. Ends before an
+// instruction with a breakpoint (other than the first), and after a step
+// that reports an error (its code in `result`), or after a step or pump
+// that stops the machine, switches the image or changes the blocks the
+// decoded form relies on. Returns the number of instructions executed, the
+// plain ones included.
 unsigned runInstructions(VM& m, unsigned limit, uint8_t stopFlags, short& result);
 
 // Frees the decoded forms a machine keeps.

@@ -39,8 +39,9 @@ inline bool stackHolds(const VM& m, uint32_t n) {
 }
 // Sets the stack pointer (and stackTop with it). The slots a rising pointer
 // passes are gone: their string marks are forgotten.
-inline void setSp(VM& m, uint16_t sp) {
-  if (sp > m.sp && m.stackStrings != nullptr) m.forgetStackStrings(m.sp, sp);
+__attribute__((always_inline)) inline void setSp(VM& m, uint16_t sp) {
+  if (sp > m.sp && m.stackStringMarks != 0 && m.marksBetween(m.sp, sp))
+    m.forgetStackStrings(m.sp, sp);
   m.sp = sp;
   m.stackTop = m.stackBase + sp;
 }
@@ -51,6 +52,15 @@ inline void setSp(VM& m, uint16_t sp) {
 // has no such slot; the caller decides what that means.
 bool findMethod(const VM& m, corekit::FarPtr object, int slot, unsigned char*& word,
                 uint16_t& procedure);
+
+// The error processing that ends a step: takes the step's error, if any,
+// into ERR/ERL or the ON ERROR handler; returns the code to report (0 when
+// there was none, it was the stop request, or the handler took it).
+short takeStepError(VM& m);
+
+// The far table of the 256 one-character texts CHR hands out (made on first
+// use; null when memory is short).
+corekit::FarPtr charTable();
 
 // Reads the current operand as a double (value operands of types 0, 1, 3).
 inline double operandNumber() {

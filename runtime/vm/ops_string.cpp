@@ -10,6 +10,7 @@ namespace {
 // 256 one-character texts, each the byte followed by a NUL, in far memory so
 // CHR can hand out borrowed strings.
 corekit::FarPtr g_charTable = 0;
+}  // namespace
 
 corekit::FarPtr charTable() {
   if (g_charTable == 0) {
@@ -23,7 +24,6 @@ corekit::FarPtr charTable() {
   }
   return g_charTable;
 }
-}  // namespace
 
 void opConcat() {
   VM* m = CPU;

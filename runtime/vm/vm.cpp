@@ -214,6 +214,7 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
   stackTop = stackBase = stackEnd = nullptr;
   stackFar = stackStringsFar = 0;
   stackStrings = nullptr;
+  stackStringMarks = 0;
   startError = 0;
   decodedCode = nullptr;
   codeBase = nullptr;
@@ -315,6 +316,7 @@ void VM::releaseStackStrings(uint16_t to) {
     const uint32_t at = 2 * i + stackStrings[i] - 1;
     if (stackStrings[i] == 0 || at < sp || at + sizeof(MRSTRING) > last) continue;
     stackStrings[i] = 0;
+    --stackStringMarks;
     reinterpret_cast<MRSTRING*>(stackBase + at)->DELETE();
   }
 }
@@ -324,7 +326,10 @@ void VM::forgetStackStrings(uint32_t from, uint32_t to) {
   if (to > end) to = end;
   for (uint32_t i = from >> 1; 2 * i < to; ++i) {
     const uint32_t at = 2 * i + stackStrings[i] - 1;
-    if (stackStrings[i] != 0 && at >= from && at < to) stackStrings[i] = 0;
+    if (stackStrings[i] != 0 && at >= from && at < to) {
+      stackStrings[i] = 0;
+      --stackStringMarks;
+    }
   }
 }
 
@@ -369,7 +374,7 @@ unsigned char VM::DOPOP(void* destination, DATATYPE type) {
     return 0;
   }
   std::memmove(destination, stackTop, size);
-  forgetStackStrings(sp, sp + space);  // the slot is gone
+  if (stackStringMarks != 0) forgetStackStrings(sp, sp + space);  // the slot is gone
   if (destination == &acc) {
     if (type == DT_INTEGER) acc.number = load<int16_t>(acc.bytes);
     if (type == DT_LONG) acc.number = load<int32_t>(acc.bytes);
@@ -418,9 +423,13 @@ inline void execute(VM& m, bool operandReady) {
   }
 }
 
+}  // namespace
+
+namespace mirel::vm {
+
 // Error processing: takes the step's error, if any; returns the code to
 // report (0 when there was none, it was the stop request, or the handler took it).
-inline short takeError(VM& m) {
+short takeStepError(VM& m) {
   if (ERRCODE == 0) ERRCODE = NERROR;
   NERROR = 0;
   if (ERRCODE == 0) return 0;
@@ -449,7 +458,7 @@ inline short takeError(VM& m) {
   return result;
 }
 
-}  // namespace
+}  // namespace mirel::vm
 
 short VM::STEP() {
   if (!running) return 0;
@@ -463,7 +472,7 @@ short VM::STEP() {
   } else {
     NERROR = ERR_INTERNAL;  // execution ran outside the code section
   }
-  short result = takeError(*this);
+  short result = takeStepError(*this);
   ip = codeBase ? codeBase + pc : nullptr;
   return result;
 }
@@ -474,9 +483,9 @@ short VM::RUN() {
   bool stepping = debugger && image->singleStep != 0;
   unsigned count = 0;
   short result = 0;
-  // Instructions run on the fast path, up to the next message pump and
-  // stopping where the debugger must look; while the host single-steps, and
-  // where the fast path cannot start (a due timer event), the plain step.
+  // Instructions run on the fast path, which runs the message pump itself
+  // and stops where the debugger must look; while the host single-steps,
+  // and where the fast path cannot start, the plain step.
   const bool fast = fastPathAvailable();
   const uint8_t stopFlags = debugger ? uint8_t(BREAK_FLAG | (stepping ? STMT_FLAG : 0)) : 0;
   while (running) {

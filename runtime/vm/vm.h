@@ -131,6 +131,7 @@ class MIREL_EXPORT VM {
   // a statement's temporaries, or when the machine goes, are released.
   uint8_t* stackStrings;
   corekit::FarPtr stackStringsFar;
+  uint32_t stackStringMarks;  // marks set: while 0 a move of the stack pointer forgets none
   // ERR_OUT_OF_MEMORY when the constructor could not get the stack: the
   // first step reports it.
   int16_t startError;
@@ -194,11 +195,26 @@ class MIREL_EXPORT VM {
   void releaseStackStrings(uint16_t to);
   // Forgets the marks of the stack offsets from..to-1 (from < to).
   void forgetStackStrings(uint32_t from, uint32_t to);
+  // Whether any string mark lies in the bytes from..to-1 of the stack (with
+  // the mark of the slot that starts one byte before, which the forgetting
+  // looks at too): most moves of the stack pointer pass none.
+  bool marksBetween(uint32_t from, uint32_t to) const {
+    const uint32_t end = uint32_t(stackEnd - stackBase);
+    if (to > end) to = end;
+    uint32_t i = from >> 1;
+    const uint32_t last = (to + 1) >> 1;  // the marks i with 2 * i < to
+    uint64_t any = 0;
+    for (; i + 8 <= last; i += 8) any |= mirel::load<uint64_t>(stackStrings + i);
+    for (; i < last; ++i) any |= stackStrings[i];
+    return any != 0;
+  }
   // Marks the MRSTRING at `place` when it lies in the stack.
   void noteStackString(const void* place) {
     const uintptr_t at = uintptr_t(place) - uintptr_t(stackBase);
-    if (stackStrings != nullptr && at + sizeof(MRSTRING) <= uintptr_t(stackEnd - stackBase))
+    if (stackStrings != nullptr && at + sizeof(MRSTRING) <= uintptr_t(stackEnd - stackBase)) {
+      if (stackStrings[at >> 1] == 0) ++stackStringMarks;
       stackStrings[at >> 1] = uint8_t(1 + (at & 1));
+    }
   }
 };
 

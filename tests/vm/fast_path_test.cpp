@@ -312,6 +312,14 @@ std::vector<Case> cases() {
                  a.emit(OP_ST + I, AM_DATA, 10);
                  a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
                }});
+  c.push_back({"jump between two instructions", [](Assembler& a) {
+                 // The target's bytes are the tail of one LDIMM and the head of
+                 // the next: whatever they mean, both ways run them alike.
+                 a.emit(OP_LINE, AM_IMM, 5, 0, STMT_FLAG);
+                 a.emit(OP_LDIMM, AM_IMM, 0x1234, 0x5678);
+                 a.emit(OP_LDIMM, AM_IMM, 0x4C4C, 0x4C4C);
+                 a.emit(OP_JMP, AM_IMMCODE, 9);
+               }});
   c.push_back({"jump out of the code", [](Assembler& a) {
                  a.emit(OP_LINE, AM_IMM, 6, 0, STMT_FLAG);
                  a.emit(OP_JMP, AM_IMMCODE, 60000);
@@ -570,4 +578,122 @@ TEST(FastPath, ATimerEventDueDuringARunIsDelivered) {
   EXPECT_LT(a.dataLong(0), 2000000000);
   // The handler leaves its own accumulator: an event inside a pass may add one.
   EXPECT_LE(a.dataLong(0) - a.dataLong(8), 1);
+}
+
+namespace {
+
+// A string program run by VM::RUN or by a loop of VM::STEP; far allocations
+// from `failFrom` on fail (0: none do).
+struct StringOutcome {
+  short result;
+  int16_t err, erl;
+  uint16_t pc, sp;
+  std::string first, second;
+  size_t blocksLeft;
+};
+
+StringOutcome runStrings(const std::function<void(Assembler&)>& program, bool byRun,
+                         uint64_t failFrom) {
+  Assembler a(64, 64);
+  program(a);
+  VMDATA& image = a.build();
+  mirel::vm::charTable();  // made once for the process
+  const size_t before = corekit::farLiveBlocks();
+  StringOutcome o{};
+  {
+    VM vm(nullptr, &image);
+    if (failFrom) corekit::farFailAllocation(failFrom, true);
+    short result = 0;
+    if (byRun)
+      result = vm.RUN();
+    else
+      while (vm.ISRUNNING() && (result = vm.STEP()) == 0) {
+      }
+    corekit::farFailAllocation(0);
+    o = {result, vm.err, vm.erl, vm.pc, vm.sp, a.dataString(0), a.dataString(8), 0};
+    for (uint16_t at : {0, 8}) reinterpret_cast<MRSTRING*>(a.data(at, 6))->DELETE();
+  }
+  o.blocksLeft = corekit::farLiveBlocks() - before;
+  return o;
+}
+
+// S$ = "AB": P S$ (P doubles its parameter through a local and the stack),
+// then T$ = CHR$(65) + CHR$(66); data 0 and 8 hold S$ and T$.
+void stringPlaces(Assembler& a) {
+  const uint16_t ab = a.constString("AB");
+  a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+  a.emit(OP_LD + DT_STRING, AM_CONST, ab);
+  a.emit(OP_ST + DT_STRING, AM_DATA, 0);
+  a.emit(OP_PUSHADDR + DT_STRING, AM_DATA, 0, 0, STMT_FLAG);
+  const uint16_t call = a.emit(OP_CALL, AM_IMMCODE, 0, 4);
+  a.emit(OP_LINE, AM_IMM, 3, 0, STMT_FLAG);
+  a.emit(OP_LDIMM, AM_IMM, 65);
+  a.emit(OP_CHR, AM_ACC);
+  a.emit(OP_PUSH + DT_STRING, AM_ACC);
+  a.emit(OP_LDIMM, AM_IMM, 66 + 256);  // codes are taken modulo 256
+  a.emit(OP_CHR, AM_ACC);
+  a.emit(OP_CONCAT + DT_STRING, AM_ACCPOP);
+  a.emit(OP_ST + DT_STRING, AM_DATA, 8);
+  a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+  a.patchA(call, a.emit(OP_LOCALS, AM_IMM, 6));
+  a.emit(OP_LINE, AM_IMM, 2, 0, STMT_FLAG);
+  a.emit(OP_LD + DT_STRING, AM_BYREF, 0);
+  a.emit(OP_ST + DT_STRING, AM_FRAME, uint16_t(-6));
+  a.emit(OP_LD + DT_STRING, AM_FRAME, uint16_t(-6));
+  a.emit(OP_PUSH + DT_STRING, AM_ACC);
+  a.emit(OP_LD + DT_STRING, AM_STACK, 0);
+  a.emit(OP_CONCAT + DT_STRING, AM_ACCPOP);
+  a.emit(OP_ST + DT_STRING, AM_BYREF, 0);
+  a.emit(OP_FREESTR, AM_FRAME, uint16_t(-6));
+  a.emit(OP_RET, AM_IMM, 4);
+}
+
+}  // namespace
+
+// The string instructions the run takes itself end as the plain steps do:
+// with the same strings, and, when memory runs out at any allocation, with
+// the same error, trapped or not, and nothing left behind.
+TEST(FastPath, StringInstructionsEndAsTheStepLoopDoes) {
+  const StringOutcome plain = runStrings(stringPlaces, true, 0);
+  EXPECT_EQ(plain.result, 0);
+  EXPECT_EQ(plain.first, "ABAB");
+  EXPECT_EQ(plain.second, "AB");
+  const std::function<void(Assembler&)> trapped = [](Assembler& a) {
+    const uint16_t on = a.emit(OP_ONERROR, AM_IMMCODE, 0, 0, STMT_FLAG);
+    stringPlaces(a);
+    a.patchA(on, a.emit(OP_RESUME, AM_IMMCODE, RESUME_NEXT, RESUME_NEXT, STMT_FLAG));
+  };
+  int failures = 0;
+  for (const auto& program : {std::function<void(Assembler&)>(stringPlaces), trapped}) {
+    for (uint64_t fail = 0; fail <= 8; ++fail) {
+      const StringOutcome run = runStrings(program, true, fail),
+                          steps = runStrings(program, false, fail);
+      EXPECT_EQ(run.result, steps.result) << fail;
+      EXPECT_EQ(run.err, steps.err) << fail;
+      EXPECT_EQ(run.erl, steps.erl) << fail;
+      EXPECT_EQ(run.pc, steps.pc) << fail;
+      EXPECT_EQ(run.sp, steps.sp) << fail;
+      EXPECT_EQ(run.first, steps.first) << fail;
+      EXPECT_EQ(run.second, steps.second) << fail;
+      EXPECT_EQ(run.blocksLeft, 0u) << fail;
+      EXPECT_EQ(steps.blocksLeft, 0u) << fail;
+      failures += run.result == ERR_OUT_OF_MEMORY || run.err == ERR_OUT_OF_MEMORY;
+    }
+  }
+  EXPECT_GE(failures, 4);  // the program allocates at several places
+}
+
+TEST(FastPath, AStringPushedOntoAFullStackOverflows) {
+  const auto program = [](Assembler& a) {
+    const uint16_t ab = a.constString("AB");
+    a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+    a.emit(OP_RESERVE, AM_IMM, 60);
+    a.emit(OP_LD + DT_STRING, AM_CONST, ab);
+    a.emit(OP_PUSH + DT_STRING, AM_ACC);
+    a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+  };
+  const StringOutcome run = runStrings(program, true, 0), steps = runStrings(program, false, 0);
+  EXPECT_EQ(run.result, ERR_STACK_OVERFLOW);
+  EXPECT_EQ(run.sp, steps.sp);
+  EXPECT_EQ(run.pc, steps.pc);
 }
