@@ -23,39 +23,20 @@ unsigned g_imageCount = 0;  // slots ever used; the free ones among them are nul
 constexpr int BUILTIN_ARG_BUFFER = 228;
 constexpr int RESULT_AREA = 32;
 
-// Copies a built-in's argument block: mostly a few 4-byte addresses. A
-// memcpy of variable size becomes a string move whose start-up costs more
-// than such a copy, so blocks up to 16 bytes are moved as two overlapping
-// words of fixed size, which read and write only the block's own bytes.
+// Copies a built-in's argument block: mostly a few 4-byte addresses that
+// PUSHADDR has just stored. They are moved 4 bytes at a time: a wider load
+// over two such stores cannot take its bytes from the store buffer and
+// waits for them, and a memcpy of variable size starts up slowly.
 inline void copyArguments(unsigned char* to, const unsigned char* from, unsigned n) {
-  if (n > 16) {
+  if (n > 16 || n % 4 != 0) {
     std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else {
-    for (unsigned i = 0; i < n; ++i) to[i] = from[i];
+    return;
   }
-}
-
-// Pops a call's argument block of n bytes (inside the stack). Argument
-// blocks rarely hold a string a slot owns: when no mark lies in the block
-// there is nothing to forget, and the stack pointer simply moves.
-inline void dropArguments(VM& m, uint16_t n) {
-  const uint32_t end = uint32_t(m.sp) + n;
-  if (m.stackStrings != nullptr) {
-    for (uint32_t i = m.sp >> 1; 2 * i < end; ++i) {
-      if (m.stackStrings[i] != 0) {
-        setSp(m, uint16_t(end));
-        return;
-      }
-    }
+  for (unsigned i = 0; i < n; i += 4) {
+    uint32_t word;
+    std::memcpy(&word, from + i, 4);
+    std::memcpy(to + i, &word, 4);
   }
-  m.sp = uint16_t(end);
-  m.stackTop = m.stackBase + end;
 }
 }  // namespace
 
@@ -272,7 +253,7 @@ void VM::CALLTO(uint16_t target) {
       ERRCODE = ERR_INTERNAL;
       break;
   }
-  if (argsInside) dropArguments(*this, e.argBytes);
+  if (argsInside) setSp(*this, uint16_t(sp + e.argBytes));
   THISVM = saved;
 }
 
