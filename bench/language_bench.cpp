@@ -1,8 +1,9 @@
-// Programs compiled from BASIC source: a recursive FUNCTION (fib(25), 242785
-// calls) and a sieve of Eratosthenes over the numbers below 1,000,000 in a
-// LONG array (64 segments of 15625 elements: an array holds at most 65000
-// bytes). Compiling and loading happen once; each iteration runs the program
-// on a fresh machine.
+// Programs compiled from BASIC source: a recursive FUNCTION in the shape of
+// the fib bench program (fib(25), 242785 calls, the argument a LONG
+// temporary passed by reference) and a sieve of Eratosthenes over the
+// numbers below 1,000,000 in a LONG array (64 segments of 15625 elements: an
+// array holds at most 65000 bytes). Compiling happens once; each iteration loads the program and runs
+// it on a fresh machine.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -16,9 +17,8 @@ using namespace mirel;
 namespace {
 
 const char* const kFib =
-    "DECLARE FUNCTION Fib& (N%)\n"
-    "FUNCTION Fib& (N%)\n"
-    "  IF N% < 2 THEN Fib& = N% ELSE Fib& = Fib&(N% - 1) + Fib&(N% - 2)\n"
+    "FUNCTION Fib& (N&)\n"
+    "  IF N& < 2 THEN Fib& = N& ELSE Fib& = Fib&(N& - 1) + Fib&(N& - 2)\n"
     "END FUNCTION\n"
     "R& = Fib&(25)\n"
     "IF R& <> 75025 THEN Bad = 1 / Zero\n";
@@ -53,21 +53,27 @@ void RunProgram(benchmark::State& state, const char* source) {
     return;
   }
   PROGRAMIMAGE* list[] = {image};
-  LoadError error;
-  LoadedProgram* program = loadProgram(list, 1, nullptr, nullptr, error);
-  if (program == nullptr) {
-    state.SkipWithError("loading failed");
-    return;
-  }
   for (auto _ : state) {
-    VM machine(nullptr, loadedModuleData(program, 0));
-    short result = machine.RUN();
+    // A fresh load each time: a run leaves its variables (and arrays) behind.
+    state.PauseTiming();
+    LoadError error;
+    LoadedProgram* program = loadProgram(list, 1, nullptr, nullptr, error);
+    state.ResumeTiming();
+    if (program == nullptr) {
+      state.SkipWithError("loading failed");
+      break;
+    }
+    short result;
+    {
+      VM machine(nullptr, loadedModuleData(program, 0));
+      result = machine.RUN();
+    }
+    unloadProgram(program);
     if (result != 0) {
       state.SkipWithError(("run failed: " + std::to_string(result)).c_str());
       break;
     }
   }
-  unloadProgram(program);
 }
 
 void RecursiveFib(benchmark::State& state) { RunProgram(state, kFib); }

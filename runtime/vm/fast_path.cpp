@@ -811,13 +811,16 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
                                            FAMILIES(FAMILY_LABELS)};
   static_assert(sizeof NUMBER_ACC / sizeof NUMBER_ACC[0] == HANDLER_COUNT);
   // The same with a string in the accumulator.
+  // A numeric load from a proven place cannot fail: it releases the string
+  // first, as accSetNumber does, and goes on as a load.
   static const struct StringAcc {
     const void* labels[HANDLER_COUNT];
-    StringAcc(const void* const* numberAcc, const void* slow) {
+    StringAcc(const void* const* numberAcc, const void* slow, const void* release) {
       for (uint16_t h = 0; h < HANDLER_COUNT; ++h)
         labels[h] = needsNumberAcc(h) ? slow : numberAcc[h];
+      for (uint8_t t : TYPES) labels[typedHandler(F_LD, t, K_PTR)] = release;
     }
-  } STRING_ACC(NUMBER_ACC, &&slow);
+  } STRING_ACC(NUMBER_ACC, &&slow, &&release_then_load);
 
   const unsigned char* const code = m.codeBase;
   const uint32_t codeSize = image.codeSize;
@@ -1008,6 +1011,13 @@ pushaddr_byref:
     if (place != &m.acc.string) place->SET(m.acc.string);
     END_STEP_OP();
   })
+
+release_then_load:
+  m.accSetNumber(0.0);
+  s.acc = 0.0;
+  s.numberAcc = true;
+  labels = NUMBER_ACC;
+  goto* labels[d->handler];
 
 push_str_acc:
   // The slot owns the accumulator's characters from now on, as DOPUSH.
