@@ -108,6 +108,9 @@ bool takeSelector(uint16_t& sel) {
   sel = g_freeRing[g_freeHead];
   if (++g_freeHead == 65535) g_freeHead = 0;
   --g_freeCount;
+  // The ring hands out the selector released longest ago, whose table entry
+  // has long left the cache: fetch the next one's while this one is used.
+  if (g_freeCount != 0) __builtin_prefetch(&g_farSegments[g_freeRing[g_freeHead]], 1);
   return true;
 }
 
