@@ -2,8 +2,8 @@
 // the fib bench program (fib(25), 242785 calls, the argument a LONG
 // temporary passed by reference) and a sieve of Eratosthenes over the
 // numbers below 1,000,000 in a LONG array (64 segments of 15625 elements: an
-// array holds at most 65000 bytes). Compiling happens once; each iteration loads the program and runs
-// it on a fresh machine.
+// array holds at most 65000 bytes). Compiling happens once; each iteration loads the program and
+// runs it on a fresh machine.
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -102,15 +102,6 @@ bool MRARRAY::MAKEDATA() {
   return error == 0;
 }
 
-bool MRARRAY::GETBOUNDS(short dimension, short& lower, short& upper) const {
-  if (dimension < 1 || dimension > dims) return false;
-  const unsigned char* pair = corekit::farResolve(corekit::farAdd(bounds, 4 * (dimension - 1)), 4);
-  if (!pair) return false;
-  lower = load<int16_t>(pair);
-  upper = load<int16_t>(pair + 2);
-  return true;
-}
-
 FarPtr MRARRAY::GETELEMENT(short first, ...) {
   if (!MAKEDATA()) return FAR_NULL;
   va_list subscripts;

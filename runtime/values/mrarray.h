@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "common/datatype.h"
+#include "common/memory_access.h"
 #include "common/visibility.h"
 #include "platform/far_memory.h"
 
@@ -92,3 +93,14 @@ corekit::FarPtr createArrayObject(short dims, const short* bounds, DATATYPE elem
 // Destroys and releases the array object at `array`. Anything that is not
 // the start of a live block of an array object's size is left alone.
 void destroyArrayObject(corekit::FarPtr array);
+
+// Inline: the machine asks for bounds on every subscript.
+__attribute__((always_inline)) inline bool MRARRAY::GETBOUNDS(short dimension, short& lower,
+                                                              short& upper) const {
+  if (dimension < 1 || dimension > dims) return false;
+  const unsigned char* pair = corekit::farResolve(corekit::farAdd(bounds, 4 * (dimension - 1)), 4);
+  if (!pair) return false;
+  lower = mirel::load<int16_t>(pair);
+  upper = mirel::load<int16_t>(pair + 2);
+  return true;
+}

@@ -133,6 +133,7 @@ enum Handler : uint16_t {
   H_JT,
   H_DROP,
   H_ARRAY,
+  H_ARRAY_PTR,  // ARRAY of a variable in the data area
   H_CALL,
   H_RET,
   H_LOCALS,
@@ -471,6 +472,9 @@ __attribute__((noinline)) void decode(const RunContext& c, Decoded& e) {
       default:
         break;
     }
+  } else if (i.opcode == OP_ARRAY && mode == AM_DATA) {
+    e.operand = c.data.at(uint16_t(i.operandA + i.operandB), 4);
+    handler = e.operand ? H_ARRAY_PTR : H_SLOW;
   } else if (i.opcode == OP_ARRAY && mode != AM_ELEMENT) {
     handler = H_ARRAY;
   } else if (i.opcode == OP_CHR && mode == AM_ACC) {
@@ -495,8 +499,8 @@ struct Run {
   const RunContext* context;
 };
 
-// A COMMON or array element operand, resolved out of line: the loop stays
-// small for the frequent classes.
+// A COMMON operand, resolved out of line: the loop stays small for the
+// frequent classes.
 __attribute__((noinline)) unsigned char* outOfLineOperand(const RunContext& c, const Decoded* d,
                                                           uint32_t size) {
   return memoryOperand(c, modeOf(d), operandA(d), operandB(d), size);
@@ -518,6 +522,16 @@ __attribute__((always_inline)) inline unsigned char* operandAddress(const Run& s
     const FarPtr stored = load<FarPtr>(s.stackBase + off);
     if (stored == 0) return nullptr;
     return corekit::farResolve(corekit::farAdd(stored, operandB(d)), size);
+  } else if constexpr (K == K_ELEMENT) {
+    // The current element of the array register, when its storage is made
+    // and reaching it closes no more than the one open reference.
+    const VM& m = s.m;
+    if (m.arrayReg == 0 || m.arrayNesting > 1) return nullptr;
+    const MRARRAY* array = arrayAt(m.arrayReg);
+    if (!array || array->data == 0 || array->error != 0) return nullptr;
+    const uint32_t offset = uint32_t(uint16_t(array->elementSize)) * uint16_t(m.linearIndex);
+    const FarPtr element = corekit::farAdd(array->data, int(offset));
+    return corekit::farResolve(corekit::farAdd(element, operandB(d)), size);
   } else {
     return outOfLineOperand(*s.context, d, size);
   }
@@ -556,7 +570,7 @@ __attribute__((always_inline)) inline int32_t rounded(double d) {
 // there, has the dimension and the subscript lies inside its bounds; false
 // (nothing changed) otherwise.
 template <uint8_t T>
-inline bool applySubscript(VM& m, double value) {
+__attribute__((always_inline)) inline bool applySubscript(VM& m, double value) {
   const MRARRAY* array = arrayAt(m.arrayReg);
   if (!array) return false;
   int16_t subscript;
@@ -788,6 +802,7 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
                                            &&jt,
                                            &&drop,
                                            &&array,
+                                           &&array_ptr,
                                            &&call,
                                            &&ret,
                                            &&locals,
@@ -926,6 +941,14 @@ array : {
   m.dimCounter = 0;
   NEXT();
 }
+
+array_ptr:
+  if (m.arrayNesting != 0) goto slow;
+  m.arrayNesting = 1;
+  m.arrayReg = load<FarPtr>(d->operand);
+  m.linearIndex = 0;
+  m.dimCounter = 0;
+  NEXT();
 
 call:
   if (!callProcedure(m, uint16_t(PC_OF(d) + INSTRUCTION_SIZE))) goto slow;
