@@ -48,6 +48,15 @@ MRSTRING copyUpToNul(const MRSTRING& s) {
   return n > 0 ? s.SUBSTR(0, n) : emptyString();
 }
 
+// Whether the `wanted` bytes at p are the pattern, given that the first ones
+// agree. A short pattern is compared in place instead of by a memcmp call.
+bool restMatches(const char* p, const char* pattern, uint16_t wanted) {
+  if (wanted > 8) return std::memcmp(p + 1, pattern + 1, wanted - 1u) == 0;
+  for (uint16_t k = 1; k < wanted; ++k)
+    if (p[k] != pattern[k]) return false;
+  return true;
+}
+
 }  // namespace
 
 void LEN(unsigned char* arguments, unsigned char* result) {
@@ -84,8 +93,7 @@ void INSTR(unsigned char* arguments, unsigned char* result) {
     if (p > last) return;
     p = static_cast<const char*>(std::memchr(p, pattern[0], size_t(last - p) + 1));
     if (p == nullptr) return;
-    if (std::memcmp(p, pattern, wanted) == 0)
-      return storeResultDouble(result, double(p - text + 1));
+    if (restMatches(p, pattern, wanted)) return storeResultDouble(result, double(p - text + 1));
   }
   if (p > last) return;
   const void* hit = memmem(p, size_t(text + length - p), pattern, wanted);

@@ -199,6 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
                      a.integer(20).string("ABC" + std::string(30, 'A') + "ABC").string("ABC");
                    },
                    34, 0},
+        NumberCase{
+            "INSTR long find string", INSTR,
+            [](ArgBlock& a) {
+              a.integer(1).string("the quick browse, the quick brown fox").string("quick brown");
+            },
+            23, 0},
         NumberCase{"INSTR with NULs, at the very end", INSTR,
                    [](ArgBlock& a) {
                      std::string text;
