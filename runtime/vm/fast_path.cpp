@@ -497,6 +497,26 @@ struct Run {
   unsigned char* stackBase;  // the stack block when its far address has offset 0
   uint32_t stackSize;        // else 0: every stack operand goes to the plain step
   const RunContext* context;
+  // The array register's MRARRAY and its bounds as last resolved. Only the
+  // numeric and array instructions of the run keep them: nothing they do
+  // releases far memory; every other instruction forgets them.
+  FarPtr arrayFar = 0;
+  const MRARRAY* array = nullptr;
+  const unsigned char* bounds = nullptr;  // the dims pairs (lower, upper)
+
+  // The MRARRAY of the array register with its bounds list, or null.
+  __attribute__((always_inline)) const MRARRAY* currentArray() {
+    if (m.arrayReg != arrayFar || array == nullptr) {
+      arrayFar = m.arrayReg;
+      array = arrayAt(arrayFar);
+      bounds = array && array->dims > 0
+                   ? corekit::farResolve(array->bounds, 4 * uint32_t(uint16_t(array->dims)))
+                   : nullptr;
+      if (!bounds) array = nullptr;
+    }
+    return array;
+  }
+  void forgetArray() { array = nullptr; }
 };
 
 // A COMMON operand, resolved out of line: the loop stays small for the
@@ -508,7 +528,7 @@ __attribute__((noinline)) unsigned char* outOfLineOperand(const RunContext& c, c
 
 // Native address of `size` bytes of a memory operand, or null.
 template <uint8_t K>
-__attribute__((always_inline)) inline unsigned char* operandAddress(const Run& s, const Decoded* d,
+__attribute__((always_inline)) inline unsigned char* operandAddress(Run& s, const Decoded* d,
                                                                     uint32_t size) {
   if constexpr (K == K_PTR) {
     return const_cast<unsigned char*>(d->operand);
@@ -527,7 +547,7 @@ __attribute__((always_inline)) inline unsigned char* operandAddress(const Run& s
     // and reaching it closes no more than the one open reference.
     const VM& m = s.m;
     if (m.arrayReg == 0 || m.arrayNesting > 1) return nullptr;
-    const MRARRAY* array = arrayAt(m.arrayReg);
+    const MRARRAY* array = s.currentArray();
     if (!array || array->data == 0 || array->error != 0) return nullptr;
     const uint32_t offset = uint32_t(uint16_t(array->elementSize)) * uint16_t(m.linearIndex);
     const FarPtr element = corekit::farAdd(array->data, int(offset));
@@ -570,8 +590,9 @@ __attribute__((always_inline)) inline int32_t rounded(double d) {
 // there, has the dimension and the subscript lies inside its bounds; false
 // (nothing changed) otherwise.
 template <uint8_t T>
-__attribute__((always_inline)) inline bool applySubscript(VM& m, double value) {
-  const MRARRAY* array = arrayAt(m.arrayReg);
+__attribute__((always_inline)) inline bool applySubscript(Run& s, double value) {
+  VM& m = s.m;
+  const MRARRAY* array = s.currentArray();
   if (!array) return false;
   int16_t subscript;
   if constexpr (T == DT_INTEGER)
@@ -580,8 +601,10 @@ __attribute__((always_inline)) inline bool applySubscript(VM& m, double value) {
     subscript = int16_t(uint16_t(uint32_t(int32_t(value))));
   else
     subscript = truncToInt16(value);
-  short lower, upper;
-  if (!array->GETBOUNDS(short(m.dimCounter + 1), lower, upper)) return false;
+  const int dimension = m.dimCounter + 1;  // as GETBOUNDS: 1..dims
+  if (dimension < 1 || dimension > array->dims) return false;
+  const short lower = load<int16_t>(s.bounds + 4 * (dimension - 1)),
+              upper = load<int16_t>(s.bounds + 4 * (dimension - 1) + 2);
   if (subscript < lower || subscript > upper) return false;
   ++m.dimCounter;
   m.linearIndex = int16_t(uint16_t(m.linearIndex * (upper - lower + 1) + (subscript - lower)));
@@ -646,7 +669,7 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
           if (!pushBytes<VALUE_SIZE[T]>(m, p)) return false;
         }
       } else if constexpr (F == F_INDEX) {
-        if (!applySubscript<T>(m, value)) return false;
+        if (!applySubscript<T>(s, value)) return false;
       } else if constexpr (F == F_LD) {
         s.acc = value;
       } else {
@@ -991,6 +1014,7 @@ pushaddr_byref:
   TOP = DATATYPE(d->type)
 #define END_STEP_OP()                                                  \
   do {                                                                 \
+    s.forgetArray();                                                   \
     s.acc = m.acc.number;                                              \
     s.numberAcc = m.accType == DT_DOUBLE;                              \
     labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;             \
@@ -1037,6 +1061,7 @@ pushaddr_byref:
 
 release_then_load:
   m.accSetNumber(0.0);
+  s.forgetArray();
   s.acc = 0.0;
   s.numberAcc = true;
   labels = NUMBER_ACC;
@@ -1154,6 +1179,7 @@ resync:
     // A step or the pump may have changed anything: take the machine's
     // state back and look at the blocks again.
     if (!m.running || m.image != &image || m.codeBase != code) return executed();
+    s.forgetArray();
     pc = m.pc;
     s.acc = m.acc.number;
     s.numberAcc = m.accType == DT_DOUBLE;

@@ -58,9 +58,12 @@ bool findMethod(const VM& m, corekit::FarPtr object, int slot, unsigned char*& w
 // there was none, it was the stop request, or the handler took it).
 short takeStepError(VM& m);
 
-// The far table of the 256 one-character texts CHR hands out (made on first
+// The far table of the 256 one-character texts CHR hands out, each the byte
+// followed by a NUL, so CHR can hand out borrowed strings (made on first
 // use; null when memory is short).
-corekit::FarPtr charTable();
+extern corekit::FarPtr g_charTable;
+corekit::FarPtr makeCharTable();
+inline corekit::FarPtr charTable() { return g_charTable != 0 ? g_charTable : makeCharTable(); }
 
 // Reads the current operand as a double (value operands of types 0, 1, 3).
 inline double operandNumber() {

@@ -6,13 +6,9 @@ using namespace mirel::vm;
 
 namespace mirel::vm {
 
-namespace {
-// 256 one-character texts, each the byte followed by a NUL, in far memory so
-// CHR can hand out borrowed strings.
 corekit::FarPtr g_charTable = 0;
-}  // namespace
 
-corekit::FarPtr charTable() {
+corekit::FarPtr makeCharTable() {
   if (g_charTable == 0) {
     g_charTable = corekit::farAlloc(512);
     if (unsigned char* p = corekit::farResolve(g_charTable, 512)) {

@@ -209,7 +209,7 @@ class MIREL_EXPORT VM {
     return any != 0;
   }
   // Marks the MRSTRING at `place` when it lies in the stack.
-  void noteStackString(const void* place) {
+  __attribute__((always_inline)) void noteStackString(const void* place) {
     const uintptr_t at = uintptr_t(place) - uintptr_t(stackBase);
     if (stackStrings != nullptr && at + sizeof(MRSTRING) <= uintptr_t(stackEnd - stackBase)) {
       if (stackStrings[at >> 1] == 0) ++stackStringMarks;

@@ -203,6 +203,31 @@ std::vector<Case> cases() {
   c.push_back({"array elements", arrays(40, false)});
   c.push_back({"subscript out of range", arrays(41, false)});
   c.push_back({"nested array references", arrays(40, true)});
+  c.push_back({"array erased and dimensioned smaller between two accesses", [](Assembler& a) {
+                 // A%(0 TO last): A%(30) = 7, ERASE A%, DIM A%(0 TO 10), A%(30).
+                 const auto dimension = [&](uint16_t last) {
+                   a.emit(OP_LDIMM, AM_IMM, last, 0, STMT_FLAG);
+                   a.emit(OP_PUSH + I, AM_ACC);
+                   a.emit(OP_PUSHI + I, AM_IMM, 0);
+                   a.emit(OP_PUSHI + I, AM_IMM, 2);
+                   a.emit(OP_PUSHI + I, AM_IMM, 1);
+                   a.emit(OP_LDIMM, AM_IMM, 0);
+                   a.emit(OP_DIM + I, AM_DATA, 32);
+                 };
+                 const auto element30 = [&](bool store) {
+                   a.emit(OP_LDIMM, AM_IMM, 7, 0, STMT_FLAG);
+                   a.emit(OP_ARRAY, AM_DATA, 32);
+                   a.emit(OP_INDEX + I, AM_IMM, 30);
+                   a.emit(uint8_t((store ? OP_ST : OP_LD) + I), AM_ELEMENT);
+                   a.emit(OP_ST + I, AM_DATA, 8);
+                 };
+                 dimension(40);
+                 element30(true);
+                 a.emit(OP_ERASE, AM_DATA, 32, 0, STMT_FLAG);
+                 dimension(10);
+                 element30(false);
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+               }});
   c.push_back({"element of an array without storage", [dimension](Assembler& a) {
                  dimension(a, 32);
                  a.emit(OP_ARRAY, AM_DATA, 40, 0, STMT_FLAG);  // a cell that holds no array
@@ -360,6 +385,8 @@ TEST(FastPath, TheArrayCasesReachTheirElements) {
   EXPECT_EQ(load<int32_t>(nested.data.data() + 4), 40);
   EXPECT_EQ(find("subscript out of range").result, ERR_BAD_INDEX);
   EXPECT_EQ(find("element of an array without storage").result, ERR_NO_ARRAY);
+  EXPECT_EQ(find("array erased and dimensioned smaller between two accesses").result,
+            ERR_BAD_INDEX);
 }
 
 TEST(FastPath, TheCallCasesComputeTheirResults) {
