@@ -492,8 +492,8 @@ inline uint8_t modeOf(const Decoded* d) { return uint8_t(d->raw >> 40) & MODE_MA
 struct Run {
   VM& m;
   VMDATA& image;
-  double acc;
-  bool numberAcc;
+  double acc;                // the accumulator while it holds a number (numberAcc)
+  bool numberAcc;            // else it holds a string, which lives in the machine
   unsigned char* stackBase;  // the stack block when its far address has offset 0
   uint32_t stackSize;        // else 0: every stack operand goes to the plain step
   const RunContext* context;
@@ -869,6 +869,12 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
     s.stackSize = context.stack.size;
   }
   const void* const* labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
+  // A string instruction may release far memory (a string's block); the
+  // blocks the decoded form relies on can only go while not pinned, and
+  // then every such instruction ends as a step, with the blocks looked at.
+  const auto isPinned = [](FarPtr p) { return corekit::g_farSegments[p >> 16].pinned; };
+  const bool pinned = isPinned(image.zoneBase[AM_DATA]) && isPinned(image.constants) &&
+                      isPinned(m.stackFar) && isPinned(image.code);
   unsigned budget = limit;  // instructions until the next pump (or the end of a fastRun)
   unsigned refills = 0;     // pumps the run did
   const auto executed = [&] { return limit - budget + refills * PUMP_INTERVAL; };
@@ -1012,14 +1018,14 @@ pushaddr_byref:
   m.pc = uint16_t(PC_OF(d) + INSTRUCTION_SIZE); \
   m.ip = const_cast<unsigned char*>(d->at);     \
   TOP = DATATYPE(d->type)
-#define END_STEP_OP()                                                  \
-  do {                                                                 \
-    s.forgetArray();                                                   \
-    s.acc = m.acc.number;                                              \
-    s.numberAcc = m.accType == DT_DOUBLE;                              \
-    labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;             \
-    if (__builtin_expect((ERRCODE | NERROR) != 0, 0)) goto step_error; \
-    NEXT();                                                            \
+#define END_STEP_OP()                                                           \
+  do {                                                                          \
+    s.forgetArray();                                                            \
+    s.numberAcc = m.accType == DT_DOUBLE;                                       \
+    if (s.numberAcc) s.acc = m.acc.number;                                      \
+    labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;                      \
+    if (__builtin_expect((ERRCODE | NERROR) != 0 || !pinned, 0)) goto step_end; \
+    NEXT();                                                                     \
   } while (0)
 #define STRING_PLACES(NAME, BODY)                                                                 \
   NAME##_ptr : {                                                                                  \
@@ -1077,7 +1083,6 @@ push_str_acc:
   std::memcpy(m.stackTop, &m.acc.string, sizeof(MRSTRING));
   m.noteStackString(m.stackTop);
   m.acc.string = MRSTRING{0, 0};
-  s.acc = m.acc.number;
   NEXT();
 
 concat_str_accpop : {
@@ -1102,7 +1107,6 @@ chr_acc : {
   const int c = uint8_t(int16_t(accValue<DT_INTEGER>(s.acc)));
   m.acc.string = MRSTRING{corekit::farAdd(table, 2 * c), 1};
   m.accType = DT_STRING;
-  s.acc = m.acc.number;
   s.numberAcc = false;
   labels = STRING_ACC.labels;
   NEXT();
@@ -1113,12 +1117,11 @@ call_link:
   // machine up to date, then the call and its errors as in a step, and the
   // run looks at everything again.
   BEGIN_STEP_OP();
-  m.acc.number = s.acc;
+  if (s.numberAcc) m.acc.number = s.acc;
   g_instruction = decodeInstruction(d->at);
   m.CALLTO(d->arg);
   goto step_end;
 
-step_error:
 step_end:
   last = nullptr;
   result = takeStepError(m);
@@ -1139,7 +1142,7 @@ slow_at:
     // The plain step runs the instruction at pc (or delivers a due timer
     // event, which counts as a step too), with the machine up to date.
     m.pc = pc;
-    m.acc.number = s.acc;
+    if (s.numberAcc) m.acc.number = s.acc;
     if (last) TOP = DATATYPE(last->type);
     last = nullptr;
     result = m.STEP();
@@ -1158,7 +1161,7 @@ refill_at:
   } else {
     m.pc = pc;
     m.ip = const_cast<unsigned char*>(code) + pc;
-    m.acc.number = s.acc;
+    if (s.numberAcc) m.acc.number = s.acc;
     if (last) TOP = DATATYPE(last->type);
     last = nullptr;
     goto pump;
@@ -1181,8 +1184,8 @@ resync:
     if (!m.running || m.image != &image || m.codeBase != code) return executed();
     s.forgetArray();
     pc = m.pc;
-    s.acc = m.acc.number;
     s.numberAcc = m.accType == DT_DOUBLE;
+    if (s.numberAcc) s.acc = m.acc.number;  // a string stays in the machine
     labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
     if (!context.data.standsFor(image.zoneBase[AM_DATA]) ||
         !context.constants.standsFor(image.constants) || !context.stack.standsFor(m.stackFar))
@@ -1197,7 +1200,7 @@ resync:
 out:
   m.pc = pc;
   m.ip = const_cast<unsigned char*>(code) + pc;
-  m.acc.number = s.acc;
+  if (s.numberAcc) m.acc.number = s.acc;
   if (last) TOP = DATATYPE(last->type);
   return executed();
 

@@ -43,7 +43,7 @@ __attribute__((always_inline)) inline void setSp(VM& m, uint16_t sp) {
   if (sp > m.sp && m.stackStringMarks != 0 && m.marksBetween(m.sp, sp))
     m.forgetStackStrings(m.sp, sp);
   m.sp = sp;
-  m.stackTop = m.stackBase + sp;
+  m.stackTop = m.stackBase != nullptr ? m.stackBase + sp : nullptr;  // no stack: none
 }
 
 // The method in slot `slot` of the class object at `object`: its first word
