@@ -1,7 +1,10 @@
-// String building compiled from BASIC source: 100,000 rounds of MID$,
-// concatenation, LEFT$ and INSTR on a growing and shrinking text. The
-// counters give the rate of library calls and the C++ heap allocations made
-// while the program runs (there must be none: strings live in far memory).
+// String programs compiled from BASIC source. StringBuilding: 100,000
+// rounds of MID$, concatenation, LEFT$ and INSTR on a short text.
+// StringAccumulator: the shape of the bench program strings.bas, a text of
+// one to two thousand bytes that grows by a character per round, is cut by
+// MID$ and searched by INSTR. The counters give the rate of library calls
+// and the C++ heap allocations made while the program runs (there must be
+// none: strings live in far memory).
 #include <benchmark/benchmark.h>
 
 #include "host/builtin_resolver.h"
@@ -28,11 +31,13 @@ FOR I& = 1 TO 100000
 NEXT I&
 )";
 
-void StringBuilding(benchmark::State& state) {
+// Runs the compiled program once per iteration; `calls` library calls per
+// round of `rounds`.
+void runProgram(benchmark::State& state, const char* source, int64_t rounds, int calls) {
   CompileHarness harness;
   harness.options().warningLevel = 0;
   harness.options().lineNumbers = 0;
-  PROGRAMIMAGE* image = harness.compile(PROGRAM);
+  PROGRAMIMAGE* image = harness.compile(source);
   if (image == nullptr) {
     state.SkipWithError("the program does not compile");
     return;
@@ -63,11 +68,32 @@ void StringBuilding(benchmark::State& state) {
     }
   }
   state.counters["calls/s"] = benchmark::Counter(
-      double(state.iterations()) * ROUNDS * CALLS_PER_ROUND, benchmark::Counter::kIsRate);
+      double(state.iterations()) * double(rounds) * calls, benchmark::Counter::kIsRate);
   state.counters["heap allocs/run"] =
       benchmark::Counter(double(heap), benchmark::Counter::kAvgIterations);
-  state.SetItemsProcessed(int64_t(state.iterations()) * ROUNDS);
+  state.SetItemsProcessed(int64_t(state.iterations()) * rounds);
+}
+
+void StringBuilding(benchmark::State& state) {
+  runProgram(state, PROGRAM, ROUNDS, CALLS_PER_ROUND);
 }
 BENCHMARK(StringBuilding)->Unit(benchmark::kMillisecond);
+
+// Appending to the accumulator, cutting with MID$ and searching with INSTR
+// (LEN, INSTR, and MID$ every thousandth round), as strings.bas does.
+const char* const ACCUMULATOR_PROGRAM = R"(S$ = ""
+K& = 0
+FOR I& = 1 TO 300000
+  S$ = S$ + CHR$(65 + I& MOD 26)
+  IF LEN(S$) > 2000 THEN S$ = MID$(S$, 1000)
+  IF INSTR(S$, "XYZ") > 0 THEN K& = K& + 1
+NEXT
+IF LEN(S$) <> 1299 OR K& <> 299976 THEN ERROR 5
+)";
+
+void StringAccumulator(benchmark::State& state) {
+  runProgram(state, ACCUMULATOR_PROGRAM, 300000, 2);
+}
+BENCHMARK(StringAccumulator)->Unit(benchmark::kMillisecond);
 
 }  // namespace

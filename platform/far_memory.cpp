@@ -5,11 +5,89 @@
 
 #include "platform/allocation_hook.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define FAR_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FAR_ASAN 1
+#endif
+#endif
+#ifdef FAR_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace corekit {
 
 FarSegment g_farSegments[65536];
 
 namespace {
+
+// Native memory comes in size classes: 16-byte steps up to 64 bytes, then
+// four steps per power of two up to 65536. A block gets the whole of its
+// class, so a string that grows by a few bytes usually stays in place
+// (farGrow), and a released block is kept for the next request of its class
+// instead of going back to malloc at once. The bytes past a block's size are
+// never reachable through a far pointer; the cap counts sizes only.
+constexpr unsigned CLASS_COUNT = 44;
+constexpr unsigned CACHED_PER_CLASS = 32;
+constexpr size_t CACHED_BYTES_LIMIT = size_t(4) << 20;
+
+inline unsigned classIndex(uint32_t n) {
+  if (n <= 64) return (n - 1) >> 4;
+  const unsigned octave = 31u - unsigned(__builtin_clz(n - 1));  // 6..15
+  const unsigned shift = octave - 2;
+  return 4 + (octave - 6) * 4 + (((n - 1) >> shift) - 4);
+}
+
+inline uint32_t classCapacity(unsigned index) {
+  if (index < 4) return (index + 1) * 16;
+  const unsigned octave = 6 + (index - 4) / 4;
+  return uint32_t(5 + (index - 4) % 4) << (octave - 2);
+}
+
+unsigned char* g_cached[CLASS_COUNT][CACHED_PER_CLASS];
+unsigned g_cachedCount[CLASS_COUNT];
+size_t g_cachedBytes = 0;
+
+// Under AddressSanitizer the bytes past a block's size, and cached blocks as
+// a whole, are poisoned, so native code reading past a string still trips.
+inline void markUsable(unsigned char* mem, uint32_t size, uint32_t capacity) {
+#ifdef FAR_ASAN
+  ASAN_POISON_MEMORY_REGION(mem, capacity);
+  ASAN_UNPOISON_MEMORY_REGION(mem, size);
+#else
+  (void)mem, (void)size, (void)capacity;
+#endif
+}
+inline void markUnusable(unsigned char* mem, uint32_t capacity) {
+#ifdef FAR_ASAN
+  ASAN_POISON_MEMORY_REGION(mem, capacity);
+#else
+  (void)mem, (void)capacity;
+#endif
+}
+
+// Native memory of class c: a cached block, else a fresh one.
+unsigned char* takeMemory(unsigned c) {
+  const uint32_t capacity = classCapacity(c);
+  if (g_cachedCount[c] != 0) {
+    unsigned char* mem = g_cached[c][--g_cachedCount[c]];
+    g_cachedBytes -= capacity;
+    return mem;
+  }
+  return static_cast<unsigned char*>(std::malloc(capacity));
+}
+
+void giveMemory(unsigned char* mem, unsigned c) {
+  const uint32_t capacity = classCapacity(c);
+  if (g_cachedCount[c] == CACHED_PER_CLASS || g_cachedBytes + capacity > CACHED_BYTES_LIMIT) {
+    std::free(mem);
+    return;
+  }
+  markUnusable(mem, capacity);
+  g_cached[c][g_cachedCount[c]++] = mem;
+  g_cachedBytes += capacity;
+}
 
 // Freed selectors go to the back of a ring and are handed out again from the
 // front, so a stale pointer stays refused for as long as possible.
@@ -28,13 +106,18 @@ bool takeSelector(uint16_t& sel) {
   }
   if (g_freeCount == 0) return false;
   sel = g_freeRing[g_freeHead];
-  g_freeHead = (g_freeHead + 1) % 65535;
+  if (++g_freeHead == 65535) g_freeHead = 0;
   --g_freeCount;
+  // The ring hands out the selector released longest ago, whose table entry
+  // has long left the cache: fetch the next one's while this one is used.
+  if (g_freeCount != 0) __builtin_prefetch(&g_farSegments[g_freeRing[g_freeHead]], 1);
   return true;
 }
 
 void giveSelector(uint16_t sel) {
-  g_freeRing[(g_freeHead + g_freeCount) % 65535] = sel;
+  uint32_t at = g_freeHead + g_freeCount;
+  if (at >= 65535) at -= 65535;
+  g_freeRing[at] = sel;
   ++g_freeCount;
 }
 
@@ -45,15 +128,30 @@ FarPtr farAlloc(uint16_t size) {
   if (g_failureHook.fails() || g_inUse + n > g_cap) return FAR_NULL;
   uint16_t sel;
   if (!takeSelector(sel)) return FAR_NULL;
-  auto* mem = static_cast<unsigned char*>(std::malloc(n));
+  const unsigned c = classIndex(n);
+  unsigned char* mem = takeMemory(c);
   if (!mem) {
     giveSelector(sel);
     return FAR_NULL;
   }
-  g_farSegments[sel] = {mem, n, false};
+  markUsable(mem, n, classCapacity(c));
+  g_farSegments[sel] = {mem, n, false, uint8_t(c)};
   g_inUse += n;
   ++g_live;
   return FarPtr(sel) << 16;
+}
+
+FarGrowResult farGrow(FarPtr p, uint16_t size) {
+  if (p == FAR_NULL || farOffset(p) != 0) return FAR_GROW_NO_ROOM;
+  const uint16_t sel = farSelector(p);
+  FarSegment& s = g_farSegments[sel];
+  if (s.base == nullptr || s.pinned || size <= s.size || size > classCapacity(s.sizeClass))
+    return FAR_GROW_NO_ROOM;
+  if (g_failureHook.fails() || g_inUse + size > g_cap) return FAR_GROW_FAILED;
+  markUsable(s.base, size, classCapacity(s.sizeClass));
+  g_inUse += size - s.size;
+  s.size = size;
+  return FAR_GROWN;
 }
 
 FarPtr farAllocZero(uint16_t size) {
@@ -66,10 +164,10 @@ void farFree(FarPtr p) {
   if (p == FAR_NULL || farOffset(p) != 0) return;
   FarSegment& s = g_farSegments[p >> 16];
   if (s.base == nullptr || s.pinned) return;
-  std::free(s.base);
+  giveMemory(s.base, s.sizeClass);
   g_inUse -= s.size;
   --g_live;
-  s = {nullptr, 0, false};
+  s = {nullptr, 0, false, 0};
   giveSelector(farSelector(p));
 }
 
@@ -82,11 +180,6 @@ void farFreePinned(FarPtr p) {
   if (p == FAR_NULL || farOffset(p) != 0) return;
   g_farSegments[p >> 16].pinned = false;
   farFree(p);
-}
-
-uint32_t farBlockSize(FarPtr p) {
-  if (farOffset(p) != 0) return 0;
-  return g_farSegments[p >> 16].base ? g_farSegments[p >> 16].size : 0;
 }
 
 FarPtr farFromNative(const void* native) {

@@ -24,6 +24,7 @@ struct FarSegment {
   unsigned char* base;  // null while the selector is free
   uint32_t size;        // bytes of the block
   bool pinned;          // released only by farFreePinned
+  uint8_t sizeClass;    // of the native memory behind it, which may be larger than size
 };
 
 // The selector table; index 0 stays empty so that null never resolves.
@@ -32,6 +33,18 @@ extern FarSegment g_farSegments[65536];
 // Allocates a block of `size` bytes (0 counts as 1). Returns null when the
 // selectors or the cap are exhausted. The block is not cleared.
 FarPtr farAlloc(uint16_t size);
+// Lengthens the block that begins at p to `size` bytes in place, keeping its
+// address and its bytes, when the room reserved behind it allows (the new
+// bytes are not cleared). Every access stays checked against the new size.
+// FAR_GROW_NO_ROOM when it cannot grow in place (p is no block start, the
+// block is pinned, not shorter than size, or has no such room): nothing
+// happened and nothing was counted, so the caller allocates a new block
+// instead. Otherwise the growth counts as one allocation of a `size`-byte
+// block, for the failure hook and against the cap (as if the new block were
+// allocated while the old one is still live), and FAR_GROW_FAILED means it
+// was refused there: the block is unchanged.
+enum FarGrowResult { FAR_GROWN, FAR_GROW_NO_ROOM, FAR_GROW_FAILED };
+FarGrowResult farGrow(FarPtr p, uint16_t size);
 // Allocates and clears.
 FarPtr farAllocZero(uint16_t size);
 // Returns a block; null and stale pointers are ignored. Only the exact
@@ -61,7 +74,10 @@ inline uint32_t farRemaining(FarPtr p) {
 }
 inline bool farIsLive(FarPtr p) { return farRemaining(p) != 0; }
 // Size of the block that begins at p (0 when p is not the start of a live block).
-uint32_t farBlockSize(FarPtr p);
+inline uint32_t farBlockSize(FarPtr p) {
+  const FarSegment& s = g_farSegments[p >> 16];
+  return farOffset(p) == 0 && s.base != nullptr ? s.size : 0;
+}
 
 // Reverse lookup for native memory inside a live block: the far address of
 // `native`, or null. Linear in the number of live blocks; for host code only.

@@ -1,5 +1,7 @@
 #include "runtime/library/string_functions.h"
 
+#include <string.h>  // memmem
+
 #include <cstring>
 
 #include "runtime/library/entry_arguments.h"
@@ -46,6 +48,15 @@ MRSTRING copyUpToNul(const MRSTRING& s) {
   return n > 0 ? s.SUBSTR(0, n) : emptyString();
 }
 
+// Whether the `wanted` bytes at p are the pattern, given that the first ones
+// agree. A short pattern is compared in place instead of by a memcmp call.
+bool restMatches(const char* p, const char* pattern, uint16_t wanted) {
+  if (wanted > 8) return std::memcmp(p + 1, pattern + 1, wanted - 1u) == 0;
+  for (uint16_t k = 1; k < wanted; ++k)
+    if (p[k] != pattern[k]) return false;
+  return true;
+}
+
 }  // namespace
 
 void LEN(unsigned char* arguments, unsigned char* result) {
@@ -73,13 +84,20 @@ void INSTR(unsigned char* arguments, unsigned char* result) {
   const char* text = s.chars();
   const char* pattern = find.chars();
   // Candidates are the places of the first byte that leave room for the rest.
+  // The first few are tried one by one, so that a match near the start costs
+  // a memchr or two; the rest of the text then goes to memmem, whose time
+  // stays linear however often the first byte recurs.
   const char* last = text + (length - wanted);
-  for (const char* p = text + (from - 1); p <= last; ++p) {
+  const char* p = text + (from - 1);
+  for (int tries = 0; tries < 8; ++tries, ++p) {
+    if (p > last) return;
     p = static_cast<const char*>(std::memchr(p, pattern[0], size_t(last - p) + 1));
     if (p == nullptr) return;
-    if (std::memcmp(p, pattern, wanted) == 0)
-      return storeResultDouble(result, double(p - text + 1));
+    if (restMatches(p, pattern, wanted)) return storeResultDouble(result, double(p - text + 1));
   }
+  if (p > last) return;
+  const void* hit = memmem(p, size_t(text + length - p), pattern, wanted);
+  if (hit != nullptr) storeResultDouble(result, double(static_cast<const char*>(hit) - text + 1));
 }
 
 void LEFT(unsigned char* arguments, unsigned char* result) {

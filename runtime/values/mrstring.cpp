@@ -287,12 +287,36 @@ int MRSTRING::operator+=(const MRSTRING& other) {
   if (a + b == 0) return 0;
   if (a + b > MAXLEN) b = MAXLEN - a;
   if (b == 0 && owned()) return 0;
-  FarPtr block = corekit::farAlloc(uint16_t(a + b + 1));
+  const uint16_t size = uint16_t(a + b + 1);
+  // A block this string owns alone, holding exactly its characters and the
+  // NUL, is lengthened in place when it has room: its native address stays,
+  // so y is still valid, and y may lie in it (this string itself, or a text
+  // borrowed from it) but never past its NUL, hence memmove.
+  if (owned() && a != 0 && corekit::farBlockSize(text) == a + 1) {
+    switch (corekit::farGrow(text, size)) {
+      case corekit::FAR_GROWN: {
+        unsigned char* dst = corekit::farResolve(text, size);
+        if (b == 1)
+          dst[a] = *y;  // one character (CHR$): no call
+        else if (b)
+          std::memmove(dst + a, y, b);
+        dst[a + b] = 0;
+        adopt(*this, text, a + b);
+        return 0;
+      }
+      case corekit::FAR_GROW_FAILED:
+        VM::SETERROR(ERR_OUT_OF_MEMORY);
+        return 0;
+      case corekit::FAR_GROW_NO_ROOM:
+        break;
+    }
+  }
+  FarPtr block = corekit::farAlloc(size);
   if (!block) {
     VM::SETERROR(ERR_OUT_OF_MEMORY);
     return 0;
   }
-  unsigned char* dst = corekit::farResolve(block, a + b + 1);
+  unsigned char* dst = corekit::farResolve(block, size);
   if (a) std::memcpy(dst, x, a);
   if (b) std::memcpy(dst + a, y, b);
   dst[a + b] = 0;

@@ -22,6 +22,22 @@ unsigned g_imageCount = 0;  // slots ever used; the free ones among them are nul
 
 constexpr int BUILTIN_ARG_BUFFER = 228;
 constexpr int RESULT_AREA = 32;
+
+// Copies a built-in's argument block: mostly a few 4-byte addresses that
+// PUSHADDR has just stored. They are moved 4 bytes at a time: a wider load
+// over two such stores cannot take its bytes from the store buffer and
+// waits for them, and a memcpy of variable size starts up slowly.
+inline void copyArguments(unsigned char* to, const unsigned char* from, unsigned n) {
+  if (n > 16 || n % 4 != 0) {
+    std::memcpy(to, from, n);
+    return;
+  }
+  for (unsigned i = 0; i < n; i += 4) {
+    uint32_t word;
+    std::memcpy(&word, from + i, 4);
+    std::memcpy(to + i, &word, 4);
+  }
+}
 }  // namespace
 
 uint16_t imageHandle(VMDATA* data) {
@@ -221,7 +237,7 @@ void VM::CALLTO(uint16_t target) {
         ERRCODE = ERR_INTERNAL;  // the argument buffer holds 228 bytes
       } else {
         unsigned char arguments[BUILTIN_ARG_BUFFER];
-        std::memcpy(arguments, stackTop, e.argBytes);
+        copyArguments(arguments, stackTop, e.argBytes);
         reinterpret_cast<BuiltinEntry>(e.target)(arguments, result);
       }
       if (ERRCODE != 0) {

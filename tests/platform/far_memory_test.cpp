@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 using namespace corekit;
@@ -86,4 +87,100 @@ TEST(FarMemory, PinnedBlocksAreReleasedOnlyByTheirOwner) {
   FarPtr fresh = farAlloc(8);
   farFree(fresh);
   EXPECT_FALSE(farIsLive(fresh));
+}
+
+// farGrow lengthens a block in place only inside the room behind it; the
+// bytes past its size stay out of reach, and a growth counts like the
+// allocation of a new block for the cap and the failure hook.
+TEST(FarMemory, GrowsInPlaceInsideItsRoomOnly) {
+  FarPtr p = farAlloc(100);
+  ASSERT_NE(p, FAR_NULL);
+  unsigned char* base = farResolve(p, 100);
+  std::memset(base, 'x', 100);
+  EXPECT_EQ(farResolve(p, 101), nullptr) << "room behind a block is not part of it";
+  size_t inUse = farInUse();
+
+  ASSERT_EQ(farGrow(p, 101), FAR_GROWN);
+  EXPECT_EQ(farResolve(p, 101), base) << "same address, same bytes";
+  EXPECT_EQ(base[99], 'x');
+  EXPECT_EQ(farResolve(p, 102), nullptr);
+  EXPECT_EQ(farBlockSize(p), 101u);
+  EXPECT_EQ(farInUse(), inUse + 1);
+
+  // Growing until there is no room left: the block is unchanged then.
+  uint16_t size = 101;
+  while (farGrow(p, uint16_t(size + 1)) == FAR_GROWN) ++size;
+  EXPECT_LT(size, 200) << "the room behind a block is bounded";
+  EXPECT_EQ(farBlockSize(p), size);
+  EXPECT_EQ(farResolve(p, size), base);
+  EXPECT_EQ(farGrow(p, 60000), FAR_GROW_NO_ROOM);
+  farFree(p);
+  EXPECT_EQ(farInUse(), inUse - 100);
+}
+
+TEST(FarMemory, GrowRefusesWhatIsNoBlockOfItsOwn) {
+  FarPtr block = farAlloc(20);
+  FarPtr pinned = farAlloc(20);
+  farPin(pinned);
+  FarPtr stale = farAlloc(20);
+  farFree(stale);
+  struct Case {
+    const char* what;
+    FarPtr p;
+    uint16_t size;
+  };
+  const Case cases[] = {
+      {"null", FAR_NULL, 2},
+      {"inside a block", farAdd(block, 1), 21},
+      {"a released block", stale, 21},
+      {"a pinned block", pinned, 21},
+      {"no longer than it is", block, 20},
+      {"shorter", block, 5},
+  };
+  for (const Case& c : cases) {
+    farFailAllocation(1);
+    EXPECT_EQ(farGrow(c.p, c.size), FAR_GROW_NO_ROOM) << c.what;
+    EXPECT_EQ(farAllocationsSince(), 0u) << c.what << ": nothing is counted";
+  }
+  farFailAllocation(0);
+  EXPECT_EQ(farBlockSize(block), 20u);
+  EXPECT_EQ(farBlockSize(pinned), 20u);
+  farFree(block);
+  farFreePinned(pinned);
+}
+
+TEST(FarMemory, GrowCountsAsAnAllocationForTheHookAndTheCap) {
+  FarPtr p = farAlloc(30);
+  ASSERT_NE(p, FAR_NULL);
+  farFailAllocation(1);
+  EXPECT_EQ(farGrow(p, 31), FAR_GROW_FAILED);
+  EXPECT_EQ(farAllocationsSince(), 1u);
+  EXPECT_EQ(farBlockSize(p), 30u);
+  farFailAllocation(0);
+
+  // The cap is checked as if the grown block were a new one next to the old:
+  // growing fails exactly where copying into a new block would.
+  size_t old = farCap();
+  farSetCap(farInUse() + 30);
+  EXPECT_EQ(farGrow(p, 31), FAR_GROW_FAILED);
+  EXPECT_EQ(farBlockSize(p), 30u);
+  farSetCap(farInUse() + 31);
+  EXPECT_EQ(farGrow(p, 31), FAR_GROWN);
+  farSetCap(old);
+  farFree(p);
+}
+
+// Released memory is handed out again, but never revives a stale pointer,
+// and a reused block is cut to its new size.
+TEST(FarMemory, ReusedMemoryKeepsStalePointersRefused) {
+  FarPtr first = farAlloc(500);
+  ASSERT_NE(first, FAR_NULL);
+  farFree(first);
+  FarPtr second = farAlloc(480);
+  ASSERT_NE(second, FAR_NULL);
+  EXPECT_NE(farSelector(second), farSelector(first));
+  EXPECT_EQ(farResolve(first, 1), nullptr);
+  EXPECT_NE(farResolve(second, 480), nullptr);
+  EXPECT_EQ(farResolve(second, 481), nullptr);
+  farFree(second);
 }

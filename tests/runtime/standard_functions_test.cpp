@@ -186,6 +186,32 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ArgBlock& a) { a.integer(1).string("ABCABC").string("X"); }, 0, 0},
         NumberCase{"INSTR empty find", INSTR,
                    [](ArgBlock& a) { a.integer(1).string("ABC").string(""); }, 0, 0},
+        // The first byte of the find string recurs many times before a match.
+        NumberCase{
+            "INSTR after many false starts", INSTR,
+            [](ArgBlock& a) { a.integer(1).string(std::string(40, 'A') + "B").string("AAB"); }, 39,
+            0},
+        NumberCase{"INSTR none after many false starts", INSTR,
+                   [](ArgBlock& a) { a.integer(1).string(std::string(40, 'A')).string("AAB"); }, 0,
+                   0},
+        NumberCase{"INSTR from the middle of false starts", INSTR,
+                   [](ArgBlock& a) {
+                     a.integer(20).string("ABC" + std::string(30, 'A') + "ABC").string("ABC");
+                   },
+                   34, 0},
+        NumberCase{
+            "INSTR long find string", INSTR,
+            [](ArgBlock& a) {
+              a.integer(1).string("the quick browse, the quick brown fox").string("quick brown");
+            },
+            23, 0},
+        NumberCase{"INSTR with NULs, at the very end", INSTR,
+                   [](ArgBlock& a) {
+                     std::string text;
+                     for (int i = 0; i < 20; ++i) text += std::string("x\0", 2);
+                     a.integer(1).string(text + "xy").string("xy");
+                   },
+                   41, 0},
         // A start past the end or below 1 raises 5 and searches from 1.
         NumberCase{"INSTR 7", INSTR, [](ArgBlock& a) { a.integer(7).string("ABCABC").string("C"); },
                    3, ERR_ILLEGAL_CALL},

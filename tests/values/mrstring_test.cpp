@@ -224,6 +224,109 @@ TEST_F(MrString, AppendToItselfAndOfNothing) {
   EXPECT_TRUE(b.owned());
 }
 
+// An owned string grows in place while its block has room; what it reads,
+// its length and the bounds of its block are as with a fresh block.
+TEST_F(MrString, AppendInPlaceKeepsValuesAndBounds) {
+  struct Case {
+    const char* what;
+    std::string start;
+    // The appended string, made from the string being appended to.
+    MRSTRING (*appended)(MRSTRING& s);
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"an owned text", "abc",
+       [](MRSTRING&) {
+         return MRSTRING{FAR_NULL, 0};
+       },
+       "abc"},
+      {"itself", "abc", [](MRSTRING& s) { return s; }, "abcabc"},
+      {"a borrowed view of its last byte and NUL", "abc",
+       [](MRSTRING& s) {
+         return MRSTRING{corekit::farAdd(s.text, 2), 2};
+       },
+       std::string("abcc\0", 5)},
+      {"a borrowed view of its start", "abcdef",
+       [](MRSTRING& s) {
+         return MRSTRING{s.text, 4};
+       },
+       "abcdefabcd"},
+  };
+  for (const Case& c : cases) {
+    MRSTRING& s = owned(c.start);
+    MRSTRING other = c.appended(s);
+    s += other;
+    EXPECT_EQ(value(s), c.expected) << c.what;
+    EXPECT_TRUE(s.owned()) << c.what;
+    EXPECT_EQ(corekit::farBlockSize(s.text), uint32_t(s.length()) + 1) << c.what;
+    EXPECT_EQ(s.chars()[s.length()], 0) << c.what;
+  }
+
+  // Character by character past the room of several blocks.
+  MRSTRING& grown = owned("x");
+  MRSTRING& one = owned("y");
+  std::string expected = "x";
+  for (int i = 0; i < 300; ++i) {
+    grown += one;
+    expected += 'y';
+    ASSERT_EQ(value(grown), expected);
+    ASSERT_EQ(corekit::farBlockSize(grown.text), expected.size() + 1);
+    ASSERT_EQ(corekit::farResolve(grown.text, uint32_t(expected.size()) + 2), nullptr)
+        << "the room behind the string stays out of reach";
+  }
+}
+
+TEST_F(MrString, AppendChangesOnlyTheStringAppendedTo) {
+  MRSTRING& a = owned("ab");
+  MRSTRING& copy = fresh();
+  copy.SET(a);  // an owned copy of its own
+  MRSTRING& view = fresh();
+  view.SET(a.text, 2);  // borrowed from a's block
+  a += owned("cd");
+  EXPECT_EQ(value(a), "abcd");
+  EXPECT_EQ(value(copy), "ab");
+  EXPECT_EQ(value(view), "ab") << "a borrowed text keeps its own length";
+
+  // A string whose length no longer matches its block is copied, not grown.
+  MRSTRING& cut = owned("abcdef");
+  cut.info = uint16_t(3 | MRSTRING::OWNED);
+  cut += owned("x");
+  EXPECT_EQ(value(cut), "abcx");
+  EXPECT_EQ(corekit::farBlockSize(cut.text), 5u);
+}
+
+TEST_F(MrString, AppendInPlaceThatFailsLeavesTheString) {
+  MRSTRING& s = owned("abc");
+  MRSTRING& tail = owned("de");
+  FarPtr before = s.text;
+  struct Case {
+    const char* what;
+    void (*fail)();
+    void (*restore)();
+  };
+  static size_t cap;
+  cap = corekit::farCap();
+  const Case cases[] = {
+      {"the failure hook", [] { corekit::farFailAllocation(1); },
+       [] { corekit::farFailAllocation(0); }},
+      {"the cap", [] { corekit::farSetCap(corekit::farInUse() + 5); },
+       [] { corekit::farSetCap(cap); }},
+  };
+  for (const Case& c : cases) {
+    c.fail();
+    s += tail;
+    c.restore();
+    EXPECT_EQ(ERRCODE, ERR_OUT_OF_MEMORY) << c.what;
+    EXPECT_EQ(value(s), "abc") << c.what;
+    EXPECT_EQ(FarPtr(s.text), before) << c.what;
+    EXPECT_EQ(corekit::farBlockSize(s.text), 4u) << c.what;
+    ERRCODE = 0;
+  }
+  s += tail;
+  EXPECT_EQ(ERRCODE, 0);
+  EXPECT_EQ(value(s), "abcde");
+}
+
 TEST_F(MrString, SetFromAnOwnedStringCopiesFromABorrowedOneShares) {
   MRSTRING& original = owned("text");
   MRSTRING& copy = fresh();

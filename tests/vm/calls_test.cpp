@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "tests/support/assembler.h"
 
@@ -187,6 +188,80 @@ TEST(Calls, BuiltinErrorReleasesTheStringItMade) {
   EXPECT_EQ(vm->acc.number, 0.0);
   delete vm;
   EXPECT_EQ(corekit::farLiveBlocks(), blocks);
+}
+
+namespace {
+std::vector<unsigned char> g_argumentBytes;
+void builtinRecordsItsArguments(unsigned char* args, unsigned char* result) {
+  std::memcpy(g_argumentBytes.data(), args, g_argumentBytes.size());
+  store<double>(result, 1.0);
+}
+MRSTRING g_taken;
+void builtinTakesAString(unsigned char* args, unsigned char*) {
+  std::memcpy(&g_taken, args, sizeof g_taken);
+}
+}  // namespace
+
+// Every byte of an argument block reaches the entry, whatever its length,
+// and exactly the block leaves the stack.
+TEST(Calls, BuiltinSeesEveryByteOfItsArgumentBlock) {
+  for (uint16_t n : {1, 2, 3, 4, 6, 7, 8, 9, 12, 15, 16, 17, 40, 228}) {
+    Assembler a;
+    const uint16_t words = uint16_t((n + 1) / 2);
+    std::vector<unsigned char> stack;  // as the pushes leave it, lowest address first
+    for (uint16_t i = 0; i < words; ++i) {
+      const uint16_t v = uint16_t((2 * i + 1) | ((2 * i + 2) << 8));
+      a.emit(OP_PUSH + DT_INTEGER, AM_IMM, v);
+      stack.insert(stack.begin(), {uint8_t(v), uint8_t(v >> 8)});
+    }
+    a.emit(OP_CALL, AM_IMMCODE, 1);
+    a.emit(OP_END);
+    a.setLinks({LINKENTRY{"SEE#XD", (void*)builtinRecordsItsArguments, 0, nullptr, DT_DOUBLE, 0, n,
+                          LINKKIND_BUILTIN}});
+    g_argumentBytes.assign(n, 0);
+    VM* vm;
+    ASSERT_EQ(runProgram(a, &vm), 0) << n;
+    EXPECT_EQ(g_argumentBytes, std::vector<unsigned char>(stack.begin(), stack.begin() + n)) << n;
+    EXPECT_EQ(vm->sp, 1024 - 2 * words + n) << n;
+    EXPECT_EQ(vm->acc.number, 1.0) << n;
+    delete vm;
+  }
+}
+
+// A string a stack slot owns goes with the argument block that covers it
+// (the entry took it); one outside the block stays the machine's to release.
+TEST(Calls, BuiltinArgumentBlockTakesTheStringsInIt) {
+  struct Case {
+    const char* what;
+    uint16_t argBytes;
+    bool entryOwnsIt;
+  };
+  const Case cases[] = {{"inside the block", 6, true}, {"above the block", 2, false}};
+  for (const Case& c : cases) {
+    Assembler a;
+    a.emit(OP_LD + DT_STRING, AM_CONST, a.constString("abc"));
+    a.emit(OP_PUSH + DT_STRING, AM_ACC);  // the slot owns the copy
+    if (!c.entryOwnsIt) a.emit(OP_PUSH + DT_INTEGER, AM_IMM, 7);
+    a.emit(OP_CALL, AM_IMMCODE, 1);
+    a.emit(OP_END);
+    a.setLinks({LINKENTRY{"TAKE#XV", (void*)builtinTakesAString, 0, nullptr, DT_VOID, 0, c.argBytes,
+                          LINKKIND_BUILTIN}});
+    a.build();
+    size_t blocks = corekit::farLiveBlocks();
+    g_taken = MRSTRING{0, 0};
+    VM* vm;
+    ASSERT_EQ(runProgram(a, &vm), 0) << c.what;
+    const uint16_t slot = 1024 - 6;
+    EXPECT_EQ(vm->stackStrings[slot >> 1] != 0, !c.entryOwnsIt)
+        << c.what << ": the slot's mark goes with the block";
+    delete vm;  // releases the strings its stack still owns
+    if (c.entryOwnsIt) {
+      ASSERT_TRUE(corekit::farIsLive(g_taken.text)) << c.what;
+      EXPECT_EQ(std::string(g_taken.chars(), size_t(g_taken.length())), "abc");
+      g_taken.DELETE();
+    }
+    EXPECT_EQ(corekit::farLiveBlocks(), blocks) << c.what;
+  }
 }
 
 TEST(Calls, BuiltinArgumentBlockAbove228BytesIsRefused) {
