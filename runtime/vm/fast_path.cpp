@@ -999,8 +999,28 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
     if (--budget == 0) goto refill_at; \
     goto find;                         \
   } while (0)
+// A comparison followed by JT or JF branches at once, both counting as a
+// step, when the branch's entry is decoded and current.
+#define BRANCH_AFTER_RELATION()                                                                   \
+  do {                                                                                            \
+    const Decoded* branch = d + 1;                                                                \
+    if (budget >= 2 && (branch->handler == H_JT || branch->handler == H_JF) && current(branch)) { \
+      last = branch;                                                                              \
+      budget -= 2;                                                                                \
+      if ((branch->handler == H_JT) == (s.acc != 0.0)) {                                          \
+        pc = branch->arg;                                                                         \
+        if (budget == 0) goto refill_at;                                                          \
+        goto find;                                                                                \
+      }                                                                                           \
+      d += 2;                                                                                     \
+      if (budget == 0) goto refill;                                                               \
+      if (__builtin_expect(!current(d), 0)) goto redecode;                                        \
+      goto* labels[d->handler];                                                                   \
+    }                                                                                             \
+  } while (0)
 #define TYPED_CASE(F, T, K)                                            \
   F##_##T##_##K : if (!typedOp<F_##F, DT_##T, K_##K>(s, d)) goto slow; \
+  if constexpr (isRelation(F_##F)) BRANCH_AFTER_RELATION();            \
   NEXT();
 #define CLASS_CASES(F, T) \
   TYPED_CASE(F, T, PTR)   \
@@ -1327,6 +1347,7 @@ out:
 #undef NEXT
 #undef JUMP
 #undef TYPED_CASE
+#undef BRANCH_AFTER_RELATION
 #undef CLASS_CASES
 #undef FAMILY_CASES
 }
