@@ -1249,8 +1249,10 @@ call_link:
   // run looks at everything again.
   BEGIN_STEP_OP();
   if (s.numberAcc) m.acc.number = s.acc;
+  // The cells point at the call's operand, as in a step: nothing a callee
+  // may look at is left from an earlier instruction.
   g_instruction = decodeInstruction(d->at);
-  m.CALLTO(d->arg);
+  if (prepareStepOperand(m)) m.CALLTO(d->arg);
   goto step_end;
 
 step_end:

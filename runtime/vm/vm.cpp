@@ -200,6 +200,8 @@ static inline bool prepareOperand(VM& m, uint8_t mode) {
   return false;
 }
 
+bool prepareStepOperand(VM& m) { return prepareOperand(m, instructionMode()); }
+
 }  // namespace mirel::vm
 
 using namespace mirel::vm;
