@@ -1249,10 +1249,11 @@ call_link:
   // run looks at everything again.
   BEGIN_STEP_OP();
   if (s.numberAcc) m.acc.number = s.acc;
-  // The cells point at the call's operand, as in a step: nothing a callee
-  // may look at is left from an earlier instruction.
+  // Nothing a callee may look at is left in the operand cells from an
+  // earlier instruction.
   g_instruction = decodeInstruction(d->at);
-  if (prepareStepOperand(m)) m.CALLTO(d->arg);
+  idleOperandCells();
+  m.CALLTO(d->arg);
   goto step_end;
 
 step_end:

@@ -53,10 +53,9 @@ __attribute__((always_inline)) inline void setSp(VM& m, uint16_t sp) {
 bool findMethod(const VM& m, corekit::FarPtr object, int slot, unsigned char*& word,
                 uint16_t& procedure);
 
-// The operand stage of the step for g_instruction (TOP its type): points
-// the operand cells at its operand; false after raising the error of a bad
-// operand.
-bool prepareStepOperand(VM& m);
+// Points the operand cells at memory no instruction releases, as the step
+// does for an instruction without an operand.
+void idleOperandCells();
 
 // The error processing that ends a step: takes the step's error, if any,
 // into ERR/ERL or the ON ERROR handler; returns the code to report (0 when

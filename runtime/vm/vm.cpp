@@ -200,7 +200,7 @@ static inline bool prepareOperand(VM& m, uint8_t mode) {
   return false;
 }
 
-bool prepareStepOperand(VM& m) { return prepareOperand(m, instructionMode()); }
+void idleOperandCells() { pointCellsIdle(); }
 
 }  // namespace mirel::vm
 
