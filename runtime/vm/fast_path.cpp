@@ -1267,6 +1267,16 @@ step_end:
 
   FAMILIES(FAMILY_CASES)
 
+// The machine up to date with the run's locals before outside code runs.
+#define SYNC_MACHINE()                            \
+  do {                                            \
+    m.pc = pc;                                    \
+    m.ip = const_cast<unsigned char*>(code) + pc; \
+    if (s.numberAcc) m.acc.number = s.acc;        \
+    if (last) TOP = DATATYPE(last->type);         \
+    last = nullptr;                               \
+  } while (0)
+
 slow:
   pc = PC_OF(d);
 slow_at:
@@ -1275,10 +1285,7 @@ slow_at:
   } else {
     // The plain step runs the instruction at pc (or delivers a due timer
     // event, which counts as a step too), with the machine up to date.
-    m.pc = pc;
-    if (s.numberAcc) m.acc.number = s.acc;
-    if (last) TOP = DATATYPE(last->type);
-    last = nullptr;
+    SYNC_MACHINE();
     result = m.STEP();
     --budget;
     if (result != 0) return executed();
@@ -1293,11 +1300,7 @@ refill_at:
   if constexpr (!PLAIN) {
     goto out;
   } else {
-    m.pc = pc;
-    m.ip = const_cast<unsigned char*>(code) + pc;
-    if (s.numberAcc) m.acc.number = s.acc;
-    if (last) TOP = DATATYPE(last->type);
-    last = nullptr;
+    SYNC_MACHINE();
     goto pump;
   }
 
@@ -1334,13 +1337,11 @@ resync:
   }
 
 out:
-  m.pc = pc;
-  m.ip = const_cast<unsigned char*>(code) + pc;
-  if (s.numberAcc) m.acc.number = s.acc;
-  if (last) TOP = DATATYPE(last->type);
+  SYNC_MACHINE();
   return executed();
 
 #undef PC_OF
+#undef SYNC_MACHINE
 #undef BEGIN_STEP_OP
 #undef END_STEP_OP
 #undef STRING_PLACES

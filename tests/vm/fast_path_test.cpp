@@ -368,14 +368,17 @@ TEST(FastPath, RunEndsAsTheStepLoopDoes) {
   }
 }
 
+namespace {
+// The case of the table with that name, run by VM::RUN.
+Outcome find(const std::string& name) {
+  for (const Case& c : cases())
+    if (name == c.name) return byRun(c.program);
+  ADD_FAILURE() << name;
+  return Outcome{};
+}
+}  // namespace
+
 TEST(FastPath, TheArrayCasesReachTheirElements) {
-  std::vector<Case> all = cases();
-  const auto find = [&](const std::string& name) {
-    for (const Case& c : all)
-      if (name == c.name) return byRun(c.program);
-    ADD_FAILURE() << name;
-    return Outcome{};
-  };
   Outcome elements = find("array elements");
   EXPECT_EQ(elements.result, 0);
   EXPECT_EQ(load<int32_t>(elements.data.data() + 4), 3 * 820);
@@ -390,13 +393,6 @@ TEST(FastPath, TheArrayCasesReachTheirElements) {
 }
 
 TEST(FastPath, TheCallCasesComputeTheirResults) {
-  std::vector<Case> all = cases();
-  const auto find = [&](const std::string& name) {
-    for (const Case& c : all)
-      if (name == c.name) return byRun(c.program);
-    ADD_FAILURE() << name;
-    return Outcome{};
-  };
   Outcome fib = find("recursive calls");
   EXPECT_EQ(fib.result, 0);
   EXPECT_EQ(load<int32_t>(fib.data.data()), 610);
