@@ -273,9 +273,31 @@ DecodedCode* decodedFor(VM& m, const RunContext& c) {
   return set.last = &d;
 }
 
-// Native address of the memory operand of `mode` with `size` bytes in bounds,
-// or null for a mode the fast path leaves to the operand stage or an operand
-// out of bounds.
+// The far address a by-reference parameter's slot holds (at pb + a in the
+// stack), plus b; 0 when the slot lies outside the stack or is null.
+__attribute__((always_inline)) inline FarPtr referencedFar(const unsigned char* stackBase,
+                                                           uint32_t stackSize, uint16_t pb,
+                                                           uint16_t a, uint16_t b) {
+  const uint32_t off = uint16_t(pb + a);
+  if (off + 4 > stackSize) return 0;
+  const FarPtr stored = load<FarPtr>(stackBase + off);
+  return stored == 0 ? 0 : corekit::farAdd(stored, b);
+}
+
+// Native address of `size` bytes of element `linear` of an array whose
+// storage is made, at displacement b, as addressing mode 26 reaches it.
+__attribute__((always_inline)) inline unsigned char* elementPlace(const MRARRAY& array,
+                                                                  int16_t linear, uint16_t b,
+                                                                  uint32_t size) {
+  const uint32_t offset = uint32_t(uint16_t(array.elementSize)) * uint16_t(linear);
+  const FarPtr element = corekit::farAdd(array.data, int(offset));
+  return corekit::farResolve(corekit::farAdd(element, b), size);
+}
+
+// Native address of the memory operand of `mode` (a mode an untyped
+// instruction's handler takes: not the array element) with `size` bytes in
+// bounds, or null for a mode the fast path leaves to the operand stage or an
+// operand out of bounds.
 __attribute__((always_inline)) inline unsigned char* memoryOperand(const RunContext& c,
                                                                    uint8_t mode, uint16_t a,
                                                                    uint16_t b, uint32_t size) {
@@ -291,31 +313,23 @@ __attribute__((always_inline)) inline unsigned char* memoryOperand(const RunCont
     case AM_STACK:
       if (c.stack.offset != 0) return nullptr;
       return c.stack.at(uint16_t(c.m.sp + a + b), size);
-    case AM_ELEMENT: {
-      // The current element of the array register, when its storage is made
-      // and reaching it closes no more than the one open reference; the
-      // instruction closes that reference when it is done.
-      if (c.m.arrayReg == 0 || c.m.arrayNesting > 1) return nullptr;
-      const MRARRAY* array = arrayAt(c.m.arrayReg);
-      if (!array || array->data == 0 || array->error != 0) return nullptr;
-      const uint32_t offset = uint32_t(uint16_t(array->elementSize)) * uint16_t(c.m.linearIndex);
-      const FarPtr element = corekit::farAdd(array->data, int(offset));
-      return corekit::farResolve(corekit::farAdd(element, b), size);
-    }
     case AM_BYREF: {
-      // The far address in the parameter slot, then the operand there.
       if (c.stack.offset != 0) return nullptr;
-      const unsigned char* slot = c.stack.at(uint16_t(c.m.pb + a), 4);
-      if (!slot) return nullptr;
-      const FarPtr stored = load<FarPtr>(slot);
-      if (stored == 0) return nullptr;
-      return corekit::farResolve(corekit::farAdd(stored, b), size);
+      const FarPtr place = referencedFar(c.stack.base, c.stack.size, c.m.pb, a, b);
+      return place ? corekit::farResolve(place, size) : nullptr;
     }
     default:
       if (mode <= AM_COMMON_LAST)
         return corekit::farResolve(corekit::farAdd(c.image.zoneBase[mode], a + b), size);
       return nullptr;
   }
+}
+
+// Native address of `size` bytes of a data-area (mode 0) or constant
+// operand, proven in bounds now, or null.
+inline const unsigned char* provenPlace(const RunContext& c, uint8_t mode, uint16_t a, uint16_t b,
+                                        uint32_t size) {
+  return (mode == AM_DATA ? c.data : c.constants).at(uint16_t(a + b), size);
 }
 
 // Untyped control instructions take an immediate or no operand; any other
@@ -334,8 +348,7 @@ uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mo
     e.minimum = MIN_OPERAND_SIZE[t];
     if (mode == AM_DATA || mode == AM_CONST) {
       const FarPtr base = mode == AM_DATA ? c.image.zoneBase[AM_DATA] : c.image.constants;
-      const Block& block = mode == AM_DATA ? c.data : c.constants;
-      if (!block.at(uint16_t(a + b), e.minimum)) return H_SLOW;
+      if (!provenPlace(c, mode, a, b, e.minimum)) return H_SLOW;
       store<FarPtr>(e.imm, corekit::farAdd(base, a + b));
       return H_PUSHADDR_PTR;
     }
@@ -360,7 +373,7 @@ uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mo
     switch (mode) {
       case AM_DATA:
       case AM_CONST:
-        e.operand = (mode == AM_DATA ? c.data : c.constants).at(uint16_t(a + b), sizeof(MRSTRING));
+        e.operand = provenPlace(c, mode, a, b, sizeof(MRSTRING));
         return e.operand ? first : uint16_t(H_SLOW);
       case AM_FRAME:
         e.arg = uint16_t(a + b);
@@ -382,7 +395,7 @@ uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mo
   switch (mode) {
     case AM_DATA:
     case AM_CONST:
-      e.operand = (mode == AM_DATA ? c.data : c.constants).at(uint16_t(a + b), VALUE_SIZE[t]);
+      e.operand = provenPlace(c, mode, a, b, VALUE_SIZE[t]);
       if (!e.operand) return H_SLOW;
       k = K_PTR;
       break;
@@ -473,7 +486,7 @@ __attribute__((noinline)) void decode(const RunContext& c, Decoded& e) {
         break;
     }
   } else if (i.opcode == OP_ARRAY && mode == AM_DATA) {
-    e.operand = c.data.at(uint16_t(i.operandA + i.operandB), 4);
+    e.operand = provenPlace(c, AM_DATA, i.operandA, i.operandB, 4);
     handler = e.operand ? H_ARRAY_PTR : H_SLOW;
   } else if (i.opcode == OP_ARRAY && mode != AM_ELEMENT) {
     handler = H_ARRAY;
@@ -536,12 +549,8 @@ __attribute__((always_inline)) inline unsigned char* operandAddress(Run& s, cons
     const uint32_t off = uint16_t((K == K_FRAME ? s.m.fp : s.m.sp) + d->arg);
     return off + size <= s.stackSize ? s.stackBase + off : nullptr;
   } else if constexpr (K == K_BYREF) {
-    // The far address in the parameter slot, then the operand there.
-    const uint32_t off = uint16_t(s.m.pb + operandA(d));
-    if (off + 4 > s.stackSize) return nullptr;
-    const FarPtr stored = load<FarPtr>(s.stackBase + off);
-    if (stored == 0) return nullptr;
-    return corekit::farResolve(corekit::farAdd(stored, operandB(d)), size);
+    const FarPtr place = referencedFar(s.stackBase, s.stackSize, s.m.pb, operandA(d), operandB(d));
+    return place ? corekit::farResolve(place, size) : nullptr;
   } else if constexpr (K == K_ELEMENT) {
     // The current element of the array register, when its storage is made
     // and reaching it closes no more than the one open reference.
@@ -549,9 +558,7 @@ __attribute__((always_inline)) inline unsigned char* operandAddress(Run& s, cons
     if (m.arrayReg == 0 || m.arrayNesting > 1) return nullptr;
     const MRARRAY* array = s.currentArray();
     if (!array || array->data == 0 || array->error != 0) return nullptr;
-    const uint32_t offset = uint32_t(uint16_t(array->elementSize)) * uint16_t(m.linearIndex);
-    const FarPtr element = corekit::farAdd(array->data, int(offset));
-    return corekit::farResolve(corekit::farAdd(element, operandB(d)), size);
+    return elementPlace(*array, m.linearIndex, operandB(d), size);
   } else {
     return outOfLineOperand(*s.context, d, size);
   }
@@ -624,6 +631,22 @@ __attribute__((always_inline)) inline bool pushBytes(VM& m, const void* source) 
   return true;
 }
 
+// ST of type T: the accumulator stored when it fits, as opStore does; false
+// (nothing stored) where opStore would raise ERR_OVERFLOW.
+template <uint8_t T>
+__attribute__((always_inline)) inline bool storeNumber(unsigned char* p, double acc) {
+  if constexpr (T == DT_INTEGER) {
+    if (!(acc >= INTEGER_LOWEST && acc <= INTEGER_HIGHEST)) return false;
+    store<int16_t>(p, int16_t(acc));  // in range: truncToInt16 is the plain cast
+  } else if constexpr (T == DT_LONG) {
+    if (!(acc >= LONG_LOWEST && acc <= LONG_HIGHEST)) return false;
+    store<int32_t>(p, int32_t(acc));  // in range: truncToInt32 is the plain cast
+  } else {
+    store<double>(p, acc);
+  }
+  return true;
+}
+
 // One typed instruction: family F, type T, operand class K. False (nothing
 // changed) where the plain step must run it.
 template <uint8_t F, uint8_t T, uint8_t K>
@@ -634,17 +657,7 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
     VM& m = s.m;
     if constexpr (F == F_ST) {
       unsigned char* p = operandAddress<K>(s, d, VALUE_SIZE[T]);
-      if (!p) return false;
-      const double acc = s.acc;
-      if constexpr (T == DT_INTEGER) {
-        if (!(acc >= INTEGER_LOWEST && acc <= INTEGER_HIGHEST)) return false;
-        store<int16_t>(p, int16_t(acc));  // in range: truncToInt16 is the plain cast
-      } else if constexpr (T == DT_LONG) {
-        if (!(acc >= LONG_LOWEST && acc <= LONG_HIGHEST)) return false;
-        store<int32_t>(p, int32_t(acc));  // in range: truncToInt32 is the plain cast
-      } else {
-        store<double>(p, acc);
-      }
+      if (!p || !storeNumber<T>(p, s.acc)) return false;
     } else {
       double value;
       const unsigned char* p = nullptr;
@@ -720,20 +733,8 @@ __attribute__((always_inline)) inline bool current(const Decoded* d) {
 // nothing changed otherwise.
 template <uint8_t T>
 __attribute__((always_inline)) inline bool elementOperation(Run& s, unsigned char* p, bool store) {
-  if (store) {
-    const double acc = s.acc;
-    if constexpr (T == DT_INTEGER) {
-      if (!(acc >= INTEGER_LOWEST && acc <= INTEGER_HIGHEST)) return false;
-      mirel::store<int16_t>(p, int16_t(acc));
-    } else if constexpr (T == DT_LONG) {
-      if (!(acc >= LONG_LOWEST && acc <= LONG_HIGHEST)) return false;
-      mirel::store<int32_t>(p, int32_t(acc));
-    } else {
-      mirel::store<double>(p, acc);
-    }
-  } else {
-    s.acc = loadValue<T>(p);
-  }
+  if (store) return storeNumber<T>(p, s.acc);
+  s.acc = loadValue<T>(p);
   return true;
 }
 
@@ -774,10 +775,7 @@ __attribute__((always_inline)) inline bool elementAccess(Run& s, const Decoded* 
   const short lower = load<int16_t>(s.bounds), upper = load<int16_t>(s.bounds + 2);
   if (subscript < lower || subscript > upper) return false;
   const int16_t linear = int16_t(uint16_t(subscript - lower));
-  // The element, as addressing mode 26 reaches it.
-  const uint32_t offset = uint32_t(uint16_t(array->elementSize)) * uint16_t(linear);
-  const FarPtr at = corekit::farAdd(corekit::farAdd(array->data, int(offset)), operandB(element));
-  unsigned char* p = corekit::farResolve(at, VALUE_SIZE[type]);
+  unsigned char* p = elementPlace(*array, linear, operandB(element), VALUE_SIZE[type]);
   if (!p) return false;
   const bool done = type == DT_INTEGER ? elementOperation<DT_INTEGER>(s, p, store)
                     : type == DT_LONG  ? elementOperation<DT_LONG>(s, p, store)
@@ -804,43 +802,27 @@ __attribute__((always_inline)) inline bool pushAddress(Run& s, const Decoded* d)
     if (off + d->minimum > s.stackSize) return false;
     address = m.stackFarAt(uint16_t(off));
   } else {
-    if (s.stackSize == 0) return false;
-    const uint32_t off = uint16_t(m.pb + operandA(d));
-    if (off + 4 > s.stackSize) return false;
-    const FarPtr stored = load<FarPtr>(s.stackBase + off);
-    if (stored == 0) return false;
-    address = corekit::farAdd(stored, operandB(d));
-    if (corekit::farRemaining(address) < d->minimum) return false;
+    address = referencedFar(s.stackBase, s.stackSize, m.pb, operandA(d), operandB(d));
+    if (address == 0 || corekit::farRemaining(address) < d->minimum) return false;
   }
   return pushBytes<sizeof address>(m, &address);
 }
 
 // CALL of a procedure of this image: the frame record as VM::FRAME pushes it.
 __attribute__((always_inline)) inline bool callProcedure(VM& m, uint16_t returnPc) {
-  if (m.imageHandle == 0 || m.sp < sizeof(FrameRecord) || !stackHolds(m, 0)) return false;
-  const FrameRecord frame{uint16_t(m.imageHandle), m.statementSp, m.fp, returnPc, m.pb};
-  m.pb = m.sp;
-  m.sp = uint16_t(m.sp - sizeof(FrameRecord));
-  m.stackTop = m.stackBase + m.sp;
-  std::memcpy(m.stackTop, &frame, sizeof frame);
-  m.fp = m.statementSp = m.sp;
+  if (m.imageHandle == 0 || !framePossible(m)) return false;
+  pushFrame(m, returnPc);
   return true;
 }
 
 // RET to a caller in this image; false (nothing changed) for anything else.
 __attribute__((always_inline)) inline bool returnFromProcedure(VM& m, uint16_t argumentBytes,
                                                                uint16_t& returnPc) {
-  if (m.stackBase == nullptr ||
-      uint32_t(m.fp) + sizeof(FrameRecord) > uint32_t(m.stackEnd - m.stackBase))
-    return false;
-  FrameRecord frame;
-  std::memcpy(&frame, m.stackBase + m.fp, sizeof frame);
+  if (!frameInStack(m)) return false;
+  const FrameRecord frame = frameAtFp(m);
   // The handle of the machine's image names that image as long as it runs.
   if (frame.returnPc == 0 || frame.image != m.imageHandle || m.imageHandle == 0) return false;
-  setSp(m, uint16_t(m.fp + sizeof(FrameRecord) + argumentBytes));
-  m.fp = frame.fp;
-  m.pb = frame.pb;
-  m.statementSp = frame.statementSp;
+  leaveFrame(m, frame, argumentBytes);
   returnPc = frame.returnPc;
   return true;
 }
@@ -985,12 +967,12 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
 // After an instruction: the next one, or the one at a jump target. Entries
 // stand for the instructions at multiples of 6; another target (which no
 // compiler makes), and one beyond the code, is the plain step's.
-#define NEXT()                                                                             \
-  do {                                                                                     \
-    last = d++;                                                                            \
-    if (--budget == 0) goto refill;                                                        \
-    if (__builtin_expect(((load<uint64_t>(d->at) ^ d->raw) << 16) != 0, 0)) goto redecode; \
-    goto* labels[d->handler];                                                              \
+#define NEXT()                                           \
+  do {                                                   \
+    last = d++;                                          \
+    if (--budget == 0) goto refill;                      \
+    if (__builtin_expect(!current(d), 0)) goto redecode; \
+    goto* labels[d->handler];                            \
   } while (0)
 #define JUMP(target)                   \
   do {                                 \
@@ -1042,7 +1024,7 @@ find : {
   // Dispatch of the instruction of entry d: it must have been decoded from
   // the bytes it stands for, compared as one word of eight. NEXT repeats it
   // at the end of every handler, so each has its own indirect jump.
-  if (__builtin_expect(((load<uint64_t>(d->at) ^ d->raw) << 16) != 0, 0)) goto redecode;
+  if (__builtin_expect(!current(d), 0)) goto redecode;
   goto* labels[d->handler];
 
 redecode:
@@ -1101,7 +1083,7 @@ array_ptr:
     d += 3;
     budget -= 3;
     if (budget == 0) goto refill;
-    if (__builtin_expect(((load<uint64_t>(d->at) ^ d->raw) << 16) != 0, 0)) goto redecode;
+    if (__builtin_expect(!current(d), 0)) goto redecode;
     goto* labels[d->handler];
   }
   m.arrayNesting = 1;

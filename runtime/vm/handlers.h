@@ -1,6 +1,8 @@
 // Internal interface of the opcode handlers: what they share besides the
 // exported globals of vm.h.
 #pragma once
+#include <cstring>
+
 #include "common/instruction.h"
 #include "runtime/vm/vm.h"
 
@@ -44,6 +46,37 @@ __attribute__((always_inline)) inline void setSp(VM& m, uint16_t sp) {
     m.forgetStackStrings(m.sp, sp);
   m.sp = sp;
   m.stackTop = m.stackBase != nullptr ? m.stackBase + sp : nullptr;  // no stack: none
+}
+
+// The frame record of a call: pushed with the caller's registers and
+// `returnPc` (VM::FRAME, when the stack has its 10 bytes and the image a
+// handle), and read back at fp and left (RET, when it lies in the stack),
+// removing the record and `argumentBytes` of arguments.
+__attribute__((always_inline)) inline bool framePossible(const VM& m) {
+  return m.sp >= sizeof(FrameRecord) && stackHolds(m, 0);
+}
+__attribute__((always_inline)) inline void pushFrame(VM& m, uint16_t returnPc) {
+  const FrameRecord frame{uint16_t(m.imageHandle), m.statementSp, m.fp, returnPc, m.pb};
+  m.pb = m.sp;
+  setSp(m, uint16_t(m.sp - sizeof(FrameRecord)));
+  std::memcpy(m.stackTop, &frame, sizeof frame);
+  m.fp = m.statementSp = m.sp;
+}
+__attribute__((always_inline)) inline bool frameInStack(const VM& m) {
+  return m.stackBase != nullptr &&
+         uint32_t(m.fp) + sizeof(FrameRecord) <= uint32_t(m.stackEnd - m.stackBase);
+}
+__attribute__((always_inline)) inline FrameRecord frameAtFp(const VM& m) {
+  FrameRecord frame;
+  std::memcpy(&frame, m.stackBase + m.fp, sizeof frame);
+  return frame;
+}
+__attribute__((always_inline)) inline void leaveFrame(VM& m, const FrameRecord& frame,
+                                                      uint16_t argumentBytes) {
+  setSp(m, uint16_t(m.fp + sizeof(FrameRecord) + argumentBytes));
+  m.fp = frame.fp;
+  m.pb = frame.pb;
+  m.statementSp = frame.statementSp;
 }
 
 // The method in slot `slot` of the class object at `object`: its first word

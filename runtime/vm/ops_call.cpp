@@ -69,22 +69,17 @@ void opCall() { CPU->CALLTO(g_instruction.operandA); }
 
 void opRet() {
   VM* m = CPU;
-  if (m->stackBase == nullptr ||
-      uint32_t(m->fp) + sizeof(FrameRecord) > uint32_t(m->stackEnd - m->stackBase)) {
+  if (!frameInStack(*m)) {
     NERROR = ERR_STACK_OVERFLOW;
     return;
   }
-  FrameRecord frame;
-  std::memcpy(&frame, m->stackBase + m->fp, sizeof frame);
+  const FrameRecord frame = frameAtFp(*m);
   VMDATA* caller = imageFromHandle(frame.image);
   if (!caller) {
     NERROR = ERR_INTERNAL;
     return;
   }
-  setSp(*m, uint16_t(m->fp + sizeof(FrameRecord) + g_instruction.operandA));
-  m->fp = frame.fp;
-  m->pb = frame.pb;
-  m->statementSp = frame.statementSp;
+  leaveFrame(*m, frame, g_instruction.operandA);
   if (caller != m->image) m->setImage(caller);
   if (frame.returnPc != 0)
     m->JUMPTO(frame.returnPc);
@@ -99,15 +94,11 @@ unsigned char VM::FRAME() {
     ERRCODE = ERR_INTERNAL;
     return 0;
   }
-  if (sp < sizeof(FrameRecord) || !stackHolds(*this, 0)) {
+  if (!framePossible(*this)) {
     ERRCODE = ERR_STACK_OVERFLOW;
     return 0;
   }
-  const FrameRecord frame{uint16_t(imageHandle), statementSp, fp, pc, pb};
-  pb = sp;
-  setSp(*this, uint16_t(sp - sizeof(FrameRecord)));
-  std::memcpy(stackTop, &frame, sizeof frame);
-  fp = statementSp = sp;
+  pushFrame(*this, pc);
   return 1;
 }
 
