@@ -827,32 +827,6 @@ __attribute__((always_inline)) inline bool returnFromProcedure(VM& m, uint16_t a
   return true;
 }
 
-// LOCALS and RESERVE: n zeroed bytes on the stack, when it has room.
-__attribute__((always_inline)) inline bool reserveBytes(VM& m, uint16_t n) {
-  if (n == 0) return true;
-  if (m.sp < n || !stackHolds(m, 0)) return false;
-  setSp(m, uint16_t(m.sp - n));
-  unsigned char* p = m.stackTop;
-  if (n > 16) {
-    std::memset(p, 0, n);
-    return true;
-  }
-  // A procedure's few locals: two overlapping stores from both ends.
-  if (n >= 8) {
-    store<uint64_t>(p, 0);
-    store<uint64_t>(p + n - 8, 0);
-  } else if (n >= 4) {
-    store<uint32_t>(p, 0);
-    store<uint32_t>(p + n - 4, 0);
-  } else if (n >= 2) {
-    store<uint16_t>(p, 0);
-    store<uint16_t>(p + n - 2, 0);
-  } else {
-    *p = 0;
-  }
-  return true;
-}
-
 // pc / 6 for any 16-bit pc, by a multiplication (exact below 2^16).
 constexpr uint32_t entryIndex(uint16_t pc) { return (uint32_t(pc) * 43691u) >> 18; }
 static_assert(entryIndex(65535) == 65535 / 6 && entryIndex(65532) == 65532 / 6 &&

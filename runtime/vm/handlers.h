@@ -48,6 +48,33 @@ __attribute__((always_inline)) inline void setSp(VM& m, uint16_t sp) {
   m.stackTop = m.stackBase != nullptr ? m.stackBase + sp : nullptr;  // no stack: none
 }
 
+// LOCALS and RESERVE: n zeroed bytes on the stack; false (nothing changed)
+// when it has no room.
+__attribute__((always_inline)) inline bool reserveBytes(VM& m, uint16_t n) {
+  if (n == 0) return true;
+  if (m.sp < n || !stackHolds(m, 0)) return false;
+  setSp(m, uint16_t(m.sp - n));
+  unsigned char* p = m.stackTop;
+  if (n > 16) {
+    std::memset(p, 0, n);
+    return true;
+  }
+  // A procedure's few locals: two overlapping stores from both ends.
+  if (n >= 8) {
+    store<uint64_t>(p, 0);
+    store<uint64_t>(p + n - 8, 0);
+  } else if (n >= 4) {
+    store<uint32_t>(p, 0);
+    store<uint32_t>(p + n - 4, 0);
+  } else if (n >= 2) {
+    store<uint16_t>(p, 0);
+    store<uint16_t>(p + n - 2, 0);
+  } else {
+    *p = 0;
+  }
+  return true;
+}
+
 // The frame record of a call: pushed with the caller's registers and
 // `returnPc` (VM::FRAME, when the stack has its 10 bytes and the image a
 // handle), and read back at fp and left (RET, when it lies in the stack),

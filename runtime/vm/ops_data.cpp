@@ -157,14 +157,9 @@ void opPushStrPtr() {
 
 // Reserves n zeroed bytes on the stack.
 static bool reserve(VM& m, uint16_t n) {
-  if (n == 0) return true;
-  if (m.sp < n || !stackHolds(m, 0)) {
-    NERROR = ERR_STACK_OVERFLOW;
-    return false;
-  }
-  setSp(m, uint16_t(m.sp - n));
-  std::memset(m.stackTop, 0, n);
-  return true;
+  if (reserveBytes(m, n)) return true;
+  NERROR = ERR_STACK_OVERFLOW;
+  return false;
 }
 
 // A procedure's locals stay for its statements; RESERVE's bytes are a
