@@ -20,10 +20,14 @@ namespace {
 
 const uint16_t kCondition[] = {TK_PAT_EXPRESSION, 0};
 
-// DO ... LOOP [WHILE|UNTIL cond]: the test at the bottom.
+// DO ... LOOP [WHILE|UNTIL cond]: the test at the bottom. The LOOP line is
+// a statement of its own, as NEXT and WEND are: an error in the body's last
+// statement and RESUME NEXT go on with the test, an error in the test and
+// RESUME NEXT leave the loop, and RESUME runs the test alone again.
 void CompileBottomTestedDo(StatementParser* parser) {
   uint16_t top = MarkLoopTop();
   uint16_t exitChain = CompileBlock(TK_LOOP, TK_DO, 0, parser);
+  Job().codeEmitter->BeginStatement();
   if (parser->token == TK_WHILE || parser->token == TK_UNTIL) {
     uint8_t jump = parser->token == TK_WHILE ? OP_JT : OP_JF;
     Expression* condition = NewExpression();

@@ -35,8 +35,8 @@ class VMIOSYS {
   // either case. Sets the message argument to the path (for 53).
   bool OPEN(const char* path, const char* mode, short channel);
   // One line into buffer (at most size - 1 bytes and a NUL; a longer line's
-  // rest is read and dropped). The end of the data raises 62, also after a
-  // last line without a line end, whose characters stay in the buffer.
+  // rest is read and dropped). A last line without a line end is a line
+  // like any other; only a read that finds no byte left raises 62.
   bool READ(short channel, char* buffer, int size);
   // The text's bytes, with each LF written as CR LF.
   bool WRITE(short channel, std::string_view text);
@@ -62,6 +62,12 @@ class VMIOSYS {
  private:
   struct Channel {
     int handle = FREE;
+    // The file, as the system names it: two channels on it (under any
+    // names) must see each other's writes.
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    // Another channel was open on the same file when this one was opened.
+    bool shared = false;
     // Bytes read from the file ahead of the position the program sees.
     uint16_t readStart = 0;
     uint16_t readEnd = 0;
@@ -72,6 +78,9 @@ class VMIOSYS {
   // Gives the bytes read ahead back to the file, so its position is the
   // program's; before every operation but reading.
   static void dropReadAhead(Channel& c);
+  // dropReadAhead for every other channel on c's file, before c changes it
+  // (writes, truncates on opening, locks), so that their next reads see it.
+  void dropSharedReadAhead(const Channel& c);
   // The next byte, -1 at the end of the file, -2 after a read error (errno).
   static int readByte(Channel& c);
 

@@ -55,8 +55,11 @@ void opResume() {
   uint32_t target = statement;
   if (g_instruction.operandA == RESUME_NEXT && g_instruction.operandB == RESUME_NEXT) {
     // The rest of the failing statement decides where it would have gone:
-    // past a whole IF or SELECT whose test failed, along a JMP that ends it
-    // (out of an IF branch or a CASE body), else to the next statement.
+    // past a whole IF or SELECT whose test failed, along a forward JMP that
+    // ends it (out of an IF branch or a CASE body), else to the next
+    // statement. A backward JMP is the back jump of the NEXT, WEND or LOOP
+    // that failed: taking it would run the loop's test again with the
+    // variable the failed step left, so RESUME NEXT leaves the loop.
     uint16_t skip = 0;
     uint32_t last = statement;
     target = walkInstructions(code, codeSize, nextInstruction(code, statement), [&](uint32_t at) {
@@ -67,7 +70,7 @@ void opResume() {
     });
     if (skip != 0)
       target = skip;
-    else if (last > failed && code[last + 4] == OP_JMP)
+    else if (last > failed && code[last + 4] == OP_JMP && load<uint16_t>(code + last) > last)
       target = load<uint16_t>(code + last);
     else if (target >= codeSize)
       m->running = 0;  // no statement after the last one
