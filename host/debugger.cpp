@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/code_walk.h"
 #include "common/instruction.h"
 #include "common/opcodes.h"
 #include "host/frames.h"
@@ -149,11 +150,13 @@ int Debugger::codeLineFrom(int line) const {
   const VMDATA* data = loadedModuleData(const_cast<LoadedProgram*>(program_), 0);
   const unsigned char* code = corekit::farResolve(data->code, data->codeSize);
   int best = 0;
-  for (uint32_t at = 0; code && at + INSTRUCTION_SIZE <= data->codeSize; at += INSTRUCTION_SIZE) {
+  if (!code) return 0;
+  walkInstructions(code, data->codeSize, 0, [&](uint32_t at) {
     Instruction in = decodeInstruction(code + at);
-    if (in.opcode != OP_LINE || in.operandA < line) continue;
-    if (best == 0 || in.operandA < best) best = in.operandA;
-  }
+    if (in.opcode == OP_LINE && in.operandA >= line && (best == 0 || in.operandA < best))
+      best = in.operandA;
+    return false;
+  });
   return best;
 }
 
@@ -397,12 +400,11 @@ int Debugger::procedureLine(const std::string& name) const {
     if (!sameName(frameName(v, frame).c_str(), name.c_str())) continue;
     const VMDATA* data = loadedModuleData(const_cast<LoadedProgram*>(program_), 0);
     const unsigned char* code = corekit::farResolve(data->code, data->codeSize);
+    if (!code) return 0;
     // The first LINE instruction of the body.
-    for (uint32_t at = recordWord(r, REC_FIELD8); code && at + INSTRUCTION_SIZE <= data->codeSize;
-         at += INSTRUCTION_SIZE) {
-      Instruction in = decodeInstruction(code + at);
-      if (in.opcode == OP_LINE) return in.operandA;
-    }
+    uint32_t at = walkInstructions(code, data->codeSize, recordWord(r, REC_FIELD8),
+                                   [&](uint32_t a) { return code[a + 4] == OP_LINE; });
+    if (at < data->codeSize) return decodeInstruction(code + at).operandA;
   }
   return 0;
 }

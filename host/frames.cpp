@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/code_walk.h"
 #include "common/instruction.h"
 #include "common/opcodes.h"
 #include "runtime/vm/vm.h"
@@ -10,14 +11,16 @@ namespace mirel::host {
 
 int lineBefore(const unsigned char* code, uint16_t codeSize, uint16_t address) {
   if (!code) return 0;
-  uint32_t at = address < codeSize ? address : codeSize;
-  at -= at % INSTRUCTION_SIZE;
-  while (at >= INSTRUCTION_SIZE) {
-    at -= INSTRUCTION_SIZE;
+  // Forwards from the start: going backwards could not tell an inline
+  // table's words from instructions.
+  int line = 0;
+  walkInstructions(code, codeSize, 0, [&](uint32_t at) {
+    if (at >= address) return true;
     Instruction in = decodeInstruction(code + at);
-    if (in.opcode == OP_LINE) return in.operandA;
-  }
-  return 0;
+    if (in.opcode == OP_LINE) line = in.operandA;
+    return false;
+  });
+  return line;
 }
 
 int lineAhead(const VM& vm) {
