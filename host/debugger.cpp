@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/code_walk.h"
 #include "common/instruction.h"
 #include "common/opcodes.h"
 #include "host/frames.h"
@@ -75,10 +76,16 @@ class Debugger : public HOSTLINK {
   bool requireStopped();
   void reportStop(int breakpoint);
   void showLine(int line);
+  // The lines around `line`.
   void listAround(int line);
+  // LIST_LINES lines from `first`; when the file has no line `asked`, says so.
+  void listFrom(int first, int asked);
   int stopLine() const;
   bool isClosingEnd() const;
   std::vector<Frame> frames() const;
+  // The frame's procedure spelled as its SUB or FUNCTION line writes it
+  // (Circle.Area), else as frameName gives it.
+  std::string shownName(const Frame& frame);
   const MODULEVIEW& view() const { return *loadedModuleView(program_, 0); }
   // The first line at or after `line` that has a LINE instruction, 0 if none.
   int codeLineFrom(int line) const;
@@ -86,6 +93,13 @@ class Debugger : public HOSTLINK {
   // The line of the first statement of a SUB or FUNCTION, 0 when none.
   int procedureLine(const std::string& name) const;
 
+  // The source line that carries the line-number label `label` (as in
+  // "1280 PRINT X"), 0 when no line does.
+  int labelledLine(int label);
+  // LINE as break, delete and list take it: the line labelled LINE where
+  // the program has such a label, else the source line LINE. `label`
+  // receives the label taken, 0 for none.
+  int sourceLineOf(int line, int& label);
   void cmdBreak(const std::string& args);
   void cmdDelete(const std::string& args);
   void cmdPrint(const std::string& args);
@@ -149,11 +163,13 @@ int Debugger::codeLineFrom(int line) const {
   const VMDATA* data = loadedModuleData(const_cast<LoadedProgram*>(program_), 0);
   const unsigned char* code = corekit::farResolve(data->code, data->codeSize);
   int best = 0;
-  for (uint32_t at = 0; code && at + INSTRUCTION_SIZE <= data->codeSize; at += INSTRUCTION_SIZE) {
+  if (!code) return 0;
+  walkInstructions(code, data->codeSize, 0, [&](uint32_t at) {
     Instruction in = decodeInstruction(code + at);
-    if (in.opcode != OP_LINE || in.operandA < line) continue;
-    if (best == 0 || in.operandA < best) best = in.operandA;
-  }
+    if (in.opcode == OP_LINE && in.operandA >= line && (best == 0 || in.operandA < best))
+      best = in.operandA;
+    return false;
+  });
   return best;
 }
 
@@ -269,7 +285,7 @@ short Debugger::runUntilReturn() {
 }
 
 void Debugger::reportReturn() {
-  std::string name = finishing_ ? frameName(view(), Frame{finishing_, 0, 0, 0, 0}) : "?";
+  std::string name = finishing_ ? shownName(Frame{finishing_, 0, 0, 0, 0}) : "?";
   std::printf("Returned from %s", name.c_str());
   bool function = finishing_ && recordByte(finishing_, REC_PROC_RESULT) != DT_VOID;
   if (function) {
@@ -340,12 +356,37 @@ std::vector<Frame> Debugger::frames() const {
   return walkFrames(*vm_, view(), stopLine());
 }
 
+// `name` as `text` writes it: the first whole word there that equals it but
+// for case; `name` itself when there is none.
+std::string spelledAsIn(const std::string& text, const std::string& name) {
+  auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (size_t at = 0; at + name.size() <= text.size(); ++at) {
+    if ((at > 0 && wordChar(text[at - 1])) ||
+        (at + name.size() < text.size() && wordChar(text[at + name.size()])))
+      continue;
+    std::string candidate = text.substr(at, name.size());
+    if (sameName(candidate.c_str(), name.c_str())) return candidate;
+  }
+  return name;
+}
+
+std::string Debugger::shownName(const Frame& frame) {
+  std::string name = frameName(view(), frame);
+  if (!frame.procedure || !program_) return name;
+  const VMDATA* data = loadedModuleData(program_, 0);
+  const unsigned char* code = corekit::farResolve(data->code, data->codeSize);
+  // The procedure's first instruction follows the code of its header line.
+  int header = lineBefore(code, data->codeSize, recordWord(frame.procedure, REC_FIELD8));
+  std::string text;
+  return lines_.line(header, text) ? spelledAsIn(text, name) : name;
+}
+
 void Debugger::reportStop(int breakpoint) {
   state_ = State::PAUSED;
   selected_ = 0;
   int line = stopLine();
   std::vector<Frame> stack = frames();
-  std::string where = stack.empty() ? "main program" : frameName(view(), stack.front());
+  std::string where = stack.empty() ? "main program" : shownName(stack.front());
   if (breakpoint)
     std::printf("Breakpoint %d, line %d in %s\n", breakpoint, line, where.c_str());
   else if (where != lastProcedure_ || stack.size() != lastDepth_)
@@ -366,9 +407,13 @@ void Debugger::showLine(int line) {
 
 void Debugger::listAround(int line) {
   int first = line - LIST_BEFORE < 1 ? 1 : line - LIST_BEFORE;
+  listFrom(first, line);
+}
+
+void Debugger::listFrom(int first, int asked) {
   int count = lines_.count();
-  if (first > count) {
-    std::printf("Line %d is past the end of %s (%d lines).\n", first, source_.c_str(), count);
+  if (asked > count) {
+    std::printf("Line %d is past the end of %s (%d lines).\n", asked, source_.c_str(), count);
     return;
   }
   int last = first + LIST_LINES - 1;
@@ -397,19 +442,39 @@ int Debugger::procedureLine(const std::string& name) const {
     if (!sameName(frameName(v, frame).c_str(), name.c_str())) continue;
     const VMDATA* data = loadedModuleData(const_cast<LoadedProgram*>(program_), 0);
     const unsigned char* code = corekit::farResolve(data->code, data->codeSize);
+    if (!code) return 0;
     // The first LINE instruction of the body.
-    for (uint32_t at = recordWord(r, REC_FIELD8); code && at + INSTRUCTION_SIZE <= data->codeSize;
-         at += INSTRUCTION_SIZE) {
-      Instruction in = decodeInstruction(code + at);
-      if (in.opcode == OP_LINE) return in.operandA;
-    }
+    uint32_t at = walkInstructions(code, data->codeSize, recordWord(r, REC_FIELD8),
+                                   [&](uint32_t a) { return code[a + 4] == OP_LINE; });
+    if (at < data->codeSize) return decodeInstruction(code + at).operandA;
   }
   return 0;
 }
 
+int Debugger::labelledLine(int label) {
+  int count = lines_.count();
+  std::string text;
+  for (int l = 1; l <= count; ++l) {
+    if (!lines_.line(l, text)) break;
+    // A run of digits at the start of a line is its label, whatever follows.
+    size_t at = text.find_first_not_of(" \t");
+    if (at == std::string::npos || !std::isdigit(static_cast<unsigned char>(text[at]))) continue;
+    size_t end = text.find_first_not_of("0123456789", at);
+    std::string digits = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (digits.size() <= 5 && std::stoi(digits) == label) return l;
+  }
+  return 0;
+}
+
+int Debugger::sourceLineOf(int line, int& label) {
+  int labelled = labelledLine(line);
+  label = labelled ? line : 0;
+  return labelled ? labelled : line;
+}
+
 void Debugger::cmdBreak(const std::string& args) {
   if (!program_ && !load()) return;
-  int line;
+  int line, label = 0;
   if (!args.empty() && std::isalpha(static_cast<unsigned char>(args[0]))) {
     line = procedureLine(args);
     if (line == 0) {
@@ -419,6 +484,8 @@ void Debugger::cmdBreak(const std::string& args) {
   } else if (!parseLine(args, line)) {
     std::puts("Usage: break LINE, or break PROCEDURE");
     return;
+  } else {
+    line = sourceLineOf(line, label);
   }
   int at = codeLineFrom(line);
   if (at == 0 && codeLineFrom(1) == 0) {
@@ -435,7 +502,10 @@ void Debugger::cmdBreak(const std::string& args) {
   }
   breakpoints_.push_back({nextBreakpoint_++, at});
   if (vm_) vm_->SETBP(short(at));
-  std::printf("Breakpoint %d at line %d\n", breakpoints_.back().number, at);
+  if (label)
+    std::printf("Breakpoint %d at line %d (label %d)\n", breakpoints_.back().number, at, label);
+  else
+    std::printf("Breakpoint %d at line %d\n", breakpoints_.back().number, at);
 }
 
 void Debugger::cmdDelete(const std::string& args) {
@@ -445,14 +515,20 @@ void Debugger::cmdDelete(const std::string& args) {
     std::puts("Deleted all breakpoints.");
     return;
   }
-  int line;
+  int line, label;
   if (!parseLine(args, line)) {
     std::puts("Usage: delete [LINE]");
     return;
   }
+  line = sourceLineOf(line, label);
+  // A labelled line's breakpoint is at the statement break found for it.
+  if (label && program_ && codeLineFrom(line)) line = codeLineFrom(line);
   for (auto it = breakpoints_.begin(); it != breakpoints_.end(); ++it) {
     if (it->line != line) continue;
-    std::printf("Deleted breakpoint %d at line %d.\n", it->number, line);
+    if (label)
+      std::printf("Deleted breakpoint %d at line %d (label %d).\n", it->number, line, label);
+    else
+      std::printf("Deleted breakpoint %d at line %d.\n", it->number, line);
     breakpoints_.erase(it);
     if (vm_) vm_->CLEARBP(short(line));
     return;
@@ -534,7 +610,7 @@ void Debugger::cmdFrame(const std::string& word, const std::string& args) {
   }
   selected_ = wanted;
   selectedFrame(frame);
-  std::printf("#%zu  %s, line %d\n", selected_, frameName(view(), frame).c_str(), frame.line);
+  std::printf("#%zu  %s, line %d\n", selected_, shownName(frame).c_str(), frame.line);
   showLine(frame.line);
 }
 
@@ -545,28 +621,31 @@ void Debugger::cmdWhere() {
   }
   std::vector<Frame> stack = frames();
   for (size_t i = 0; i < stack.size(); ++i)
-    std::printf("#%zu  %s, line %d\n", i, frameName(view(), stack[i]).c_str(), stack[i].line);
+    std::printf("#%zu  %s, line %d\n", i, shownName(stack[i]).c_str(), stack[i].line);
 }
 
 void Debugger::cmdList(const std::string& args) {
   int line;
   if (args.empty()) {
     if (listNext_ == 0) listNext_ = 1;  // from the top before anything was shown
-    line = listNext_ + LIST_BEFORE;
     // A bare list after a stop shows the lines around the stop.
-    if (state_ != State::NOT_STARTED && listNext_ == stopLine() + 1) line = stopLine();
-    listAround(line);
+    if (state_ != State::NOT_STARTED && listNext_ == stopLine() + 1)
+      listAround(stopLine());
+    else
+      listFrom(listNext_, listNext_);
     return;
   }
   if (!parseLine(args, line)) {
     std::puts("Usage: list [LINE]");
     return;
   }
-  listAround(line);
+  int label;
+  listAround(sourceLineOf(line, label));
 }
 
 const char* const HELP =
-    "break LINE        stop before the statement at LINE (or the next line with one)\n"
+    "break LINE        stop before the statement at LINE (or the next line with one);\n"
+    "                  in a numbered program, at the line labelled LINE\n"
     "break PROCEDURE   stop at the first statement of a SUB or FUNCTION\n"
     "delete [LINE]     remove the breakpoint at LINE, or all of them\n"
     "run               start the program (again, from its beginning)\n"

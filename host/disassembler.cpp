@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "common/code_walk.h"
 #include "common/instruction.h"
 #include "common/instruction_format.h"
 #include "common/module_view.h"
@@ -24,8 +25,7 @@ void listCode(const MODULEVIEW& view, FILE* out) {
   const unsigned char* code = view.code();
   uint32_t size = view.codeSize();
   std::fprintf(out, "code: %u bytes\n", size);
-  uint32_t at = 0;
-  while (at + INSTRUCTION_SIZE <= size) {
+  walkInstructions(code, size, 0, [&](uint32_t at) {
     Instruction in = decodeInstruction(code + at);
     std::fprintf(out, "  %5u  %c%c%c %-40s A=%-5u B=%u", at, in.modeByte & STMT_FLAG ? 'S' : '.',
                  in.modeByte & MARK_FLAG ? 'M' : '.', in.modeByte & BREAK_FLAG ? 'B' : '.',
@@ -34,20 +34,17 @@ void listCode(const MODULEVIEW& view, FILE* out) {
     const char* callee = in.opcode == OP_CALL ? calleeName(view, in.operandA) : nullptr;
     if (callee) std::fprintf(out, "  %s", callee);
     std::fputc('\n', out);
-    at += INSTRUCTION_SIZE;
     // Inline tables: ON GOTO/GOSUB targets and the slots of a virtual table.
-    uint32_t words = 0;
-    if (in.opcode == OP_ONGOTO || in.opcode == OP_ONGOSUB || in.opcode == OP_VTABLE)
-      words = in.operandB;
+    uint32_t words = inlineTableWords(code + at);
     if (words) {
+      uint32_t table = at + INSTRUCTION_SIZE;
       std::fprintf(out, "         table:");
-      for (uint32_t w = 0; w < words && at + 2 * w + 2 <= size; ++w)
-        std::fprintf(out, " %u", load<uint16_t>(code + at + 2 * w));
+      for (uint32_t w = 0; w < words && table + 2 * w + 2 <= size; ++w)
+        std::fprintf(out, " %u", load<uint16_t>(code + table + 2 * w));
       std::fputc('\n', out);
-      uint32_t bytes = 2 * words;
-      at += (bytes + INSTRUCTION_SIZE - 1) / INSTRUCTION_SIZE * INSTRUCTION_SIZE;
     }
-  }
+    return false;
+  });
 }
 
 void listConstants(const MODULEVIEW& view, FILE* out) {

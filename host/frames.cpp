@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/code_walk.h"
 #include "common/instruction.h"
 #include "common/opcodes.h"
 #include "runtime/vm/vm.h"
@@ -10,14 +11,16 @@ namespace mirel::host {
 
 int lineBefore(const unsigned char* code, uint16_t codeSize, uint16_t address) {
   if (!code) return 0;
-  uint32_t at = address < codeSize ? address : codeSize;
-  at -= at % INSTRUCTION_SIZE;
-  while (at >= INSTRUCTION_SIZE) {
-    at -= INSTRUCTION_SIZE;
+  // Forwards from the start: going backwards could not tell an inline
+  // table's words from instructions.
+  int line = 0;
+  walkInstructions(code, codeSize, 0, [&](uint32_t at) {
+    if (at >= address) return true;
     Instruction in = decodeInstruction(code + at);
-    if (in.opcode == OP_LINE) return in.operandA;
-  }
-  return 0;
+    if (in.opcode == OP_LINE) line = in.operandA;
+    return false;
+  });
+  return line;
 }
 
 int lineAhead(const VM& vm) {
@@ -59,13 +62,25 @@ std::vector<Frame> walkFrames(const VM& vm, const MODULEVIEW& view, int innermos
   return frames;
 }
 
+std::string storedProcedureName(const MODULEVIEW& view, const unsigned char* procedure) {
+  const char* name = procedure ? view.nameOf(recordSerial(procedure)) : nullptr;
+  if (!name) return "";
+  std::string s = name;
+  return s.substr(0, s.find('#'));
+}
+
 std::string frameName(const MODULEVIEW& view, const Frame& frame) {
   if (!frame.procedure) return "main program";
-  const char* name = view.nameOf(recordSerial(frame.procedure));
-  if (!name) return "?";
-  std::string s = name;
-  size_t hash = s.find('#');
-  return hash == std::string::npos ? s : s.substr(0, hash);
+  std::string name = storedProcedureName(view, frame.procedure);
+  if (name.empty()) return "?";
+  // A method is stored as CLASS$NAME; the program writes Class.Name.
+  int16_t methodClass = int16_t(recordWord(frame.procedure, REC_PROC_CLASS));
+  const char* className = methodClass ? view.nameOf(methodClass) : nullptr;
+  size_t length = className ? std::strlen(className) : 0;
+  if (length && name.size() > length + 1 && name.compare(0, length, className) == 0 &&
+      name[length] == '$')
+    name[length] = '.';
+  return name;
 }
 
 }  // namespace mirel::host

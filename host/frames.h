@@ -28,9 +28,14 @@ struct Frame {
 // frame that runs.
 std::vector<Frame> walkFrames(const VM& vm, const MODULEVIEW& view, int innermostLine);
 
-// The procedure's name as the program wrote it (without the decoration),
-// or "main program".
+// The frame's procedure as the program names it, in the names section's
+// upper case: NAME, or CLASS.NAME for a method; "main program" for the
+// module level.
 std::string frameName(const MODULEVIEW& view, const Frame& frame);
+
+// The procedure's stored name without its decoration (CLASS$NAME for a
+// method), as STATIC locals name it after '@'; empty when unnamed.
+std::string storedProcedureName(const MODULEVIEW& view, const unsigned char* procedure);
 
 // The line of the last LINE instruction before `address` in the code, 0
 // when there is none.

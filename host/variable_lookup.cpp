@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/datatype.h"
+#include "common/image.h"
 #include "platform/charset.h"
 #include "runtime/library/number_format.h"
 #include "runtime/values/mrarray.h"
@@ -18,6 +20,9 @@ namespace mirel::host {
 namespace {
 
 using corekit::FarPtr;
+
+// Base classes followed at most this deep (a damaged chain could loop).
+constexpr int MAX_CLASS_DEPTH = 64;
 
 // A name with its optional type suffix.
 struct NamePart {
@@ -123,29 +128,103 @@ const unsigned char* findOwned(const MODULEVIEW& view, int16_t owner, const Name
   return nullptr;
 }
 
-// With a machine (vm not null) the frame's locals come first.
+// The base class of a CLASS definition, 0 for none (a TYPE has none).
+int16_t baseClassOf(const MODULEVIEW& view, int16_t typeSerial) {
+  const unsigned char* c = view.classRecord(typeSerial);
+  return c ? recordOwner(c) : 0;
+}
+
+// A member of a TYPE or CLASS, those of its base classes included: they
+// keep their offsets in the derived class's objects.
+const unsigned char* findMember(const MODULEVIEW& view, int16_t typeSerial, const NamePart& part) {
+  for (int depth = 0; typeSerial != 0 && depth < MAX_CLASS_DEPTH; ++depth) {
+    int index;
+    if (const unsigned char* r = findOwned(view, typeSerial, part, "", index)) return r;
+    typeSerial = baseClassOf(view, typeSerial);
+  }
+  return nullptr;
+}
+
+enum class Passing { NOT_A_PARAMETER, BY_REFERENCE, BY_VALUE };
+
+// How the procedure's index-th variable record came: a BASIC procedure has
+// only far addresses, 4 bytes each; one with BYVAL parameters (PASCAL) has
+// them last first, a by-value one as its value in the caller's frame above
+// the frame record, a by-reference one as its address. The records give
+// offsets, not modes; the layout tells the two apart, since the offsets of
+// a by-value parameter are those of its place plus FRAME_RECORD_SIZE.
+Passing passingOf(const MODULEVIEW& view, const unsigned char* procedure, int index) {
+  uint16_t bytes = recordWord(procedure, REC_FIELD6);
+  if (recordByte(procedure, REC_PROC_CALLCONV) == CK_BASIC)
+    return index < bytes / 4 ? Passing::BY_REFERENCE : Passing::NOT_A_PARAMETER;
+  int16_t owner = recordSerial(procedure);
+  uint32_t above = bytes;  // parameter bytes from the one at hand to the end
+  int i = 0;
+  for (const unsigned char* r = view.findRecord(REC_VARIABLE, REC_ARRAY, owner); r && above > 0;
+       r = view.findRecord(REC_VARIABLE, REC_ARRAY, owner, r), ++i) {
+    uint16_t offset = recordWord(r, REC_FIELD8);
+    uint32_t space = uint16_t(stackSpace(int16_t(recordWord(r, REC_FIELD6))));
+    Passing passing;
+    if (above >= 4 && offset == above - 4) {
+      passing = Passing::BY_REFERENCE;
+      above -= 4;
+    } else if (recordKind(r) == REC_VARIABLE && space <= above &&
+               offset == FRAME_RECORD_SIZE + above - space) {
+      passing = Passing::BY_VALUE;
+      above -= space;
+    } else {
+      break;
+    }
+    if (i == index) return passing;
+  }
+  return Passing::NOT_A_PARAMETER;
+}
+
+// A local variable or parameter of the frame's procedure.
+bool findLocal(const VMDATA& data, const VM& vm, const MODULEVIEW& view, const Frame& frame,
+               const NamePart& part, ValuePlace& place) {
+  std::string procName = storedProcedureName(view, frame.procedure);
+  int index;
+  int16_t owner = recordSerial(frame.procedure);
+  const unsigned char* r = findOwned(view, owner, part, procName, index);
+  if (!r) return false;
+  int16_t offset = int16_t(recordWord(r, REC_FIELD8));
+  const char* stored = view.nameOf(recordSerial(r));
+  FarPtr address;
+  switch (passingOf(view, frame.procedure, index)) {
+    case Passing::BY_REFERENCE: {
+      // Its slot above the frame holds the argument's address.
+      unsigned char* slot = corekit::farResolve(vm.stackFarAt(uint16_t(frame.pb + offset)), 4);
+      address = slot ? load<FarPtr>(slot) : corekit::FAR_NULL;
+      break;
+    }
+    case Passing::BY_VALUE:
+      address = vm.stackFarAt(uint16_t(frame.fp + offset));
+      break;
+    case Passing::NOT_A_PARAMETER:
+      if (stored && std::strchr(stored, '@'))
+        address = corekit::farAdd(data.zoneBase[0], uint16_t(offset));  // STATIC: module data
+      else
+        address = vm.stackFarAt(uint16_t(frame.fp + offset));
+      break;
+  }
+  place = placeOfRecord(r, address);
+  return true;
+}
+
+// With a machine (vm not null) the frame's locals come first, then, in a
+// method, the members of its object, then the module's variables.
 bool findVariable(const VMDATA& data, const VM* vm, const MODULEVIEW& view, const Frame& frame,
                   const NamePart& part, ValuePlace& place) {
   if (vm && frame.procedure) {
-    std::string procName = frameName(view, frame);
-    int index;
-    int16_t owner = recordSerial(frame.procedure);
-    if (const unsigned char* r = findOwned(view, owner, part, procName, index)) {
-      int parameters = recordWord(frame.procedure, REC_FIELD6) / 4;
-      int16_t offset = int16_t(recordWord(r, REC_FIELD8));
-      const char* stored = view.nameOf(recordSerial(r));
-      FarPtr address;
-      if (index < parameters) {
-        // A parameter: its slot above the frame holds the argument's address.
-        unsigned char* slot = corekit::farResolve(vm->stackFarAt(uint16_t(frame.pb + offset)), 4);
-        address = slot ? load<FarPtr>(slot) : corekit::FAR_NULL;
-      } else if (stored && std::strchr(stored, '@')) {
-        address = corekit::farAdd(data.zoneBase[0], uint16_t(offset));  // STATIC: module data
-      } else {
-        address = vm->stackFarAt(uint16_t(frame.fp + offset));
+    if (findLocal(data, *vm, view, frame, part, place)) return true;
+    int16_t methodClass = int16_t(recordWord(frame.procedure, REC_PROC_CLASS));
+    ValuePlace object;
+    if (methodClass != 0 && findLocal(data, *vm, view, frame, NamePart{"THIS", -1}, object)) {
+      if (const unsigned char* r = findMember(view, methodClass, part)) {
+        place = placeOfRecord(r, corekit::farAdd(object.address, recordWord(r, REC_FIELD8)));
+        return true;
       }
-      place = placeOfRecord(r, address);
-      return true;
     }
   }
   int index;
@@ -285,8 +364,7 @@ bool findPlaceIn(const VMDATA& data, const VM* vm, const MODULEVIEW& view, const
         return problem = part.name + " is not a record", false;
       NamePart member;
       if (!in.name(member)) return problem = "a member name expected after '.'", false;
-      int index;
-      const unsigned char* r = findOwned(view, place.typeSerial, member, "", index);
+      const unsigned char* r = findMember(view, place.typeSerial, member);
       if (!r) return problem = "no member '" + member.name + "' in " + part.name, false;
       place = placeOfRecord(r, corekit::farAdd(place.address, recordWord(r, REC_FIELD8)));
       part = member;
@@ -323,6 +401,26 @@ std::string formatNumber(double value) {
 
 std::string formatString(std::string_view engineText) { return quoted(engineText); }
 
+namespace {
+
+// " A = 1, B = 2" for the members of a record at `address`, those of its
+// base classes first, as they lie in the object.
+void appendMembers(const MODULEVIEW& view, int16_t typeSerial, FarPtr address, std::string& s,
+                   int depth) {
+  if (typeSerial == 0 || depth >= MAX_CLASS_DEPTH) return;
+  appendMembers(view, baseClassOf(view, typeSerial), address, s, depth + 1);
+  for (const unsigned char* r = view.findRecord(REC_VARIABLE, REC_ARRAY, typeSerial); r;
+       r = view.findRecord(REC_VARIABLE, REC_ARRAY, typeSerial, r)) {
+    const char* name = view.nameOf(recordSerial(r));
+    if (!name || name[0] == '$') continue;  // the hidden class table word
+    ValuePlace member = placeOfRecord(r, corekit::farAdd(address, recordWord(r, REC_FIELD8)));
+    s += s.empty() ? " " : ", ";
+    s += std::string(name) + " = " + formatValue(view, member);
+  }
+}
+
+}  // namespace
+
 std::string formatValue(const MODULEVIEW& view, const ValuePlace& place) {
   if (place.isArray) {
     unsigned char* cell = corekit::farResolve(place.address, 4);
@@ -338,19 +436,9 @@ std::string formatValue(const MODULEVIEW& view, const ValuePlace& place) {
     return s + ")";
   }
   if (place.typeSerial != 0) {
-    std::string s = "{";
-    bool first = true;
-    for (const unsigned char* r = view.findRecord(REC_VARIABLE, REC_ARRAY, place.typeSerial); r;
-         r = view.findRecord(REC_VARIABLE, REC_ARRAY, place.typeSerial, r)) {
-      const char* name = view.nameOf(recordSerial(r));
-      if (!name || name[0] == '$') continue;  // the hidden class table word
-      ValuePlace member =
-          placeOfRecord(r, corekit::farAdd(place.address, recordWord(r, REC_FIELD8)));
-      s += first ? " " : ", ";
-      first = false;
-      s += std::string(name) + " = " + formatValue(view, member);
-    }
-    return s + (first ? "}" : " }");
+    std::string s;
+    appendMembers(view, place.typeSerial, place.address, s, 0);
+    return s.empty() ? "{}" : "{" + s + " }";
   }
   bool ok;
   switch (place.dataType) {
@@ -445,11 +533,12 @@ bool assignValue(const ValuePlace& place, const std::string& value, std::string&
   double rounded = std::nearbyint(n);
   switch (place.dataType) {
     case DT_INTEGER:
-      if (rounded < -32768 || rounded > 32767) return problem = "out of the INTEGER range", false;
+      if (rounded < INTEGER_LOWEST || rounded > INTEGER_HIGHEST)
+        return problem = "out of the INTEGER range", false;
       if (auto* b = corekit::farResolve(place.address, 2)) store<int16_t>(b, int16_t(rounded));
       return true;
     case DT_LONG:
-      if (rounded < -2147483648.0 || rounded > 2147483647.0)
+      if (rounded < LONG_LOWEST || rounded > LONG_HIGHEST)
         return problem = "out of the LONG range", false;
       if (auto* b = corekit::farResolve(place.address, 4)) store<int32_t>(b, int32_t(rounded));
       return true;

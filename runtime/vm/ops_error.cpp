@@ -1,6 +1,6 @@
 // ON ERROR and RESUME: arming the handler and leaving it.
+#include "common/code_walk.h"
 #include "common/opcodes.h"
-#include "runtime/vm/code_walk.h"
 #include "runtime/vm/handlers.h"
 
 using namespace mirel;

@@ -165,6 +165,21 @@ TEST(InlineTables, BreakpointsAreSetOnInstructionsOnly) {
   EXPECT_NE(vm.codeBase[23] & BREAK_FLAG, 0);
 }
 
+TEST(InlineTables, ClearingAllBreakpointsLeavesTheirWordsAlone) {
+  // The third label, 0x2A30, has the breakpoint bit in the byte where an
+  // instruction keeps its flags.
+  Assembler a;
+  a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+  uint16_t table = a.emit(OP_ONGOTO, AM_IMM, 18, 3);
+  for (uint16_t label : {uint16_t(6), uint16_t(12), uint16_t(0x2A30)}) a.word(label);
+  a.emit(OP_END);
+  VM vm(nullptr, &a.build());
+  EXPECT_TRUE(vm.SETBP(1));
+  vm.CLEARALLBP();
+  EXPECT_EQ(vm.codeBase[5] & BREAK_FLAG, 0);
+  EXPECT_EQ(load<uint16_t>(vm.codeBase + table + 10), 0x2A30) << "a label was changed";
+}
+
 TEST(OnGoto, ValuesBeyondSixteenBitsAreOutOfRange) {
   for (double n : {65537.0, 65536.0, 256.0, -1.0, -65535.0}) {
     Assembler a;
