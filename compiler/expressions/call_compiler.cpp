@@ -119,10 +119,11 @@ bool DerivesFrom(const Symbol* definition, const Symbol* wanted) {
 
 bool IsHelper(const ProcedureSymbol& proc) { return proc.name != nullptr && proc.name[0] == '@'; }
 
-// The argument errors of a call name the procedure ('%' names without it).
-void ReportArgumentError(const ProcedureSymbol& proc) {
+// The argument errors of a call name the procedure; an argument of the
+// wrong type or kind names an event source ('%' names) without its '%'.
+void ReportArgumentError(const ProcedureSymbol& proc, bool wrongType = false) {
   const char* name = proc.name != nullptr ? proc.name : "";
-  if (name[0] == '%') ++name;
+  if (wrongType && name[0] == '%') ++name;
   ExpressionDiagnostic(IsHelper(proc) ? ERR_COMPILER_INTERNAL : ERR_PARAMETER_LIST, name);
 }
 
@@ -272,7 +273,7 @@ bool CheckArgument(CallNode& call, uint16_t i) {
     mismatch = !DerivesFrom(DefinitionOfArgument(*argument), parameter->typeDef);
   }
   if (mismatch) {
-    ReportArgumentError(*call.proc);
+    ReportArgumentError(*call.proc, true);
     return false;
   }
   if (argument->IsConstant() && !IsStringType(argument->type)) {

@@ -122,7 +122,9 @@ unsigned char* TextTokenSource::DetachRecording(uint16_t& length) {
 
 void TextTokenSource::ReportError(int16_t code) {
   if (statementError_ && code < FIRST_WARNING) return;
-  DeliverDiagnostic(code, scanner_.state().messageArgument, scanner_.line(), scanner_.column());
+  // A token handed back with its record is reported where it stood.
+  uint16_t column = restored_ ? column_ : scanner_.column();
+  DeliverDiagnostic(code, scanner_.state().messageArgument, scanner_.line(), column);
   if (code < FIRST_WARNING) statementError_ = true;
 }
 

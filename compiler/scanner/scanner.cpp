@@ -252,7 +252,8 @@ const char* Scanner::ScanName(SourceFile* file, const char* p, bool firstOfLine)
       char upper[NAME_CAPACITY + 1];
       std::memcpy(upper, state_.lexeme, size_t(n) + 1);
       UpperCase(upper);
-      if (IsKnownProcedure(upper)) break;
+      // A keyword or a known procedure is the statement itself (DO: ...).
+      if (IsKnownProcedure(upper) || LookupKeyword(upper) != TK_NONE) break;
       label = true;
       ++p;
       break;

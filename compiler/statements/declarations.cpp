@@ -89,7 +89,9 @@ void CompileDimList(StatementParser* parser, bool redim) {
       ReportDefined(parser);
       continue;
     }
-    Symbol* symbol = FindHere(Job().currentScope);
+    // Inside a procedure this also finds the module's SHARED names: REDIM
+    // replaces the module's array, DIM of such a name is a second definition.
+    Symbol* symbol = Job().currentScope->Find(d.name, d.dataType, SymbolKindOf(d));
     if (symbol != nullptr) {
       auto* array = symbol->kind == SK_ARRAY ? static_cast<ArraySymbol*>(symbol) : nullptr;
       if (array != nullptr && array->dimensions == 0) {

@@ -230,6 +230,7 @@ void ReadModifiers(StatementParser* parser, ProcedureSymbol& proc, int16_t& conv
       convention = CK_CDECL;
     } else if (token == TK_PASCAL) {
       convention = CK_PASCAL;
+      proc.pascalNamed = 1;
     } else if (token == TK_EXTERN) {
       convention = CK_BUILTIN;
     } else {
@@ -410,7 +411,10 @@ ProcedureSymbol* ParseProcedureHeader(uint16_t keyword, bool declareOnly, Statem
         StatementError(ERR_PROC_DEFINED, name, parser);
         return nullptr;
       }
-      if (known->library != 0 || known->callConv == CK_CDECL || known->callConv == CK_BUILTIN) {
+      bool native = known->library != 0 || known->callConv == CK_CDECL ||
+                    known->callConv == CK_BUILTIN ||
+                    (known->callConv == CK_PASCAL && known->pascalNamed);
+      if (native) {
         StatementError(ERR_PROC_IS_NATIVE, name, parser);
         return nullptr;
       }

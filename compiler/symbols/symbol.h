@@ -238,6 +238,9 @@ class ProcedureSymbol : public Symbol {
   uint8_t workBackward = 0;
   uint8_t localProc = 0;
   uint8_t callable = 1;
+  // PASCAL was written in a header (BYVAL, OPTIONAL and the other implicit
+  // switches to PASCAL leave it clear): the procedure is defined elsewhere.
+  uint8_t pascalNamed = 0;
 
  protected:
   using Symbol::Symbol;
