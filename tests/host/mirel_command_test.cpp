@@ -195,7 +195,9 @@ TEST(MirelCommand, OptionsOfEveryCommandAreTakenByEveryCommand) {
     std::string shown;
     for (const auto& a : c.args) shown += a + " ";
     EXPECT_EQ(r.status, c.status) << shown << r.err;
-    if (c.err) EXPECT_EQ(r.err, c.err) << shown;
+    if (c.err) {
+      EXPECT_EQ(r.err, c.err) << shown;
+    }
   }
 }
 
