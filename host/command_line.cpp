@@ -82,14 +82,14 @@ const OptionInfo OPTIONS[] = {
        l.diagnostics = v;
        return true;
      }},
+    {"--plain", nullptr, ALL, "as without a terminal: no waiting, one-line diagnostics",
+     [](CommandLine& l, const char*, std::string&) { return l.options.plain = true, true; }},
     {"--answer", "N[,N...]", RUNS, "buttons for message boxes not asked: the next, then 1",
      [](CommandLine& l, const char* v, std::string& p) {
        if (!parseAnswers(v, l.options.answers))
          return p = "--answer needs button numbers, e.g. 2,1", false;
        return true;
      }},
-    {"--plain", nullptr, RUNS, "as without a terminal: no waiting, one-line diagnostics",
-     [](CommandLine& l, const char*, std::string&) { return l.options.plain = true, true; }},
     {"--trace-host", nullptr, RUNS, "log each host command and its arguments to stderr",
      [](CommandLine& l, const char*, std::string&) { return l.options.traceHost = true, true; }},
     {"-o", "MODULE.mrm", COMPILE_ONLY, "write the compiled module to this file",
@@ -112,12 +112,32 @@ bool optionApplies(const OptionInfo& o, const std::string& command) {
   return false;
 }
 
+void writeOption(const OptionInfo& o, FILE* out) {
+  std::string left = o.name;
+  if (o.value) left += std::string(" ") + o.value;
+  std::fprintf(out, "  %-22s %s\n", left.c_str(), o.help);
+}
+
+// The options of one command.
 void writeOptions(const std::string& command, FILE* out) {
-  for (const OptionInfo& o : OPTIONS) {
-    if (!command.empty() && !optionApplies(o, command)) continue;
-    std::string left = o.name;
-    if (o.value) left += std::string(" ") + o.value;
-    std::fprintf(out, "  %-22s %s\n", left.c_str(), o.help);
+  std::fputs("options:\n", out);
+  for (const OptionInfo& o : OPTIONS)
+    if (optionApplies(o, command)) writeOption(o, out);
+}
+
+// Every option, under the commands it belongs to.
+void writeAllOptions(FILE* out) {
+  const struct {
+    Scope scope;
+    const char* heading;
+  } groups[] = {{ALL, "options of every command:"},
+                {RUNS, "options of run and debug:"},
+                {COMPILE_ONLY, "option of compile:"},
+                {DEBUG_ONLY, "option of debug:"}};
+  for (const auto& g : groups) {
+    std::fprintf(out, "%s\n", g.heading);
+    for (const OptionInfo& o : OPTIONS)
+      if (o.scope == g.scope) writeOption(o, out);
   }
 }
 
@@ -203,9 +223,9 @@ bool writeHelp(const std::string& topic, FILE* out) {
       std::fprintf(out, "  %s\n      %s\n", c.synopsis, c.summary);
     std::fputs(
         "  mirel help COMMAND\n      the options of one command\n"
-        "  mirel --version\n      the version\n\noptions:\n",
+        "  mirel --version\n      the version\n\n",
         out);
-    writeOptions("", out);
+    writeAllOptions(out);
     std::fputs("\n", out);
     std::fputs(EXIT_STATUSES, out);
     std::fputs(BOXES, out);
@@ -214,7 +234,7 @@ bool writeHelp(const std::string& topic, FILE* out) {
   }
   const CommandInfo* c = findCommand(topic);
   if (!c) return false;
-  std::fprintf(out, "usage: %s\n%s\n\noptions:\n", c->synopsis, c->summary);
+  std::fprintf(out, "usage: %s\n%s\n\n", c->synopsis, c->summary);
   writeOptions(topic, out);
   std::fputs("\n", out);
   std::fputs(EXIT_STATUSES, out);

@@ -43,10 +43,12 @@ void ConsoleHost::writeLines(std::string_view text) {
   std::fflush(out_);
 }
 
-void ConsoleHost::screenTextGrown(std::string_view text) { writeLines(screen_.grown(text)); }
+void ConsoleHost::screenTextGrown(panekit::ScreenTextId id, std::string_view text) {
+  writeLines(screen_.grown(id, text));
+}
 
-void ConsoleHost::writeGathered(std::string_view text) {
-  std::string_view rest = screen_.rest(text);
+void ConsoleHost::writeGathered(panekit::ScreenTextId id, std::string_view text) {
+  std::string_view rest = screen_.rest(id, text);
   writeLines(rest);
   if (!rest.empty() && !endsWithLineEnd(rest)) std::fputc('\n', out_);
   std::fflush(out_);
@@ -117,7 +119,7 @@ int ConsoleHost::askButton(const panekit::MessageBoxRequest& request) {
 }
 
 int ConsoleHost::showMessageBox(const panekit::MessageBoxRequest& request) {
-  std::string_view rest = screen_.rest(request.text);
+  std::string_view rest = screen_.rest(request.screenText, request.text);
   writeLines(rest);
   if (!endsWithLineEnd(request.text)) std::fputc('\n', out_);
   std::fflush(out_);
@@ -131,7 +133,7 @@ int ConsoleHost::showMessageBox(const panekit::MessageBoxRequest& request) {
 }
 
 bool ConsoleHost::readInputLine(const panekit::InputRequest& request, corekit::CoreString& line) {
-  std::string_view rest = screen_.rest(request.text);
+  std::string_view rest = screen_.rest(request.screenText, request.text);
   std::string typed;
   bool given;
   if (plain_ || !readline_) {

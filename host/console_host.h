@@ -26,11 +26,11 @@ class MIREL_EXPORT ConsoleHost : public panekit::ConsoleSink {
 
   int showMessageBox(const panekit::MessageBoxRequest& request) override;
   bool readInputLine(const panekit::InputRequest& request, corekit::CoreString& line) override;
-  void screenTextGrown(std::string_view text) override;
+  void screenTextGrown(panekit::ScreenTextId id, std::string_view text) override;
 
-  // Writes what of the gathered screen text `text` was not written yet,
-  // ended with a line end (on an interrupt).
-  void writeGathered(std::string_view text);
+  // Writes what of the screen text `text` that `id` gathered was not
+  // written yet, ended with a line end (on an interrupt).
+  void writeGathered(panekit::ScreenTextId id, std::string_view text);
 
   bool plain() const { return plain_; }
 

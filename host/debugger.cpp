@@ -424,9 +424,10 @@ void Debugger::listFrom(int first, int asked) {
 bool Debugger::requireStopped() {
   if (state_ == State::PAUSED) return true;
   if (state_ == State::STOPPED_BY_ERROR) {
-    // The error ends the program, as it would without the debugger.
-    std::printf("The program ended with error %d.\n", errorCode_);
+    // The error ends the program, as it would without the debugger; the
+    // screen text still gathered comes first, as it was printed first.
     endProgram();
+    std::printf("The program ended with error %d.\n", errorCode_);
     exitCode_ = EXIT_RUN_ERROR;
     return false;
   }

@@ -113,16 +113,18 @@ class EmbedHostLink : public HOSTLINK {
 class EmbedSink : public panekit::ConsoleSink {
  public:
   explicit EmbedSink(Console& console) : console_(console) {}
-  void screenTextGrown(std::string_view text) override { write(screen_.grown(text)); }
+  void screenTextGrown(panekit::ScreenTextId id, std::string_view text) override {
+    write(screen_.grown(id, text));
+  }
   int showMessageBox(const panekit::MessageBoxRequest& request) override {
-    showRest(request.text);
+    showRest(request.screenText, request.text);
     std::vector<std::string> labels;
     for (int b = 1; b <= panekit::buttonCount(request.buttons); ++b)
       labels.push_back(toConsole(panekit::buttonLabel(request.buttons, b)));
     return console_.choose(toConsole(request.caption), request.kind, labels);
   }
   bool readInputLine(const panekit::InputRequest& request, corekit::CoreString& line) override {
-    showRest(request.text);
+    showRest(request.screenText, request.text);
     std::string typed;
     if (!console_.readLine(typed)) return false;
     if (!corekit::consoleTextToSystem(typed, line)) line.assign(typed);
@@ -133,8 +135,8 @@ class EmbedSink : public panekit::ConsoleSink {
   void write(std::string_view engineText) {
     if (!engineText.empty()) console_.write(host::consoleLines(engineText));
   }
-  void showRest(std::string_view text) {
-    write(screen_.rest(text));
+  void showRest(panekit::ScreenTextId id, std::string_view text) {
+    write(screen_.rest(id, text));
     if (!host::endsWithLineEnd(text)) console_.write("\n");
   }
   Console& console_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "compiler/driver/compile_job.h"
 #include "compiler/modulefile/module_file.h"
@@ -66,8 +67,12 @@ struct RunningProgram {
 void onMessages(void* context) {
   if (!interruptRequested()) return;
   auto* running = static_cast<RunningProgram*>(context);
-  VMPRINT* printer = running->vm ? running->vm->printer : nullptr;
-  running->console->writeGathered(printer ? printer->display.view() : std::string_view());
+  // Each printer gathers its own screen text; the outermost gathered first.
+  std::vector<VMPRINT*> printers;
+  for (VMPRINT* p = running->vm ? running->vm->printer : nullptr; p; p = p->previous)
+    printers.push_back(p);
+  for (auto it = printers.rbegin(); it != printers.rend(); ++it)
+    running->console->writeGathered(*it, (*it)->display.view());
   std::fflush(nullptr);
   std::_Exit(EXIT_INTERRUPTED);
 }

@@ -174,7 +174,7 @@ void VMPRINT::DISPLAY(std::string_view text) {
       return;
     }
   }
-  panekit::screenTextGrown(display.view());
+  panekit::screenTextGrown(this, display.view());
 }
 
 void VMPRINT::FLUSHDISPLAY() {
@@ -186,6 +186,7 @@ void VMPRINT::FLUSHDISPLAY() {
     {
       panekit::MESSAGEBOX box(panekit::BoxKind(boxKind & 3), parent, style, display.view(),
                               title.view());
+      box.setScreenText(this);
       button = box.execute();
     }
     reply = int16_t(button == 1 ? -1 : button >= 2 && button <= 4 ? button - 1 : 0);

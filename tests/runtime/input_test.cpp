@@ -63,12 +63,14 @@ class InputRecorder : public BoxRecorder {
     std::string text;
     std::string caption;
     panekit::IconStyle icon;
+    panekit::ScreenTextId screenText;
   };
   std::deque<std::string> lines;
   std::vector<Shown> shown;
 
   bool readInputLine(const panekit::InputRequest& request, corekit::CoreString& line) override {
-    shown.push_back({std::string(request.text), std::string(request.caption), request.icon});
+    shown.push_back({std::string(request.text), std::string(request.caption), request.icon,
+                     request.screenText});
     if (lines.empty()) return false;
     line.assign(lines.front());
     lines.pop_front();
@@ -125,6 +127,7 @@ TEST_F(Input, ShowsTheScreenTextAndPromptAndClearsThemAfterALineThatFits) {
   ASSERT_EQ(input.shown.size(), 1u);
   EXPECT_EQ(input.shown[0].text, "Name?Wert");
   EXPECT_EQ(input.shown[0].caption, "Box");
+  EXPECT_EQ(input.shown[0].screenText, &printer());  // the text the printer gathered
   EXPECT_TRUE(printer().display.empty());
   EXPECT_TRUE(printer().title.empty());
 }
