@@ -307,10 +307,15 @@ void MakeDefaultMethod(RecordSymbol& definition, int which) {
     objects = true;
     if (MethodBySlot(which, ClassOf(&member)) != nullptr) methods = true;
   });
-  RecordSymbol* base = definition.baseClass;
-  bool baseMethod = base != nullptr && MethodBySlot(which, base) != nullptr;
-  // Without members to look after the base's method (or none) serves.
-  if (!methods && (which == SLOT_DESTRUCTOR || !objects)) return;
+  // Without members to look after the base's method (or none) serves; a
+  // base constructor that needs arguments cannot serve, as nothing passes them.
+  if (!methods && (which == SLOT_DESTRUCTOR || !objects)) {
+    RecordSymbol* base = definition.baseClass;
+    ProcedureSymbol* inherited = base != nullptr ? MethodBySlot(which, base) : nullptr;
+    if (which == SLOT_CONSTRUCTOR && inherited != nullptr && inherited->paramCount > 1)
+      Report(ERR_BASE_CONSTRUCTOR_NOT_CALLED, nullptr);
+    return;
+  }
   ProcedureSymbol* method = ProcedureSymbol::Create(
       definition.members, which == SLOT_CONSTRUCTOR ? "CONSTRUCTOR" : "DESTRUCTOR", DT_VOID);
   if (method == nullptr) return;
@@ -327,7 +332,6 @@ void MakeDefaultMethod(RecordSymbol& definition, int which) {
   method->locals->dataSize = 0;
   method->paramCount = 1;
   if (definition.slot < which + 1) definition.slot = int16_t(which + 1);
-  (void)baseMethod;
 
   uint16_t skipChain = 0;
   Job().codeEmitter->BeginStatement();
