@@ -204,6 +204,40 @@ void ConstructVariable(Symbol& variable) {
   }
 }
 
+void ConstructStaticVariable(Symbol& variable) {
+  RecordSymbol* definition = ClassOf(&variable);
+  if (definition == nullptr || variable.isPointer || variable.kind != SK_RECORD) return;
+  Symbol* vtab = VTableMember(*definition);
+  if (vtab == nullptr) return;
+  uint16_t constructed = 0;
+  Job().codeEmitter->EmitAccess(OP_LD, variable, 0, vtab);
+  Job().codeEmitter->EmitLinked(OP_JT, constructed);
+  ConstructVariable(variable);
+  Job().codeEmitter->MarkNext();
+  Job().codeEmitter->PatchChain(constructed, -1);
+}
+
+void DestructStaticObjects() {
+  auto destructIn = [](SymbolTable* table) {
+    for (uint16_t i = 1; table != nullptr && i <= table->count; ++i) {
+      Symbol* symbol = table->At(i);
+      if (symbol == nullptr || symbol->kind != SK_PROCEDURE) continue;
+      SymbolTable* locals = static_cast<ProcedureSymbol*>(symbol)->locals;
+      for (int k = locals != nullptr ? locals->count : 0; k >= 1; --k) {
+        Symbol* local = locals->At(k);
+        if (local != nullptr && local->kind == SK_RECORD && local->mode == STORAGE_DATA)
+          DestructVariable(*local);
+      }
+    }
+  };
+  destructIn(Job().globalScope);
+  for (uint16_t i = 1; Job().typeTable != nullptr && i <= Job().typeTable->count; ++i) {
+    auto* definition = static_cast<RecordSymbol*>(Job().typeTable->At(i));
+    if (definition != nullptr && definition->kind == SK_RECORD && definition->IsDefinition())
+      destructIn(definition->members);
+  }
+}
+
 void DestructVariable(Symbol& variable) {
   RecordSymbol* definition = ClassOf(&variable);
   if (definition == nullptr || variable.isPointer) return;

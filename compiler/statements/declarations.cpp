@@ -189,7 +189,8 @@ void CompileStatic(StatementParser* parser) {
       ReportDefined(parser);
       return;
     }
-    EnterDeclaration(Job().currentScope, true);
+    Symbol* symbol = EnterDeclaration(Job().currentScope, true);
+    if (symbol != nullptr) ConstructStaticVariable(*symbol);
   });
 }
 
