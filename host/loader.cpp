@@ -333,6 +333,19 @@ void unloadProgram(LoadedProgram* program) {
   delete program;
 }
 
+short finishProgramObjects(LoadedProgram* program, VM& vm, short stopCode) {
+  if (stopCode == 0 || stopCode == ERR_STOP || stopCode == ERR_INTERNAL) return 0;
+  char text[sizeof ERRTEXT];
+  std::memcpy(text, VM::GETERRTEXT(), sizeof text);
+  short code = 0;
+  for (int i = program ? program->count - 1 : -1; i >= 0 && code == 0; --i) {
+    LoadedModule& m = program->modules[i];
+    code = vm.FINISHOBJECTS(&m.data, m.data.zoneBase[0], m.dataCleanup.get());
+  }
+  std::memcpy(VM::GETERRTEXT(), text, sizeof text);
+  return code;
+}
+
 int loadedModuleCount(const LoadedProgram* program) { return program ? program->count : 0; }
 
 VMDATA* loadedModuleData(LoadedProgram* program, int index) {
