@@ -246,6 +246,7 @@ void DestructVariable(Symbol& variable) {
 }
 
 void ConstructArray(Symbol& array) {
+  if (array.isPointer) return;  // its elements are null pointers
   RecordSymbol* definition = ClassOf(&array);
   if (definition == nullptr || MethodBySlot(SLOT_CONSTRUCTOR, definition) == nullptr) return;
   Job().codeEmitter->EmitAccess(OP_CONSTRUCTALL, array);

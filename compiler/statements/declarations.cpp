@@ -66,8 +66,9 @@ void EmitDim(const ArraySymbol& array) {
   EmitArrayBounds();
   Job().codeEmitter->EmitNumber(OP_PUSHI, DT_INTEGER, d.size);
   Job().codeEmitter->EmitNumber(OP_PUSHI, DT_INTEGER, d.dimCount);
-  // Elements of a class get its table address in their first word.
-  RecordSymbol* elementClass = ClassOf(&array);
+  // Elements of a class get its table address in their first word; pointer
+  // elements start null.
+  RecordSymbol* elementClass = array.isPointer ? nullptr : ClassOf(&array);
   if (elementClass == nullptr || !LoadVTable(*elementClass)) {
     Job().codeEmitter->Emit(OP_LDIMM, 0u, AM_IMM);
   }
@@ -159,6 +160,7 @@ Symbol* EnterDeclaration(SymbolTable* table, bool isStatic) {
     if (array == nullptr) return nullptr;
     array->dimensions = d.dimCount;
     array->elementSize = d.size;
+    array->isPointer = d.isPointer;  // elements hold pointers to records or objects
     if (d.typeDef != nullptr) array->SetTypeDef(d.typeDef);
     symbol = array;
   } else if (d.kind == DECL_RECORD || d.isPointer) {
