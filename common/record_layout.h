@@ -60,13 +60,13 @@ constexpr int REC_PROC_CALLCONV = 19;
 constexpr uint8_t RECORD_POINTER_TYPE = 9;
 
 // Lengths of the records as the compiler writes them.
-constexpr uint8_t REC_HEAD_LENGTH = 6;  // 'M', 'D', 'Y' and the end record
+constexpr uint8_t REC_HEAD_LENGTH = 6;   // 'M', 'D', 'Y' and the end record
 constexpr uint8_t REC_AREA_LENGTH = 10;  // 'c', 'd', 'z'; the fixed part of 'i'
 constexpr uint8_t REC_VARIABLE_LENGTH = 14;
 constexpr uint8_t REC_ARRAY_LENGTH = 16;
 constexpr uint8_t REC_DEFINITION_LENGTH = 8;  // 'T', 'C'
 constexpr uint8_t REC_PROCEDURE_LENGTH = 20;  // 'P', 'X', 'L': the longest record
-constexpr int REC_CLEANUP_ENTRY_BYTES = 4;   // per entry after the fixed part of 'i'
+constexpr int REC_CLEANUP_ENTRY_BYTES = 4;    // per entry after the fixed part of 'i'
 
 // Smallest lengths of the kinds whose fields are read; shorter ones are damage.
 constexpr uint8_t minimumRecordLength(uint8_t kind) {
