@@ -111,7 +111,7 @@ Symbol* Symbol::Enter(Symbol* symbol, SymbolTable* owner, bool isStatic) {
     owner->dataSize = int16_t(uint16_t(owner->dataSize) + symbol->size);
   } else {
     // A frame is addressed with signed 16-bit offsets below the frame pointer.
-    if (int32_t(owner->dataSize) - symbol->size < -32768) {
+    if (int32_t(owner->dataSize) - symbol->size < INT16_MIN) {
       ReportCodegenError(nullptr, ERR_PROGRAM_TOO_BIG);
     }
     if (symbol->size != 0) owner->dataSize = int16_t(owner->dataSize - symbol->size);

@@ -2,13 +2,14 @@
 // the compiler calls in the run time links, with the decorated name, argument
 // block and result the compiler gives its calls, to the entry of its own row;
 // the functions the compiler compiles inline have no entry.
+#include "common/builtin_functions.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
 #include <string>
 
-#include "common/builtin_functions.h"
 #include "compiler/expressions/builtin_table.h"
 #include "compiler/expressions/call_compiler.h"
 #include "host/builtin_resolver.h"
