@@ -17,11 +17,12 @@
 //                   table holds it (@PRFS#XVF, the entry of @PRF).
 // - name: the base name, upper case; statement helpers begin with '@'.
 // - result, arguments: the DATATYPE of the result (DT_VOID: none) and the
-//   parameter letters the compiler passes ('.' makes the rest optional).
+//   parameter letters the compiler passes ('.' makes the rest optional); for
+//   HELPER_ALIAS the letters of its table name, read by no one.
 // - decorated: the run time's decorated name (nullptr for INLINE). Behind the
-//   '#' it is the compiler's form but for five names whose entries read their
-//   arguments differently from how the compiler declares them: @WRF, UNLOCK,
-//   MKS, MKSMBF and LCLOSE. The host links by the base name.
+//   '#' it is the name the compiler forms, but for five functions whose table
+//   letters are not those of the call the compiler makes: @WRF, UNLOCK, MKS,
+//   MKSMBF and LCLOSE. The host links by the base name.
 // - entry: the run time's entry in mirel::library (`none` for INLINE).
 //
 // Each side expands only its columns: the compiler never names an entry, so
