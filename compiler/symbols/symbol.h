@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "common/datatype.h"
+#include "common/record_layout.h"
 #include "platform/heap_memory.h"
 
 namespace mirel {
@@ -53,7 +54,7 @@ constexpr int16_t STORAGE_BYREF = 23;  // parameters
 constexpr int16_t STORAGE_FRAME = 25;  // locals
 
 // The longest description record (a procedure's).
-constexpr int DESCRIPTION_CAPACITY = 20;
+constexpr int DESCRIPTION_CAPACITY = REC_PROCEDURE_LENGTH;
 
 class Symbol : public corekit::HeapObject {
  public:
@@ -91,6 +92,7 @@ class Symbol : public corekit::HeapObject {
   uint8_t isPointer = 0;
   uint8_t described = 0;
   uint8_t nameBorrowed = 0;
+  uint8_t namedByLibrary = 0;  // library entries: named by the LIBRARY metacommand
   uint16_t nameLength = 0;
   int16_t state = SYMBOL_CREATED;
   int16_t access = ACCESS_PUBLIC;
