@@ -310,7 +310,7 @@ void CompileOption(StatementParser* parser) {
     StatementError(ERR_EXPECTED, "0/1", parser);
     return;
   }
-  SetOptionBase(int16_t(value));
+  Memory().optionBase = int16_t(value);
   NextStatementToken(parser);
 }
 

@@ -540,7 +540,7 @@ void CompileProcedure(StatementParser* parser) {
     SkipBody(keyword, parser);
     return;
   }
-  if (Job().traceFlag) {
+  if (Job().options.traceFlag) {
     char line[80];
     if (proc->container != nullptr) {
       std::snprintf(line, sizeof line, "\r%04X %.30s.%.30s\n",
