@@ -387,7 +387,7 @@ TEST(CompileJob, TheNextJobSeesNothingOfTheLastOne) {
   CompileHarness harness;
   harness.options().warningLevel = 0;
   ASSERT_NE(harness.compile("DIM SHARED ZZ(1 TO 5) AS INTEGER\n"
-                            "PRINT LEFT$(\"AB\", 1); MB_OK\n"
+                            "PRINT LEFT$(\"AB\", 1); TRUE\n"
                             "SUB P (A AS INTEGER, B())\nEND SUB\n"),
             nullptr);
   CompileJob next{};
@@ -395,8 +395,8 @@ TEST(CompileJob, TheNextJobSeesNothingOfTheLastOne) {
   SymbolTable* global = SymbolTable::Create(nullptr, 64);
   ASSERT_NE(global, nullptr);
   next.globalScope = next.currentScope = global;
-  EXPECT_EQ(global->Find("LEFT$", DT_FIXSTRING, SK_PROCEDURE), nullptr);
-  EXPECT_EQ(global->Find("MB_OK", DT_LONG, SK_CONSTANT), nullptr);
+  EXPECT_EQ(global->Find("LEFT", DT_VOID, SK_PROCEDURE), nullptr);
+  EXPECT_EQ(global->Find("TRUE", DT_VOID, SK_CONSTANT), nullptr);
   static const char name[] = "X";
   Symbol* variable = Symbol::CreateVariable(global, name, DT_INTEGER);
   ASSERT_NE(variable, nullptr);
