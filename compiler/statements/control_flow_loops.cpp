@@ -103,12 +103,14 @@ bool NamesLoopVariable(const char* text, const Symbol* variable) {
 }  // namespace
 
 void CompileFor(StatementParser* parser) {
+  // The slots the pattern fills, in its order.
+  enum : int { FOR_VARIABLE, FOR_START, FOR_LIMIT };
   static const uint16_t pattern[] = {TK_PAT_VARIABLE,   TK_EQ, TK_PAT_EXPRESSION, TK_TO,
                                      TK_PAT_EXPRESSION, 0};
   bool ok = MatchPattern(pattern, parser);
   NextStatementToken(parser);
   if (!ok) return;  // the loop is not opened
-  Expression* variable = parser->expressions[0];
+  Expression* variable = parser->expressions[FOR_VARIABLE];
   Expression* step = nullptr;
   if (parser->token == TK_STEP) {
     step = NewExpression();
@@ -132,10 +134,10 @@ void CompileFor(StatementParser* parser) {
     MakeConstantExpression(step, 1.0, DT_VOID);
   }
   EndBlockHeader(parser);
-  Assign(variable, parser->expressions[1]);
+  Assign(variable, parser->expressions[FOR_START]);
   uint16_t top = MarkLoopTop();
   uint16_t relation = ConstValue(step) >= 0.0 ? TK_GT : TK_LT;
-  CompareLoopVariable(parser->expressions[2], relation, variable);
+  CompareLoopVariable(parser->expressions[FOR_LIMIT], relation, variable);
   uint16_t exitChain = 0;
   Job().codeEmitter->EmitLinked(OP_JT, exitChain);
   exitChain = CompileBlock(TK_NEXT, TK_FOR, exitChain, parser);

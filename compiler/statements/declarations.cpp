@@ -318,8 +318,7 @@ void CompileErase(StatementParser* parser) {
   do {
     Expression* item = NewExpression();
     if (item == nullptr) return;
-    if (parser->expressions[8] != nullptr) DestroyExpression(parser->expressions[8]);
-    parser->expressions[8] = item;
+    HoldExpression(parser, LIST_ITEM_SLOT, item);
     ParseExpression(item, true);
     NextStatementToken(parser);
     if (!item->ok) continue;
@@ -353,8 +352,7 @@ void CompileAllocate(StatementParser* parser) {
   do {
     Expression* item = NewExpression();
     if (item == nullptr) return;
-    if (parser->expressions[8] != nullptr) DestroyExpression(parser->expressions[8]);
-    parser->expressions[8] = item;
+    HoldExpression(parser, LIST_ITEM_SLOT, item);
     ParseExpression(item, true);
     NextStatementToken(parser);
     if (!item->ok) continue;

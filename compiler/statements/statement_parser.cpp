@@ -106,6 +106,11 @@ StatementParser::~StatementParser() {
   --Job().livingParsers;
 }
 
+void HoldExpression(StatementParser* parser, int slot, Expression* expression) {
+  if (parser->expressions[slot] != nullptr) DestroyExpression(parser->expressions[slot]);
+  parser->expressions[slot] = expression;
+}
+
 void FreeStatementSlots(StatementParser* parser) {
   for (int i = 0; i < STATEMENT_SLOTS; ++i) {
     if (parser->expressions[i] != nullptr) DestroyExpression(parser->expressions[i]);
