@@ -3,8 +3,11 @@
 // rest goes through a LinkResolver, which the host fills with the run-time
 // library tables, its command set and the platform's dynamic linking.
 //
-// Order, by the kind letter after the first '#' of the decorated name:
-//   'B'       a BASIC procedure of another loaded module (no resolver call);
+// A procedure without LIB is first looked for among the procedures of the
+// other loaded modules, by its whole decorated name (no resolver call); it
+// may have any calling kind, since BYVAL and OPTIONAL parameters make a
+// BASIC procedure PASCAL. Then, by the kind letter after the first '#':
+//   'B'       nothing more (a BASIC procedure can only come from a module);
 //   'X'       resolveBuiltin first, then resolveHostCommand;
 //   'C', 'P'  resolveNative when the procedure names a library (LIB), else
 //             resolveHostCommand (host commands are compiled as C-convention

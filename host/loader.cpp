@@ -152,7 +152,9 @@ char kindLetterAfter(const char* hash) {
   return letter >= 'a' && letter <= 'z' ? char(letter - 'a' + 'A') : letter;
 }
 
-// A 'B' procedure: the 'P' record of the same decorated name in another module.
+// A procedure defined in another module: the 'P' record of the same
+// decorated name there, whatever its calling kind (BYVAL and OPTIONAL
+// parameters make a BASIC procedure PASCAL).
 bool linkToModule(LoadedProgram& program, int self, LINKENTRY& entry, LoadError& error) {
   for (int i = 0; i < program.count; ++i) {
     if (i == self) continue;
@@ -200,9 +202,12 @@ bool linkEntry(LoadedProgram& program, int self, const unsigned char* record, LI
                       entry.resultType,
                       recordWord(record, REC_PROC_DECL)};
   bool found = false;
+  if (!library) {
+    found = linkToModule(program, self, entry, error);
+    if (found || error) return !error;
+  }
   switch (request.kindLetter) {
     case 'B':
-      found = linkToModule(program, self, entry, error);
       break;
     case 'C':
     case 'P':
@@ -326,6 +331,19 @@ void unloadProgram(LoadedProgram* program) {
   delete[] program->modules;
   delete[] program->zones;
   delete program;
+}
+
+short finishProgramObjects(LoadedProgram* program, VM& vm, short stopCode) {
+  if (stopCode == 0 || stopCode == ERR_STOP || stopCode == ERR_INTERNAL) return 0;
+  char text[sizeof ERRTEXT];
+  std::memcpy(text, VM::GETERRTEXT(), sizeof text);
+  short code = 0;
+  for (int i = program ? program->count - 1 : -1; i >= 0 && code == 0; --i) {
+    LoadedModule& m = program->modules[i];
+    code = vm.FINISHOBJECTS(&m.data, m.data.zoneBase[0], m.dataCleanup.get());
+  }
+  std::memcpy(VM::GETERRTEXT(), text, sizeof text);
+  return code;
 }
 
 int loadedModuleCount(const LoadedProgram* program) { return program ? program->count : 0; }

@@ -17,6 +17,8 @@
 #include "host/link_resolver.h"
 #include "host/load_error.h"
 
+class VM;
+
 namespace mirel {
 
 class LoadedProgram;
@@ -33,6 +35,14 @@ MIREL_EXPORT LoadedProgram* loadProgram(PROGRAMIMAGE* const* images, int count,
 // and their cleanup lists, then frees everything the loader allocated. The
 // machines running on the program must be gone. Null does nothing.
 MIREL_EXPORT void unloadProgram(LoadedProgram* program);
+
+// After a run that stopped with the error `stopCode` (other than an
+// internal error or a stop request; anything else does nothing): the
+// destructors of the objects still alive in the modules' data, run on `vm`
+// (see VM::FINISHOBJECTS). The message argument of the stopping error is
+// kept. Returns the code of a destructor that failed, 0 when all ran; what
+// is left is released by unloadProgram.
+MIREL_EXPORT short finishProgramObjects(LoadedProgram* program, VM& vm, short stopCode);
 
 // The loaded modules, in the order they were given.
 int loadedModuleCount(const LoadedProgram* program);

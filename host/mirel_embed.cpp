@@ -240,6 +240,7 @@ int Program::run(Console& console, CommandHandler* commands) {
     VM vm(&application, loadedModuleData(s.loaded, 0));
     code = vm.RUN();
     s.errorLine = uint16_t(vm.GETERL());
+    finishProgramObjects(s.loaded, vm, code);
   }  // the machine shows the screen text still gathered
   library::setPrinterOutput(nullptr);
   g_printerConsole = nullptr;

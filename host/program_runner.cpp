@@ -210,6 +210,7 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
     running.vm = vm;
     short code = vm->RUN();
     unsigned line = uint16_t(vm->GETERL());
+    finishProgramObjects(program, *vm, code);
     running.vm = nullptr;
     delete vm;  // shows the screen text still gathered
     removeInterruptHandler();

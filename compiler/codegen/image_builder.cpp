@@ -41,6 +41,32 @@ bool isDefinition(const Symbol& symbol) {
   return symbol.kind == SK_RECORD && symbol.IsDefinition();
 }
 
+bool linksFrom(const SymbolTable* table, uint16_t library) {
+  for (uint16_t i = 1; table != nullptr && i <= table->count; ++i) {
+    const Symbol* symbol = table->At(i);
+    if (symbol != nullptr && symbol->kind == SK_PROCEDURE && symbol->state == PROC_EXTERNAL &&
+        static_cast<const ProcedureSymbol*>(symbol)->library == int16_t(library))
+      return true;
+  }
+  return false;
+}
+
+// A library entry goes into the image when it is a LIBRARY module, which the
+// host loads with the program, or when a procedure with a link entry names
+// it. A library that only uncalled declarations name is left out, so that
+// loading never opens it.
+bool libraryNeeded(const Symbol& entry) {
+  if (entry.namedByLibrary) return true;
+  if (linksFrom(Job().globalScope, entry.index)) return true;
+  for (uint16_t i = 1; Job().typeTable != nullptr && i <= Job().typeTable->count; ++i) {
+    const Symbol* symbol = Job().typeTable->At(i);
+    if (symbol != nullptr && isDefinition(*symbol) &&
+        linksFrom(static_cast<const RecordSymbol*>(symbol)->members, entry.index))
+      return true;
+  }
+  return false;
+}
+
 // The entry kind a variable needs in a cleanup list, CLEAN_END for none.
 uint16_t cleanupKind(const Symbol& symbol) {
   switch (symbol.kind) {
@@ -208,7 +234,7 @@ bool ModuleDescription::Describe(uint16_t codeLength) {
   Head(0xFFFF, 0, RECORD_HEAD_LENGTH, REC_MODULE);
   for (uint16_t i = 1; Job().libraryTable != nullptr && i <= Job().libraryTable->count; ++i) {
     Symbol* entry = Job().libraryTable->At(i);
-    if (entry == nullptr) continue;
+    if (entry == nullptr || !libraryNeeded(*entry)) continue;
     Head(entry->serial, 0, RECORD_HEAD_LENGTH,
          entry->dataType != 0 ? REC_LIBRARY_TYPED : REC_LIBRARY);
     entry->described = 1;

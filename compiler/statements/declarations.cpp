@@ -66,8 +66,9 @@ void EmitDim(const ArraySymbol& array) {
   EmitArrayBounds();
   Job().codeEmitter->EmitNumber(OP_PUSHI, DT_INTEGER, d.size);
   Job().codeEmitter->EmitNumber(OP_PUSHI, DT_INTEGER, d.dimCount);
-  // Elements of a class get its table address in their first word.
-  RecordSymbol* elementClass = ClassOf(&array);
+  // Elements of a class get its table address in their first word; pointer
+  // elements start null.
+  RecordSymbol* elementClass = array.isPointer ? nullptr : ClassOf(&array);
   if (elementClass == nullptr || !LoadVTable(*elementClass)) {
     Job().codeEmitter->Emit(OP_LDIMM, 0u, AM_IMM);
   }
@@ -161,6 +162,7 @@ Symbol* EnterDeclaration(SymbolTable* table, bool isStatic) {
     if (array == nullptr) return nullptr;
     array->dimensions = d.dimCount;
     array->elementSize = d.size;
+    array->isPointer = d.isPointer;  // elements hold pointers to records or objects
     if (d.typeDef != nullptr) array->SetTypeDef(d.typeDef);
     symbol = array;
   } else if (d.kind == DECL_RECORD || d.isPointer) {
@@ -191,7 +193,8 @@ void CompileStatic(StatementParser* parser) {
       ReportDefined(parser);
       return;
     }
-    EnterDeclaration(Job().currentScope, true);
+    Symbol* symbol = EnterDeclaration(Job().currentScope, true);
+    if (symbol != nullptr) ConstructStaticVariable(*symbol);
   });
 }
 

@@ -247,6 +247,7 @@ void FinishMainProgram(StatementParser* parser) {
   ResolveChainHere(Job().endStatementChain);
   Job().endStatementChain = 0;
   Job().codeEmitter->BeginStatement();
+  DestructStaticObjects();
   DestructScopeObjects(nullptr);
   Job().codeEmitter->Emit(OP_END, 0u, AM_IMM);
   parser->codeSeen = 1;

@@ -91,6 +91,7 @@ class Symbol : public corekit::HeapObject {
   uint8_t isPointer = 0;
   uint8_t described = 0;
   uint8_t nameBorrowed = 0;
+  uint8_t namedByLibrary = 0;  // library entries: named by the LIBRARY metacommand
   uint16_t nameLength = 0;
   int16_t state = SYMBOL_CREATED;
   int16_t access = ACCESS_PUBLIC;
