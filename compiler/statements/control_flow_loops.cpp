@@ -78,7 +78,7 @@ void CompileWhile(StatementParser* parser) {
   uint16_t top = MarkLoopTop();
   GenerateExpression(parser->expressions[0]);
   uint16_t falseJump = 0;
-  Job().codeEmitter->EmitLinked(OP_JF, falseJump);
+  EmitForwardJump(OP_JF, falseJump);
   CompileBlock(TK_WEND, 0, 0, parser);
   Job().codeEmitter->BeginStatement();
   EmitJumpTo(OP_JMP, top);
@@ -139,7 +139,7 @@ void CompileFor(StatementParser* parser) {
   uint16_t relation = ConstValue(step) >= 0.0 ? TK_GT : TK_LT;
   CompareLoopVariable(parser->expressions[FOR_LIMIT], relation, variable);
   uint16_t exitChain = 0;
-  Job().codeEmitter->EmitLinked(OP_JT, exitChain);
+  EmitForwardJump(OP_JT, exitChain);
   exitChain = CompileBlock(TK_NEXT, TK_FOR, exitChain, parser);
   if (parser->token == TK_NAME) {
     if (!NamesLoopVariable(Job().tokenSource->TokenText(), ExprSymbol(variable))) {
@@ -163,7 +163,7 @@ void CompileExit(StatementParser* parser) {
   NextStatementToken(parser);
   for (StatementParser* block = parser; block != nullptr; block = block->parent) {
     if (block->exitKind != 0 && block->exitKind == parser->token) {
-      Job().codeEmitter->EmitLinked(OP_JMP, block->exitChain);
+      EmitForwardJump(OP_JMP, block->exitChain);
       NextStatementToken(parser);
       return;
     }
