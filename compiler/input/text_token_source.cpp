@@ -96,11 +96,11 @@ void TextTokenSource::Record(uint16_t code) {
 
 void TextTokenSource::RecordOptions() {
   unsigned char record[7] = {STREAM_OPTIONS,
-                             uint8_t(Job().lineNumbers),
-                             uint8_t(Job().warningLevel),
-                             Job().virtualDefault,
-                             uint8_t(Job().layoutOption),
-                             uint8_t(Job().stackSize >> 8),
+                             uint8_t(Job().options.lineNumbers),
+                             uint8_t(Job().options.warningLevel),
+                             Job().options.virtualDefault,
+                             uint8_t(Job().options.layoutOption),
+                             uint8_t(Job().options.stackSize >> 8),
                              uint8_t(corekit::systemCharset())};
   stream_.Append(record, sizeof record);
 }

@@ -91,8 +91,7 @@ void CompileRead(StatementParser* parser) {
   do {
     Expression* target = NewExpression();
     if (target == nullptr) return;
-    if (parser->expressions[8] != nullptr) DestroyExpression(parser->expressions[8]);
-    parser->expressions[8] = target;
+    HoldExpression(parser, LIST_ITEM_SLOT, target);
     ParseExpression(target, true);
     NextStatementToken(parser);
     if (!target->ok) continue;

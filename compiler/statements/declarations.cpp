@@ -313,7 +313,7 @@ void CompileOption(StatementParser* parser) {
     StatementError(ERR_EXPECTED, "0/1", parser);
     return;
   }
-  SetOptionBase(int16_t(value));
+  Memory().optionBase = int16_t(value);
   NextStatementToken(parser);
 }
 
@@ -321,8 +321,7 @@ void CompileErase(StatementParser* parser) {
   do {
     Expression* item = NewExpression();
     if (item == nullptr) return;
-    if (parser->expressions[8] != nullptr) DestroyExpression(parser->expressions[8]);
-    parser->expressions[8] = item;
+    HoldExpression(parser, LIST_ITEM_SLOT, item);
     ParseExpression(item, true);
     NextStatementToken(parser);
     if (!item->ok) continue;
@@ -356,8 +355,7 @@ void CompileAllocate(StatementParser* parser) {
   do {
     Expression* item = NewExpression();
     if (item == nullptr) return;
-    if (parser->expressions[8] != nullptr) DestroyExpression(parser->expressions[8]);
-    parser->expressions[8] = item;
+    HoldExpression(parser, LIST_ITEM_SLOT, item);
     ParseExpression(item, true);
     NextStatementToken(parser);
     if (!item->ok) continue;

@@ -540,7 +540,7 @@ void CompileProcedure(StatementParser* parser) {
     SkipBody(keyword, parser);
     return;
   }
-  if (Job().traceFlag) {
+  if (Job().options.traceFlag) {
     char line[80];
     if (proc->container != nullptr) {
       std::snprintf(line, sizeof line, "\r%04X %.30s.%.30s\n",
@@ -577,11 +577,7 @@ void CompileProcedure(StatementParser* parser) {
     if (result != nullptr) result->typeFixed = 1;
   }
   uint16_t skipChain = 0;
-  Job().codeEmitter->EmitLinked(OP_JMP, skipChain);
-  proc->DefineEntry(*Job().codeEmitter);
-  Job().codeEmitter->MarkNext();
-  uint16_t localsAt = Job().codeEmitter->CodeLength();
-  Job().codeEmitter->Emit(OP_LOCALS, 0u, AM_IMM);
+  uint16_t localsAt = EmitProcedureEntry(*proc, skipChain);
 
   if (singleLine) {
     Expression* value = NewExpression();
@@ -632,9 +628,7 @@ void CompileProcedure(StatementParser* parser) {
     }
   }
   Job().codeEmitter->BeginStatement();
-  Job().codeEmitter->Emit(OP_RET, proc->ParamBytes(), 0, AM_IMM);
-  Job().codeEmitter->MarkNext();
-  Job().codeEmitter->PatchChain(skipChain, -1);
+  EmitProcedureExit(*proc, skipChain);
   proc->locals->ExitScope();
   Job().currentScope = Job().globalScope;
   SetCurrentClass(previousClass);

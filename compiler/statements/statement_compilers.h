@@ -8,6 +8,8 @@
 
 namespace mirel {
 
+class ProcedureSymbol;
+
 class StatementParser;
 struct Expression;
 
@@ -20,6 +22,16 @@ void ResolveChainHere(uint16_t head);
 uint16_t MarkLoopTop();
 // Emits a jump with a known target (a backward jump).
 void EmitJumpTo(uint8_t opcode, uint16_t target);
+// Emits a jump whose target is not known yet, linked into `chain` (patched
+// by ResolveChainHere or PatchChain).
+void EmitForwardJump(uint8_t opcode, uint16_t& chain);
+// The entry of a procedure compiled in line: a jump over its body (linked
+// into `skipChain`), the entry address, and LOCALS with a size still 0.
+// Returns the address of the LOCALS instruction, for its size at the end.
+uint16_t EmitProcedureEntry(ProcedureSymbol& proc, uint16_t& skipChain);
+// The exit: RET removing the procedure's arguments, and the jump over the
+// body lands after it.
+void EmitProcedureExit(const ProcedureSymbol& proc, uint16_t& skipChain);
 // Emits a jump to a label read as the current token (through the label
 // table's reference chain).
 void EmitJumpToLabel(uint8_t opcode, uint16_t operandB = 0);

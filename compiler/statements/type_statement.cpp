@@ -93,7 +93,7 @@ void CompileDataMember(StatementParser* parser, RecordDeclaration& r, int16_t ac
   if (member == nullptr) return;
   member->container = &definition;
   member->access = access;
-  if (Job().layoutOption == 1) {
+  if (Job().options.layoutOption == 1) {
     definition.members->dataSize = int16_t(uint16_t(before) + d.size);
   }
   r.total += d.size;
@@ -131,7 +131,7 @@ void CompileMethodHeader(StatementParser* parser, RecordDeclaration& r, int16_t 
     ProcedureSymbol* inherited = base != nullptr ? FindMethod(method->name, false, base) : nullptr;
     if (inherited != nullptr && inherited->slot >= 2) {
       slot = inherited->slot;
-    } else if (base == nullptr && Job().virtualDefault && slot < 0) {
+    } else if (base == nullptr && Job().options.virtualDefault && slot < 0) {
       slot = r.nextSlot++;
     }
   }
