@@ -12,6 +12,7 @@
 #include "host/disassembler.h"
 #include "host/program_file.h"
 #include "host/program_runner.h"
+#include "runtime/messages/mirelbasic.h"
 
 using namespace mirel;
 using namespace mirel::host;
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     writeUsageHint(problem, stderr);
     return EXIT_USAGE;
   }
+  hostMessages().SETLANGUAGE(line.english ? messages::MessageLanguage::ENGLISH
+                                          : messages::MessageLanguage::GERMAN);
   if (line.command == "version") {
     writeVersion(stdout);
     return EXIT_OK;

@@ -23,13 +23,15 @@ namespace mirel::host {
 
 namespace {
 
-// The compiler's callback has no context: the sink of the compile that runs.
-DiagnosticSink g_sink = nullptr;
-void* g_sinkContext = nullptr;
+// The sink of a compile and its context, for the compiler's callback.
+struct SinkCall {
+  DiagnosticSink sink;
+  void* context;
+};
 
-uint8_t reportDiagnostic(const char* argument, int16_t code, int16_t line, int16_t column) {
-  // Lines and columns above 32767 are shown unsigned.
-  if (g_sink) g_sink(g_sinkContext, code, argument, uint16_t(line), uint16_t(column));
+uint8_t reportDiagnostic(void* context, const CompileDiagnostic& diagnostic) {
+  auto* call = static_cast<SinkCall*>(context);
+  call->sink(call->context, diagnostic);
   return 1;
 }
 
@@ -80,7 +82,7 @@ void onMessages(void* context) {
 }  // namespace
 
 std::string messageText(int code, const char* argument) {
-  static MIRELBASIC messages;
+  MIRELBASIC& messages = hostMessages();
   messages.SETERRTEXT(argument);
   return messages.GETERRTEXT(short(code));
 }
@@ -88,7 +90,9 @@ std::string messageText(int code, const char* argument) {
 PROGRAMIMAGE* compileProgram(const char* name, const char* text, const RunOptions& options,
                              DiagnosticSink sink, void* context) {
   CompileOptions co{};
-  co.reportProc = reportDiagnostic;
+  SinkCall call{sink, context};
+  co.diagnosticProc = reportDiagnostic;
+  co.diagnosticContext = &call;
   co.sourceName = name;
   co.sourceText = text;
   co.includeDir = options.includeDir.empty() ? nullptr : options.includeDir.c_str();
@@ -97,20 +101,15 @@ PROGRAMIMAGE* compileProgram(const char* name, const char* text, const RunOption
   co.stackSize = options.stackSize;
   co.warningLevel = int16_t(options.warningLevel);
   co.lineNumbers = options.lineNumbers;
-  g_sink = sink;
-  g_sinkContext = context;
-  PROGRAMIMAGE* image = COMPILER(&co, nullptr);
-  g_sink = nullptr;
-  g_sinkContext = nullptr;
-  return image;
+  return COMPILER(&co, nullptr);
 }
 
 PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
                             DiagnosticReporter& reporter) {
   PROGRAMIMAGE* image = compileProgram(
       source, nullptr, options,
-      [](void* context, int code, const char* argument, int line, int column) {
-        static_cast<DiagnosticReporter*>(context)->compileDiagnostic(code, argument, line, column);
+      [](void* context, const CompileDiagnostic& diagnostic) {
+        static_cast<DiagnosticReporter*>(context)->compileDiagnostic(diagnostic);
       },
       &reporter);
   reporter.finish();

@@ -9,6 +9,7 @@
 
 #include "common/image.h"
 #include "common/visibility.h"
+#include "compiler/driver/diagnostic.h"
 #include "host/builtin_resolver.h"
 #include "host/console_host.h"
 #include "host/diagnostics.h"
@@ -40,9 +41,8 @@ struct RunOptions {
 // The message text of a code with its argument (Windows-1252), or "".
 MIREL_EXPORT std::string messageText(int code, const char* argument);
 
-// Receives each compile diagnostic (line and column as shown, unsigned).
-using DiagnosticSink = void (*)(void* context, int code, const char* argument, int line,
-                                int column);
+// Receives each compile diagnostic with its place and notes.
+using DiagnosticSink = void (*)(void* context, const CompileDiagnostic& diagnostic);
 
 // Compiles the source `name` (its text, or null to read the file) with the
 // options; each diagnostic goes to `sink`. Returns the image or null.

@@ -195,7 +195,8 @@ const Entry CATALOGUE[] = {MIREL_ERROR_CODES(CATALOGUE_ENTRY)};
 TEST(EnglishCatalogue, EveryCodeHasBothTexts) {
   for (const Entry& e : CATALOGUE) {
     const char* german = corekit::loadString(uint16_t(MESSAGE_BASE + e.code));
-    const char* english = corekit::loadString(uint16_t(mirel::messages::ENGLISH_MESSAGE_BASE + e.code));
+    const char* english =
+        corekit::loadString(uint16_t(mirel::messages::ENGLISH_MESSAGE_BASE + e.code));
     ASSERT_NE(german, nullptr) << "code " << e.code;
     ASSERT_NE(english, nullptr) << "code " << e.code;
     EXPECT_STREQ(german, e.german) << "code " << e.code;
