@@ -28,7 +28,7 @@ void ReadCallOptions(StatementParser* parser, CallOptions& options, bool linkAll
     } else if (token == TK_LINK && linkAllowed) {
       NextStatementToken(parser);
       double number = Job().tokenSource->TokenValue();
-      if (parser->token != TK_NUMBER || number < 1.0 || number > 32767.0) {
+      if (parser->token != TK_NUMBER || number < 1.0 || number > INTEGER_HIGHEST) {
         StatementError(ERR_SYNTAX, nullptr, parser);
         continue;
       }
