@@ -2,8 +2,8 @@
 
 #include "common/module_view.h"
 #include "compiler/driver/compile_job.h"
-#include "host/builtin_resolver.h"
-#include "host/loader.h"
+#include "host/loader/builtin_resolver.h"
+#include "host/loader/loader.h"
 #include "platform/console_sink.h"
 #include "platform/far_memory.h"
 #include "platform/file_guard.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "fuzz/fuzz_engine.h"
-#include "host/builtin_resolver.h"
-#include "host/loader.h"
+#include "host/loader/builtin_resolver.h"
+#include "host/loader/loader.h"
 #include "platform/far_memory.h"
 #include "runtime/vm/vm.h"
 

@@ -12,7 +12,7 @@
 #include "common/memory_access.h"
 #include "common/module_view.h"
 #include "common/opcodes.h"
-#include "host/loader.h"
+#include "host/loader/loader.h"
 #include "runtime/vm/vm.h"
 #include "tests/statements/program_runner.h"
 #include "tests/support/compile_harness.h"
