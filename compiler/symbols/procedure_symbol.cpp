@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/decorated_name.h"
 #include "common/memory_access.h"
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/codegen/codegen_report.h"
@@ -18,7 +19,7 @@ namespace mirel {
 namespace {
 
 // Decorated names are built here; class$name#conv result params, cut at the end.
-char g_decorated[256];
+char g_decorated[DECORATED_NAME_MAX + 1];
 
 // Letter of a parameter in a decorated name; 0 for kinds that have none.
 char parameterLetter(const Symbol& parameter) {

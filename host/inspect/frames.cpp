@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/code_walk.h"
+#include "common/decorated_name.h"
 #include "common/instruction.h"
 #include "common/opcodes.h"
 #include "runtime/vm/vm.h"
@@ -65,8 +66,7 @@ std::vector<Frame> walkFrames(const VM& vm, const MODULEVIEW& view, int innermos
 std::string storedProcedureName(const MODULEVIEW& view, const unsigned char* procedure) {
   const char* name = procedure ? view.nameOf(recordSerial(procedure)) : nullptr;
   if (!name) return "";
-  std::string s = name;
-  return s.substr(0, s.find('#'));
+  return std::string(parseDecoratedName(name).base);
 }
 
 std::string frameName(const MODULEVIEW& view, const Frame& frame) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/datatype.h"
+#include "common/decorated_name.h"
 #include "compiler/vocabulary/host_command_table.h"
 #include "runtime/library/procedure_tables.h"
 
@@ -19,9 +20,9 @@ struct Letters {
 };
 
 Letters lettersOf(const char* name) {
-  const char* hash = std::strchr(name, '#');
-  if (hash == nullptr || hash[1] == '\0' || hash[2] == '\0') return {'V', ""};
-  return {hash[2], hash + 3};
+  DecoratedName d = parseDecoratedName(name);
+  if (!d.wellFormed) return {'V', ""};
+  return {d.result, d.parameters};
 }
 
 // DATATYPE of a result letter of the procedure tables; -1 for none known.

@@ -16,8 +16,8 @@
 // A procedure nobody resolves is ERR_PROCEDURE_NOT_FOUND with its decorated name.
 #pragma once
 #include <cstdint>
-#include <cstring>
 
+#include "common/decorated_name.h"
 #include "common/image.h"
 #include "common/visibility.h"
 #include "host/loader/load_error.h"
@@ -38,8 +38,7 @@ struct LinkRequest {
 // True when two decorated names have the same base, the part before the
 // first '#' (compared byte for byte; the compiler writes names upper case).
 inline bool sameBaseName(const char* a, const char* b) {
-  size_t la = std::strcspn(a, "#"), lb = std::strcspn(b, "#");
-  return la == lb && std::memcmp(a, b, la) == 0;
+  return parseDecoratedName(a).base == parseDecoratedName(b).base;
 }
 
 class MIREL_EXPORT LinkResolver {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/decorated_name.h"
 #include "platform/far_memory.h"
 #include "runtime/values/mrstring.h"
 #include "runtime/vm/vm.h"
@@ -145,10 +146,8 @@ bool loadModule(LoadedProgram& program, LoadedModule& module, const PROGRAMIMAGE
   return attachZones(program, module, error);
 }
 
-// The calling-kind letter after the '#' of a decorated name, upper case.
-char kindLetterAfter(const char* hash) {
-  if (!hash) return 0;
-  char letter = hash[1];
+// The calling-kind letter of a decorated name, upper case; 0 for none.
+char upperKind(char letter) {
   return letter >= 'a' && letter <= 'z' ? char(letter - 'a' + 'A') : letter;
 }
 
@@ -192,10 +191,10 @@ bool linkEntry(LoadedProgram& program, int self, const unsigned char* record, LI
   entry.argBytes = recordWord(record, REC_FIELD6);
   entry.resultType = result == RECORD_POINTER_TYPE ? int16_t(DT_POINTER) : int16_t(result);
 
-  const char* hash = std::strchr(name, '#');
+  DecoratedName decorated = parseDecoratedName(name);
   LinkRequest request{name,
-                      uint16_t(hash ? hash - name : std::strlen(name)),
-                      kindLetterAfter(hash),
+                      uint16_t(decorated.base.size()),
+                      upperKind(decorated.kind),
                       library,
                       view.moduleName(),
                       entry.argBytes,
