@@ -73,7 +73,7 @@ bool ReadBound(Expression*& expression, uint8_t& isConstant, int16_t& value,
   }
   double bound = ConstValue(parsed);
   DestroyExpression(parsed);
-  if (bound < -32768.0 || bound > 32767.0) {
+  if (bound < INTEGER_LOWEST || bound > INTEGER_HIGHEST) {
     Fail(ERR_BAD_INDEX, nullptr, parser);
     return false;
   }
@@ -188,7 +188,7 @@ void ReadAsType(StatementParser* parser, bool isParameter) {
           return;
         }
         double length = Job().tokenSource->TokenValue();
-        if (length > 32767.0) {
+        if (length > MAX_STRING_LENGTH) {
           Fail(ERR_OVERFLOW, nullptr, parser);
           return;
         }

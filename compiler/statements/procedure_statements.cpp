@@ -220,7 +220,7 @@ void ReadModifiers(StatementParser* parser, ProcedureSymbol& proc, int16_t& conv
     } else if (token == TK_LINK) {
       NextStatementToken(parser);
       double number = Job().tokenSource->TokenValue();
-      if (parser->token != TK_NUMBER || number < 1.0 || number > 32767.0) {
+      if (parser->token != TK_NUMBER || number < 1.0 || number > INTEGER_HIGHEST) {
         StatementError(ERR_SYNTAX, nullptr, parser);
         continue;
       }

@@ -6,6 +6,7 @@
 
 #include "common/decorated_name.h"
 #include "common/memory_access.h"
+#include "common/record_layout.h"
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/codegen/codegen_report.h"
 #include "compiler/driver/compile_job.h"
@@ -144,21 +145,23 @@ const char* ProcedureSymbol::DecoratedName() const {
 const uint8_t* ProcedureSymbol::Describe() {
   uint8_t* record = describeBuffer;
   std::memset(record, 0, DESCRIPTION_CAPACITY);
-  uint8_t letter = localProc ? 'L' : state == PROC_EXTERNAL ? 'X' : 'P';
-  store<uint16_t>(record, serial);
-  record[4] = 20;
-  record[5] = letter;
-  store<uint16_t>(record + 6, ParamBytes());
-  store<uint16_t>(record + 8, address);
-  store<uint16_t>(record + 10, container != nullptr ? container->serial : 0);
-  record[12] = isPointer ? 9 : uint8_t(dataType);
-  record[13] = accessLetter(access);
+  uint8_t letter = localProc                ? REC_LOCAL_PROCEDURE
+                   : state == PROC_EXTERNAL ? REC_EXTERNAL
+                                            : REC_PROCEDURE;
+  store<uint16_t>(record + REC_SERIAL, serial);
+  record[REC_LENGTH] = REC_PROCEDURE_LENGTH;
+  record[REC_KIND] = letter;
+  store<uint16_t>(record + REC_PROC_PARAM_BYTES, ParamBytes());
+  store<uint16_t>(record + REC_PROC_ADDRESS, address);
+  store<uint16_t>(record + REC_PROC_CLASS, container != nullptr ? container->serial : 0);
+  record[REC_PROC_RESULT] = isPointer ? RECORD_POINTER_TYPE : uint8_t(dataType);
+  record[REC_PROC_ACCESS] = accessLetter(access);
   const Symbol* entry =
       library != 0 && Job().libraryTable != nullptr ? Job().libraryTable->At(library) : nullptr;
-  store<uint16_t>(record + 14, entry != nullptr ? entry->serial : 0);
-  store<uint16_t>(record + 16, uint16_t(declNumber));
-  record[18] = uint8_t(slot);
-  record[19] = uint8_t(callConv);
+  store<uint16_t>(record + REC_PROC_LIBRARY, entry != nullptr ? entry->serial : 0);
+  store<uint16_t>(record + REC_PROC_DECL, uint16_t(declNumber));
+  record[REC_PROC_SLOT] = uint8_t(slot);
+  record[REC_PROC_CALLCONV] = uint8_t(callConv);
   described = 1;
   return record;
 }

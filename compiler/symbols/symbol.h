@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "common/datatype.h"
+#include "common/record_layout.h"
 #include "platform/heap_memory.h"
 
 namespace mirel {
@@ -53,7 +54,7 @@ constexpr int16_t STORAGE_BYREF = 23;  // parameters
 constexpr int16_t STORAGE_FRAME = 25;  // locals
 
 // The longest description record (a procedure's).
-constexpr int DESCRIPTION_CAPACITY = 20;
+constexpr int DESCRIPTION_CAPACITY = REC_PROCEDURE_LENGTH;
 
 class Symbol : public corekit::HeapObject {
  public:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/datatype.h"
 #include "common/error_codes.h"
 #include "runtime/library/entry_arguments.h"
 #include "runtime/library/field_scanner.h"
@@ -113,11 +114,11 @@ void INLN(unsigned char* arguments, unsigned char* result) {
 }
 
 void SCNI(unsigned char*, unsigned char* result) {
-  storeNumberField(result, true, -32768.0, 32767.0);
+  storeNumberField(result, true, INTEGER_LOWEST, INTEGER_HIGHEST);
 }
 
 void SCNL(unsigned char*, unsigned char* result) {
-  storeNumberField(result, true, -2147483647.0, 2147483647.0);
+  storeNumberField(result, true, LONG_LOWEST, LONG_HIGHEST);
 }
 
 void SCND(unsigned char*, unsigned char* result) {
