@@ -158,9 +158,15 @@ void VMPRINT::writeSeparator() {
   if (line.length() != 0) append(",");
 }
 
+// A double quote inside the text is written twice, as INPUT reads it.
 void VMPRINT::WRITE(std::string_view text) {
   writeSeparator();
   append("\"");
+  for (size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
+    append(text.substr(0, quote + 1));
+    append("\"");
+    text.remove_prefix(quote + 1);
+  }
   append(text);
   append("\"");
   pendingWidth = 0;
