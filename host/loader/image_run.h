@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "common/image.h"
-#include "host/builtin_resolver.h"
-#include "host/loader.h"
+#include "host/loader/builtin_resolver.h"
+#include "host/loader/loader.h"
 #include "runtime/vm/vm.h"
 
 namespace mirel {

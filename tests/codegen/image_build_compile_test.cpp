@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/module_view.h"
-#include "host/loader.h"
+#include "host/loader/loader.h"
 #include "tests/support/compile_harness.h"
 
 namespace mirel::test {

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <string>
 
-#include "host/builtin_resolver.h"
-#include "host/loader.h"
+#include "host/loader/builtin_resolver.h"
 #include "host/loader/image_run.h"
+#include "host/loader/loader.h"
 #include "platform/console_sink.h"
 #include "platform/far_memory.h"
 #include "runtime/vm/vm.h"

@@ -9,7 +9,7 @@
 #include "common/memory_access.h"
 #include "common/module_view.h"
 #include "common/opcodes.h"
-#include "host/loader.h"
+#include "host/loader/loader.h"
 #include "runtime/vm/vm.h"
 #include "tests/runtime/heap_counter.h"
 #include "tests/statements/program_runner.h"
