@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/decorated_name.h"
 #include "common/error_codes.h"
 #include "common/image.h"
 #include "common/visibility.h"
@@ -106,7 +107,7 @@ struct CompileJob {
   // until the next call).
   bool borrowNames;
   uint8_t describeBuffer[DESCRIPTION_CAPACITY];
-  char decoratedName[256];
+  char decoratedName[DECORATED_NAME_MAX + 1];
 
   // Names no scope holds: the hook SymbolTable::Find calls, the run-time
   // library's entries and the maker of their procedure symbols.

@@ -44,7 +44,9 @@ bool ArgumentIsNoToken(int16_t code) {
 
 // The diagnostics that name the token they are about and are reported
 // once the statement has read past it.
-bool PointsAtItsName(int16_t code) { return code == ERR_DECLARE_REQUIRED || code == ERR_BAD_SYMBOL; }
+bool PointsAtItsName(int16_t code) {
+  return code == ERR_DECLARE_REQUIRED || code == ERR_BAD_SYMBOL;
+}
 
 void UpperCopy(const char* text, char* out, size_t capacity) {
   size_t i = 0;
@@ -165,8 +167,8 @@ void AddDiagnosticNotes(int16_t code, const char* argument, const SourcePlace& a
   // A statement that begins with a reserved name followed by '=': the
   // program meant a variable of that name.
   int count = source.StatementTokenCount();
-  bool assigned = (count >= 2 && source.StatementToken(1).code == TK_EQ) ||
-                  (count == 1 && equalsFollows);
+  bool assigned =
+      (count >= 2 && source.StatementToken(1).code == TK_EQ) || (count == 1 && equalsFollows);
   if (assigned) {
     const SeenToken& first = source.StatementToken(0);
     if (IsWord(first)) {

@@ -56,7 +56,7 @@ bool StreamTokenSource::ReadText() {
     if (!corekit::convertCharset({text_, n}, recordedCharset_, currentCharset_, converted)) {
       return true;  // out of memory: the text stays as recorded
     }
-    size_t length = converted.length() < 255 ? converted.length() : 255;
+    size_t length = converted.length() < LEXEME_CAPACITY ? converted.length() : LEXEME_CAPACITY;
     std::memcpy(text_, converted.chars(), length);
     text_[length] = 0;
   }

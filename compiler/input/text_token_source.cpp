@@ -125,9 +125,9 @@ void TextTokenSource::RecordOptions() {
 
 void TextTokenSource::RecordText(uint8_t first, const char* text) {
   size_t length = std::strlen(text);
-  if (length > 255) {
+  if (length > LEXEME_CAPACITY) {
     ReportError(WARN_LINE_TOO_LONG);
-    length = 255;
+    length = LEXEME_CAPACITY;
   }
   unsigned char head[2] = {first, uint8_t(length)};
   if (stream_.Append(head, 2)) stream_.Append(text, uint32_t(length));

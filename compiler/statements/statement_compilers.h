@@ -12,6 +12,7 @@ class ProcedureSymbol;
 
 class StatementParser;
 struct Expression;
+class ExprNode;
 
 using StatementCompiler = void (*)(StatementParser* parser);
 
@@ -47,6 +48,11 @@ void ReportLeftOverToken(uint16_t code);
 void SkipToEndOfStatement(StatementParser* parser);
 // Condition code into the accumulator: the expression, when it parsed.
 bool GenerateIfValid(Expression* expression);
+// A list of targets (ERASE, ALLOCATE, READ): each expression is parsed and
+// the token after it read; one that parsed goes to compileTarget (its
+// root). After each item `more` says whether the list goes on.
+void CompileTargetList(StatementParser* parser, bool (*more)(StatementParser*),
+                       void (*compileTarget)(StatementParser*, ExprNode*));
 
 // Assignment and implicit calls.
 void CompileLet(StatementParser* parser);

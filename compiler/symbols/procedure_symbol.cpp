@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/decorated_name.h"
 #include "common/memory_access.h"
 #include "common/record_layout.h"
 #include "compiler/codegen/code_emitter.h"

@@ -1,0 +1,40 @@
+#include "host/embed/compile_program.h"
+
+#include "compiler/driver/compile_job.h"
+
+namespace mirel::host {
+
+namespace {
+
+// The sink of a compile and its context, for the compiler's callback.
+struct SinkCall {
+  DiagnosticSink sink;
+  void* context;
+};
+
+uint8_t reportDiagnostic(void* context, const CompileDiagnostic& diagnostic) {
+  auto* call = static_cast<SinkCall*>(context);
+  call->sink(call->context, diagnostic);
+  return 1;
+}
+
+}  // namespace
+
+PROGRAMIMAGE* compileProgram(const char* name, const char* text, const CompileSettings& settings,
+                             DiagnosticSink sink, void* context) {
+  CompileOptions co{};
+  SinkCall call{sink, context};
+  co.diagnosticProc = reportDiagnostic;
+  co.diagnosticContext = &call;
+  co.sourceName = name;
+  co.sourceText = text;
+  co.includeDir = settings.includeDir.empty() ? nullptr : settings.includeDir.c_str();
+  co.listFlag = settings.listing;
+  co.virtualDefault = !settings.nonvirtual;
+  co.stackSize = settings.stackSize;
+  co.warningLevel = int16_t(settings.warningLevel);
+  co.lineNumbers = settings.lineNumbers;
+  return COMPILER(&co, nullptr);
+}
+
+}  // namespace mirel::host
