@@ -10,9 +10,8 @@
 - Other blocks are shell commands (```sh) or C++ (```cpp); a block with
   any other tag, or none, is refused, so no example escapes the check.
 - The table of error codes in docs/error-codes.md (German and English
-  texts) is the one generated from common/error_codes.h, and the page of
-  reserved names in docs/reserved-names.md the one `mirel names` prints
-  (run with --write to regenerate both).
+  texts) is the one generated from common/error_codes.h (run with --write
+  to regenerate it).
 
 usage: check_guide.py SOURCE_DIR [MIREL] [--write]
 """
