@@ -35,9 +35,9 @@ std::string toConsole(std::string_view text) {
 PROGRAMIMAGE* compileWith(const char* name, const char* text, std::vector<Diagnostic>& out) {
   return host::compileProgram(
       name, text, host::CompileSettings{},
-      [](void* context, int code, const char* argument, int line, int column) {
+      [](void* context, const mirel::CompileDiagnostic& d) {
         static_cast<std::vector<Diagnostic>*>(context)->push_back(
-            {code, line, column, host::consoleMessageText(code, argument)});
+            {d.code, d.line, d.column, host::consoleMessageText(d.code, d.argument)});
       },
       &out);
 }

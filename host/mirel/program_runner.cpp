@@ -70,8 +70,8 @@ PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
                             DiagnosticReporter& reporter) {
   PROGRAMIMAGE* image = compileProgram(
       source, nullptr, options,
-      [](void* context, int code, const char* argument, int line, int column) {
-        static_cast<DiagnosticReporter*>(context)->compileDiagnostic(code, argument, line, column);
+      [](void* context, const CompileDiagnostic& diagnostic) {
+        static_cast<DiagnosticReporter*>(context)->compileDiagnostic(diagnostic);
       },
       &reporter);
   reporter.finish();
