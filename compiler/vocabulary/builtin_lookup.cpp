@@ -1,26 +1,33 @@
 #include "compiler/vocabulary/builtin_lookup.h"
 
+#include <cstring>
+
 #include "common/datatype.h"
 #include "compiler/symbols/symbol.h"
 #include "compiler/vocabulary/host_command_table.h"
+#include "compiler/vocabulary/name_index.h"
 
 namespace mirel {
 
 namespace {
 
-const ProcEntry* g_builtinTable = nullptr;
+// The run-time library's table, hashed when it is set.
+NameIndex<ProcEntry> g_builtinIndex;
 ProcEntryMaker g_makeProc = nullptr;
 
 }  // namespace
 
 void SetBuiltinProcedures(const ProcEntry* builtinTable, ProcEntryMaker make) {
-  g_builtinTable = builtinTable;
+  if (g_builtinIndex.table() != builtinTable) g_builtinIndex.build(builtinTable);
   g_makeProc = make;
 }
 
 const ProcEntry* FindBuiltinProcedure(const char* name) {
-  if (const ProcEntry* entry = FindProcEntry(g_builtinTable, name)) return entry;
-  return FindHostCommand(name);
+  if (name == nullptr) return nullptr;
+  size_t length = std::strlen(name);
+  if (length == 0 || length > 0xFFFF) return nullptr;
+  if (const ProcEntry* entry = g_builtinIndex.find(name, length)) return entry;
+  return FindHostCommand(name, uint16_t(length));
 }
 
 Symbol* MakeHostConstant(SymbolTable& global, const HostConstant& constant) {
