@@ -16,6 +16,7 @@
 #include "host/loader/program_link.h"
 #include "platform/application.h"
 #include "platform/charset.h"
+#include "runtime/library/vmiosys.h"
 #include "runtime/library/vmprint.h"
 #include "runtime/values/mrstring.h"
 #include "runtime/vm/vm.h"
@@ -241,6 +242,8 @@ int Program::run(Console& console, CommandHandler* commands) {
     VM vm(&application, loadedModuleData(s.loaded, 0));
     code = vm.RUN();
     s.errorLine = uint16_t(vm.GETERL());
+    short flushed = vm.files ? vm.files->FLUSHALL() : 0;
+    if (code == 0 && flushed != 0) code = flushed;
     finishProgramObjects(s.loaded, vm, code);
   }  // the machine shows the screen text still gathered
   library::setPrinterOutput(nullptr);
