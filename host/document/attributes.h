@@ -7,11 +7,17 @@
 
 namespace mirel::document {
 
-enum CaseMap : int8_t { CASE_NONE = 0, CASE_UPPER = 1, CASE_LOWER = 2, CASE_TITLE = 3, CASE_SMALLCAPS = 4 };
+enum CaseMap : int8_t {
+  CASE_NONE = 0,
+  CASE_UPPER = 1,
+  CASE_LOWER = 2,
+  CASE_TITLE = 3,
+  CASE_SMALLCAPS = 4
+};
 
 struct CharAttrs {
-  std::string font;    // empty: the style's font
-  int16_t size = 12;   // points
+  std::string font;   // empty: the style's font
+  int16_t size = 12;  // points
   bool bold = false;
   bool italic = false;
   bool underline = false;

@@ -63,14 +63,16 @@ int switchCharFlag(CommandCall& call, bool CharAttrs::*flag) {
 
 void changeParaAttrs(CommandCall& call, const std::function<void(ParaAttrs&)>& change) {
   Range r = call.doc.selection();
-  for (int32_t p = r.start.paragraph; p <= r.end.paragraph; ++p) change(call.doc.paragraphs[p].attrs);
+  for (int32_t p = r.start.paragraph; p <= r.end.paragraph; ++p)
+    change(call.doc.paragraphs[p].attrs);
 }
 
 void replaceSelection(CommandCall& call, std::u32string_view text) {
   Document& doc = call.doc;
   Range r = doc.selection();
   uint16_t attrs = attrsForTyping(doc, r.start);
-  if (!r.empty() && !doc.hasTypingAttrs && r.start.offset < doc.paragraphs[r.start.paragraph].length())
+  if (!r.empty() && !doc.hasTypingAttrs &&
+      r.start.offset < doc.paragraphs[r.start.paragraph].length())
     attrs = doc.paragraphs[r.start.paragraph].chars[r.start.offset].attrs;
   eraseRange(doc, r);
   Position end = insertText(doc, r.start, text, attrs);

@@ -5,8 +5,9 @@
 namespace mirel::document {
 
 namespace {
-constexpr CommandKind EDIT = CommandKind::EDIT, MOVE = CommandKind::MOVE, QUERY = CommandKind::QUERY,
-                      FILE = CommandKind::FILE, HISTORY = CommandKind::HISTORY, NONE = CommandKind::NONE;
+constexpr CommandKind EDIT = CommandKind::EDIT, MOVE = CommandKind::MOVE,
+                      QUERY = CommandKind::QUERY, FILE = CommandKind::FILE,
+                      HISTORY = CommandKind::HISTORY, NONE = CommandKind::NONE;
 }  // namespace
 
 // Every command of the vocabulary, by number: number, name, kind, function,

@@ -132,7 +132,7 @@ struct Document {
   bool additionalMode = false;
 
   // The file.
-  std::string path;  // empty: untitled
+  std::string path;   // empty: untitled
   std::string title;  // what the view shows: the file's name or "Untitled N"
   bool modified = false;
 
@@ -141,9 +141,7 @@ struct Document {
   const CharAttrs& attrsOf(const Char& c) const { return attrPool[c.attrs]; }
 
   Position start() const { return {0, 0}; }
-  Position end() const {
-    return {int32_t(paragraphs.size()) - 1, paragraphs.back().length()};
-  }
+  Position end() const { return {int32_t(paragraphs.size()) - 1, paragraphs.back().length()}; }
   Range selection() const { return orderedRange(anchor, cursor); }
   bool hasSelection() const { return anchor != cursor; }
   // The position made valid: paragraph and offset clamped.

@@ -21,10 +21,11 @@ void insertChars(Document& doc, Position p, const std::vector<Char>& chars) {
   auto& v = doc.paragraphs[p.paragraph].chars;
   v.insert(v.begin() + p.offset, chars.begin(), chars.end());
   const int32_t k = int32_t(chars.size());
-  movePositions(doc, [&](Position q) {
-    if (q.paragraph == p.paragraph && q.offset >= p.offset) q.offset += k;
-    return q;
-  });
+  // Text typed at a bookmark goes after it; the cursor moves past it.
+  for (auto& [name, q] : doc.bookmarks)
+    if (q.paragraph == p.paragraph && q.offset > p.offset) q.offset += k;
+  for (Position* q : {&doc.anchor, &doc.cursor})
+    if (q->paragraph == p.paragraph && q->offset >= p.offset) q->offset += k;
 }
 
 void eraseWithin(Document& doc, int32_t paragraph, int32_t from, int32_t to) {
@@ -32,7 +33,8 @@ void eraseWithin(Document& doc, int32_t paragraph, int32_t from, int32_t to) {
   auto& v = doc.paragraphs[paragraph].chars;
   v.erase(v.begin() + from, v.begin() + to);
   movePositions(doc, [&](Position q) {
-    if (q.paragraph == paragraph && q.offset > from) q.offset = std::max(from, q.offset - (to - from));
+    if (q.paragraph == paragraph && q.offset > from)
+      q.offset = std::max(from, q.offset - (to - from));
     return q;
   });
 }
@@ -128,8 +130,8 @@ void eraseRange(Document& doc, Range range) {
   for (int32_t i = range.start.paragraph; i <= range.end.paragraph;) {
     int32_t last = containerEnd(doc, i, range.end.paragraph);
     Position from = i == range.start.paragraph ? range.start : Position{i, 0};
-    Position to = last == range.end.paragraph ? range.end
-                                              : Position{last, doc.paragraphs[last].length()};
+    Position to =
+        last == range.end.paragraph ? range.end : Position{last, doc.paragraphs[last].length()};
     parts.push_back({from, to});
     i = last + 1;
   }

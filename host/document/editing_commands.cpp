@@ -65,15 +65,21 @@ int insertPageBreak(CommandCall& call) {
 
 int deleteForward(CommandCall& call) { return deleteTo(call, nextChar(call.doc, call.doc.cursor)); }
 int backspace(CommandCall& call) { return deleteTo(call, prevChar(call.doc, call.doc.cursor)); }
-int delToEndOfSentence(CommandCall& call) { return deleteTo(call, sentenceEnd(call.doc, call.doc.cursor)); }
+int delToEndOfSentence(CommandCall& call) {
+  return deleteTo(call, sentenceEnd(call.doc, call.doc.cursor));
+}
 int delToStartOfSentence(CommandCall& call) {
   Position p = call.doc.cursor;
   Position start = prevSentence(call.doc, p);
   if (start.paragraph != p.paragraph) start = {p.paragraph, 0};
   return deleteTo(call, start);
 }
-int delToEndOfWord(CommandCall& call) { return deleteTo(call, nextWord(call.doc, call.doc.cursor)); }
-int delToStartOfWord(CommandCall& call) { return deleteTo(call, prevWord(call.doc, call.doc.cursor)); }
+int delToEndOfWord(CommandCall& call) {
+  return deleteTo(call, nextWord(call.doc, call.doc.cursor));
+}
+int delToStartOfWord(CommandCall& call) {
+  return deleteTo(call, prevWord(call.doc, call.doc.cursor));
+}
 int delToEndOfLine(CommandCall& call) {
   std::vector<Line> lines = linesOf(call);
   const Line& l = lines[lineOf(lines, call.doc.cursor)];
@@ -88,7 +94,9 @@ int delToEndOfParagraph(CommandCall& call) {
   int32_t p = call.doc.cursor.paragraph;
   return deleteTo(call, {p, call.doc.paragraphs[p].length()});
 }
-int delToStartOfParagraph(CommandCall& call) { return deleteTo(call, {call.doc.cursor.paragraph, 0}); }
+int delToStartOfParagraph(CommandCall& call) {
+  return deleteTo(call, {call.doc.cursor.paragraph, 0});
+}
 
 int delLine(CommandCall& call) {
   std::vector<Line> lines = linesOf(call);
@@ -159,7 +167,8 @@ int paste(CommandCall& call) {
 static int moveParagraph(CommandCall& call, int delta) {
   Document& doc = call.doc;
   int32_t p = doc.cursor.paragraph, q = p + delta;
-  if (q < 0 || q >= int32_t(doc.paragraphs.size()) || !(doc.paragraphs[q].cell == doc.paragraphs[p].cell))
+  if (q < 0 || q >= int32_t(doc.paragraphs.size()) ||
+      !(doc.paragraphs[q].cell == doc.paragraphs[p].cell))
     return ERR_ILLEGAL_CALL;
   std::swap(doc.paragraphs[p], doc.paragraphs[q]);
   for (auto& [name, b] : doc.bookmarks)
@@ -184,7 +193,8 @@ int sortParagraphs(CommandCall& call) {
   bool numeric = call.number(3) != 0, matchCase = call.number(4) != 0;
   auto key = [&](const Paragraph& p) {
     std::u32string text;
-    for (const Char& c : p.chars) text += matchCase ? c.code : (c.code < 0x80 ? std::tolower(int(c.code)) : c.code);
+    for (const Char& c : p.chars)
+      text += matchCase ? c.code : (c.code < 0x80 ? std::tolower(int(c.code)) : c.code);
     if (column > 0 && !separator.empty()) {
       size_t start = 0;
       for (int32_t k = 1; k < column && start != std::u32string::npos; ++k) {

@@ -51,7 +51,9 @@ std::string fieldValue(const Document& doc, const Field& field, int32_t page, st
                        const std::map<std::string, std::string>& variables) {
   switch (field.type) {
     case FIELD_DATE:
-      return formatTime(now, field.format == 1 ? "%d.%m.%Y" : field.format == 2 ? "%m/%d/%Y" : "%Y-%m-%d");
+      return formatTime(now, field.format == 1   ? "%d.%m.%Y"
+                             : field.format == 2 ? "%m/%d/%Y"
+                                                 : "%Y-%m-%d");
     case FIELD_TIME:
       return formatTime(now, field.format == 1 ? "%H:%M" : "%H:%M:%S");
     case FIELD_FILENAME:

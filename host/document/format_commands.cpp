@@ -10,7 +10,8 @@ namespace mirel::document::cmd {
 
 namespace {
 
-constexpr int16_t FONT_SIZES[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 28, 32, 36, 48, 72, 96};
+constexpr int16_t FONT_SIZES[] = {6,  7,  8,  9,  10, 11, 12, 14, 16, 18,
+                                  20, 22, 24, 28, 32, 36, 48, 72, 96};
 
 int stepSize(CommandCall& call, bool grow) {
   changeCharAttrs(call, [&](CharAttrs& a) {
@@ -50,7 +51,8 @@ int paraSwitch(CommandCall& call, bool ParaAttrs::*flag) {
 
 int numberingLevel(CommandCall& call, int delta) {
   changeParaAttrs(call, [&](ParaAttrs& a) {
-    if (a.numbering != NUMBERING_NONE) a.numberingLevel = int8_t(std::clamp(a.numberingLevel + delta, 0, 9));
+    if (a.numbering != NUMBERING_NONE)
+      a.numberingLevel = int8_t(std::clamp(a.numberingLevel + delta, 0, 9));
   });
   return 0;
 }
@@ -157,7 +159,8 @@ int setTab(CommandCall& call) {
   if (action < 0 || action > 2 || position < 0 || align < TAB_LEFT || align > TAB_DECIMAL)
     return ERR_ILLEGAL_CALL;
   std::u32string decimal = fromUtf8(call.text(3, ".")), fill = fromUtf8(call.text(4, " "));
-  TabStop stop{position, int8_t(align), decimal.empty() ? U'.' : decimal[0], fill.empty() ? U' ' : fill[0]};
+  TabStop stop{position, int8_t(align), decimal.empty() ? U'.' : decimal[0],
+               fill.empty() ? U' ' : fill[0]};
   changeParaAttrs(call, [&](ParaAttrs& a) {
     auto same = [&](const TabStop& t) { return t.position == position; };
     if (action == 2) {
@@ -179,9 +182,10 @@ int setPropLineSpace(CommandCall& call) {
   int32_t percent = call.number(0);
   if (percent < 50 || percent > 400) return ERR_ILLEGAL_CALL;
   changeParaAttrs(call, [&](ParaAttrs& a) {
-    a.lineSpacing = percent == 100 ? LINE_SINGLE : percent == 150 ? LINE_ONE_AND_HALF
-                    : percent == 200                             ? LINE_DOUBLE
-                                                                 : LINE_PROPORTIONAL;
+    a.lineSpacing = percent == 100   ? LINE_SINGLE
+                    : percent == 150 ? LINE_ONE_AND_HALF
+                    : percent == 200 ? LINE_DOUBLE
+                                     : LINE_PROPORTIONAL;
     a.lineSpacingValue = percent;
   });
   return 0;
@@ -235,7 +239,8 @@ int decNumLevel(CommandCall& call) { return numberingLevel(call, -1); }
 
 static int moveNumEntry(CommandCall& call, int delta) {
   const Document& doc = call.doc;
-  for (int32_t p = doc.cursor.paragraph + delta; p >= 0 && p < int32_t(doc.paragraphs.size()); p += delta)
+  for (int32_t p = doc.cursor.paragraph + delta; p >= 0 && p < int32_t(doc.paragraphs.size());
+       p += delta)
     if (doc.paragraphs[p].attrs.numbering != NUMBERING_NONE) {
       moveTo(call, {p, 0}, false);
       return 0;

@@ -13,7 +13,9 @@ namespace {
 constexpr int GETERRORCODE = 2026;
 }  // namespace
 
-DocumentHost::DocumentHost(HostSettings settings) : settings_(std::move(settings)) { newDocument(); }
+DocumentHost::DocumentHost(HostSettings settings) : settings_(std::move(settings)) {
+  newDocument();
+}
 
 void DocumentHost::newDocument() {
   auto open = std::make_unique<OpenDocument>(settings_.undoLimit);

@@ -32,9 +32,9 @@ struct CommandArg {
 };
 
 struct CommandResult {
-  int16_t error = 0;    // 0, or a BASIC error code
-  int32_t number = 0;   // an integer result
-  std::string text;     // a string result
+  int16_t error = 0;   // 0, or a BASIC error code
+  int32_t number = 0;  // an integer result
+  std::string text;    // a string result
 };
 
 struct HostSettings {

@@ -20,7 +20,7 @@ struct Line {
   int32_t paragraph;
   int32_t start;  // offsets in the paragraph: [start, end)
   int32_t end;
-  int32_t page;   // 0-based
+  int32_t page;  // 0-based
 };
 
 // Offsets where the paragraph's lines start; the first is 0.

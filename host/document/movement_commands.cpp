@@ -69,7 +69,8 @@ int moveTable(CommandCall& call, bool toEnd) {
   if (table < 0) return ERR_ILLEGAL_CALL;
   int32_t first, last;
   tableExtent(call.doc, table, first, last);
-  moveTo(call, toEnd ? Position{last, call.doc.paragraphs[last].length()} : Position{first, 0}, false);
+  moveTo(call, toEnd ? Position{last, call.doc.paragraphs[last].length()} : Position{first, 0},
+         false);
   return 0;
 }
 

@@ -24,12 +24,17 @@ int getSelectedText(CommandCall& call) {
 
 int isStartOfParagraph(CommandCall& call) { return answer(call, call.doc.cursor.offset == 0); }
 int isEndOfParagraph(CommandCall& call) {
-  return answer(call, call.doc.cursor.offset == call.doc.paragraphs[call.doc.cursor.paragraph].length());
+  return answer(call,
+                call.doc.cursor.offset == call.doc.paragraphs[call.doc.cursor.paragraph].length());
 }
 int isStartOfDoc(CommandCall& call) { return answer(call, call.doc.cursor == call.doc.start()); }
 int isEndOfDoc(CommandCall& call) { return answer(call, call.doc.cursor == call.doc.end()); }
-int isStartOfWordCmd(CommandCall& call) { return answer(call, isStartOfWord(call.doc, call.doc.cursor)); }
-int isEndOfWordCmd(CommandCall& call) { return answer(call, isEndOfWord(call.doc, call.doc.cursor)); }
+int isStartOfWordCmd(CommandCall& call) {
+  return answer(call, isStartOfWord(call.doc, call.doc.cursor));
+}
+int isEndOfWordCmd(CommandCall& call) {
+  return answer(call, isEndOfWord(call.doc, call.doc.cursor));
+}
 
 // The cursor's column in its line, counted from 0.
 int getCursorXPos(CommandCall& call) {
@@ -55,9 +60,9 @@ int getPathToDocDir(CommandCall& call) {
     if (path.empty()) return 5;
   }
   std::error_code error;
-  std::filesystem::path folder =
-      path.empty() ? std::filesystem::current_path(error)
-                   : std::filesystem::absolute(path, error).parent_path();
+  std::filesystem::path folder = path.empty()
+                                     ? std::filesystem::current_path(error)
+                                     : std::filesystem::absolute(path, error).parent_path();
   call.result.text = folder.string();
   return 0;
 }

@@ -27,8 +27,9 @@ int Pattern::compile(const std::string& utf8Pattern, const SearchOptions& option
   options_ = options;
   std::u32string pattern = fromUtf8(utf8Pattern);
   if (pattern.empty()) return ERR_ILLEGAL_CALL;
-  uint32_t flags = PCRE2_UTF | PCRE2_UCP;
-  if (!options.regex) flags |= PCRE2_LITERAL;
+  // A literal pattern takes no UCP; case folding of literals is Unicode
+  // anyway under UTF.
+  uint32_t flags = PCRE2_UTF | (options.regex ? PCRE2_UCP : PCRE2_LITERAL);
   if (!options.matchCase) flags |= PCRE2_CASELESS;
   int error = 0;
   PCRE2_SIZE at = 0;
@@ -60,14 +61,14 @@ std::vector<Match> Pattern::matchesIn(const Document& doc, int32_t paragraph) co
       start = a + 1;
       continue;
     }
-    bool whole = !options_.wholeWords ||
-                 ((a == 0 || !isWordChar(text[a - 1])) && (b == text.size() || !isWordChar(text[b])));
+    bool whole = !options_.wholeWords || ((a == 0 || !isWordChar(text[a - 1])) &&
+                                          (b == text.size() || !isWordChar(text[b])));
     if (whole) {
       Match m{{{paragraph, int32_t(a)}, {paragraph, int32_t(b)}}, {}};
       for (int g = 0; g < rc; ++g)
-        m.groups.push_back(v[2 * g] == PCRE2_UNSET
-                               ? std::pair<int32_t, int32_t>{-1, -1}
-                               : std::pair<int32_t, int32_t>{int32_t(v[2 * g]), int32_t(v[2 * g + 1])});
+        m.groups.push_back(v[2 * g] == PCRE2_UNSET ? std::pair<int32_t, int32_t>{-1, -1}
+                                                   : std::pair<int32_t, int32_t>{
+                                                         int32_t(v[2 * g]), int32_t(v[2 * g + 1])});
       out.push_back(std::move(m));
       start = b;
     } else {
@@ -131,8 +132,9 @@ std::u32string Pattern::expand(const Document& doc, const Match& match,
       if (close != std::u32string::npos && close > next + 1) {
         group = 0;
         for (size_t k = next + 1; k < close && group < 1000; ++k)
-          group = replacement[k] >= '0' && replacement[k] <= '9' ? group * 10 + (replacement[k] - '0')
-                                                                : SIZE_MAX;
+          group = replacement[k] >= '0' && replacement[k] <= '9'
+                      ? group * 10 + (replacement[k] - '0')
+                      : SIZE_MAX;
         if (group != SIZE_MAX) i = close;
       }
     }

@@ -29,8 +29,9 @@ int runSearch(CommandCall& call, const std::string& text, const SearchOptions& o
   if (int error = pattern.compile(text, options)) return error;
   Document& doc = call.doc;
   Range within = options.inSelection ? doc.selection() : Range{doc.start(), doc.end()};
-  Position from = options.inSelection ? (options.backward ? within.end : within.start)
-                                      : (options.backward ? doc.selection().start : doc.selection().end);
+  Position from = options.inSelection
+                      ? (options.backward ? within.end : within.start)
+                      : (options.backward ? doc.selection().start : doc.selection().end);
   Match m;
   if (!pattern.find(doc, from, within, m)) {
     call.result.number = 0;

@@ -10,11 +10,11 @@ namespace mirel::document {
 namespace {
 
 const char* const FIELD_NAMES[FIELD_TYPE_COUNT] = {
-    "date",   "time",       "filename",  "dbname", "chapter", "pagenumber", "docstat", "author",
-    "set",    "get",        "formula",   "hiddentext", "setref", "getref", "dde", "macro",
-    "input",  "hiddenpara", "docinfo",   "db",     "user",    "postit"};
-const char* const INFO_NAMES[INFO_COUNT + 1] = {"", "title", "subject", "author", "keywords",
-                                                "comment"};
+    "date",  "time",       "filename", "dbname",     "chapter", "pagenumber", "docstat", "author",
+    "set",   "get",        "formula",  "hiddentext", "setref",  "getref",     "dde",     "macro",
+    "input", "hiddenpara", "docinfo",  "db",         "user",    "postit"};
+const char* const INFO_NAMES[INFO_COUNT + 1] = {"",       "title",    "subject",
+                                                "author", "keywords", "comment"};
 const char* const CASE_NAMES[] = {"", "upper", "lower", "title", "smallcaps"};
 
 void add(std::string& list, const std::string& item) {
@@ -41,11 +41,24 @@ std::string where(Position p) {
 
 void appendChar(std::string& out, char32_t c) {
   switch (c) {
-    case LINE_BREAK: out += "\\n"; return;
-    case '\t': out += "\\t"; return;
-    case HARD_SPACE: out += "\\_"; return;
-    case SOFT_HYPHEN: out += "\\-"; return;
-    case '\\': case '[': case ']': case '{': case '}': case '|':
+    case LINE_BREAK:
+      out += "\\n";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case HARD_SPACE:
+      out += "\\_";
+      return;
+    case SOFT_HYPHEN:
+      out += "\\-";
+      return;
+    case '\\':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '|':
       out += '\\';
       out += char(c);
       return;
@@ -71,16 +84,20 @@ std::string showPageStyle(const PageStyle& s) {
   PageStyle d;
   if (s.width != d.width || s.height != d.height)
     add(out, "size=" + std::to_string(s.width) + "x" + std::to_string(s.height));
-  if (s.leftMargin != d.leftMargin || s.rightMargin != d.rightMargin || s.topMargin != d.topMargin ||
-      s.bottomMargin != d.bottomMargin)
+  if (s.leftMargin != d.leftMargin || s.rightMargin != d.rightMargin ||
+      s.topMargin != d.topMargin || s.bottomMargin != d.bottomMargin)
     add(out, "margins=" + std::to_string(s.leftMargin) + "/" + std::to_string(s.rightMargin) + "/" +
                  std::to_string(s.topMargin) + "/" + std::to_string(s.bottomMargin));
   if (s.landscape) add(out, "landscape");
   if (s.layout) add(out, "layout=" + std::to_string(s.layout));
   if (s.paperBin) add(out, "bin=" + std::to_string(s.paperBin));
   if (s.numberFormat) add(out, "numbers=" + std::to_string(s.numberFormat));
-  if (s.header.on) add(out, "header=" + std::to_string(s.header.height) + "/" + std::to_string(s.header.spacing) + " " + quoted(s.header.text));
-  if (s.footer.on) add(out, "footer=" + std::to_string(s.footer.height) + "/" + std::to_string(s.footer.spacing) + " " + quoted(s.footer.text));
+  if (s.header.on)
+    add(out, "header=" + std::to_string(s.header.height) + "/" + std::to_string(s.header.spacing) +
+                 " " + quoted(s.header.text));
+  if (s.footer.on)
+    add(out, "footer=" + std::to_string(s.footer.height) + "/" + std::to_string(s.footer.spacing) +
+                 " " + quoted(s.footer.text));
   return out;
 }
 
@@ -94,8 +111,10 @@ std::string showCharAttrs(const CharAttrs& a) {
   if (a.strikeout) add(out, "strike");
   if (a.outline) add(out, "outline");
   if (a.shadow) add(out, "shadow");
-  if (a.escapement > 0) add(out, "super=" + std::to_string(a.escapement) + "/" + std::to_string(a.escapementSize));
-  if (a.escapement < 0) add(out, "sub=" + std::to_string(-a.escapement) + "/" + std::to_string(a.escapementSize));
+  if (a.escapement > 0)
+    add(out, "super=" + std::to_string(a.escapement) + "/" + std::to_string(a.escapementSize));
+  if (a.escapement < 0)
+    add(out, "sub=" + std::to_string(-a.escapement) + "/" + std::to_string(a.escapementSize));
   if (!a.font.empty()) add(out, "font=" + a.font);
   if (a.size != CharAttrs{}.size) add(out, "size=" + std::to_string(a.size));
   if (a.color >= 0) {
@@ -104,7 +123,8 @@ std::string showCharAttrs(const CharAttrs& a) {
     add(out, buffer);
   }
   if (a.language) add(out, "lang=" + std::to_string(a.language));
-  if (a.caseMap > 0 && a.caseMap <= CASE_SMALLCAPS) add(out, std::string("case=") + CASE_NAMES[a.caseMap]);
+  if (a.caseMap > 0 && a.caseMap <= CASE_SMALLCAPS)
+    add(out, std::string("case=") + CASE_NAMES[a.caseMap]);
   if (a.kerning != 0) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "kern=%g", a.kerning);
@@ -130,7 +150,8 @@ std::string showParaAttrs(const ParaAttrs& a) {
   if (!a.tabs.empty()) {
     std::string tabs;
     for (const TabStop& t : a.tabs)
-      tabs += (tabs.empty() ? "" : ";") + std::to_string(t.position) + ":" + std::to_string(t.align);
+      tabs +=
+          (tabs.empty() ? "" : ";") + std::to_string(t.position) + ":" + std::to_string(t.align);
     add(out, "tabs=" + tabs);
   }
   if (a.pageBreakBefore) add(out, "pagebreak");
@@ -150,13 +171,15 @@ std::string showParaAttrs(const ParaAttrs& a) {
 std::string showDocument(const Document& doc) {
   std::string out = "document: " + doc.title + "\n";
   for (int i = INFO_TITLE; i <= INFO_COUNT; ++i)
-    if (!doc.info[i].empty()) out += std::string("info ") + INFO_NAMES[i] + ": " + doc.info[i] + "\n";
+    if (!doc.info[i].empty())
+      out += std::string("info ") + INFO_NAMES[i] + ": " + doc.info[i] + "\n";
   for (const UserField& f : doc.userFields) out += "userfield " + f.name + ": " + f.value + "\n";
   for (const auto& [name, p] : doc.bookmarks) out += "bookmark " + name + ": " + where(p) + "\n";
   Styles defaults;
   for (const CharStyle& s : doc.styles.chars) {
     const CharStyle* d = defaults.findChar(s.name);
-    if (!d || !(d->attrs == s.attrs)) out += "charstyle " + s.name + ": " + showCharAttrs(s.attrs) + "\n";
+    if (!d || !(d->attrs == s.attrs))
+      out += "charstyle " + s.name + ": " + showCharAttrs(s.attrs) + "\n";
   }
   for (const ParaStyle& s : doc.styles.paragraphs) {
     const ParaStyle* d = defaults.findParagraph(s.name);
@@ -169,7 +192,8 @@ std::string showDocument(const Document& doc) {
   }
   for (const PageStyle& s : doc.styles.pages) {
     std::string settings = showPageStyle(s);
-    if (s.name != "Standard" || !settings.empty()) out += "pagestyle " + s.name + ": " + settings + "\n";
+    if (s.name != "Standard" || !settings.empty())
+      out += "pagestyle " + s.name + ": " + settings + "\n";
   }
   if (doc.hasSelection())
     out += "selection: " + where(doc.anchor) + "-" + where(doc.cursor) + "\n";

@@ -93,7 +93,8 @@ int setPageStyle(CommandCall& call) {
 int newStyleByExample(CommandCall& call) {
   Document& doc = call.doc;
   std::string name;
-  for (int n = 1; name.empty() || doc.styles.findParagraph(name); ++n) name = "Style " + std::to_string(n);
+  for (int n = 1; name.empty() || doc.styles.findParagraph(name); ++n)
+    name = "Style " + std::to_string(n);
   const Paragraph& p = doc.paragraphs[doc.cursor.paragraph];
   ParaStyle style{name, p.attrs, p.chars.empty() ? CharAttrs{} : doc.attrPool[p.chars[0].attrs]};
   style.attrs.pageStyle.clear();

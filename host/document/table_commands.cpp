@@ -72,7 +72,8 @@ int deleteLines(CommandCall& call, bool rows) {
     moveTo(call, {first, 0}, false);
     return 0;
   }
-  int row = std::min<int>(rows ? r0 : r0, t.rows - 1), column = std::min<int>(rows ? c0 : c0, t.columns - 1);
+  int row = std::min<int>(rows ? r0 : r0, t.rows - 1),
+      column = std::min<int>(rows ? c0 : c0, t.columns - 1);
   moveTo(call, {cellStart(call.doc, table, row, column), 0}, false);
   return 0;
 }
@@ -84,7 +85,8 @@ int deleteLines(CommandCall& call, bool rows) {
 // its first cell. Not inside another table.
 int insertTableCmd(CommandCall& call) {
   int32_t columns = call.number(0, 2), rows = call.number(1, 2);
-  if (columns < 1 || rows < 1 || columns > MAX_TABLE_SIDE || rows > MAX_TABLE_SIDE || currentTable(call) >= 0)
+  if (columns < 1 || rows < 1 || columns > MAX_TABLE_SIDE || rows > MAX_TABLE_SIDE ||
+      currentTable(call) >= 0)
     return ERR_ILLEGAL_CALL;
   Document& doc = call.doc;
   eraseRange(doc, doc.selection());

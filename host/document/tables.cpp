@@ -33,7 +33,8 @@ void replaceBlock(Document& doc, int32_t first, int32_t last, std::vector<Paragr
 
 std::string cellName(int row, int column) {
   std::string letters;
-  for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), char('A' + (c - 1) % 26));
+  for (int c = column + 1; c > 0; c = (c - 1) / 26)
+    letters.insert(letters.begin(), char('A' + (c - 1) % 26));
   return letters + std::to_string(row + 1);
 }
 
@@ -74,7 +75,9 @@ int32_t cellStart(const Document& doc, int32_t table, int row, int column) {
 Position cellEnd(const Document& doc, int32_t table, int row, int column) {
   int32_t i = cellStart(doc, table, row, column);
   if (i < 0) return {-1, 0};
-  while (i + 1 < int32_t(doc.paragraphs.size()) && doc.paragraphs[i + 1].cell == doc.paragraphs[i].cell) ++i;
+  while (i + 1 < int32_t(doc.paragraphs.size()) &&
+         doc.paragraphs[i + 1].cell == doc.paragraphs[i].cell)
+    ++i;
   return {i, doc.paragraphs[i].length()};
 }
 
@@ -163,7 +166,8 @@ int32_t textToTable(Document& doc, int32_t first, int32_t last, const std::u32st
     const auto& chars = doc.paragraphs[i].chars;
     for (size_t k = 0; k < chars.size(); ++k) {
       bool split = !separator.empty() && k + separator.size() <= chars.size();
-      for (size_t s = 0; split && s < separator.size(); ++s) split = chars[k + s].code == separator[s];
+      for (size_t s = 0; split && s < separator.size(); ++s)
+        split = chars[k + s].code == separator[s];
       if (split) {
         row.emplace_back().attrs = doc.paragraphs[i].attrs;
         k += separator.size() - 1;

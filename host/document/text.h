@@ -7,11 +7,11 @@
 
 namespace mirel::document {
 
-constexpr char32_t LINE_BREAK = 0x2028;    // a line break inside a paragraph
-constexpr char32_t HARD_SPACE = 0x00A0;    // a space lines never break at
-constexpr char32_t SOFT_HYPHEN = 0x00AD;   // a hyphen shown only where a line breaks
-constexpr char32_t OBJECT_MARK = 0xFFFC;   // where a field or footnote sits
-constexpr char32_t REPLACEMENT = 0xFFFD;   // what invalid UTF-8 reads as
+constexpr char32_t LINE_BREAK = 0x2028;   // a line break inside a paragraph
+constexpr char32_t HARD_SPACE = 0x00A0;   // a space lines never break at
+constexpr char32_t SOFT_HYPHEN = 0x00AD;  // a hyphen shown only where a line breaks
+constexpr char32_t OBJECT_MARK = 0xFFFC;  // where a field or footnote sits
+constexpr char32_t REPLACEMENT = 0xFFFD;  // what invalid UTF-8 reads as
 
 // UTF-8 to code points; a byte that starts no valid sequence becomes U+FFFD.
 std::u32string fromUtf8(std::string_view text);

@@ -19,14 +19,20 @@ const DocumentFormat FORMATS[] = {
 
 int errnoCode(int e) {
   switch (e) {
-    case ENOENT: return ERR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERR_PATH_NOT_FOUND;
+    case ENOENT:
+      return ERR_FILE_NOT_FOUND;
+    case ENOTDIR:
+      return ERR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
-    case EROFS: return ERR_ACCESS_DENIED;
-    case ENOSPC: return ERR_DISK_FULL;
-    case ENOMEM: return ERR_OUT_OF_MEMORY;
-    default: return ERR_IO_ERROR;
+    case EROFS:
+      return ERR_ACCESS_DENIED;
+    case ENOSPC:
+      return ERR_DISK_FULL;
+    case ENOMEM:
+      return ERR_OUT_OF_MEMORY;
+    default:
+      return ERR_IO_ERROR;
   }
 }
 

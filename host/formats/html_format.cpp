@@ -15,11 +15,20 @@ using namespace document;
 void escaped(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
 }
@@ -67,7 +76,8 @@ void run(std::string& out, const Document& doc, const Paragraph& p, size_t from,
       continue;
     }
     if (c.code == OBJECT_MARK) {
-      if (c.object >= 0 && doc.objects[c.object].kind == TextObject::FIELD) piece = doc.objects[c.object].field.value;
+      if (c.object >= 0 && doc.objects[c.object].kind == TextObject::FIELD)
+        piece = doc.objects[c.object].field.value;
     } else if (c.code == HARD_SPACE) {
       out += "&nbsp;";
       continue;
@@ -81,10 +91,12 @@ void run(std::string& out, const Document& doc, const Paragraph& p, size_t from,
 
 void paragraph(std::string& out, const Document& doc, const Paragraph& p) {
   std::string tag = "p";
-  if (p.attrs.style.rfind("Heading ", 0) == 0 && p.attrs.style.size() == 9) tag = "h" + p.attrs.style.substr(8);
+  if (p.attrs.style.rfind("Heading ", 0) == 0 && p.attrs.style.size() == 9)
+    tag = "h" + p.attrs.style.substr(8);
   out += "<" + tag;
   static const char* const ALIGN[] = {nullptr, "right", "center", "justify"};
-  if (p.attrs.adjust > 0 && p.attrs.adjust <= 3) out += std::string(" style=\"text-align:") + ALIGN[p.attrs.adjust] + "\"";
+  if (p.attrs.adjust > 0 && p.attrs.adjust <= 3)
+    out += std::string(" style=\"text-align:") + ALIGN[p.attrs.adjust] + "\"";
   out += ">";
   for (size_t i = 0; i < p.chars.size();) {
     size_t j = i;
@@ -101,7 +113,8 @@ int writeHtml(const Document& doc, std::string& out) {
   out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
   escaped(out, doc.info[INFO_TITLE].empty() ? doc.title : doc.info[INFO_TITLE]);
   out += "</title>\n";
-  static const char* const META[] = {nullptr, nullptr, "description", "author", "keywords", nullptr};
+  static const char* const META[] = {nullptr,  nullptr,    "description",
+                                     "author", "keywords", nullptr};
   for (int i = INFO_SUBJECT; i <= INFO_KEYWORDS; ++i)
     if (META[i] && !doc.info[i].empty()) {
       out += std::string("<meta name=\"") + META[i] + "\" content=\"";

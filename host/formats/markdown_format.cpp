@@ -14,7 +14,8 @@ using namespace document;
 void text(std::string& out, const Document& doc, const Paragraph& p, bool inTable) {
   for (size_t i = 0; i < p.chars.size();) {
     const CharAttrs& a = doc.attrPool[p.chars[i].attrs];
-    std::string marks = std::string(a.bold ? "**" : "") + (a.italic ? "*" : "") + (a.strikeout ? "~~" : "");
+    std::string marks =
+        std::string(a.bold ? "**" : "") + (a.italic ? "*" : "") + (a.strikeout ? "~~" : "");
     std::string closing(marks.rbegin(), marks.rend());
     out += marks;
     for (; i < p.chars.size() && doc.attrPool[p.chars[i].attrs] == a; ++i) {
@@ -28,7 +29,8 @@ void text(std::string& out, const Document& doc, const Paragraph& p, bool inTabl
         out += inTable ? "<br>" : "\\\n";
         continue;
       }
-      if (c.code < 0x80 && std::string_view("\\`*_{}[]()#+-.!|~<>").find(char(c.code)) != std::string_view::npos)
+      if (c.code < 0x80 &&
+          std::string_view("\\`*_{}[]()#+-.!|~<>").find(char(c.code)) != std::string_view::npos)
         out += '\\';
       appendUtf8(out, c.code);
     }
@@ -42,10 +44,11 @@ int writeMarkdown(const Document& doc, std::string& out) {
   bool first = true;
   for (size_t i = 0; i < doc.paragraphs.size();) {
     const Paragraph& p = doc.paragraphs[i];
-    if (!first) out += p.attrs.numbering != NUMBERING_NONE && i > 0 &&
-                               doc.paragraphs[i - 1].attrs.numbering != NUMBERING_NONE
-                           ? ""
-                           : "\n";
+    if (!first)
+      out += p.attrs.numbering != NUMBERING_NONE && i > 0 &&
+                     doc.paragraphs[i - 1].attrs.numbering != NUMBERING_NONE
+                 ? ""
+                 : "\n";
     first = false;
     if (p.cell.table >= 0) {
       int32_t table = p.cell.table;
