@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "common/datatype.h"
+#include "common/record_layout.h"
 #include "platform/heap_memory.h"
 
 namespace mirel {
@@ -53,7 +54,7 @@ constexpr int16_t STORAGE_BYREF = 23;  // parameters
 constexpr int16_t STORAGE_FRAME = 25;  // locals
 
 // The longest description record (a procedure's).
-constexpr int DESCRIPTION_CAPACITY = 20;
+constexpr int DESCRIPTION_CAPACITY = REC_PROCEDURE_LENGTH;
 
 class Symbol : public corekit::HeapObject {
  public:
@@ -105,10 +106,6 @@ class Symbol : public corekit::HeapObject {
   int16_t mode = STORAGE_DATA;
   int16_t slot = -1;  // virtual method slot, or the slot count of a class
 
-  // Process-wide: the switch that makes new symbols keep the caller's name
-  // pointer. (The serial counter outlives jobs in CompilerMemory.)
-  static bool borrowNames;
-
  protected:
   // The common constructor (see symbol.cpp); storage and the slot are
   // assigned by Enter, which every Create calls.
@@ -120,7 +117,11 @@ class Symbol : public corekit::HeapObject {
   bool NameOk() const { return name != nullptr; }
 
   void DescribeVariable(uint8_t* record, uint8_t length, uint8_t letter) const;
-  static uint8_t describeBuffer[DESCRIPTION_CAPACITY];
+  // The job's description buffer, which every Describe fills and hands back.
+  struct JobDescribeBuffer {
+    operator uint8_t*() const;
+  };
+  static constexpr JobDescribeBuffer describeBuffer{};
 };
 
 // Constants of CONST, built-in constants, and labels (kind 1).

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <thread>
 
@@ -202,9 +203,10 @@ int VMIOSYS::readByte(Channel& c) {
   return c.readAhead[c.readStart++];
 }
 
-bool VMIOSYS::READ(short channel, char* buffer, int size) {
+bool VMIOSYS::READ(short channel, char* buffer, int size, bool* whole) {
   errno = 0;
   if (size > 0) buffer[0] = 0;
+  if (whole) *whole = true;
   int handle = GETHANDLE(channel);
   if (handle == FREE || size <= 0) return false;
   if (handle == CONSOLE_HANDLE) {
@@ -213,12 +215,13 @@ bool VMIOSYS::READ(short channel, char* buffer, int size) {
       VM::SETERROR(ERR_OUT_OF_MEMORY);
       return false;
     }
-    vm->printer->INPUT(nullptr, buffer, short(size));
+    vm->printer->INPUT(nullptr, buffer, short(size < SHRT_MAX ? size : SHRT_MAX));
     return true;
   }
   Channel& c = channels_[channel];
   int stored = 0;
-  int keep = size - 1 < LINE_LENGTH ? size - 1 : LINE_LENGTH;
+  const int keep = size - 1;
+  bool complete = true;
   // Bytes of this line taken from the file: the end of the data after one
   // of them ends a last line that has no line end.
   int taken = 0;
@@ -245,9 +248,13 @@ bool VMIOSYS::READ(short channel, char* buffer, int size) {
     ++taken;
     if (byte == '\n') break;
     if (byte == '\r') continue;
-    if (stored < keep) buffer[stored++] = char(byte);
+    if (stored < keep && byte != 0)
+      buffer[stored++] = char(byte);
+    else
+      complete = false;
   }
   buffer[stored] = 0;
+  if (whole) *whole = complete;
   return ok;
 }
 

@@ -18,9 +18,6 @@ class VMIOSYS {
   static constexpr int CHANNELS = 256;
   static constexpr int CONSOLE_HANDLE = 1;
   static constexpr int FREE = -1;
-  // Bytes a line read into a caller's buffer can have (the buffer needs one more).
-  static constexpr int LINE_LENGTH = 255;
-
   VMIOSYS();
   // Closes channels 1..255.
   ~VMIOSYS();
@@ -36,8 +33,10 @@ class VMIOSYS {
   bool OPEN(const char* path, const char* mode, short channel);
   // One line into buffer (at most size - 1 bytes and a NUL; a longer line's
   // rest is read and dropped). A last line without a line end is a line
-  // like any other; only a read that finds no byte left raises 62.
-  bool READ(short channel, char* buffer, int size);
+  // like any other; only a read that finds no byte left raises 62. With
+  // `whole`, it tells whether the buffer holds the whole line: false when
+  // bytes were dropped or the line holds a NUL byte.
+  bool READ(short channel, char* buffer, int size, bool* whole = nullptr);
   // The text's bytes, with each LF written as CR LF.
   bool WRITE(short channel, std::string_view text);
   // Channel 1..255 (else 52); a free channel is left alone.

@@ -32,6 +32,37 @@ uint16_t skipTarget(const unsigned char* in) {
   return load<uint16_t>(in + 2);
 }
 
+// The line of the statement at `target`: the last LINE instruction before
+// it in its own procedure. A procedure's body is the code between the
+// LOCALS after the JMP that skips it and that JMP's target; the lines of a
+// body that ends before `target` are not its lines, and nor are the lines
+// before the body that holds it.
+uint16_t lineOfStatement(const unsigned char* code, uint32_t codeSize, uint32_t target) {
+  constexpr int MAX_NESTING = 8;
+  struct Body {
+    uint32_t end;
+    uint16_t lineBefore;
+  } bodies[MAX_NESTING];
+  int depth = 0;
+  uint16_t line = 0;
+  uint32_t previous = codeSize;
+  walkInstructions(code, codeSize, 0, [&](uint32_t at) {
+    if (at >= target) return true;
+    while (depth > 0 && bodies[depth - 1].end <= at) line = bodies[--depth].lineBefore;
+    const uint8_t opcode = code[at + 4];
+    if (opcode == OP_LINE) {
+      line = load<uint16_t>(code + at);
+    } else if (opcode == OP_LOCALS && previous < codeSize && code[previous + 4] == OP_JMP &&
+               load<uint16_t>(code + previous) > at && depth < MAX_NESTING) {
+      bodies[depth++] = {load<uint16_t>(code + previous), line};
+      line = 0;
+    }
+    previous = at;
+    return false;
+  });
+  return line;
+}
+
 }  // namespace
 
 void opResume() {
@@ -84,7 +115,12 @@ void opResume() {
     setSp(*m, m->resumeSp);
     m->statementSp = m->resumeSp;
   }
-  if (m->running) m->JUMPTO(uint16_t(target));
+  // Resumed in the middle of a line, no LINE instruction runs before the
+  // next error: ERL and the debugger must see the line of the target.
+  if (m->running) {
+    m->image->currentLine = lineOfStatement(code, codeSize, target);
+    m->JUMPTO(uint16_t(target));
+  }
 }
 
 }  // namespace mirel::vm

@@ -50,9 +50,10 @@ class FileChannels : public PrintFixture {
   bool open(const std::string& name, const char* mode, short channel) {
     return files().OPEN(path(name).c_str(), mode, channel);
   }
-  // A line read from the channel, and the code it raised.
+  // A line read from the channel into a buffer of 256 bytes, and the code
+  // it raised.
   std::string readLine(short channel, int16_t& code) {
-    char buffer[VMIOSYS::LINE_LENGTH + 1];
+    char buffer[256];
     ERRCODE = 0;
     files().READ(channel, buffer, sizeof buffer);
     code = ERRCODE;
@@ -192,6 +193,32 @@ TEST_F(FileChannels, CtrlZEndsTheData) {
   EXPECT_TRUE(files().ATEND(1));
   EXPECT_EQ(readLine(1, code), "");
   EXPECT_EQ(code, ERR_END_OF_FILE);
+}
+
+TEST_F(FileChannels, ReadTellsWhetherTheBufferHoldsTheWholeLine) {
+  struct WholeCase {
+    std::string line;
+    std::string read;
+    bool whole;
+  };
+  const WholeCase cases[] = {
+      {"", "", true},
+      {std::string(32767, 'x'), std::string(32767, 'x'), true},
+      {std::string(32768, 'x'), std::string(32767, 'x'), false},
+      {std::string("a\0b", 3), "ab", false},
+  };
+  std::string bytes;
+  for (const WholeCase& c : cases) bytes += c.line + "\r\n";
+  makeFile("whole.txt", bytes);
+  ASSERT_TRUE(open("whole.txt", "I", 1));
+  std::vector<char> buffer(32768);
+  for (const WholeCase& c : cases) {
+    bool whole = !c.whole;
+    EXPECT_TRUE(files().READ(1, buffer.data(), int(buffer.size()), &whole));
+    EXPECT_EQ(std::string(buffer.data()), c.read) << c.line.size();
+    EXPECT_EQ(whole, c.whole) << c.line.size();
+  }
+  EXPECT_EQ(takeError(), 0);
 }
 
 TEST_F(FileChannels, ALongLineGivesItsFirst255Characters) {
