@@ -14,8 +14,9 @@ namespace {
 constexpr OPHANDLER LOAD_HANDLERS[8] = {LD_INT, LD_LNG, OP_INVALID, LD_DBL,
                                         LD_STR, LD_FIX, OP_INVALID, OP_INVALID};
 
-constexpr OPHANDLER handlerFor(OPHANDLER handler, int) { return handler; }
-constexpr OPHANDLER handlerFor(const OPHANDLER (&byType)[8], int type) { return byType[type]; }
+constexpr OPHANDLER handlerFor(OPHANDLER handler, int type) {
+  return handler == loadByType ? LOAD_HANDLERS[type] : handler;
+}
 
 struct Tables {
   OPHANDLER all[256];
@@ -43,6 +44,10 @@ static_assert(TABLES.all[OP_LD + DT_FIXSTRING] == LD_FIX &&
 static_assert(TABLES.all[OP_READ + DT_SINGLE] == opRead && TABLES.all[OP_RESERVE] == opReserve);
 
 }  // namespace
+
+namespace mirel::vm {
+OPHANDLER stockHandler(uint8_t opcode) { return TABLES.all[opcode]; }
+}  // namespace mirel::vm
 
 extern "C" {
 OPHANDLER OPTABLE1[OPTABLE1_SIZE];
