@@ -503,7 +503,7 @@ short VM::RUN() {
   // Instructions run on the fast path, which runs the message pump itself
   // and stops where the debugger must look; while the host single-steps,
   // and where the fast path cannot start, the plain step.
-  const bool fast = fastPathAvailable();
+  const bool fast = !plainStepOnly() && fastPathAvailable();
   const uint8_t stopFlags = debugger ? uint8_t(BREAK_FLAG | (stepping ? STMT_FLAG : 0)) : 0;
   while (running) {
     if ((++count & 31) == 0 && application) application->processPendingMessages();
