@@ -210,7 +210,8 @@ constexpr bool isValidOpcode(uint8_t opcode) { return detail::OPCODE_TABLE.info[
 // bit operations, the numeric stores and comparisons, the unary operations,
 // the conditional jumps and the instructions the accumulator chooses or times.
 // Run while the accumulator holds a string it reports ERR_INTERNAL instead.
-constexpr bool readsNumberAccumulator(uint8_t opcode) {
+namespace detail {
+constexpr bool computeReadsNumberAccumulator(uint8_t opcode) {
   const uint8_t base = opcodeInfo(opcode).base, type = uint8_t(opcode - base);
   const bool number = type == DT_INTEGER || type == DT_LONG || type == DT_DOUBLE;
   if (!isValidOpcode(opcode)) return false;
@@ -231,6 +232,17 @@ constexpr bool readsNumberAccumulator(uint8_t opcode) {
     default:
       return false;
   }
+}
+struct NumberAccumulatorTable {
+  bool reads[256];
+  constexpr NumberAccumulatorTable() : reads{} {
+    for (int op = 0; op < 256; ++op) reads[op] = computeReadsNumberAccumulator(uint8_t(op));
+  }
+};
+inline constexpr NumberAccumulatorTable NUMBER_ACCUMULATOR_TABLE{};
+}  // namespace detail
+constexpr bool readsNumberAccumulator(uint8_t opcode) {
+  return detail::NUMBER_ACCUMULATOR_TABLE.reads[opcode];
 }
 static_assert(readsNumberAccumulator(OP_ADD + DT_DOUBLE) &&
               !readsNumberAccumulator(OP_ST + DT_STRING) &&

@@ -601,7 +601,7 @@ __attribute__((always_inline)) inline bool pushBytes(VM& m, const void* source) 
 // (nothing stored) where opStore would raise ERR_OVERFLOW.
 template <uint8_t T>
 __attribute__((always_inline)) inline bool storeNumber(unsigned char* p, double acc) {
-  if (!kernel::storeFits<T>(acc)) return false;
+  if (!kernel::storeInRange<T>(acc)) return false;
   kernel::storeNumber<T>(p, acc);
   return true;
 }
@@ -642,9 +642,9 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
       } else {
         int32_t divisor = 0;
         if constexpr (F == F_MOD || F == F_IDIV) {
-          // A zero divisor raises its error.
+          // A zero divisor raises its error; -1 is rare: the plain step's.
           divisor = kernel::integerDivisor<T>(value);
-          if (divisor == 0) return false;
+          if (divisor == 0 || divisor == -1) return false;
         }
         if constexpr (K == K_ACCPOP) {
           // The left operand, pushed before the right one came to the

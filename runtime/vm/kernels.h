@@ -75,10 +75,11 @@ __attribute__((always_inline)) inline int32_t integerDivisor(double operand) {
 constexpr double divisionByZeroValue(uint8_t type) {
   return type == DT_INTEGER ? INTEGER_HIGHEST : LONG_HIGHEST;
 }
+// -1 would leave 32 bits for the lowest dividend: a quotient of -a, no
+// remainder (the fast path leaves it to the plain step).
 template <bool MOD>
 __attribute__((always_inline)) inline double integerDivision(double acc, int32_t divisor) {
   const int32_t a = rounded(acc);
-  // -1 would leave 32 bits for the lowest dividend: a quotient of -a, no remainder.
   if (divisor == -1) return MOD ? 0.0 : -double(a);
   return double(MOD ? a % divisor : a / divisor);
 }
@@ -119,26 +120,34 @@ __attribute__((always_inline)) inline bool relationHolds(int relation, double a,
 }
 inline double truthValue(bool holds) { return holds ? TRUE_VALUE : FALSE_VALUE; }
 
-// ST of type T: the accumulator fits the type (an INTEGER or LONG outside
-// its range fails with ERR_OVERFLOW, and the variable then takes
-// overflowValue); storeNumber writes a value that fits.
+// ST of type T: an INTEGER or LONG outside its range overflows (fails with
+// ERR_OVERFLOW; the variable then takes overflowValue); a value in range is
+// stored by storeNumber. NaN does neither: it is stored as 0.
 template <uint8_t T>
-__attribute__((always_inline)) inline bool storeFits(double acc) {
+__attribute__((always_inline)) inline bool storeInRange(double acc) {
   if constexpr (T == DT_INTEGER)
-    return !(acc < INTEGER_LOWEST || acc > INTEGER_HIGHEST);
+    return acc >= INTEGER_LOWEST && acc <= INTEGER_HIGHEST;
   else if constexpr (T == DT_LONG)
-    return !(acc < LONG_LOWEST || acc > LONG_HIGHEST);
+    return acc >= LONG_LOWEST && acc <= LONG_HIGHEST;
   else
     return true;
 }
 template <uint8_t T>
-__attribute__((always_inline)) inline void storeNumber(unsigned char* p, double acc) {
-  // In range truncToInt16 and truncToInt32 are the plain cast; NaN fits
-  // and is stored as 0.
+__attribute__((always_inline)) inline bool storeOverflows(double acc) {
   if constexpr (T == DT_INTEGER)
-    store<int16_t>(p, acc == acc ? int16_t(acc) : int16_t(0));
+    return acc < INTEGER_LOWEST || acc > INTEGER_HIGHEST;
   else if constexpr (T == DT_LONG)
-    store<int32_t>(p, acc == acc ? int32_t(acc) : 0);
+    return acc < LONG_LOWEST || acc > LONG_HIGHEST;
+  else
+    return false;
+}
+template <uint8_t T>
+__attribute__((always_inline)) inline void storeNumber(unsigned char* p, double acc) {
+  // In range truncToInt16 and truncToInt32 are the plain cast.
+  if constexpr (T == DT_INTEGER)
+    store<int16_t>(p, int16_t(acc));
+  else if constexpr (T == DT_LONG)
+    store<int32_t>(p, int32_t(acc));
   else
     store<double>(p, acc);
 }

@@ -58,11 +58,13 @@ void opStore() {
   VM* m = CPU;
   const double v = m->acc.number;
   const auto storeNumber = [v]<uint8_t T>() {
-    if (kernel::storeFits<T>(v)) {
+    if (kernel::storeInRange<T>(v)) {
       kernel::storeNumber<T>(POPNDCHAR, v);
-    } else {
+    } else if (kernel::storeOverflows<T>(v)) {
       NERROR = ERR_OVERFLOW;
       kernel::storeNumber<T>(POPNDCHAR, kernel::overflowValue<T>());
+    } else {
+      kernel::storeNumber<T>(POPNDCHAR, 0.0);  // NaN
     }
   };
   switch (TOP) {
