@@ -1,10 +1,9 @@
 // The two executors against each other: a module block (as for the image
 // target) is loaded twice and run once through VM::RUN (the fast path) and
 // once through a loop of VM::STEP, each in a fresh machine, both cut off
-// after the same number of message pumps, each in an empty folder of its own. Everything they leave must agree
-// by value: result, ERR, ERL, line, pc, sp, the accumulator, the data area
-// and the COMMON zones with their strings and arrays. A difference aborts
-// with a description.
+// after the same number of message pumps, each in an empty folder of its own. Everything they leave
+// must agree by value: result, ERR, ERL, line, pc, sp, the accumulator, the data area and the
+// COMMON zones with their strings and arrays. A difference aborts with a description.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -75,12 +74,14 @@ void appendArray(std::string& out, corekit::FarPtr p) {
                 array->elementSize, array->count, array->size, array->error);
   out += head;
   if (array->dims > 0) {
-    if (const unsigned char* b = corekit::farResolve(array->bounds, 4 * uint32_t(uint16_t(array->dims))))
+    if (const unsigned char* b =
+            corekit::farResolve(array->bounds, 4 * uint32_t(uint16_t(array->dims))))
       out.append(reinterpret_cast<const char*>(b), 4 * size_t(uint16_t(array->dims)));
   }
   const unsigned char* data = array->data ? corekit::farResolve(array->data, array->size) : nullptr;
   if (data) {
-    const bool strings = array->elementType == DT_STRING && array->elementSize >= int(sizeof(MRSTRING));
+    const bool strings =
+        array->elementType == DT_STRING && array->elementSize >= int(sizeof(MRSTRING));
     const uint32_t step = strings ? uint32_t(array->elementSize) : array->size;
     for (uint32_t at = 0; at + step <= array->size && step > 0; at += step) {
       if (strings)
@@ -201,7 +202,8 @@ Outcome runOnce(PROGRAMIMAGE* image, bool fast, const library::RandomGenerator& 
     const MODULEVIEW* view = loadedModuleView(program, 0);
     for (int zone = 0; zone < ZONE_COUNT && o.state != "timer"; ++zone) {
       CleanupList list = view->cleanupList(zone);
-      o.state += "\nzone " + std::to_string(zone) + " " + zoneValue(data->zoneBase[zone], list.get());
+      o.state +=
+          "\nzone " + std::to_string(zone) + " " + zoneValue(data->zoneBase[zone], list.get());
     }
   }
   unloadProgram(program);
