@@ -17,6 +17,7 @@
 #include "host/builtin_resolver.h"
 #include "host/loader.h"
 #include "platform/application.h"
+#include "platform/far_memory.h"
 #include "runtime/library/random.h"
 #include "runtime/values/mrarray.h"
 #include "runtime/vm/vm.h"
@@ -131,7 +132,8 @@ std::string zoneValue(corekit::FarPtr base, const CleanupEntry* list) {
 
 struct Outcome {
   int result = 0;
-  std::string state;
+  std::string head;   // result, registers and accumulator
+  std::string zones;  // the data area and the COMMON zones
 };
 
 // Loads the image and runs it by RUN (fast) or by STEP; the state it leaves.
@@ -189,21 +191,24 @@ Outcome runOnce(PROGRAMIMAGE* image, bool fast, const library::RandomGenerator& 
     std::snprintf(head, sizeof head, "result %d err %d erl %d line %u pc %u sp %u fp %u acc ",
                   o.result, machine.err, machine.erl, data->currentLine, machine.pc, machine.sp,
                   machine.fp);
-    o.state = head;
+    o.head = head;
     if (machine.accType == DT_STRING) {
-      appendString(o.state, machine.acc.string);
+      appendString(o.head, machine.acc.string);
     } else {
       char number[40];
       std::snprintf(number, sizeof number, "%a;", machine.acc.number);
-      o.state += number;
+      o.head += number;
     }
     // A timer runs by the clock: where its events fall is not the program's.
-    if (data->timerHandler != 0) o.state = "timer";
-    const MODULEVIEW* view = loadedModuleView(program, 0);
-    for (int zone = 0; zone < ZONE_COUNT && o.state != "timer"; ++zone) {
-      CleanupList list = view->cleanupList(zone);
-      o.state +=
-          "\nzone " + std::to_string(zone) + " " + zoneValue(data->zoneBase[zone], list.get());
+    if (data->timerHandler != 0) {
+      o.head = "timer";
+    } else {
+      const MODULEVIEW* view = loadedModuleView(program, 0);
+      for (int zone = 0; zone < ZONE_COUNT; ++zone) {
+        CleanupList list = view->cleanupList(zone);
+        o.zones +=
+            "\nzone " + std::to_string(zone) + " " + zoneValue(data->zoneBase[zone], list.get());
+      }
     }
   }
   unloadProgram(program);
@@ -234,8 +239,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   if (seed == nullptr) return 0;
   const library::RandomGenerator random = library::randomGenerator();
   const int16_t fixlen = FIXLEN;
-  Outcome outcomes[2];
-  for (int fast = 0; fast < 2; ++fast) {
+  // Which selector a new block gets depends on every allocation before, and
+  // a far address the cleanup list does not name (a damaged module's DIM
+  // into a plain cell, say) is compared as bytes: both runs start from the
+  // same order of free selectors. A block the first run leaves allocated (a
+  // buffer the runtime makes on first use, or an array a damaged module
+  // keeps where its cleanup list does not look) prevents that: the first run
+  // is then repeated, and what it leaves again is released, after each run.
+  auto run = [&](bool fast) {
     auto* block = static_cast<unsigned char*>(std::malloc(size));
     std::memcpy(block, input, size);
     PROGRAMIMAGE damaged = *seed;
@@ -245,12 +256,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     damaged.sourceName = nullptr;
     damaged.text = nullptr;
     damaged.module = new MODULEVIEW(block, uint32_t(size));
-    outcomes[fast] = runOnce(&damaged, fast == 1, random, fixlen);
+    Outcome outcome = runOnce(&damaged, fast, random, fixlen);
     delete damaged.module;
+    return outcome;
+  };
+  corekit::FarSelectorOrder order = corekit::farSelectorOrder();
+  Outcome step = run(false);
+  bool leaves = false;
+  if (!corekit::farRestoreSelectorOrder(order)) {
+    order = corekit::farSelectorOrder();
+    step = run(false);
+    leaves = corekit::farReleaseSince(order) != 0;
+    if (!corekit::farRestoreSelectorOrder(order)) std::abort();
   }
-  if (outcomes[0].state != outcomes[1].state || outcomes[0].result != outcomes[1].result) {
-    std::fprintf(stderr, "the executors differ\n-- VM::STEP:\n%s\n-- VM::RUN:\n%s\n",
-                 printable(outcomes[0].state).c_str(), printable(outcomes[1].state).c_str());
+  Outcome fast = run(true);
+  if (leaves) corekit::farReleaseSince(order);
+  if (step.head != fast.head || step.zones != fast.zones || step.result != fast.result) {
+    std::fprintf(stderr, "the executors differ\n-- VM::STEP:\n%s%s\n-- VM::RUN:\n%s%s\n",
+                 printable(step.head).c_str(), printable(step.zones).c_str(),
+                 printable(fast.head).c_str(), printable(fast.zones).c_str());
     std::abort();
   }
   return 0;
