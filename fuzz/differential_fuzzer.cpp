@@ -18,6 +18,7 @@
 #include "host/loader.h"
 #include "platform/application.h"
 #include "platform/far_memory.h"
+#include "runtime/library/date_time_functions.h"
 #include "runtime/library/random.h"
 #include "runtime/values/mrarray.h"
 #include "runtime/vm/vm.h"
@@ -157,6 +158,8 @@ Outcome runOnce(PROGRAMIMAGE* image, bool fast, const library::RandomGenerator& 
     }
   } back{home, folder};
   library::randomGenerator() = random;
+  // TIMER, TIME$ and DATE$ read the same instant in both runs.
+  library::clockSetting() = {true, {1700000000, 250'000'000}};
   FIXLEN = fixlen;
   PROGRAMIMAGE* images[1] = {image};
   BuiltinResolver resolver;
@@ -164,6 +167,7 @@ Outcome runOnce(PROGRAMIMAGE* image, bool fast, const library::RandomGenerator& 
   LoadedProgram* program = loadProgram(images, 1, &resolver, nullptr, error);
   if (program == nullptr) {
     o.result = -1;
+    library::clockSetting() = {};
     return o;
   }
   panekit::APPLICATION application;
@@ -212,6 +216,7 @@ Outcome runOnce(PROGRAMIMAGE* image, bool fast, const library::RandomGenerator& 
     }
   }
   unloadProgram(program);
+  library::clockSetting() = {};
   return o;
 }
 
