@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/datatype.h"
+#include "common/record_layout.h"
 #include "platform/far_memory.h"
 
 namespace mirel {
@@ -69,11 +70,6 @@ constexpr uint32_t MAX_MODULE_SIZE = 65280;
 // this far above its frame pointer.
 constexpr uint16_t FRAME_RECORD_SIZE = 10;
 constexpr uint16_t DEFAULT_STACK_SIZE = 16384;
-
-// Offsets of the fields that the loader and the accessors read.
-constexpr int REC_FIELD6 = 6;  // 'z': zone size, 'c': code size, 'd': data size, 'i': count
-constexpr int REC_FIELD8 =
-    8;  // 'P','L': code address, 'X': link index, 'z': zone number, 'i': mode
 
 // Kinds of cleanup entries.
 enum CleanupKind : uint16_t {

@@ -12,78 +12,25 @@
 #include "common/datatype.h"
 #include "common/image.h"
 #include "common/memory_access.h"
+#include "common/record_layout.h"
 #include "platform/heap_memory.h"
 
 namespace mirel {
 
-// Record kinds of the descriptor records.
-enum RecordKind : uint8_t {
-  REC_END = 0,
-  REC_ANY = '?',  // iteration filter: every kind
-  REC_MODULE = 'M',
-  REC_LIBRARY = 'D',
-  REC_LIBRARY_TYPED = 'Y',
-  REC_CODE = 'c',
-  REC_DATA = 'd',
-  REC_CLEANUP = 'i',
-  REC_VARIABLE = 'V',
-  REC_ARRAY = 'A',
-  REC_TYPE = 'T',
-  REC_CLASS = 'C',
-  REC_ZONE = 'z',
-  REC_PROCEDURE = 'P',
-  REC_EXTERNAL = 'X',
-  REC_LOCAL_PROCEDURE = 'L',
-};
 constexpr int ANY_OWNER = -1;
 constexpr uint16_t MODULE_NAME_ID = 0xFFFF;
 
-// Field offsets of the records beyond the head (see REC_FIELD6/REC_FIELD8).
-constexpr int REC_VAR_TYPEDEF = 10;   // 'V','A': serial of the TYPE/CLASS
-constexpr int REC_VAR_TYPE = 12;      // 'V','A': DATATYPE byte, 9 = pointer to a record
-constexpr int REC_ARRAY_DIMS = 14;    // 'A': dimensions
-constexpr int REC_PROC_CLASS = 10;    // 'P','X','L': serial of the class of a method
-constexpr int REC_PROC_RESULT = 12;   // result DATATYPE byte, 9 = pointer
-constexpr int REC_PROC_LIBRARY = 14;  // serial of the library entry, 0 none
-constexpr int REC_PROC_DECL = 16;     // declNumber: LINK number or host command number
-constexpr int REC_PROC_CALLCONV = 19;
-constexpr uint8_t RECORD_POINTER_TYPE = 9;
-
-// Smallest lengths of the kinds whose fields are read; shorter ones are damage.
-constexpr uint8_t minimumRecordLength(uint8_t kind) {
-  switch (kind) {
-    case REC_VARIABLE:
-      return 14;
-    case REC_ARRAY:
-      return 16;
-    case REC_TYPE:
-    case REC_CLASS:
-      return 8;
-    case REC_CODE:
-    case REC_DATA:
-    case REC_CLEANUP:
-    case REC_ZONE:
-      return 10;
-    case REC_PROCEDURE:
-    case REC_EXTERNAL:
-    case REC_LOCAL_PROCEDURE:
-      return 20;
-    default:
-      return 6;
-  }
-}
-
 // Fields of a record returned by the view. Reads past the record's own
 // length give 0, so a short record cannot make a reader leave it.
-inline int16_t recordSerial(const unsigned char* r) { return load<int16_t>(r); }
-inline int16_t recordOwner(const unsigned char* r) { return load<int16_t>(r + 2); }
-inline uint8_t recordLength(const unsigned char* r) { return r[4]; }
-inline uint8_t recordKind(const unsigned char* r) { return r[5]; }
+inline int16_t recordSerial(const unsigned char* r) { return load<int16_t>(r + REC_SERIAL); }
+inline int16_t recordOwner(const unsigned char* r) { return load<int16_t>(r + REC_OWNER); }
+inline uint8_t recordLength(const unsigned char* r) { return r[REC_LENGTH]; }
+inline uint8_t recordKind(const unsigned char* r) { return r[REC_KIND]; }
 inline uint16_t recordWord(const unsigned char* r, int offset) {
-  return offset + 2 <= r[4] ? load<uint16_t>(r + offset) : 0;
+  return offset + 2 <= r[REC_LENGTH] ? load<uint16_t>(r + offset) : 0;
 }
 inline uint8_t recordByte(const unsigned char* r, int offset) {
-  return offset + 1 <= r[4] ? r[offset] : 0;
+  return offset + 1 <= r[REC_LENGTH] ? r[offset] : 0;
 }
 
 struct CleanupListDeleter {
@@ -238,13 +185,13 @@ class MODULEVIEW : public corekit::HeapObject {
   // malformed or does not fit.
   uint32_t recordExtent(uint32_t at) const {
     uint32_t size = recordsSize();
-    if (at + 6 > size) return 0;
+    if (at + REC_HEAD_LENGTH > size) return 0;
     const unsigned char* r = records() + at;
-    uint32_t extent = r[4];
-    if (extent < 6) return 0;
-    if (r[5] == REC_CLEANUP) {
-      if (extent < 8) return 0;
-      extent += 4u * load<uint16_t>(r + REC_FIELD6);
+    uint32_t extent = r[REC_LENGTH];
+    if (extent < REC_HEAD_LENGTH) return 0;
+    if (r[REC_KIND] == REC_CLEANUP) {
+      if (extent < REC_FIELD6 + 2u) return 0;  // the count must fit
+      extent += uint32_t(REC_CLEANUP_ENTRY_BYTES) * load<uint16_t>(r + REC_FIELD6);
     }
     return at + extent <= size ? extent : 0;
   }
@@ -254,13 +201,13 @@ class MODULEVIEW : public corekit::HeapObject {
     return extent ? at + extent : NONE;
   }
   const unsigned char* scan(uint32_t at, int kind, int kind2, int owner) const {
-    while (at != NONE && at + 6 <= recordsSize()) {
+    while (at != NONE && at + REC_HEAD_LENGTH <= recordsSize()) {
       const unsigned char* r = records() + at;
-      if (r[5] == REC_END) return nullptr;
+      if (r[REC_KIND] == REC_END) return nullptr;
       uint32_t extent = recordExtent(at);
       if (!extent) return nullptr;
       if ((owner == ANY_OWNER || recordOwner(r) == owner) &&
-          (kind == REC_ANY || r[5] == kind || (kind2 != REC_END && r[5] == kind2)))
+          (kind == REC_ANY || r[REC_KIND] == kind || (kind2 != REC_END && r[REC_KIND] == kind2)))
         return r;
       at += extent;
     }
@@ -327,8 +274,8 @@ inline CleanupList MODULEVIEW::cleanupList(int mode) const {
   // The extent check of the iteration guarantees the entries lie in the block.
   const unsigned char* entries = list ? list + recordLength(list) : nullptr;
   for (uint16_t i = 0; i < count; ++i) {
-    result[i].offset = load<uint16_t>(entries + 4 * i);
-    result[i].kind = load<uint16_t>(entries + 4 * i + 2);
+    result[i].offset = load<uint16_t>(entries + REC_CLEANUP_ENTRY_BYTES * i);
+    result[i].kind = load<uint16_t>(entries + REC_CLEANUP_ENTRY_BYTES * i + 2);
     if (result[i].kind == CLEAN_END) {  // an early end entry ends the list there
       count = i;
       break;
@@ -379,11 +326,11 @@ inline bool MODULEVIEW::checkStructure() const {
   uint32_t size = recordsSize();
   uint32_t at = 0;
   for (;;) {
-    if (at + 6 > size) return false;
+    if (at + REC_HEAD_LENGTH > size) return false;
     const unsigned char* r = records() + at;
-    if (r[5] == REC_END) break;
+    if (r[REC_KIND] == REC_END) break;
     uint32_t extent = recordExtent(at);
-    if (!extent || r[4] < minimumRecordLength(r[5])) return false;
+    if (!extent || r[REC_LENGTH] < minimumRecordLength(r[REC_KIND])) return false;
     at += extent;
   }
 

@@ -14,8 +14,8 @@
 
 #include "common/module_view.h"
 #include "fuzz/fuzz_engine.h"
-#include "host/builtin_resolver.h"
-#include "host/loader.h"
+#include "host/loader/builtin_resolver.h"
+#include "host/loader/loader.h"
 #include "platform/application.h"
 #include "platform/far_memory.h"
 #include "runtime/library/date_time_functions.h"

@@ -2,8 +2,7 @@
 
 #include "common/module_view.h"
 #include "compiler/driver/compile_job.h"
-#include "host/builtin_resolver.h"
-#include "host/loader.h"
+#include "host/loader/image_run.h"
 #include "platform/console_sink.h"
 #include "platform/far_memory.h"
 #include "platform/file_guard.h"
@@ -67,20 +66,14 @@ PROGRAMIMAGE* recompile(PROGRAMIMAGE* image) {
 }
 
 int loadAndRun(PROGRAMIMAGE* image) {
-  PROGRAMIMAGE* images[1] = {image};
-  BuiltinResolver resolver;
-  LoadError error{};
-  LoadedProgram* program = loadProgram(images, 1, &resolver, nullptr, error);
-  if (program == nullptr) return error.code;
+  ImageRun run(image);
+  if (!run.loaded()) return run.loadError();
+  VM& machine = run.machine();
   int code = 0;
-  {
-    VM machine(nullptr, loadedModuleData(program, 0));
-    for (int step = 0; step < STEP_LIMIT && machine.ISRUNNING(); ++step) {
-      code = machine.STEP();
-      if (code >= FIRST_FATAL_ERROR) break;
-    }
+  for (int step = 0; step < STEP_LIMIT && machine.ISRUNNING(); ++step) {
+    code = machine.STEP();
+    if (code >= FIRST_FATAL_ERROR) break;
   }
-  unloadProgram(program);
   return code;
 }
 

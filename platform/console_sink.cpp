@@ -41,8 +41,8 @@ void setConsoleSink(ConsoleSink* sink) { g_sink = sink; }
 
 ConsoleSink* consoleSink() { return g_sink; }
 
-void screenTextGrown(std::string_view text) {
-  if (g_sink) g_sink->screenTextGrown(text);
+void screenTextGrown(ScreenTextId id, std::string_view text) {
+  if (g_sink) g_sink->screenTextGrown(id, text);
 }
 
 }  // namespace panekit

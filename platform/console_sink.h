@@ -16,6 +16,11 @@ namespace panekit {
 
 class WINDOW;
 
+// Identifies one gathering of screen text: each printer gathers its own (a
+// statement that prints while another is open has a printer of its own).
+// Null stands for a text that is not screen text.
+using ScreenTextId = const void*;
+
 // Kinds of message boxes; the numbers are those of the output statement.
 enum BoxKind : uint8_t {
   BOX_MESSAGE = 0,
@@ -53,6 +58,8 @@ struct MessageBoxRequest {
   std::string_view text;
   std::string_view caption;
   WINDOW* parent;  // may be null
+  // The screen text the box's text begins with; null when it shows other text.
+  ScreenTextId screenText = nullptr;
 };
 
 struct InputRequest {
@@ -61,6 +68,8 @@ struct InputRequest {
   std::string_view initial;  // the field's text at first
   IconStyle icon;
   WINDOW* parent;  // may be null
+  // The screen text `text` begins with; null when it shows other text.
+  ScreenTextId screenText = nullptr;
 };
 
 class ConsoleSink {
@@ -72,15 +81,19 @@ class ConsoleSink {
   // Asks for one line. True with the line when it was given; false for
   // Cancel, also when the input has ended.
   virtual bool readInputLine(const InputRequest& request, corekit::CoreString& line) = 0;
-  // The screen text gathered since the last box, each time it has grown.
-  // A box or dialog shows this text later as (the beginning of) its own; a
-  // host that shows lines as they come writes the completed lines now and
-  // only the rest at the box.
-  virtual void screenTextGrown(std::string_view text) { (void)text; }
+  // The screen text `id` gathered since its last box, each time it has
+  // grown. The box or dialog naming `id` shows this text later as (the
+  // beginning of) its own; a host that shows lines as they come writes the
+  // completed lines now and only the rest at that box. Other gatherings
+  // (and their boxes) may come in between.
+  virtual void screenTextGrown(ScreenTextId id, std::string_view text) {
+    (void)id;
+    (void)text;
+  }
 };
 
-// Tells the sink (if any) that the screen text has grown to `text`.
-void screenTextGrown(std::string_view text);
+// Tells the sink (if any) that the screen text `id` has grown to `text`.
+void screenTextGrown(ScreenTextId id, std::string_view text);
 
 // The host's sink; null (the start) means none: a message box then answers
 // button 1 and an input dialog Cancel. Not owned.

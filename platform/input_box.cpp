@@ -10,7 +10,7 @@ INPUTBOX::INPUTBOX(WINDOW* parent, std::string_view caption, std::string_view te
 bool INPUTBOX::execute() {
   ConsoleSink* sink = consoleSink();
   if (!sink) return false;
-  InputRequest request{text_.view(), caption_.view(), line_.view(), icon_, parent_};
+  InputRequest request{text_.view(), caption_.view(), line_.view(), icon_, parent_, screenText_};
   corekit::CoreString typed;
   if (!sink->readInputLine(request, typed)) return false;
   line_ = std::move(typed);

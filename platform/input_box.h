@@ -19,6 +19,10 @@ class INPUTBOX {
   // The input field's text before the dialog runs.
   void setInitialText(std::string_view text) { line_.assign(text); }
 
+  // The dialog's text begins with the screen text `id` gathered (null: it
+  // does not).
+  void setScreenText(ScreenTextId id) { screenText_ = id; }
+
   // Runs the dialog: true for OK, with the typed line in line(); false for
   // Cancel (also at the end of input, and when no console sink is set),
   // leaving line() as it was.
@@ -29,6 +33,7 @@ class INPUTBOX {
  private:
   WINDOW* parent_;
   IconStyle icon_;
+  ScreenTextId screenText_ = nullptr;
   corekit::CoreString caption_;
   corekit::CoreString text_;
   corekit::CoreString line_;

@@ -27,7 +27,8 @@ int MESSAGEBOX::execute() {
   ConsoleSink* sink = consoleSink();
   if (!sink) return 1;
   MessageBoxRequest request{kind_,        buttonSetOfStyle(style_), defaultButtonOfStyle(style_),
-                            text_.view(), caption_.view(),          parent_};
+                            text_.view(), caption_.view(),          parent_,
+                            screenText_};
   return sink->showMessageBox(request);
 }
 

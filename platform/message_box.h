@@ -42,6 +42,10 @@ class MESSAGEBOX {
   MESSAGEBOX(BoxKind kind, WINDOW* parent, uint32_t style, std::string_view text,
              std::string_view caption);
 
+  // The box's text begins with the screen text `id` gathered (null: it
+  // does not), so that a host that showed part of it already shows the rest.
+  void setScreenText(ScreenTextId id) { screenText_ = id; }
+
   // Runs the box: the 1-based number of the button pressed (1 when no
   // console sink is set).
   int execute();
@@ -53,6 +57,7 @@ class MESSAGEBOX {
   BoxKind kind_;
   WINDOW* parent_;
   uint32_t style_;
+  ScreenTextId screenText_ = nullptr;
   corekit::CoreString text_;
   corekit::CoreString caption_;
 };

@@ -23,8 +23,6 @@ namespace {
 
 constexpr uint16_t WORK_GRANULARITY = 1024;
 constexpr uint16_t PROC_NAMES_GRANULARITY = 256;
-constexpr uint8_t RECORD_HEAD_LENGTH = 6;
-constexpr uint8_t AREA_RECORD_LENGTH = 10;
 
 bool isDefinedHere(const ProcedureSymbol& procedure) {
   return procedure.state != PROC_DECLARED && procedure.state != PROC_EXTERNAL;
@@ -39,6 +37,32 @@ const RecordSymbol* definitionOf(const Symbol& symbol) {
 
 bool isDefinition(const Symbol& symbol) {
   return symbol.kind == SK_RECORD && symbol.IsDefinition();
+}
+
+bool linksFrom(const SymbolTable* table, uint16_t library) {
+  for (uint16_t i = 1; table != nullptr && i <= table->count; ++i) {
+    const Symbol* symbol = table->At(i);
+    if (symbol != nullptr && symbol->kind == SK_PROCEDURE && symbol->state == PROC_EXTERNAL &&
+        static_cast<const ProcedureSymbol*>(symbol)->library == int16_t(library))
+      return true;
+  }
+  return false;
+}
+
+// A library entry goes into the image when it is a LIBRARY module, which the
+// host loads with the program, or when a procedure with a link entry names
+// it. A library that only uncalled declarations name is left out, so that
+// loading never opens it.
+bool libraryNeeded(const Symbol& entry) {
+  if (entry.namedByLibrary) return true;
+  if (linksFrom(Job().globalScope, entry.index)) return true;
+  for (uint16_t i = 1; Job().typeTable != nullptr && i <= Job().typeTable->count; ++i) {
+    const Symbol* symbol = Job().typeTable->At(i);
+    if (symbol != nullptr && isDefinition(*symbol) &&
+        linksFrom(static_cast<const RecordSymbol*>(symbol)->members, entry.index))
+      return true;
+  }
+  return false;
 }
 
 // The entry kind a variable needs in a cleanup list, CLEAN_END for none.
@@ -90,7 +114,7 @@ class ModuleDescription {
     records_.AppendByte(kind);
   }
   void AreaRecord(uint16_t serial, uint8_t kind, uint16_t field6) {
-    Head(serial, 0, AREA_RECORD_LENGTH, kind);
+    Head(serial, 0, REC_AREA_LENGTH, kind);
     records_.AppendWord(field6);
     records_.AppendWord(0);
   }
@@ -99,9 +123,10 @@ class ModuleDescription {
   void Copy(Symbol& symbol, uint16_t owner) {
     const uint8_t* record = symbol.Describe();
     uint8_t copy[DESCRIPTION_CAPACITY];
-    uint8_t length = record[4] <= DESCRIPTION_CAPACITY ? record[4] : DESCRIPTION_CAPACITY;
+    uint8_t length =
+        record[REC_LENGTH] <= DESCRIPTION_CAPACITY ? record[REC_LENGTH] : DESCRIPTION_CAPACITY;
     std::memcpy(copy, record, length);
-    if (copy[5] != REC_CLASS) store<uint16_t>(copy + 2, owner);
+    if (copy[REC_KIND] != REC_CLASS) store<uint16_t>(copy + REC_OWNER, owner);
     records_.Append(copy, length);
   }
   void TableRecords(SymbolTable* table, uint16_t owner);
@@ -186,7 +211,7 @@ void ModuleDescription::ProcedureStaticEntries(SymbolTable* table, uint16_t& cou
 
 void ModuleDescription::CleanupList(SymbolTable* table, uint16_t owner, bool staticLocals) {
   uint16_t at = records_.Length();
-  Head(owner, owner, AREA_RECORD_LENGTH, REC_CLEANUP);
+  Head(owner, owner, REC_AREA_LENGTH, REC_CLEANUP);
   records_.AppendWord(0);
   records_.AppendWord(0);
   uint16_t count = 0;
@@ -205,12 +230,11 @@ void ModuleDescription::CleanupList(SymbolTable* table, uint16_t owner, bool sta
 }
 
 bool ModuleDescription::Describe(uint16_t codeLength) {
-  Head(0xFFFF, 0, RECORD_HEAD_LENGTH, REC_MODULE);
+  Head(0xFFFF, 0, REC_HEAD_LENGTH, REC_MODULE);
   for (uint16_t i = 1; Job().libraryTable != nullptr && i <= Job().libraryTable->count; ++i) {
     Symbol* entry = Job().libraryTable->At(i);
-    if (entry == nullptr) continue;
-    Head(entry->serial, 0, RECORD_HEAD_LENGTH,
-         entry->dataType != 0 ? REC_LIBRARY_TYPED : REC_LIBRARY);
+    if (entry == nullptr || !libraryNeeded(*entry)) continue;
+    Head(entry->serial, 0, REC_HEAD_LENGTH, entry->dataType != 0 ? REC_LIBRARY_TYPED : REC_LIBRARY);
     entry->described = 1;
   }
   TableRecords(Job().typeTable, 0);
@@ -239,7 +263,7 @@ bool ModuleDescription::Describe(uint16_t codeLength) {
     if (symbol != nullptr && isDefinition(*symbol))
       ProcedureRecords(static_cast<RecordSymbol*>(symbol)->members, code);
   }
-  Head(0, 0, RECORD_HEAD_LENGTH, REC_END);
+  Head(0, 0, REC_HEAD_LENGTH, REC_END);
   return !Failed();
 }
 

@@ -1,64 +1,20 @@
 #include "compiler/expressions/builtin_table.h"
 
+#include "common/builtin_functions.h"
 #include "common/datatype.h"
 
 namespace mirel {
 
+// Every row the compiler knows: all but the run time's second names.
+#define MIREL_COMPILER_ROW_STANDARD(name, result, arguments) {name, result, arguments, 0},
+#define MIREL_COMPILER_ROW_HELPER(name, result, arguments) {name, result, arguments, 0},
+#define MIREL_COMPILER_ROW_INLINE(name, result, arguments) {name, result, arguments, 0},
+#define MIREL_COMPILER_ROW_HELPER_ALIAS(name, result, arguments)
+#define MIREL_COMPILER_ROW(place, name, result, arguments, decorated, entry) \
+  MIREL_COMPILER_ROW_##place(name, result, arguments)
+
 const ProcEntry BuiltinTable[BUILTIN_COUNT + 1] = {
-    {"@INLN", DT_STRING, "I", 0},      {"@INLNP", DT_STRING, ".C", 0},
-    {"@IN", DT_VOID, "II", 0},         {"@INP", DT_VOID, "I.C", 0},
-    {"@SCNI", DT_DOUBLE, "", 0},       {"@SCNL", DT_DOUBLE, "", 0},
-    {"@SCND", DT_DOUBLE, "", 0},       {"@SCNC", DT_STRING, "", 0},
-    {"@SCNF", DT_FIXSTRING, "", 0},    {"@SCNTST", DT_DOUBLE, "", 0},
-    {"@USNG", DT_VOID, ".CI", 0},      {"@PRI", DT_VOID, "I", 0},
-    {"@PRL", DT_VOID, "L", 0},         {"@PRD", DT_VOID, "D", 0},
-    {"@PRC", DT_VOID, "C", 0},         {"@PRF", DT_VOID, "F", 0},
-    {"@PRFI", DT_VOID, "I", 0},        {"@PRFL", DT_VOID, "L", 0},
-    {"@PRFD", DT_VOID, "D", 0},        {"@PRFC", DT_VOID, "C", 0},
-    {"@PRFF", DT_VOID, "F", 0},        {"@WRI", DT_VOID, "I", 0},
-    {"@WRL", DT_VOID, "L", 0},         {"@WRD", DT_VOID, "D", 0},
-    {"@WRC", DT_VOID, "C", 0},         {"@WRF", DT_VOID, "F", 0},
-    {"@PRLN", DT_VOID, "", 0},         {"@PREND", DT_VOID, "", 0},
-    {"@CLOSE", DT_VOID, ".I", 0},      {"@LEN", DT_DOUBLE, "A", 0},
-    {"ABS", DT_DOUBLE, "D", 0},        {"ATN", DT_DOUBLE, "D", 0},
-    {"COS", DT_DOUBLE, "D", 0},        {"EXP", DT_DOUBLE, "D", 0},
-    {"FIX", DT_LONG, "D", 0},          {"INT", DT_LONG, "D", 0},
-    {"LOG", DT_DOUBLE, "D", 0},        {"SGN", DT_DOUBLE, "D", 0},
-    {"SIN", DT_DOUBLE, "D", 0},        {"SQR", DT_DOUBLE, "D", 0},
-    {"TAN", DT_DOUBLE, "D", 0},        {"CDBL", DT_DOUBLE, "D", 0},
-    {"CINT", DT_INTEGER, "D", 0},      {"CLNG", DT_LONG, "D", 0},
-    {"CSNG", DT_DOUBLE, "D", 0},       {"ASC", DT_DOUBLE, "F", 0},
-    {"CHR", DT_FIXSTRING, "I", 0},     {"CURRENCY", DT_STRING, "", 0},
-    {"DATE", DT_STRING, "", 0},        {"HEX", DT_STRING, "L", 0},
-    {"INSTR", DT_DOUBLE, "IFF", 0},    {"LCASE", DT_FIXSTRING, "F", 0},
-    {"LEFT", DT_FIXSTRING, "FI", 0},   {"LEN", DT_DOUBLE, "F", 0},
-    {"LTRIM", DT_FIXSTRING, "F", 0},   {"MID", DT_FIXSTRING, "FI.I", 0},
-    {"OCT", DT_STRING, "L", 0},        {"RPLSTR", DT_VOID, "FIF", 0},
-    {"RIGHT", DT_FIXSTRING, "FI", 0},  {"RTRIM", DT_FIXSTRING, "F", 0},
-    {"SPACE", DT_FIXSTRING, "I", 0},   {"STR", DT_STRING, "D.C", 0},
-    {"STRING", DT_FIXSTRING, "IF", 0}, {"STRING@", DT_FIXSTRING, "II", 0},
-    {"TIME", DT_STRING, "", 0},        {"UCASE", DT_FIXSTRING, "F", 0},
-    {"VAL", DT_DOUBLE, "C", 0},        {"OPEN", DT_VOID, "CIC.I", 0},
-    {"RESET", DT_VOID, "", 0},         {"CHDIR", DT_VOID, "C", 0},
-    {"MKDIR", DT_VOID, "C", 0},        {"RMDIR", DT_VOID, "C", 0},
-    {"KILL", DT_VOID, "C", 0},         {"RUN", DT_VOID, "C", 0},
-    {"RENAME", DT_VOID, "CC", 0},      {"LOCK", DT_VOID, "I", 0},
-    {"UNLOCK", DT_VOID, "I", 0},       {"ENDPRINT", DT_VOID, "", 0},
-    {"SPC", DT_FIXSTRING, "I", 0},     {"TAB", DT_STRING, "I", 0},
-    {"EOF", DT_DOUBLE, "I", 0},        {"LOF", DT_DOUBLE, "I", 0},
-    {"FREEFILE", DT_DOUBLE, "", 0},    {"BEEP", DT_VOID, "", 0},
-    {"ERROR", DT_VOID, "I", 0},        {"RANDOMIZE", DT_VOID, ".D", 0},
-    {"ERL", DT_DOUBLE, "", 0},         {"ERR", DT_DOUBLE, "", 0},
-    {"RND", DT_DOUBLE, ".D", 0},       {"LBOUND", DT_DOUBLE, "A.I", 0},
-    {"UBOUND", DT_DOUBLE, "A.I", 0},   {"TIMER", DT_DOUBLE, "", 0},
-    {"VARPTR", DT_DOUBLE, "A", 0},     {"MKI", DT_FIXSTRING, "I", 0},
-    {"MKL", DT_FIXSTRING, "L", 0},     {"MKS", DT_FIXSTRING, "D", 0},
-    {"MKD", DT_FIXSTRING, "D", 0},     {"CVI", DT_DOUBLE, "F", 0},
-    {"CVL", DT_DOUBLE, "F", 0},        {"CVS", DT_DOUBLE, "F", 0},
-    {"CVD", DT_DOUBLE, "F", 0},        {"CVSMBF", DT_DOUBLE, "F", 0},
-    {"CVDMBF", DT_DOUBLE, "F", 0},     {"MKSMBF", DT_STRING, "D", 0},
-    {"MKDMBF", DT_STRING, "D", 0},     {"REPLY", DT_DOUBLE, "", 0},
-    {"LCLOSE", DT_VOID, "C", 0},       {"", DT_VOID, "", 0},
+    MIREL_BUILTIN_FUNCTIONS(MIREL_COMPILER_ROW){"", DT_VOID, "", 0},
 };
 
 }  // namespace mirel

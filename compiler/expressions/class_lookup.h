@@ -21,5 +21,10 @@ ProcedureSymbol* FindMethod(const char* name, bool check, RecordSymbol* definiti
 // a member is read, SET after a member was stored (when the class has them).
 void CallMemberGet(VariableNode& access);
 void CallMemberSet(VariableNode& access);
+// The GET or SET (name) an access to a member through `access` calls, or
+// null (none, or inside GET and SET themselves); and its call, with the
+// object's address on the stack.
+ProcedureSymbol* MemberAccessor(const VariableNode& access, const char* name);
+void EmitAccessorCall(ProcedureSymbol& accessor);
 
 }  // namespace mirel

@@ -51,11 +51,14 @@ bool IsObjectAccess(const VariableNode& node) {
   return node.member != nullptr && node.symbol != nullptr && node.symbol->dataType == DT_POINTER;
 }
 
-// The operation of `head` on the last member of its chain. `element` says
-// that the head is an array element whose subscripts have been applied
-// (mode 26, `subscripts` of them); otherwise the head is reached through its
-// symbol's storage.
-void GenerateMemberAccess(VariableNode& head, bool element, uint16_t subscripts) {
+// The operation of `head` on the last member of its chain. The head is
+// reached through its symbol's storage, as an array element whose
+// subscripts have been applied (mode 26, `subscripts` of them), or as the
+// object the object register names.
+enum class HeadPlace { STORAGE, ELEMENT, OBJECT_REGISTER };
+
+void GenerateMemberAccess(VariableNode& head, HeadPlace place, uint16_t subscripts) {
+  bool element = place == HeadPlace::ELEMENT;
   int operation = OperationOf(head);
   VariableNode* last = head.LastMember();
   const Symbol& target = *last->symbol;
@@ -66,7 +69,7 @@ void GenerateMemberAccess(VariableNode& head, bool element, uint16_t subscripts)
   // Offsets add up along the chain; a pointer passed on the way loads the
   // object register, and the offsets start again from the object it names.
   uint16_t displacement = 0;
-  bool throughObject = false;
+  bool throughObject = place == HeadPlace::OBJECT_REGISTER;
   for (VariableNode* node = &head; node != last; node = node->member) {
     if (node != &head) displacement = uint16_t(displacement + node->symbol->address);
     if (!node->symbol->isPointer) continue;
@@ -90,6 +93,26 @@ void GenerateMemberAccess(VariableNode& head, bool element, uint16_t subscripts)
   } else {
     Job().codeEmitter->EmitAccess(uint8_t(operation), *head.symbol, displacement, &target);
   }
+}
+
+// A member of an object-array element whose class has GET (reads) or SET
+// (stores): the element's address is taken once, on the stack. A read
+// passes a copy of it to GET first; the object register is loaded from it
+// after GET (which may use the register itself) and the address dropped,
+// so that an access that pushes (an argument) leaves only its own value.
+// A store goes through the object register and then passes the address to
+// SET.
+void GenerateThroughAccessor(VariableNode& head, ProcedureSymbol& accessor, uint16_t subscripts,
+                             bool store) {
+  Job().codeEmitter->Emit(Typed(OP_PUSHADDR, DT_POINTER), subscripts, 0, AM_ELEMENT);
+  if (!store) {
+    Job().codeEmitter->Emit(Typed(OP_PUSH, DT_LONG), 0, 0, AM_STACK);
+    EmitAccessorCall(accessor);
+  }
+  Job().codeEmitter->Emit(OP_SETOBJ, 0, 0, AM_STACK);
+  if (!store) Job().codeEmitter->Emit(OP_DROP, 4, 0, AM_IMM);
+  GenerateMemberAccess(head, HeadPlace::OBJECT_REGISTER, 0);
+  if (store) EmitAccessorCall(accessor);
 }
 
 // ---- operators ----------------------------------------------------------------
@@ -161,7 +184,7 @@ void VariableNode::Generate() {
   if (symbol == nullptr) return;
   if (NodeKind() == NK_VARIABLE) {
     if (OperationOf(*this) != OP_ST && IsObjectAccess(*this)) CallMemberGet(*this);
-    GenerateMemberAccess(*this, false, 0);
+    GenerateMemberAccess(*this, HeadPlace::STORAGE, 0);
     return;
   }
   if (symbol->dataType == DT_FIXSTRING) EmitFixedLength(symbol->size);
@@ -176,7 +199,8 @@ void ArrayElementNode::Generate() {
     ExpressionDiagnostic(ERR_DIMENSIONS_EXPECTED);
     return;
   }
-  if (operation != OP_ST && IsObjectAccess(*this)) CallMemberGet(*this);
+  ProcedureSymbol* accessor =
+      IsObjectAccess(*this) ? MemberAccessor(*this, operation == OP_ST ? "SET" : "GET") : nullptr;
   // A store has its value in the accumulator; a subscript that is more than
   // a constant or a plain variable (an operation, an element, a call) is
   // computed there too, so the value waits on the stack meanwhile.
@@ -212,8 +236,12 @@ void ArrayElementNode::Generate() {
     }
   }
   if (save) Job().codeEmitter->Emit(Typed(OP_POP, saved), 0, AM_ACC);
+  if (accessor != nullptr) {
+    GenerateThroughAccessor(*this, *accessor, count, operation == OP_ST);
+    return;
+  }
   if (member != nullptr) {
-    GenerateMemberAccess(*this, true, count);
+    GenerateMemberAccess(*this, HeadPlace::ELEMENT, count);
     return;
   }
   if (NeedsValue(operation) && IsWholeRecord(*symbol)) {

@@ -59,7 +59,10 @@ void PropagateTypes(ExprNode* node) {
       if (operand->IsConstant() && operand->type < type) operand->type = type;
     }
   }
-  node->type = IsComparison(node->op) ? int16_t(DT_DOUBLE) : type;
+  // A comparison is a number; `/` divides as doubles whatever its operands
+  // (`\` is the integer division), so its quotient keeps its fraction.
+  bool isDouble = IsComparison(node->op) || (node->op == TK_DIV && type <= DT_DOUBLE);
+  node->type = isDouble ? int16_t(DT_DOUBLE) : type;
 }
 
 }  // namespace mirel

@@ -13,10 +13,10 @@ class StreamTokenSource final : public TokenSource {
   StreamTokenSource(const unsigned char* stream, uint32_t length);
 
   uint16_t NextToken(bool labelWanted) override;
-  const char* TokenText() override { return text_; }
-  int16_t TokenType() override { return type_; }
-  void SetTokenType(int16_t type) override { type_ = type; }
-  double TokenValue() override { return value_; }
+  const char* TokenText() override { return restored_ ? restoredText_ : text_; }
+  int16_t TokenType() override { return restored_ ? restoredType_ : type_; }
+  void SetTokenType(int16_t type) override { (restored_ ? restoredType_ : type_) = type; }
+  double TokenValue() override { return restored_ ? restoredValue_ : value_; }
   void SetErrorText(const char* text) override;
   void ReportError(int16_t code) override;
 

@@ -20,10 +20,12 @@ class TextTokenSource final : public TokenSource {
   ~TextTokenSource() override;
 
   uint16_t NextToken(bool labelWanted) override;
-  const char* TokenText() override { return scanner_.state().lexeme; }
-  int16_t TokenType() override { return scanner_.state().tokenType; }
-  void SetTokenType(int16_t type) override { scanner_.state().tokenType = type; }
-  double TokenValue() override { return scanner_.state().tokenValue; }
+  const char* TokenText() override { return restored_ ? restoredText_ : scanner_.state().lexeme; }
+  int16_t TokenType() override { return restored_ ? restoredType_ : scanner_.state().tokenType; }
+  void SetTokenType(int16_t type) override {
+    (restored_ ? restoredType_ : scanner_.state().tokenType) = type;
+  }
+  double TokenValue() override { return restored_ ? restoredValue_ : scanner_.state().tokenValue; }
   void SetErrorText(const char* text) override { scanner_.state().SetMessageArgument(text); }
   uint16_t LineNumber() override { return scanner_.line(); }
   void EnableTypeSuffixes(bool on) override { scanner_.state().typeSuffixes = on; }

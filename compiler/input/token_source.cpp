@@ -1,5 +1,7 @@
 #include "compiler/input/token_source.h"
 
+#include <cstdio>
+
 #include "compiler/driver/compile_job.h"
 
 namespace mirel {
@@ -26,8 +28,27 @@ uint16_t TokenSource::PeekToken(bool labelWanted) {
   return pushed_[pushedCount_ - 1];
 }
 
+void TokenSource::PushToken(const Token& token) {
+  uint16_t before = pushedCount_;
+  PushToken(token.code);
+  if (pushedCount_ == before) return;
+  restoredSlot_ = pushedCount_;
+  std::snprintf(restoredText_, sizeof restoredText_, "%s", token.text != nullptr ? token.text : "");
+  restoredType_ = token.type;
+  restoredValue_ = token.value;
+  restoredColumn_ = token.column;
+  displacedColumn_ = column_;
+}
+
 bool TokenSource::PopPushedToken(uint16_t& code) {
+  if (restored_) column_ = displacedColumn_;
+  restored_ = false;
   if (pushedCount_ == 0) return false;
+  if (restoredSlot_ == pushedCount_) {
+    restored_ = true;
+    restoredSlot_ = 0;
+    column_ = restoredColumn_;
+  }
   code = pushed_[--pushedCount_];
   endOfStatement_ = endsStatement(code);
   lastCode_ = code;

@@ -59,6 +59,9 @@ class TokenSource : public corekit::HeapObject {
   // At most two tokens can be pushed back; a third reports ERR_COMPILER_INTERNAL.
   void PushToken(uint16_t code);
   uint16_t PeekToken(bool labelWanted);
+  // Hands back a token read before a PeekToken with its own text, type,
+  // value and column: it is read again first, then the peeked token.
+  void PushToken(const Token& token);
   bool AtEndOfStatement() const { return endOfStatement_; }
   bool AtEndOfSource() const { return endOfSource_; }
   bool StatementErrorReported() const { return statementError_; }
@@ -81,6 +84,16 @@ class TokenSource : public corekit::HeapObject {
   bool statementError_ = false;
   uint16_t pushed_[2] = {0, 0};
   uint16_t pushedCount_ = 0;
+  // The token handed back with its record: it sits in pushed_ below
+  // restoredSlot_ (0: none); restored_ is set while it is the current token,
+  // whose text, type and value the sources then give from here.
+  bool restored_ = false;
+  uint16_t restoredSlot_ = 0;
+  char restoredText_[256] = {};
+  int16_t restoredType_ = TT_VOID;
+  double restoredValue_ = 0.0;
+  uint16_t restoredColumn_ = 0;
+  uint16_t displacedColumn_ = 0;  // the column of the last token scanned
   uint16_t lastCode_ = 0;
   uint16_t column_ = 0;
 };

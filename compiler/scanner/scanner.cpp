@@ -156,7 +156,7 @@ const char* Scanner::ScanLexeme(SourceFile* file, bool labelWanted) {
   if (file->position == nullptr) {
     if (!ReadSourceLine(*file, state_)) return nullptr;
     firstOfLine = true;
-    if (Job().listFlag && Job().listFile) {
+    if (Job().options.listFlag && Job().listFile) {
       std::fprintf(static_cast<FILE*>(Job().listFile), "%4d: %s\n", file->line, state_.line);
     }
   }
@@ -252,7 +252,8 @@ const char* Scanner::ScanName(SourceFile* file, const char* p, bool firstOfLine)
       char upper[NAME_CAPACITY + 1];
       std::memcpy(upper, state_.lexeme, size_t(n) + 1);
       UpperCase(upper);
-      if (IsKnownProcedure(upper)) break;
+      // A keyword or a known procedure is the statement itself (DO: ...).
+      if (IsKnownProcedure(upper) || LookupKeyword(upper) != TK_NONE) break;
       label = true;
       ++p;
       break;
@@ -467,7 +468,7 @@ const char* Scanner::ScanComment(SourceFile* file, const char* p, bool labelWant
       }
     }
   } else if (std::strcmp(word, "NONVIRTUAL") == 0) {
-    Job().virtualDefault = 0;
+    Job().options.virtualDefault = 0;
     state_.optionChange = true;
   }
   return EndOfLine(file, state_.line + std::strlen(state_.line));

@@ -56,7 +56,9 @@ void RegisterLibrary(const char* name) {
   if (Job().libraryTable == nullptr) return;
   Symbol* entry = Job().libraryTable->FindAny(name);
   if (entry == nullptr) entry = Symbol::CreateLibraryEntry(Job().libraryTable, name, 0);
-  if (entry != nullptr) Job().libraryTable->current = entry->index;
+  if (entry == nullptr) return;
+  entry->namedByLibrary = 1;
+  Job().libraryTable->current = entry->index;
 }
 
 }  // namespace mirel

@@ -31,6 +31,10 @@ ProcedureSymbol* MethodBySlot(int slot, RecordSymbol* definition);
 void ConstructVariable(Symbol& variable);
 void DestructVariable(Symbol& variable);
 void ConstructArray(Symbol& array);
+// A STATIC object: constructed the first time the statement runs (while its
+// table word is still 0), destroyed when the program ends.
+void ConstructStaticVariable(Symbol& variable);
+void DestructStaticObjects();
 void DestructArray(Symbol& array);
 // Every object of a procedure's locals (or the main program's variables)
 // destroyed, last first.

@@ -100,31 +100,41 @@ RecordSymbol* ClassOf(const Symbol* symbol) {
 
 void SetCompilingMethod(const ProcedureSymbol* method) { Job().compilingMethod = method; }
 
-namespace {
-
-// GET or SET of the object's class (or a base) called with the object as its
-// only argument: through the table when the accessor has a slot. Not inside
-// GET and SET themselves; not for elements of object arrays, whose address
-// would need the subscripts computed a second time.
-void CallAccessor(VariableNode& access, const char* name) {
-  if (access.NodeKind() != NK_VARIABLE || access.symbol == nullptr) return;
+ProcedureSymbol* MemberAccessor(const VariableNode& access, const char* name) {
+  if (access.symbol == nullptr) return nullptr;
   const ProcedureSymbol* method = Job().compilingMethod;
   if (method != nullptr && method->container != nullptr &&
       (std::strcmp(method->name, "GET") == 0 || std::strcmp(method->name, "SET") == 0)) {
-    return;
+    return nullptr;
   }
-  Symbol& object = *access.symbol;
-  RecordSymbol* definition = ClassOf(&object);
+  RecordSymbol* definition = ClassOf(access.symbol);
   ProcedureSymbol* accessor = definition != nullptr ? FindMethod(name, false, definition) : nullptr;
-  if (accessor == nullptr || accessor->paramCount != 1) return;
-  Job().codeEmitter->EmitAccess(object.isPointer ? OP_PUSH : OP_PUSHADDR, object);
-  if (accessor->slot >= 0) {
-    Job().codeEmitter->Emit(OP_CALLVIRT, uint16_t(accessor->slot), accessor->ParamBytes(),
+  return accessor != nullptr && accessor->paramCount == 1 ? accessor : nullptr;
+}
+
+void EmitAccessorCall(ProcedureSymbol& accessor) {
+  if (accessor.slot >= 0) {
+    Job().codeEmitter->Emit(OP_CALLVIRT, uint16_t(accessor.slot), accessor.ParamBytes(),
                             AM_IMMCODE);
   } else {
-    uint16_t target = accessor->CallTarget(*Job().codeEmitter);
-    Job().codeEmitter->Emit(OP_CALL, target, accessor->ParamBytes(), AM_IMMCODE);
+    uint16_t target = accessor.CallTarget(*Job().codeEmitter);
+    Job().codeEmitter->Emit(OP_CALL, target, accessor.ParamBytes(), AM_IMMCODE);
   }
+}
+
+namespace {
+
+// GET or SET of the object variable's class (or a base) called with the
+// object as its only argument: through the table when the accessor has a
+// slot. Elements of object arrays call theirs where the element is reached
+// (ArrayElementNode), so that the subscripts are computed once.
+void CallAccessor(VariableNode& access, const char* name) {
+  if (access.NodeKind() != NK_VARIABLE) return;
+  ProcedureSymbol* accessor = MemberAccessor(access, name);
+  if (accessor == nullptr) return;
+  Symbol& object = *access.symbol;
+  Job().codeEmitter->EmitAccess(object.isPointer ? OP_PUSH : OP_PUSHADDR, object);
+  EmitAccessorCall(*accessor);
 }
 
 }  // namespace

@@ -204,6 +204,40 @@ void ConstructVariable(Symbol& variable) {
   }
 }
 
+void ConstructStaticVariable(Symbol& variable) {
+  RecordSymbol* definition = ClassOf(&variable);
+  if (definition == nullptr || variable.isPointer || variable.kind != SK_RECORD) return;
+  Symbol* vtab = VTableMember(*definition);
+  if (vtab == nullptr) return;
+  uint16_t constructed = 0;
+  Job().codeEmitter->EmitAccess(OP_LD, variable, 0, vtab);
+  Job().codeEmitter->EmitLinked(OP_JT, constructed);
+  ConstructVariable(variable);
+  Job().codeEmitter->MarkNext();
+  Job().codeEmitter->PatchChain(constructed, -1);
+}
+
+void DestructStaticObjects() {
+  auto destructIn = [](SymbolTable* table) {
+    for (uint16_t i = 1; table != nullptr && i <= table->count; ++i) {
+      Symbol* symbol = table->At(i);
+      if (symbol == nullptr || symbol->kind != SK_PROCEDURE) continue;
+      SymbolTable* locals = static_cast<ProcedureSymbol*>(symbol)->locals;
+      for (int k = locals != nullptr ? locals->count : 0; k >= 1; --k) {
+        Symbol* local = locals->At(k);
+        if (local != nullptr && local->kind == SK_RECORD && local->mode == STORAGE_DATA)
+          DestructVariable(*local);
+      }
+    }
+  };
+  destructIn(Job().globalScope);
+  for (uint16_t i = 1; Job().typeTable != nullptr && i <= Job().typeTable->count; ++i) {
+    auto* definition = static_cast<RecordSymbol*>(Job().typeTable->At(i));
+    if (definition != nullptr && definition->kind == SK_RECORD && definition->IsDefinition())
+      destructIn(definition->members);
+  }
+}
+
 void DestructVariable(Symbol& variable) {
   RecordSymbol* definition = ClassOf(&variable);
   if (definition == nullptr || variable.isPointer) return;
@@ -212,6 +246,7 @@ void DestructVariable(Symbol& variable) {
 }
 
 void ConstructArray(Symbol& array) {
+  if (array.isPointer) return;  // its elements are null pointers
   RecordSymbol* definition = ClassOf(&array);
   if (definition == nullptr || MethodBySlot(SLOT_CONSTRUCTOR, definition) == nullptr) return;
   Job().codeEmitter->EmitAccess(OP_CONSTRUCTALL, array);
@@ -307,10 +342,15 @@ void MakeDefaultMethod(RecordSymbol& definition, int which) {
     objects = true;
     if (MethodBySlot(which, ClassOf(&member)) != nullptr) methods = true;
   });
-  RecordSymbol* base = definition.baseClass;
-  bool baseMethod = base != nullptr && MethodBySlot(which, base) != nullptr;
-  // Without members to look after the base's method (or none) serves.
-  if (!methods && (which == SLOT_DESTRUCTOR || !objects)) return;
+  // Without members to look after the base's method (or none) serves; a
+  // base constructor that needs arguments cannot serve, as nothing passes them.
+  if (!methods && (which == SLOT_DESTRUCTOR || !objects)) {
+    RecordSymbol* base = definition.baseClass;
+    ProcedureSymbol* inherited = base != nullptr ? MethodBySlot(which, base) : nullptr;
+    if (which == SLOT_CONSTRUCTOR && inherited != nullptr && inherited->paramCount > 1)
+      Report(ERR_BASE_CONSTRUCTOR_NOT_CALLED, nullptr);
+    return;
+  }
   ProcedureSymbol* method = ProcedureSymbol::Create(
       definition.members, which == SLOT_CONSTRUCTOR ? "CONSTRUCTOR" : "DESTRUCTOR", DT_VOID);
   if (method == nullptr) return;
@@ -327,7 +367,6 @@ void MakeDefaultMethod(RecordSymbol& definition, int which) {
   method->locals->dataSize = 0;
   method->paramCount = 1;
   if (definition.slot < which + 1) definition.slot = int16_t(which + 1);
-  (void)baseMethod;
 
   uint16_t skipChain = 0;
   Job().codeEmitter->BeginStatement();

@@ -121,6 +121,12 @@ void CompileOn(StatementParser* parser) {
       CompileOnEventSource(parser, source);
       return;
     }
+    // A name followed by '(' names an event source unless it is an array
+    // or a function; looking at the '(' hands the name back with its text.
+    if (!TakesSubscriptsOrArguments(name, Job().tokenSource->TokenType())) {
+      if (!ReportUndeclaredEventSource(parser)) CompileJumpTable(parser);
+      return;
+    }
   }
   // The token goes back to the expression parser; its text is still current.
   Job().tokenSource->PushToken(parser->token);
@@ -128,7 +134,7 @@ void CompileOn(StatementParser* parser) {
 }
 
 void CompileEnd(StatementParser* parser) {
-  Job().codeEmitter->EmitLinked(OP_JMP, Job().endStatementChain);
+  EmitForwardJump(OP_JMP, Job().endStatementChain);
   NextStatementToken(parser);
 }
 

@@ -8,9 +8,11 @@
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/call_compiler.h"
+#include "compiler/expressions/class_lookup.h"
 #include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/input/token_source.h"
+#include "compiler/scanner/scan_state.h"
 #include "compiler/statements/statement_compilers.h"
 #include "compiler/statements/statement_parser.h"
 #include "compiler/symbols/symbol.h"
@@ -55,6 +57,32 @@ Symbol* FindEventSource(const char* name) {
                       ? Job().globalScope->Find(symbolName, DT_VOID, SK_PROCEDURE)
                       : nullptr;
   return found != nullptr && found->kind == SK_PROCEDURE ? found : nullptr;
+}
+
+bool TakesSubscriptsOrArguments(const char* name, int16_t type) {
+  if (Job().currentScope->Find(name, type, SK_ARRAY) != nullptr) return true;
+  Symbol* procedure = Job().globalScope->Find(name, DT_VOID, SK_PROCEDURE);
+  if (procedure != nullptr && procedure->kind == SK_PROCEDURE && procedure->dataType != DT_VOID) {
+    return true;
+  }
+  RecordSymbol* currentClass = CurrentClass();
+  return currentClass != nullptr && (FindMethod(name, false, currentClass) != nullptr ||
+                                     FindMember(name, currentClass) != nullptr);
+}
+
+bool ReportUndeclaredEventSource(StatementParser* parser) {
+  char name[NAME_CAPACITY + 1];
+  std::snprintf(name, sizeof name, "%s", Job().tokenSource->TokenText());
+  Token held = Job().tokenSource->CurrentToken();
+  held.text = name;
+  bool event = Job().tokenSource->PeekToken(false) == '(';
+  Job().tokenSource->PushToken(held);
+  if (!event) return false;
+  NextStatementToken(parser);  // the name again, so the error stands at it
+  char argument[NAME_CAPACITY + 2];
+  std::snprintf(argument, sizeof argument, "%%%s", name);
+  StatementError(ERR_DECLARE_REQUIRED, argument, parser);
+  return true;
 }
 
 void CompileOnTimer(StatementParser* parser) {

@@ -3,6 +3,8 @@
 // DECLARE ONEVENT name (its procedure "%NAME" registers the handler).
 #pragma once
 
+#include <cstdint>
+
 namespace mirel {
 
 class StatementParser;
@@ -10,6 +12,15 @@ class Symbol;
 
 // The procedure "%" + name, declared with DECLARE ONEVENT, or null.
 Symbol* FindEventSource(const char* name);
+
+// Whether the name, when '(' follows, is an array element or a call (an
+// array, a function, or a member or method of the current class): then it
+// starts the selector of a jump table rather than naming an event source.
+bool TakesSubscriptsOrArguments(const char* name, int16_t type);
+// The current token is a name that is no event source: when '(' follows,
+// reports ERR_DECLARE_REQUIRED with "%" + name and gives true. Otherwise
+// the name is handed back with its text, to be read again, and gives false.
+bool ReportUndeclaredEventSource(StatementParser* parser);
 
 // After ON TIMER: the interval expression, GOSUB and the label.
 void CompileOnTimer(StatementParser* parser);

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "common/decorated_name.h"
 #include "common/memory_access.h"
+#include "common/record_layout.h"
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/codegen/codegen_report.h"
 #include "compiler/driver/compile_job.h"
@@ -17,8 +19,7 @@ namespace mirel {
 
 namespace {
 
-// Decorated names are built here; class$name#conv result params, cut at the end.
-char g_decorated[256];
+// Decorated names are built in the job's buffer: class$name#conv result params, cut at the end.
 
 // Letter of a parameter in a decorated name; 0 for kinds that have none.
 char parameterLetter(const Symbol& parameter) {
@@ -104,15 +105,16 @@ uint16_t ProcedureSymbol::ParamBytes(uint16_t first, uint16_t last) const {
 }
 
 const char* ProcedureSymbol::DecoratedName() const {
-  constexpr size_t capacity = sizeof g_decorated - 1;
+  char* decorated = Job().decoratedName;
+  constexpr size_t capacity = sizeof Job().decoratedName - 1;
   size_t length = 0;
   auto put = [&](const char* text, size_t n) {
     if (n > capacity - length) n = capacity - length;
-    std::memcpy(g_decorated + length, text, n);
+    std::memcpy(decorated + length, text, n);
     length += n;
   };
   auto putChar = [&](char c) {
-    if (length < capacity) g_decorated[length++] = c;
+    if (length < capacity) decorated[length++] = c;
   };
   if (container != nullptr && container->name != nullptr) {
     put(container->name, container->nameLength);
@@ -136,28 +138,30 @@ const char* ProcedureSymbol::DecoratedName() const {
       if (letter != 0) putChar(letter);
     }
   }
-  g_decorated[length] = '\0';
-  return g_decorated;
+  decorated[length] = '\0';
+  return decorated;
 }
 
 const uint8_t* ProcedureSymbol::Describe() {
   uint8_t* record = describeBuffer;
   std::memset(record, 0, DESCRIPTION_CAPACITY);
-  uint8_t letter = localProc ? 'L' : state == PROC_EXTERNAL ? 'X' : 'P';
-  store<uint16_t>(record, serial);
-  record[4] = 20;
-  record[5] = letter;
-  store<uint16_t>(record + 6, ParamBytes());
-  store<uint16_t>(record + 8, address);
-  store<uint16_t>(record + 10, container != nullptr ? container->serial : 0);
-  record[12] = isPointer ? 9 : uint8_t(dataType);
-  record[13] = accessLetter(access);
+  uint8_t letter = localProc                ? REC_LOCAL_PROCEDURE
+                   : state == PROC_EXTERNAL ? REC_EXTERNAL
+                                            : REC_PROCEDURE;
+  store<uint16_t>(record + REC_SERIAL, serial);
+  record[REC_LENGTH] = REC_PROCEDURE_LENGTH;
+  record[REC_KIND] = letter;
+  store<uint16_t>(record + REC_PROC_PARAM_BYTES, ParamBytes());
+  store<uint16_t>(record + REC_PROC_ADDRESS, address);
+  store<uint16_t>(record + REC_PROC_CLASS, container != nullptr ? container->serial : 0);
+  record[REC_PROC_RESULT] = isPointer ? RECORD_POINTER_TYPE : uint8_t(dataType);
+  record[REC_PROC_ACCESS] = accessLetter(access);
   const Symbol* entry =
       library != 0 && Job().libraryTable != nullptr ? Job().libraryTable->At(library) : nullptr;
-  store<uint16_t>(record + 14, entry != nullptr ? entry->serial : 0);
-  store<uint16_t>(record + 16, uint16_t(declNumber));
-  record[18] = uint8_t(slot);
-  record[19] = uint8_t(callConv);
+  store<uint16_t>(record + REC_PROC_LIBRARY, entry != nullptr ? entry->serial : 0);
+  store<uint16_t>(record + REC_PROC_DECL, uint16_t(declNumber));
+  record[REC_PROC_SLOT] = uint8_t(slot);
+  record[REC_PROC_CALLCONV] = uint8_t(callConv);
   described = 1;
   return record;
 }

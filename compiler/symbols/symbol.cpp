@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/memory_access.h"
+#include "common/record_layout.h"
 #include "compiler/codegen/codegen_report.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/symbols/symbol_letters.h"
@@ -14,8 +15,7 @@
 
 namespace mirel {
 
-bool Symbol::borrowNames = false;
-uint8_t Symbol::describeBuffer[DESCRIPTION_CAPACITY];
+Symbol::JobDescribeBuffer::operator uint8_t*() const { return Job().describeBuffer; }
 
 namespace {
 
@@ -41,10 +41,10 @@ uint16_t nextSerial() {
 uint16_t serialOf(const Symbol* symbol) { return symbol != nullptr ? symbol->serial : 0; }
 
 void putHead(uint8_t* record, uint16_t serial, uint16_t other, uint8_t length, uint8_t letter) {
-  store<uint16_t>(record, serial);
-  store<uint16_t>(record + 2, other);
-  record[4] = length;
-  record[5] = letter;
+  store<uint16_t>(record + REC_SERIAL, serial);
+  store<uint16_t>(record + REC_OWNER, other);
+  record[REC_LENGTH] = length;
+  record[REC_KIND] = letter;
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ Symbol::Symbol(SymbolTable* owner, const char* text, int16_t type, int16_t symbo
                           unsigned(owner != nullptr ? owner->count + 1 : 1));
     name = copyText(unique, size_t(n));
     nameLength = uint16_t(n);
-  } else if (borrowNames) {
+  } else if (Job().borrowNames) {
     name = text;
     nameBorrowed = 1;
     nameLength = uint16_t(std::strlen(text));
@@ -110,7 +110,7 @@ Symbol* Symbol::Enter(Symbol* symbol, SymbolTable* owner, bool isStatic) {
     owner->dataSize = int16_t(uint16_t(owner->dataSize) + symbol->size);
   } else {
     // A frame is addressed with signed 16-bit offsets below the frame pointer.
-    if (int32_t(owner->dataSize) - symbol->size < -32768) {
+    if (int32_t(owner->dataSize) - symbol->size < INT16_MIN) {
       ReportCodegenError(nullptr, ERR_PROGRAM_TOO_BIG);
     }
     if (symbol->size != 0) owner->dataSize = int16_t(owner->dataSize - symbol->size);
@@ -162,15 +162,15 @@ void Symbol::SetTypeDef(Symbol* definition) {
 void Symbol::DescribeVariable(uint8_t* record, uint8_t length, uint8_t letter) const {
   std::memset(record, 0, DESCRIPTION_CAPACITY);
   putHead(record, serial, serialOf(container), length, letter);
-  store<uint16_t>(record + 6, size);
-  store<uint16_t>(record + 8, address);
-  store<uint16_t>(record + 10, serialOf(typeDef));
-  record[12] = isPointer ? 9 : uint8_t(dataType);
-  record[13] = accessLetter(access);
+  store<uint16_t>(record + REC_VAR_SIZE, size);
+  store<uint16_t>(record + REC_VAR_ADDRESS, address);
+  store<uint16_t>(record + REC_VAR_TYPEDEF, serialOf(typeDef));
+  record[REC_VAR_TYPE] = isPointer ? RECORD_POINTER_TYPE : uint8_t(dataType);
+  record[REC_VAR_ACCESS] = accessLetter(access);
 }
 
 const uint8_t* Symbol::Describe() {
-  DescribeVariable(describeBuffer, 14, 'V');
+  DescribeVariable(describeBuffer, REC_VARIABLE_LENGTH, REC_VARIABLE);
   described = 1;
   return describeBuffer;
 }
@@ -238,8 +238,9 @@ RecordSymbol::~RecordSymbol() {
 const uint8_t* RecordSymbol::Describe() {
   if (!IsDefinition()) return Symbol::Describe();
   std::memset(describeBuffer, 0, DESCRIPTION_CAPACITY);
-  putHead(describeBuffer, serial, serialOf(baseClass), 8, isClass ? 'C' : 'T');
-  store<uint16_t>(describeBuffer + 6, size);
+  putHead(describeBuffer, serial, serialOf(baseClass), REC_DEFINITION_LENGTH,
+          isClass ? REC_CLASS : REC_TYPE);
+  store<uint16_t>(describeBuffer + REC_VAR_SIZE, size);
   described = 1;
   return describeBuffer;
 }
@@ -251,9 +252,9 @@ ArraySymbol* ArraySymbol::Create(SymbolTable* owner, const char* text, int16_t t
 }
 
 const uint8_t* ArraySymbol::Describe() {
-  DescribeVariable(describeBuffer, 16, 'A');
-  store<uint16_t>(describeBuffer + 6, 4);
-  store<uint16_t>(describeBuffer + 14, dimensions);
+  DescribeVariable(describeBuffer, REC_ARRAY_LENGTH, REC_ARRAY);
+  store<uint16_t>(describeBuffer + REC_VAR_SIZE, 4);  // the array cell
+  store<uint16_t>(describeBuffer + REC_ARRAY_DIMS, dimensions);
   described = 1;
   return describeBuffer;
 }
@@ -282,9 +283,10 @@ CommonZone::~CommonZone() { delete members; }
 
 const uint8_t* CommonZone::Describe() {
   std::memset(describeBuffer, 0, DESCRIPTION_CAPACITY);
-  putHead(describeBuffer, serial, 0, 10, 'z');
-  store<uint16_t>(describeBuffer + 6, uint16_t(members != nullptr ? members->dataSize : 0));
-  store<uint16_t>(describeBuffer + 8, address);
+  putHead(describeBuffer, serial, 0, REC_AREA_LENGTH, REC_ZONE);
+  store<uint16_t>(describeBuffer + REC_ZONE_SIZE,
+                  uint16_t(members != nullptr ? members->dataSize : 0));
+  store<uint16_t>(describeBuffer + REC_ZONE_NUMBER, address);
   described = 1;
   return describeBuffer;
 }

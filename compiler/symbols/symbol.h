@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "common/datatype.h"
+#include "common/record_layout.h"
 #include "platform/heap_memory.h"
 
 namespace mirel {
@@ -53,7 +54,7 @@ constexpr int16_t STORAGE_BYREF = 23;  // parameters
 constexpr int16_t STORAGE_FRAME = 25;  // locals
 
 // The longest description record (a procedure's).
-constexpr int DESCRIPTION_CAPACITY = 20;
+constexpr int DESCRIPTION_CAPACITY = REC_PROCEDURE_LENGTH;
 
 class Symbol : public corekit::HeapObject {
  public:
@@ -91,6 +92,7 @@ class Symbol : public corekit::HeapObject {
   uint8_t isPointer = 0;
   uint8_t described = 0;
   uint8_t nameBorrowed = 0;
+  uint8_t namedByLibrary = 0;  // library entries: named by the LIBRARY metacommand
   uint16_t nameLength = 0;
   int16_t state = SYMBOL_CREATED;
   int16_t access = ACCESS_PUBLIC;
@@ -104,10 +106,6 @@ class Symbol : public corekit::HeapObject {
   int16_t mode = STORAGE_DATA;
   int16_t slot = -1;  // virtual method slot, or the slot count of a class
 
-  // Process-wide: the switch that makes new symbols keep the caller's name
-  // pointer. (The serial counter outlives jobs in CompilerMemory.)
-  static bool borrowNames;
-
  protected:
   // The common constructor (see symbol.cpp); storage and the slot are
   // assigned by Enter, which every Create calls.
@@ -119,7 +117,11 @@ class Symbol : public corekit::HeapObject {
   bool NameOk() const { return name != nullptr; }
 
   void DescribeVariable(uint8_t* record, uint8_t length, uint8_t letter) const;
-  static uint8_t describeBuffer[DESCRIPTION_CAPACITY];
+  // The job's description buffer, which every Describe fills and hands back.
+  struct JobDescribeBuffer {
+    operator uint8_t*() const;
+  };
+  static constexpr JobDescribeBuffer describeBuffer{};
 };
 
 // Constants of CONST, built-in constants, and labels (kind 1).
@@ -238,6 +240,9 @@ class ProcedureSymbol : public Symbol {
   uint8_t workBackward = 0;
   uint8_t localProc = 0;
   uint8_t callable = 1;
+  // PASCAL was written in a header (BYVAL, OPTIONAL and the other implicit
+  // switches to PASCAL leave it clear): the procedure is defined elsewhere.
+  uint8_t pascalNamed = 0;
 
  protected:
   using Symbol::Symbol;

@@ -64,7 +64,8 @@ void VMPRINT::INPUT(const char* prompt, char* buffer, short size) {
   if (caption.empty() && parent) caption = parent->caption().view();
   panekit::IconStyle icon = ICON_OF_BOX_KIND[boxKind & 3];
   corekit::CoreString typed;
-  auto run = [&typed](INPUTDIALOG& dialog) {
+  auto run = [this, &typed](INPUTDIALOG& dialog) {
+    dialog.setScreenText(this);
     if (!dialog.execute()) return false;
     typed = dialog.line();
     return true;

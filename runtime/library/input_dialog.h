@@ -30,6 +30,8 @@ class INPUTDIALOG {
               std::string_view text);
   virtual ~INPUTDIALOG() = default;
 
+  // The dialog's text begins with the screen text `id` gathered.
+  void setScreenText(panekit::ScreenTextId id) { box_.setScreenText(id); }
   // True for OK, with the typed line in line(); false for Cancel.
   bool execute() { return box_.execute(); }
   const corekit::CoreString& line() const { return box_.line(); }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/datatype.h"
 #include "common/error_codes.h"
 #include "runtime/library/entry_arguments.h"
 #include "runtime/library/field_scanner.h"
@@ -13,7 +14,7 @@
 #include "runtime/vm/vm.h"
 
 extern "C" {
-char CINPUT[mirel::library::INPUT_LINE_LENGTH + 1];
+char CINPUT[mirel::library::CHANNEL_LINE_LENGTH + 1];
 char* PINPUT = CINPUT;
 uint8_t BSCANERR = 0;
 }
@@ -25,9 +26,12 @@ namespace {
 // The range of a DOUBLE field.
 constexpr double LARGEST_DOUBLE = 1.797693134862315e308;
 // The text of the last text field.
-char g_field[INPUT_LINE_LENGTH + 1];
+char g_field[CHANNEL_LINE_LENGTH + 1];
 // The line being scanned came from the console's dialog.
 bool g_consoleLine = false;
+// CINPUT holds the whole line that was read (a file's line may be longer
+// than CINPUT or hold a NUL byte, which a field cannot carry).
+bool g_wholeLine = true;
 
 VMPRINT* currentPrinter() {
   VM* vm = THISVM;
@@ -48,20 +52,22 @@ bool readConsoleLine(const char* prompt) {
   CINPUT[0] = 0;
   VMPRINT* printer = currentPrinter();
   if (!printer) return false;
-  printer->INPUT(prompt, CINPUT, sizeof CINPUT);
+  printer->INPUT(prompt, CINPUT, INPUT_LINE_LENGTH + 1);
   return true;
 }
 
-// A line of the channel into CINPUT; the console's when the channel is it.
-void readChannelLine(unsigned char* arguments, int index) {
+// A line of the channel into CINPUT, at most `length` characters; the
+// console's when the channel is it.
+void readChannelLine(unsigned char* arguments, int index, int length) {
   CINPUT[0] = 0;
   g_consoleLine = false;
+  g_wholeLine = true;
   int16_t channel = 0;
   if (!argumentInt(arguments, index, channel)) return;
   VMIOSYS* files = currentFiles();
   if (!files) return;
   g_consoleLine = files->isConsole(channel);
-  files->READ(channel, CINPUT, sizeof CINPUT);
+  files->READ(channel, CINPUT, (g_consoleLine ? INPUT_LINE_LENGTH : length) + 1, &g_wholeLine);
 }
 
 // The prompt argument as a zero-terminated text (a copy: the argument's
@@ -80,7 +86,8 @@ void storeNumberField(unsigned char* result, bool integerOnly, double min, doubl
 // The next text field into g_field.
 void scanField() {
   bool rejected = false;
-  scanTextField(PINPUT, g_field, rejected);
+  // A field longer than a string would lose its end.
+  if (scanTextField(PINPUT, g_field, rejected) > MAX_STRING_LENGTH) rejected = true;
   if (rejected) BSCANERR = 1;
 }
 
@@ -88,12 +95,13 @@ void scanField() {
 
 void INP(unsigned char* arguments, unsigned char*) {
   g_consoleLine = true;
+  g_wholeLine = true;
   readConsoleLine(optionalPrompt(arguments, 1));
   startScan();
 }
 
 void IN(unsigned char* arguments, unsigned char*) {
-  readChannelLine(arguments, 1);
+  readChannelLine(arguments, 1, CHANNEL_LINE_LENGTH);
   startScan();
 }
 
@@ -106,18 +114,19 @@ void INLNP(unsigned char* arguments, unsigned char* result) {
 
 void INLN(unsigned char* arguments, unsigned char* result) {
   storeResultText(result, CINPUT);
-  readChannelLine(arguments, 0);
+  // The line goes into a string: a longer one keeps its first characters.
+  readChannelLine(arguments, 0, MAX_STRING_LENGTH);
   if (g_consoleLine) {
     if (VMPRINT* printer = currentPrinter()) printer->INPUTEND(true);
   }
 }
 
 void SCNI(unsigned char*, unsigned char* result) {
-  storeNumberField(result, true, -32768.0, 32767.0);
+  storeNumberField(result, true, INTEGER_LOWEST, INTEGER_HIGHEST);
 }
 
 void SCNL(unsigned char*, unsigned char* result) {
-  storeNumberField(result, true, -2147483647.0, 2147483647.0);
+  storeNumberField(result, true, LONG_LOWEST, LONG_HIGHEST);
 }
 
 void SCND(unsigned char*, unsigned char* result) {
@@ -136,11 +145,16 @@ void SCNF(unsigned char*, unsigned char* result) {
   storeResultString(result, field);
 }
 
+// The console asks again for a line that does not fit; a file's line is
+// never skipped that way: the statement fails with ERR_BAD_DATA.
 void SCNTST(unsigned char*, unsigned char* result) {
   bool fits = BSCANERR == 0 && *PINPUT == 0;
   BSCANERR = 0;
   if (g_consoleLine) {
     if (VMPRINT* printer = currentPrinter()) printer->INPUTEND(fits);
+  } else if (!fits || !g_wholeLine) {
+    VM::SETERROR(ERR_BAD_DATA);
+    fits = true;
   }
   storeResultDouble(result, fits ? -1.0 : 0.0);
 }

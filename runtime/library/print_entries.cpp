@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/datatype.h"
 #include "platform/beep.h"
 #include "runtime/library/entry_arguments.h"
 #include "runtime/library/vmprint.h"
@@ -13,7 +14,8 @@ namespace {
 
 constexpr short DOUBLE_DECIMALS = 14;
 constexpr int16_t FIELD_WIDTH = 14;  // an item followed by a comma
-constexpr uint32_t CAPTURE_LIMIT = 32768;
+// The longest text and its NUL.
+constexpr uint32_t CAPTURE_LIMIT = mirel::MAX_STRING_LENGTH + 1u;
 
 // The calling machine's current printer, or null after raising an error.
 VMPRINT* currentPrinter() {

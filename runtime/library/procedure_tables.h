@@ -17,6 +17,7 @@
 #pragma once
 #include <cstddef>
 
+#include "common/builtin_functions.h"
 #include "common/image.h"
 #include "common/visibility.h"
 
@@ -36,8 +37,9 @@ MIREL_EXPORT const MRPROCDEF* GETHELPERFUNCS();
 
 namespace mirel::library {
 
-constexpr int STDFUNC_COUNT = 40;
-constexpr int HELPERFUNC_COUNT = 60;
+// Both tables are made from the list in common/builtin_functions.h.
+constexpr int STDFUNC_COUNT = builtins::STANDARD_COUNT;
+constexpr int HELPERFUNC_COUNT = builtins::HELPER_COUNT;
 
 // The record of `count` whose base name (the part before the first '#') is
 // base[0 .. length), found by bisection; null when there is none.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <thread>
 
@@ -142,27 +143,50 @@ bool VMIOSYS::OPEN(const char* path, const char* mode, short channel) {
   errno = 0;
   // The program's channels are not handed to the programs RUN starts.
   int handle = ::open(path ? path : "", flags | O_CLOEXEC, 0666);
-  if (handle >= 0) {
+  struct stat status {};
+  if (handle >= 0 && ::fstat(handle, &status) != 0) {
+    int error = errno;
+    ::close(handle);
+    handle = -1;
+    errno = error;
+  } else if (handle >= 0 && S_ISDIR(status.st_mode)) {
     // A directory opens on Linux; the original system refused it.
-    struct stat status;
-    if (::fstat(handle, &status) == 0 && S_ISDIR(status.st_mode)) {
-      ::close(handle);
-      handle = -1;
-      errno = EISDIR;
-    }
+    ::close(handle);
+    handle = -1;
+    errno = EISDIR;
   }
   if (handle < 0) {
     SETERROR(errno);
     return false;
   }
   c.handle = handle;
+  c.device = uint64_t(status.st_dev);
+  c.inode = uint64_t(status.st_ino);
+  c.shared = false;
   c.readStart = c.readEnd = 0;
+  for (Channel& other : channels_) {
+    if (&other == &c || other.handle == FREE || other.handle == CONSOLE_HANDLE) continue;
+    if (other.device == c.device && other.inode == c.inode) c.shared = other.shared = true;
+  }
+  // Opening for output empties the file under the other channels too.
+  if (c.shared) dropSharedReadAhead(c);
   return true;
 }
 
 void VMIOSYS::dropReadAhead(Channel& c) {
-  if (c.readEnd > c.readStart) ::lseek(c.handle, -off_t(c.readEnd - c.readStart), SEEK_CUR);
+  // A file that cannot seek back (a pipe) keeps its bytes: nothing else
+  // can change them.
+  if (c.readEnd > c.readStart && ::lseek(c.handle, -off_t(c.readEnd - c.readStart), SEEK_CUR) < 0)
+    return;
   c.readStart = c.readEnd = 0;
+}
+
+void VMIOSYS::dropSharedReadAhead(const Channel& c) {
+  if (!c.shared) return;
+  for (Channel& other : channels_) {
+    if (&other == &c || other.handle == FREE || other.handle == CONSOLE_HANDLE) continue;
+    if (other.device == c.device && other.inode == c.inode) dropReadAhead(other);
+  }
 }
 
 int VMIOSYS::readByte(Channel& c) {
@@ -179,9 +203,10 @@ int VMIOSYS::readByte(Channel& c) {
   return c.readAhead[c.readStart++];
 }
 
-bool VMIOSYS::READ(short channel, char* buffer, int size) {
+bool VMIOSYS::READ(short channel, char* buffer, int size, bool* whole) {
   errno = 0;
   if (size > 0) buffer[0] = 0;
+  if (whole) *whole = true;
   int handle = GETHANDLE(channel);
   if (handle == FREE || size <= 0) return false;
   if (handle == CONSOLE_HANDLE) {
@@ -190,16 +215,21 @@ bool VMIOSYS::READ(short channel, char* buffer, int size) {
       VM::SETERROR(ERR_OUT_OF_MEMORY);
       return false;
     }
-    vm->printer->INPUT(nullptr, buffer, short(size));
+    vm->printer->INPUT(nullptr, buffer, short(size < SHRT_MAX ? size : SHRT_MAX));
     return true;
   }
   Channel& c = channels_[channel];
   int stored = 0;
-  int keep = size - 1 < LINE_LENGTH ? size - 1 : LINE_LENGTH;
+  const int keep = size - 1;
+  bool complete = true;
+  // Bytes of this line taken from the file: the end of the data after one
+  // of them ends a last line that has no line end.
+  int taken = 0;
   bool ok = true;
   for (;;) {
     int byte = readByte(c);
     if (byte == -1) {
+      if (taken > 0) break;
       VM::SETERROR(ERR_END_OF_FILE);
       ok = false;
       break;
@@ -209,17 +239,22 @@ bool VMIOSYS::READ(short channel, char* buffer, int size) {
       ok = false;
       break;
     }
-    if (byte == '\n') break;
-    if (byte == '\r') continue;
     if (byte == CTRL_Z) {
       // The data ends here: what follows is never read.
       c.readStart = c.readEnd = 0;
       ::lseek(c.handle, 0, SEEK_END);
       continue;
     }
-    if (stored < keep) buffer[stored++] = char(byte);
+    ++taken;
+    if (byte == '\n') break;
+    if (byte == '\r') continue;
+    if (stored < keep && byte != 0)
+      buffer[stored++] = char(byte);
+    else
+      complete = false;
   }
   buffer[stored] = 0;
+  if (whole) *whole = complete;
   return ok;
 }
 
@@ -234,6 +269,7 @@ bool VMIOSYS::WRITE(short channel, std::string_view text) {
   }
   Channel& c = channels_[channel];
   dropReadAhead(c);
+  dropSharedReadAhead(c);
   // Translated in pieces: each LF becomes CR LF.
   char piece[1024];
   size_t used = 0, wanted = 0, written = 0;
@@ -314,7 +350,11 @@ bool VMIOSYS::LOCK(short channel, bool lock) {
   region.l_len = LOCK_LENGTH;
   auto waited = std::chrono::milliseconds(0);
   for (;;) {
-    if (::fcntl(c->handle, F_OFD_SETLK, &region) == 0) return true;
+    if (::fcntl(c->handle, F_OFD_SETLK, &region) == 0) {
+      // What the other channels read ahead may predate the lock.
+      dropSharedReadAhead(*c);
+      return true;
+    }
     int error = errno;
     bool held = error == EAGAIN || error == EACCES;
     if (!held || waited.count() >= lockWaitMilliseconds) {

@@ -18,9 +18,6 @@ class VMIOSYS {
   static constexpr int CHANNELS = 256;
   static constexpr int CONSOLE_HANDLE = 1;
   static constexpr int FREE = -1;
-  // Bytes a line read into a caller's buffer can have (the buffer needs one more).
-  static constexpr int LINE_LENGTH = 255;
-
   VMIOSYS();
   // Closes channels 1..255.
   ~VMIOSYS();
@@ -35,9 +32,11 @@ class VMIOSYS {
   // either case. Sets the message argument to the path (for 53).
   bool OPEN(const char* path, const char* mode, short channel);
   // One line into buffer (at most size - 1 bytes and a NUL; a longer line's
-  // rest is read and dropped). The end of the data raises 62, also after a
-  // last line without a line end, whose characters stay in the buffer.
-  bool READ(short channel, char* buffer, int size);
+  // rest is read and dropped). A last line without a line end is a line
+  // like any other; only a read that finds no byte left raises 62. With
+  // `whole`, it tells whether the buffer holds the whole line: false when
+  // bytes were dropped or the line holds a NUL byte.
+  bool READ(short channel, char* buffer, int size, bool* whole = nullptr);
   // The text's bytes, with each LF written as CR LF.
   bool WRITE(short channel, std::string_view text);
   // Channel 1..255 (else 52); a free channel is left alone.
@@ -62,6 +61,12 @@ class VMIOSYS {
  private:
   struct Channel {
     int handle = FREE;
+    // The file, as the system names it: two channels on it (under any
+    // names) must see each other's writes.
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    // Another channel was open on the same file when this one was opened.
+    bool shared = false;
     // Bytes read from the file ahead of the position the program sees.
     uint16_t readStart = 0;
     uint16_t readEnd = 0;
@@ -72,6 +77,9 @@ class VMIOSYS {
   // Gives the bytes read ahead back to the file, so its position is the
   // program's; before every operation but reading.
   static void dropReadAhead(Channel& c);
+  // dropReadAhead for every other channel on c's file, before c changes it
+  // (writes, truncates on opening, locks), so that their next reads see it.
+  void dropSharedReadAhead(const Channel& c);
   // The next byte, -1 at the end of the file, -2 after a read error (errno).
   static int readByte(Channel& c);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/datatype.h"
 #include "platform/application.h"
 #include "platform/beep.h"
 #include "platform/message_box.h"
@@ -21,7 +22,7 @@ namespace mirel::library {
 
 namespace {
 
-constexpr uint32_t LONGEST_CAPTURE = 32767;
+constexpr uint32_t LONGEST_CAPTURE = MAX_STRING_LENGTH;
 
 // Window styles of the button sets 0..5 (without the modal bit).
 constexpr uint32_t BUTTON_SET_STYLES[6] = {0x210, 0x210, 0x420, 0x500, 0x1040, 0x480};
@@ -157,9 +158,15 @@ void VMPRINT::writeSeparator() {
   if (line.length() != 0) append(",");
 }
 
+// A double quote inside the text is written twice, as INPUT reads it.
 void VMPRINT::WRITE(std::string_view text) {
   writeSeparator();
   append("\"");
+  for (size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
+    append(text.substr(0, quote + 1));
+    append("\"");
+    text.remove_prefix(quote + 1);
+  }
   append(text);
   append("\"");
   pendingWidth = 0;
@@ -174,7 +181,7 @@ void VMPRINT::DISPLAY(std::string_view text) {
       return;
     }
   }
-  panekit::screenTextGrown(display.view());
+  panekit::screenTextGrown(this, display.view());
 }
 
 void VMPRINT::FLUSHDISPLAY() {
@@ -186,6 +193,7 @@ void VMPRINT::FLUSHDISPLAY() {
     {
       panekit::MESSAGEBOX box(panekit::BoxKind(boxKind & 3), parent, style, display.view(),
                               title.view());
+      box.setScreenText(this);
       button = box.execute();
     }
     reply = int16_t(button == 1 ? -1 : button >= 2 && button <= 4 ? button - 1 : 0);

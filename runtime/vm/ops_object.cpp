@@ -1,6 +1,7 @@
 // Class objects: virtual tables in the code, virtual calls, construction
 // and destruction.
 #include "common/opcodes.h"
+#include "runtime/values/mrarray.h"
 #include "runtime/vm/handlers.h"
 
 using corekit::FarPtr;
@@ -105,4 +106,79 @@ void VM::GOVIRT(FarPtr object, short slot) {
   if (!DOPUSH(&object, DT_POINTER)) return;
   if (slot == 1) store<uint16_t>(word, 0);
   CALLTO(p);
+}
+
+namespace {
+
+// One destructor run to its return on a machine reset to an empty stack;
+// an object that is dead (or has no destructor) costs nothing.
+short finishObject(VM& m, VMDATA* data, FarPtr object) {
+  unsigned char* word = corekit::farResolve(object, 2);
+  if (!word || load<uint16_t>(word) == 0) return 0;
+  m.releaseStackStrings(data->stackSize);
+  m.setImage(data);
+  m.sp = m.fp = m.statementSp = data->stackSize;
+  m.stackTop = m.stackBase + m.sp;
+  m.pb = 0;
+  m.pc = 0;
+  m.ip = m.codeBase;
+  m.arrayNesting = 0;
+  m.arrayReg = m.objectReg = 0;
+  m.inHandler = 0;
+  m.running = 1;
+  m.eventReturnSp = 0;
+  ERRCODE = 0;
+  m.GOVIRT(object, 1);
+  if (ERRCODE) {
+    short code = ERRCODE;
+    ERRCODE = 0;
+    return code;
+  }
+  if (m.pc == 0) return 0;  // nothing was called
+  short code = m.RUN();
+  return code == ERR_STOP ? 0 : code;
+}
+
+}  // namespace
+
+short VM::FINISHOBJECTS(VMDATA* data, FarPtr base, const CleanupEntry* list) {
+  if (!data || !list || !stackBase) return 0;
+  STOPTIMER();
+  timerEnabled = timerPending = 0;
+  data->errorHandler = 0;
+  int count = 0;
+  while (list[count].kind != CLEAN_END) ++count;
+  for (int i = count - 1; i >= 0; --i) {
+    FarPtr slot = corekit::farAdd(base, list[i].offset);
+    short code = 0;
+    switch (list[i].kind) {
+      case CLEAN_OBJECT:
+        code = finishObject(*this, data, slot);
+        break;
+      case CLEAN_OBJECTPTR: {
+        unsigned char* p = corekit::farResolve(slot, 4);
+        FarPtr object = p ? load<FarPtr>(p) : 0;
+        if (object) code = finishObject(*this, data, object);
+        break;
+      }
+      case CLEAN_ARRAY: {
+        unsigned char* p = corekit::farResolve(slot, 4);
+        MRARRAY* array = p ? arrayAt(load<FarPtr>(p)) : nullptr;
+        if (!array || array->initWord == 0 || !array->data || array->elementSize <= 0) break;
+        for (int k = int(array->count) - 1; k >= 0 && code == 0; --k) {
+          FarPtr element = corekit::farAdd(array->data, k * array->elementSize);
+          if (array->elementType == DT_LONG) {
+            unsigned char* held = corekit::farResolve(element, 4);
+            element = held ? load<FarPtr>(held) : 0;
+          }
+          if (element) code = finishObject(*this, data, element);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    if (code != 0) return code;
+  }
+  return 0;
 }

@@ -1,8 +1,8 @@
 // READ: finds the next DATA instruction from the image's DATA position and
 // executes it with a nested step, which loads its constant into the
 // accumulator; the statement's following ST stores it.
+#include "common/code_walk.h"
 #include "common/opcodes.h"
-#include "runtime/vm/code_walk.h"
 #include "runtime/vm/handlers.h"
 
 using namespace mirel;

@@ -401,6 +401,16 @@ unsigned char VM::DOPOP(void* destination, DATATYPE type) {
 // The phases of a step.
 namespace {
 
+// A waiting timer event is delivered where a statement starts: in the
+// middle of one the accumulator, the array and object registers and an
+// open PRINT hold the statement's work, which the handler's statements
+// would overwrite.
+inline bool timerEventDue(const VM& m) {
+  return m.timerPending && m.timerEnabled && m.image && m.image->timerHandler != 0 &&
+         m.codeBase != nullptr && uint32_t(m.pc) + INSTRUCTION_SIZE <= m.image->codeSize &&
+         (m.codeBase[m.pc + 5] & STMT_FLAG) != 0;
+}
+
 // Timer delivery: the event enters the program like a GOSUB; no
 // instruction of the program runs in this step.
 inline void deliverTimerEvent(VM& m) {
@@ -481,7 +491,7 @@ short VM::STEP() {
   if (!running) return 0;
   if (startError != 0) [[unlikely]] {
     NERROR = startError;
-  } else if (timerPending && timerEnabled && image && image->timerHandler != 0) {
+  } else if (timerEventDue(*this)) {
     deliverTimerEvent(*this);
   } else if (codeBase != nullptr && uint32_t(pc) + INSTRUCTION_SIZE <= image->codeSize) {
     fetchAndDecode(*this);

@@ -166,6 +166,13 @@ class MIREL_EXPORT VM {
   unsigned char FRAME();
   void CALLTO(uint16_t target);
   void GOVIRT(corekit::FarPtr object, short slot);
+  // After the program stopped with an error: runs the destructors of the
+  // live objects a cleanup list names in the data area at base of `data`
+  // (variables, object-array elements, objects held by pointers), last
+  // first, each on an emptied stack without error handler or timer. The
+  // first destructor that fails ends it (its code is returned, 0 when all
+  // ran); the memory stays for VM::CLEAR.
+  short FINISHOBJECTS(mirel::VMDATA* data, corekit::FarPtr base, const mirel::CleanupEntry* list);
   // arguments: count far addresses of 4 bytes, first parameter first; entry: code address.
   void CALLBASIC(const unsigned char* arguments, short count, uint16_t entry);
   static unsigned char CALLSUB(short target);

@@ -1,6 +1,6 @@
 // Debugger breakpoints and the host objects a program reaches.
+#include "common/code_walk.h"
 #include "common/opcodes.h"
-#include "runtime/vm/code_walk.h"
 #include "runtime/vm/handlers.h"
 
 using namespace mirel;
@@ -10,7 +10,7 @@ using namespace mirel;
 static unsigned char markLine(VM& m, short line, bool set) {
   if (!m.codeBase) return 0;
   const uint32_t codeSize = m.image->codeSize;
-  uint32_t at = mirel::vm::walkInstructions(m.codeBase, codeSize, 0, [&](uint32_t a) {
+  uint32_t at = mirel::walkInstructions(m.codeBase, codeSize, 0, [&](uint32_t a) {
     return m.codeBase[a + 4] == OP_LINE && load<int16_t>(m.codeBase + a) == line;
   });
   if (at >= codeSize) return 0;
@@ -22,10 +22,14 @@ static unsigned char markLine(VM& m, short line, bool set) {
 unsigned char VM::SETBP(short line) { return markLine(*this, line, true); }
 unsigned char VM::CLEARBP(short line) { return markLine(*this, line, false); }
 
+// Only instructions carry the flag: clearing it in the words of an inline
+// table would change the labels or slots stored there.
 void VM::CLEARALLBP() {
   if (!codeBase) return;
-  for (uint32_t at = 0; at + INSTRUCTION_SIZE <= image->codeSize; at += INSTRUCTION_SIZE)
+  mirel::walkInstructions(codeBase, image->codeSize, 0, [&](uint32_t at) {
     codeBase[at + 5] &= uint8_t(~BREAK_FLAG);
+    return false;
+  });
 }
 
 panekit::APPLICATION* VM::GETAPPLICATION() { return THISVM ? THISVM->application : nullptr; }

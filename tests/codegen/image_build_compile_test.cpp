@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/module_view.h"
-#include "host/loader.h"
+#include "host/loader/loader.h"
 #include "tests/support/compile_harness.h"
 
 namespace mirel::test {
@@ -88,6 +88,32 @@ TEST(ImageBuildCompile, RecompileReplacesOnlyTheModule) {
   EXPECT_STREQ(view.moduleName(), "DEMO.BAS");
   EXPECT_EQ(recordKinds(view), firstKinds);
   EXPECT_TRUE(Loads(image));
+}
+
+// Library records: a LIBRARY module always has one; a library of DECLARE ...
+// LIB only when a procedure that names it is called (an uncalled
+// declaration leaves nothing in the image the loader could fail on).
+TEST(ImageBuildCompile, LibraryRecordsOnlyForModulesAndCalledDeclarations) {
+  struct Case {
+    const char* source;
+    const char* kinds;
+  } cases[] = {
+      {"DECLARE FUNCTION F& LIB \"libc.so.6\" (BYVAL N AS LONG)\nX = 1\n", "MdVic"},
+      {"DECLARE SUB S LIB \"libc.so.6\" ()\nS\n", "MDdicX"},
+      {"' $LIBRARY: 'tools'\nX = 1\n", "MDdVic"},
+      {"' $LIBRARY: 'tools'\nDECLARE SUB S LIB \"libc.so.6\" ()\nX = 1\n", "MDdVic"},
+      {"DECLARE SUB S LIB \"libc.so.6\" LINK 3 ()\nS\n", "MYdicX"},
+      // A CLASS header's LIB names the library of its methods.
+      {"CLASS Ext LIB \"libc.so.6\" CDECL\n  PUBLIC\n  SUB M\nEND CLASS\nDIM E AS Ext\nE.M\n",
+       "MDCVdVicX"},
+      {"CLASS Ext LIB \"libc.so.6\"\n  PUBLIC\n  SUB M\nEND CLASS\nX = 1\n", "MCVdVic"},
+  };
+  for (const Case& c : cases) {
+    CompileHarness harness;
+    PROGRAMIMAGE* image = harness.compile(c.source);
+    ASSERT_NE(image, nullptr) << c.source << ::testing::PrintToString(harness.diagnostics());
+    EXPECT_EQ(recordKinds(*image->module), c.kinds) << c.source;
+  }
 }
 
 }  // namespace

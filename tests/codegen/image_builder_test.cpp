@@ -10,7 +10,7 @@
 
 #include "common/module_view.h"
 #include "common/opcodes.h"
-#include "host/loader.h"
+#include "host/loader/loader.h"
 #include "platform/charset.h"
 #include "tests/codegen/codegen_fixture.h"
 #include "tests/support/image_builder.h"
@@ -372,6 +372,9 @@ TEST_F(ImageBuild, ProceduresGetLinkIndicesRecordsAndNames) {
 TEST_F(ImageBuild, CommonZonesAndLibrariesGetTheirRecords) {
   Symbol* libA = Symbol::CreateLibraryEntry(Job().libraryTable, "LIBA", 0);
   Symbol* libB = Symbol::CreateLibraryEntry(Job().libraryTable, "LIBB", 1);
+  // Named by the LIBRARY metacommand; LIBC only by declarations never called.
+  libA->namedByLibrary = libB->namedByLibrary = 1;
+  Symbol::CreateLibraryEntry(Job().libraryTable, "LIBC", 0);
   CommonZone* zone = CommonZone::Create(Job().globalScope, "Z");
   Symbol* q = Symbol::CreateVariable(zone->members, "Q", DT_DOUBLE);
   Symbol* t = Symbol::CreateVariable(zone->members, "T", DT_STRING);

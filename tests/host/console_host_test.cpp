@@ -1,5 +1,5 @@
 // The console side of mirel: plain message boxes, input lines, --answer.
-#include "host/console_host.h"
+#include "host/mirel/console_host.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,14 @@ struct ScriptedConsole {
     std::fflush(out);
     return std::string(outBuffer, outSize);
   }
-  int box(const char* text, panekit::ButtonSet buttons = panekit::BUTTONS_OK) {
-    return host.showMessageBox({panekit::BOX_MESSAGE, buttons, 1, text, "Titel", nullptr});
+  int box(const char* text, panekit::ButtonSet buttons = panekit::BUTTONS_OK,
+          panekit::ScreenTextId screenText = nullptr) {
+    return host.showMessageBox(
+        {panekit::BOX_MESSAGE, buttons, 1, text, "Titel", nullptr, screenText});
+  }
+  // The box that shows the screen text `id` gathered.
+  int screenBox(panekit::ScreenTextId id, const char* text) {
+    return box(text, panekit::BUTTONS_OK, id);
   }
 };
 
@@ -97,35 +103,59 @@ TEST(ConsoleHost, AnswerListsAreParsedStrictly) {
   }
 }
 
+namespace {
+// Two gatherings of screen text, as two printers would report them: only
+// their addresses count.
+int MAIN;
+int INNER;
+}  // namespace
+
 TEST(ConsoleHost, CompletedLinesAreWrittenAtOnceAndTheBoxWritesTheRest) {
   ScriptedConsole console("", {});
-  console.host.screenTextGrown("one\r\n");
+  console.host.screenTextGrown(&MAIN, "one\r\n");
   EXPECT_EQ(console.written(), "one\n");
-  console.host.screenTextGrown("one\r\ntwo");  // no line end yet
+  console.host.screenTextGrown(&MAIN, "one\r\ntwo");  // no line end yet
   EXPECT_EQ(console.written(), "one\n");
-  console.host.screenTextGrown("one\r\ntwo\r");  // the LF may still follow the CR
+  console.host.screenTextGrown(&MAIN, "one\r\ntwo\r");  // the LF may still follow the CR
   EXPECT_EQ(console.written(), "one\n");
-  console.host.screenTextGrown("one\r\ntwo\r\nthree");
+  console.host.screenTextGrown(&MAIN, "one\r\ntwo\r\nthree");
   EXPECT_EQ(console.written(), "one\ntwo\n");
-  EXPECT_EQ(console.box("one\r\ntwo\r\nthree"), 1);
+  EXPECT_EQ(console.screenBox(&MAIN, "one\r\ntwo\r\nthree"), 1);
   EXPECT_EQ(console.written(), "one\ntwo\nthree\n");  // the bytes of the whole box
   // The next screen text starts afresh.
-  console.host.screenTextGrown("four\r\n");
-  EXPECT_EQ(console.box("four\r\n"), 1);
+  console.host.screenTextGrown(&MAIN, "four\r\n");
+  EXPECT_EQ(console.screenBox(&MAIN, "four\r\n"), 1);
   EXPECT_EQ(console.written(), "one\ntwo\nthree\nfour\n");
 }
 
 TEST(ConsoleHost, ABoxWhoseTextIsNotTheStreamedTextIsShownWhole) {
   ScriptedConsole console("", {});
-  console.host.screenTextGrown("old\r\n");
+  console.host.screenTextGrown(&MAIN, "old\r\n");
   EXPECT_EQ(console.box("other"), 1);
   EXPECT_EQ(console.written(), "old\nother\n");
+  // The box took nothing of the screen text: its lines are not written again.
+  console.host.screenTextGrown(&MAIN, "old\r\nnew\r\n");
+  EXPECT_EQ(console.screenBox(&MAIN, "old\r\nnew\r\n"), 1);
+  EXPECT_EQ(console.written(), "old\nother\nnew\n");
+}
+
+TEST(ConsoleHost, AnInnerStatementsBoxLeavesTheOuterScreenTextAlone) {
+  // PRINT "first": PRINT "E";: then a function prints a line of its own and
+  // its box shows it, then the outer line goes on.
+  ScriptedConsole console("", {});
+  console.host.screenTextGrown(&MAIN, "first\r\n");
+  console.host.screenTextGrown(&MAIN, "first\r\nE");
+  console.host.screenTextGrown(&INNER, "inner 3 |\r\n");
+  EXPECT_EQ(console.screenBox(&INNER, "inner 3 |\r\n"), 1);
+  console.host.screenTextGrown(&MAIN, "first\r\nEF 6\r\n");
+  EXPECT_EQ(console.screenBox(&MAIN, "first\r\nEF 6\r\nlast"), 1);
+  EXPECT_EQ(console.written(), "first\ninner 3 |\nEF 6\nlast\n");
 }
 
 TEST(ConsoleHost, GatheredTextIsWrittenOnDemand) {
   ScriptedConsole console("", {});
-  console.host.screenTextGrown("a\r\npart");
-  console.host.writeGathered("a\r\npart");
+  console.host.screenTextGrown(&MAIN, "a\r\npart");
+  console.host.writeGathered(&MAIN, "a\r\npart");
   EXPECT_EQ(console.written(), "a\npart\n");
 }
 

@@ -3,8 +3,8 @@
 // a change that silently sends them all to the plain step fails here.
 #include <gtest/gtest.h>
 
-#include "host/builtin_resolver.h"
-#include "host/loader.h"
+#include "host/loader/builtin_resolver.h"
+#include "host/loader/loader.h"
 #include "runtime/vm/fast_path.h"
 #include "runtime/vm/vm.h"
 #include "tests/support/compile_harness.h"

@@ -148,6 +148,8 @@ TEST(MirelCommand, WrongUsageIsExit64WithOneLineHint) {
       {"run", "a.bas", "b.bas"},
       {"help", "frob"},
       {"compile", "--commands", "c.txt", "x.bas"},
+      {"compile", "--answer", "2", "x.bas"},  // listed for run and debug only
+      {"disasm", "--trace-host", "x.bas"},
   };
   for (const auto& args : cases) {
     Result r = mirel(args);
@@ -158,6 +160,44 @@ TEST(MirelCommand, WrongUsageIsExit64WithOneLineHint) {
     ASSERT_FALSE(r.err.empty()) << shown;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << shown << r.err;
     EXPECT_EQ(r.err.rfind("mirel: ", 0), 0u) << r.err;
+  }
+}
+
+TEST(MirelCommand, OptionsOfEveryCommandAreTakenByEveryCommand) {
+  // What --help lists under "options of every command", each command accepts.
+  Result help = mirel({"--help"});
+  size_t from = help.out.find("options of every command:\n");
+  size_t to = help.out.find("options of run and debug:");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  std::string listed = help.out.substr(from, to - from);
+  for (const char* option : {"--plain", "--diagnostics", "-W", "--include"})
+    EXPECT_NE(listed.find("  " + std::string(option) + " "), std::string::npos) << option;
+  Scratch scratch;
+  scratch.write("ok.bas", "PRINT 1\n");
+  scratch.write("bad.bas", "PRINT (1\n");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+  } cases[] = {
+      {{"run", "--plain", "ok.bas"}, 0, ""},
+      {{"compile", "--plain", "ok.bas"}, 0, ""},
+      {{"disasm", "--plain", "ok.bas"}, 0, ""},
+      {{"debug", "--plain", "ok.bas"}, 0, nullptr},
+      // With --plain a compile diagnostic is the one-line form.
+      {{"compile", "--plain", "bad.bas"}, 1, "bad.bas:1:9: error 1002: Fehler in Klammerung\n"},
+      {{"disasm", "--plain", "bad.bas"}, 1, "bad.bas:1:9: error 1002: Fehler in Klammerung\n"},
+      {{"compile", "--plain", "-W", "2", "--include", ".", "ok.bas"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    Result r = mirel(c.args, scratch.dir());
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    EXPECT_EQ(r.status, c.status) << shown << r.err;
+    if (c.err) {
+      EXPECT_EQ(r.err, c.err) << shown;
+    }
   }
 }
 

@@ -161,6 +161,36 @@ TEST_F(ScanFixture, ReplayGivesTheRecordedTokens) {
   }
 }
 
+// A name handed back with its record after a peek is read again with its
+// own text and type, then the peeked token with its own; the same from a
+// text and from a replayed stream.
+void ExpectNameReadAgainAfterPeek(TokenSource& source) {
+  ASSERT_EQ(source.NextToken(false), TK_ON);
+  ASSERT_EQ(source.NextToken(false), TK_NAME);
+  std::string name = source.TokenText();
+  Token held = source.CurrentToken();
+  held.text = name.c_str();
+  ASSERT_EQ(source.PeekToken(false), TK_NAME);
+  source.PushToken(held);
+  EXPECT_EQ(source.NextToken(false), TK_NAME);
+  EXPECT_STREQ(source.TokenText(), "COUNT");
+  EXPECT_EQ(source.TokenType(), TT_INTEGER);
+  EXPECT_EQ(source.NextToken(false), TK_NAME);
+  EXPECT_STREQ(source.TokenText(), "NEXTONE");
+  EXPECT_EQ(source.TokenType(), TT_STRING_NAME);
+  EXPECT_EQ(source.NextToken(false), TK_END_OF_LINE);
+}
+
+TEST_F(ScanFixture, ANameHandedBackWithItsRecordKeepsItsText) {
+  TextTokenSource& text = Open("ON Count% NextOne$\n");
+  ExpectNameReadAgainAfterPeek(text);
+  Drain(text);
+  Bytes recorded(text.Recording(), text.Recording() + text.RecordingLength());
+  StreamTokenSource replay(recorded.data(), uint32_t(recorded.size()));
+  ExpectNameReadAgainAfterPeek(replay);
+  EXPECT_TRUE(Codes().empty());
+}
+
 struct DamagedCase {
   const char* name;
   Bytes stream;
@@ -211,6 +241,18 @@ TEST(Recompile, RebuildsTheGivenImageFromItsStream) {
   CompileHarness harness;
   harness.options().warningLevel = 1;
   PROGRAMIMAGE* image = harness.compile("10 X = 1\nGOTO 10\n");
+  ASSERT_NE(image, nullptr);
+  Bytes before = tokenStream(image);
+  EXPECT_EQ(harness.recompile(image), image);
+  EXPECT_TRUE(harness.codes().empty());
+  EXPECT_EQ(tokenStream(image), before);
+}
+
+// ON reads past the selector's first name to tell it from an event source.
+TEST(Recompile, OnWithANewVariableRebuildsTheSameImage) {
+  CompileHarness harness;
+  harness.options().warningLevel = 1;
+  PROGRAMIMAGE* image = harness.compile("DIM A(2)\nON N + 1 GOTO 10\nON A(1) GOTO 10\n10 END\n");
   ASSERT_NE(image, nullptr);
   Bytes before = tokenStream(image);
   EXPECT_EQ(harness.recompile(image), image);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/error_codes.h"
 #include "runtime/library/file_entries.h"
@@ -49,9 +50,10 @@ class FileChannels : public PrintFixture {
   bool open(const std::string& name, const char* mode, short channel) {
     return files().OPEN(path(name).c_str(), mode, channel);
   }
-  // A line read from the channel, and the code it raised.
+  // A line read from the channel into a buffer of 256 bytes, and the code
+  // it raised.
   std::string readLine(short channel, int16_t& code) {
-    char buffer[VMIOSYS::LINE_LENGTH + 1];
+    char buffer[256];
     ERRCODE = 0;
     files().READ(channel, buffer, sizeof buffer);
     code = ERRCODE;
@@ -95,15 +97,92 @@ TEST_F(FileChannels, APrintedLineEndsWithCrCrLfAndReadsBackAsTheLine) {
   EXPECT_EQ(code, ERR_END_OF_FILE);
 }
 
-TEST_F(FileChannels, ALastLineWithoutLineEndRaises62WithItsCharacters) {
-  makeFile("b.txt", "AB\r\nCD");
-  ASSERT_TRUE(open("b.txt", "I", 2));
+// Every line of a file is read, a last one without a line end too; EOF is
+// true after the last line, and only the read after it raises 62.
+TEST_F(FileChannels, EveryLineIsReadAndOnlyTheReadAfterTheLastRaises62) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"CR LF after every line", "AB\r\nCD\r\n", {"AB", "CD"}},
+      {"no line end after the last line", "AB\r\nCD", {"AB", "CD"}},
+      {"LF line ends, none after the last", "a\nb", {"a", "b"}},
+      {"a CR alone after the last line", "a\r\nb\r", {"a", "b"}},
+      {"an empty last line", "a\n\n", {"a", ""}},
+      {"Ctrl-Z inside the last line", "ab\x1Ahidden", {"ab"}},
+      {"Ctrl-Z at the start of a line",
+       "ab\n\x1A"
+       "cd",
+       {"ab"}},
+      {"an empty file", "", {}},
+      {"a long last line without line end", std::string(300, 'x'), {std::string(255, 'x')}},
+  };
+  for (const Case& c : cases) {
+    makeFile("lines.txt", c.bytes);
+    ASSERT_TRUE(open("lines.txt", "I", 1)) << c.name;
+    int16_t code;
+    for (const std::string& line : c.lines) {
+      EXPECT_FALSE(files().ATEND(1)) << c.name;
+      EXPECT_EQ(readLine(1, code), line) << c.name;
+      EXPECT_EQ(code, 0) << c.name;
+    }
+    EXPECT_TRUE(files().ATEND(1)) << c.name;
+    EXPECT_EQ(readLine(1, code), "") << c.name;
+    EXPECT_EQ(code, ERR_END_OF_FILE) << c.name;
+    ASSERT_TRUE(files().CLOSE(1));
+  }
+}
+
+// A line read through one channel shows what another channel of the
+// machine wrote to the same file before, under whatever name it opened it,
+// although the reading channel had read ahead past it.
+TEST_F(FileChannels, AReadSeesWhatAnotherChannelOnTheFileWrote) {
+  ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
+  const char* writerNames[] = {"s.txt", "link.txt", "sub/../s.txt"};
+  for (const char* writerName : writerNames) {
+    makeFile("s.txt", "one\r\ntwo\r\nthree\r\n");
+    unlink(path("link.txt").c_str());
+    ASSERT_EQ(link(path("s.txt").c_str(), path("link.txt").c_str()), 0);
+    ASSERT_TRUE(open("s.txt", "I", 2));
+    ASSERT_TRUE(open(writerName, "R", 1)) << writerName;
+    int16_t code;
+    EXPECT_EQ(readLine(2, code), "one") << writerName;
+    EXPECT_EQ(readLine(1, code), "one") << writerName;
+    EXPECT_TRUE(files().WRITE(1, "TWO\n"));
+    EXPECT_EQ(readLine(2, code), "TWO") << writerName;
+    EXPECT_EQ(readLine(1, code), "three") << writerName;
+    files().CLOSEALL();
+  }
+  // A channel on another file keeps what it read ahead.
+  makeFile("s.txt", "one\r\ntwo\r\n");
+  makeFile("t.txt", "one\r\ntwo\r\n");
+  ASSERT_TRUE(open("t.txt", "I", 2));
+  ASSERT_TRUE(open("s.txt", "R", 1));
   int16_t code;
-  EXPECT_EQ(readLine(2, code), "AB");
-  EXPECT_EQ(code, 0);
-  EXPECT_FALSE(files().ATEND(2));
-  EXPECT_EQ(readLine(2, code), "CD");
-  EXPECT_EQ(code, ERR_END_OF_FILE);
+  EXPECT_EQ(readLine(2, code), "one");
+  EXPECT_TRUE(files().WRITE(1, "ONE\nTWO\n"));
+  EXPECT_EQ(readLine(2, code), "two");
+  EXPECT_EQ(contents("t.txt"), "one\r\ntwo\r\n");
+}
+
+// After a LOCK the other channels on the file read it anew: what another
+// program wrote before the lock is seen.
+TEST_F(FileChannels, ALockMakesTheOtherChannelsReadTheFileAnew) {
+  makeFile("s.txt", "one\r\ntwo\r\n");
+  ASSERT_TRUE(open("s.txt", "I", 2));
+  ASSERT_TRUE(open("s.txt", "R", 1));
+  int16_t code;
+  EXPECT_EQ(readLine(2, code), "one");
+  {
+    std::fstream other(path("s.txt"), std::ios::in | std::ios::out | std::ios::binary);
+    other.seekp(5);
+    other << "TWO";
+  }
+  EXPECT_TRUE(files().LOCK(1, true));
+  EXPECT_EQ(readLine(2, code), "TWO");
+  EXPECT_TRUE(files().LOCK(1, false));
 }
 
 TEST_F(FileChannels, CtrlZEndsTheData) {
@@ -114,6 +193,32 @@ TEST_F(FileChannels, CtrlZEndsTheData) {
   EXPECT_TRUE(files().ATEND(1));
   EXPECT_EQ(readLine(1, code), "");
   EXPECT_EQ(code, ERR_END_OF_FILE);
+}
+
+TEST_F(FileChannels, ReadTellsWhetherTheBufferHoldsTheWholeLine) {
+  struct WholeCase {
+    std::string line;
+    std::string read;
+    bool whole;
+  };
+  const WholeCase cases[] = {
+      {"", "", true},
+      {std::string(32767, 'x'), std::string(32767, 'x'), true},
+      {std::string(32768, 'x'), std::string(32767, 'x'), false},
+      {std::string("a\0b", 3), "ab", false},
+  };
+  std::string bytes;
+  for (const WholeCase& c : cases) bytes += c.line + "\r\n";
+  makeFile("whole.txt", bytes);
+  ASSERT_TRUE(open("whole.txt", "I", 1));
+  std::vector<char> buffer(32768);
+  for (const WholeCase& c : cases) {
+    bool whole = !c.whole;
+    EXPECT_TRUE(files().READ(1, buffer.data(), int(buffer.size()), &whole));
+    EXPECT_EQ(std::string(buffer.data()), c.read) << c.line.size();
+    EXPECT_EQ(whole, c.whole) << c.line.size();
+  }
+  EXPECT_EQ(takeError(), 0);
 }
 
 TEST_F(FileChannels, ALongLineGivesItsFirst255Characters) {

@@ -63,12 +63,14 @@ class InputRecorder : public BoxRecorder {
     std::string text;
     std::string caption;
     panekit::IconStyle icon;
+    panekit::ScreenTextId screenText;
   };
   std::deque<std::string> lines;
   std::vector<Shown> shown;
 
   bool readInputLine(const panekit::InputRequest& request, corekit::CoreString& line) override {
-    shown.push_back({std::string(request.text), std::string(request.caption), request.icon});
+    shown.push_back({std::string(request.text), std::string(request.caption), request.icon,
+                     request.screenText});
     if (lines.empty()) return false;
     line.assign(lines.front());
     lines.pop_front();
@@ -125,6 +127,7 @@ TEST_F(Input, ShowsTheScreenTextAndPromptAndClearsThemAfterALineThatFits) {
   ASSERT_EQ(input.shown.size(), 1u);
   EXPECT_EQ(input.shown[0].text, "Name?Wert");
   EXPECT_EQ(input.shown[0].caption, "Box");
+  EXPECT_EQ(input.shown[0].screenText, &printer());  // the text the printer gathered
   EXPECT_TRUE(printer().display.empty());
   EXPECT_TRUE(printer().title.empty());
 }
@@ -203,7 +206,8 @@ TEST_F(Input, InputFromAFileLeavesTheScreenTextAlone) {
   double number;
   std::string text;
   call(IN, channel);
-  EXPECT_FALSE(scanIntAndText(number, text));  // the bad line: the statement reads the next
+  EXPECT_TRUE(scanIntAndText(number, text));  // the bad line: an error, not a second line
+  EXPECT_EQ(takeError(), ERR_BAD_DATA);
   call(IN, channel);
   EXPECT_TRUE(scanIntAndText(number, text));
   EXPECT_EQ(number, 5);
@@ -222,6 +226,52 @@ TEST_F(Input, InputFromAFileLeavesTheScreenTextAlone) {
   std::string command = "rm -rf '" + dir + "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(takeError(), 0);
+}
+
+TEST_F(Input, AFileLineThatDoesNotFitIsAnErrorAndTheNextLineIsTheNextStatements) {
+  // INPUT #1, N, T$ on each line of the file.
+  struct FitCase {
+    std::string line;
+    int16_t error;
+    size_t textLength;  // of T$ when the line fits
+  };
+  const FitCase cases[] = {
+      {"1, a", 0, 1},
+      {"1, a, 3", ERR_BAD_DATA, 0},                                 // a field left over
+      {"1", ERR_BAD_DATA, 0},                                       // a field missing
+      {"x, a", ERR_BAD_DATA, 0},                                    // not a number
+      {"1, \"open", ERR_BAD_DATA, 0},                               // a quote never closed
+      {std::string("1, a\0b", 7), ERR_BAD_DATA, 0},                 // a NUL byte
+      {"1, \"" + std::string(32767, 'q') + "\"", 0, 32767},         // the longest string
+      {"1, " + std::string(32768, 'q'), ERR_BAD_DATA, 0},           // longer than a string
+      {"1, \"" + std::string(65000, '"') + "\"", 0, 32500},         // doubled quotes
+      {"1, \"" + std::string(65534, '"') + "\"", ERR_BAD_DATA, 0},  // longer than the line
+      {"2, b", 0, 1},
+  };
+  char pattern[] = "/tmp/mirel-input-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string dir = pattern, file = dir + "/in.txt";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (const FitCase& c : cases) out << c.line << "\r\n";
+  }
+  ASSERT_TRUE(vm.files->OPEN(file.c_str(), "I", 1));
+  ArgBlock channel;
+  channel.integer(0).integer(1);
+  for (const FitCase& c : cases) {
+    double number;
+    std::string text;
+    call(IN, channel);
+    EXPECT_TRUE(scanIntAndText(number, text)) << c.line.substr(0, 20);
+    EXPECT_EQ(takeError(), c.error) << c.line.substr(0, 20);
+    if (c.error == 0) {
+      EXPECT_EQ(text.size(), c.textLength) << c.line.substr(0, 20);
+    }
+  }
+  EXPECT_TRUE(input.shown.empty());
+  vm.files->CLOSEALL();
+  std::string command = "rm -rf '" + dir + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 TEST(InputDialogTemplate, IsLargeFromFourLinesOfScreenText) {

@@ -26,15 +26,19 @@ class BoxRecorder : public panekit::ConsoleSink {
     panekit::ButtonSet buttons;
     std::string text;
     std::string caption;
+    panekit::ScreenTextId screenText;
   };
   std::vector<Box> boxes;
+  // The gathering of each report of grown screen text, in order.
+  std::vector<panekit::ScreenTextId> grown;
   int button = 1;
 
   int showMessageBox(const panekit::MessageBoxRequest& request) override {
-    boxes.push_back(
-        {request.kind, request.buttons, std::string(request.text), std::string(request.caption)});
+    boxes.push_back({request.kind, request.buttons, std::string(request.text),
+                     std::string(request.caption), request.screenText});
     return button;
   }
+  void screenTextGrown(panekit::ScreenTextId id, std::string_view) override { grown.push_back(id); }
   bool readInputLine(const panekit::InputRequest&, corekit::CoreString&) override { return false; }
 };
 

@@ -325,6 +325,11 @@ TEST_F(Print, NestedStatementPrintsIntoItsOwnPrinter) {
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(sink.boxes[0].text, "innery\r\n");
   EXPECT_EQ(takeDisplay(), " 1  2\r\n");
+  // Its screen text was a gathering of its own, apart from the outer one.
+  panekit::ScreenTextId inner = sink.boxes[0].screenText;
+  EXPECT_NE(inner, nullptr);
+  EXPECT_NE(inner, outer);
+  EXPECT_EQ(sink.grown, (std::vector<panekit::ScreenTextId>{inner, outer}));
 }
 
 TEST_F(Print, ReleasingTheMachinesPrintersShowsUnfinishedStatements) {

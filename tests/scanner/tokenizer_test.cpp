@@ -46,6 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
         LexemeCase{"X = 10", {Name("X"), Kw(TK_EQ, "="), Num(10), End()}, {}},
         LexemeCase{"Start: PRINT 1", {Label("START"), Kw(TK_PRINT, "PRINT"), Num(1), End()}, {}},
         LexemeCase{"X: Y", {Label("X"), Name("Y"), End()}, {}},
+        // A keyword before a colon is the statement, and the colon separates.
+        LexemeCase{
+            "DO: LOOP", {Kw(TK_DO, "DO"), Kw(TK_COLON, ":"), Kw(TK_LOOP, "LOOP"), End()}, {}},
+        LexemeCase{"ELSE: X", {Kw(TK_ELSE, "ELSE"), Kw(TK_COLON, ":"), Name("X"), End()}, {}},
         LexemeCase{"PRINT X: Y",
                    {Kw(TK_PRINT, "PRINT"), Name("X"), Kw(TK_COLON, ":"), Name("Y"), End()},
                    {}},

@@ -77,6 +77,16 @@ const DiagnosticCase kCases[] = {
      NEEDY_CLASS "CLASS B PUBLIC Needy\nPUBLIC\nSUB CONSTRUCTOR\nEND CLASS\nSUB "
                  "B.CONSTRUCTOR\nPRINT 1\nEND SUB\n",
      {{1072, "", 12, 1}}},
+    {"DerivedWithoutConstructor",
+     NEEDY_CLASS "CLASS B PUBLIC Needy\nX AS INTEGER\nEND CLASS\nDIM O AS B\n",
+     {{1072, "", 9, 10}}},
+    {"DerivedWithMembersWithoutConstructor",
+     NEEDY_CLASS "CLASS Part\nPUBLIC\nSUB CONSTRUCTOR\nEND CLASS\nSUB Part.CONSTRUCTOR\nEND "
+                 "SUB\nCLASS B PUBLIC Needy\nP AS Part\nEND CLASS\n",
+     {{1072, "", 15, 10}}},
+    {"DerivedOfDerivedWithoutConstructor",
+     NEEDY_CLASS "CLASS B PUBLIC Needy\nEND CLASS\nCLASS C PUBLIC B\nEND CLASS\n",
+     {{1072, "", 8, 10}, {1072, "", 10, 10}}},
     {"MemberConstructorNotCalled",
      NEEDY_CLASS "CLASS B\nPUBLIC\nPart AS Needy\nSUB CONSTRUCTOR\nEND CLASS\nSUB "
                  "B.CONSTRUCTOR\nEND SUB\n",

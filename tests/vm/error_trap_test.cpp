@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "runtime/vm/handlers.h"
 #include "tests/support/assembler.h"
@@ -99,7 +100,7 @@ TEST(ResumeStack, ATimerEventInsideTheFailedStatementDoesNotMoveItsStackLevel) {
   uint16_t on = a.emit(OP_ONERROR, AM_IMMCODE, 0, 0, STMT_FLAG);
   a.emit(OP_LDIMM, AM_IMM, 1, 0, STMT_FLAG);
   a.emit(OP_PUSH + DT_DOUBLE, AM_ACC);
-  a.emit(OP_LDIMM, AM_IMM, uint16_t(-1));  // the event comes before this one
+  a.emit(OP_LDIMM, AM_IMM, uint16_t(-1));  // due here, the event waits for a statement start
   a.emit(OP_ONGOTO, AM_IMM, 0, 0);
   a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
   uint16_t event = a.emit(OP_INC + DT_INTEGER, AM_DATA, 2, 0, STMT_FLAG);
@@ -114,6 +115,32 @@ TEST(ResumeStack, ATimerEventInsideTheFailedStatementDoesNotMoveItsStackLevel) {
   EXPECT_EQ(a.dataInt(2), 1) << "the event ran";
   EXPECT_EQ(a.dataInt(0), 1) << "the error was trapped";
   EXPECT_EQ(vm.sp, 1024);
+}
+
+TEST(ResumeLine, TheLineIsTheTargetsOwnNotThatOfAProcedureBodyBeforeIt) {
+  // Line 1: a procedure body with a line 2 of its own, jumped over, then two
+  // failing statements; the handler is line 9 and ends with RESUME NEXT.
+  Assembler a;
+  uint16_t on = a.emit(OP_ONERROR, AM_IMMCODE, 0, 0, STMT_FLAG);
+  a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+  uint16_t skip = a.emit(OP_JMP, AM_IMMCODE, 0, 0, STMT_FLAG);
+  a.emit(OP_LOCALS, AM_IMM, 0);
+  a.emit(OP_LINE, AM_IMM, 2, 0, STMT_FLAG);
+  a.emit(OP_RET, AM_IMM, 0);
+  a.patchA(skip, emitFailingStatement(a, 0));
+  emitFailingStatement(a, 0);
+  a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+  uint16_t handler = a.emit(OP_LINE, AM_IMM, 9, 0, STMT_FLAG);
+  a.emit(OP_RESUME, AM_IMMCODE, RESUME_NEXT, RESUME_NEXT, STMT_FLAG);
+  a.patchA(on, handler);
+  VM vm(nullptr, &a.build());
+  std::vector<int> erls;
+  for (int i = 0; i < 100 && vm.ISRUNNING(); ++i) {
+    ASSERT_EQ(vm.STEP(), 0);
+    if (vm.inHandler && vm.pc == handler) erls.push_back(vm.erl);
+  }
+  EXPECT_FALSE(vm.ISRUNNING());
+  EXPECT_EQ(erls, (std::vector<int>{1, 1}));
 }
 
 TEST(InlineTables, ResumeNextAndReadNeverLandInsideThem) {
@@ -163,6 +190,21 @@ TEST(InlineTables, BreakpointsAreSetOnInstructionsOnly) {
   EXPECT_EQ(a.codeBytes().size(), 30u);
   EXPECT_EQ(vm.codeBase[17] & BREAK_FLAG, 0) << "the table word was flagged";
   EXPECT_NE(vm.codeBase[23] & BREAK_FLAG, 0);
+}
+
+TEST(InlineTables, ClearingAllBreakpointsLeavesTheirWordsAlone) {
+  // The third label, 0x2A30, has the breakpoint bit in the byte where an
+  // instruction keeps its flags.
+  Assembler a;
+  a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+  uint16_t table = a.emit(OP_ONGOTO, AM_IMM, 18, 3);
+  for (uint16_t label : {uint16_t(6), uint16_t(12), uint16_t(0x2A30)}) a.word(label);
+  a.emit(OP_END);
+  VM vm(nullptr, &a.build());
+  EXPECT_TRUE(vm.SETBP(1));
+  vm.CLEARALLBP();
+  EXPECT_EQ(vm.codeBase[5] & BREAK_FLAG, 0);
+  EXPECT_EQ(load<uint16_t>(vm.codeBase + table + 10), 0x2A30) << "a label was changed";
 }
 
 TEST(OnGoto, ValuesBeyondSixteenBitsAreOutOfRange) {

@@ -161,12 +161,12 @@ TEST(Run, SingleStepNotifiesEveryStatement) {
   EXPECT_EQ(host.seen, expected);
 }
 
-TEST(Timer, EventIsHeldUntilEnabledAndEntersLikeGosub) {
+TEST(Timer, EventIsHeldUntilEnabledAndEntersLikeGosubWhereAStatementStarts) {
   Assembler a;
-  uint16_t on = a.emit(OP_ONTIMER, AM_IMMCODE, 0);
-  uint16_t loop = a.emit(OP_INC + DT_INTEGER, AM_DATA, 0);
-  a.emit(OP_JMP, AM_IMMCODE, loop);
-  uint16_t handler = a.emit(OP_INC + DT_INTEGER, AM_DATA, 2);
+  uint16_t on = a.emit(OP_ONTIMER, AM_IMMCODE, 0, 0, STMT_FLAG);
+  uint16_t loop = a.emit(OP_INC + DT_INTEGER, AM_DATA, 0, 0, STMT_FLAG);
+  uint16_t jump = a.emit(OP_JMP, AM_IMMCODE, loop);
+  uint16_t handler = a.emit(OP_INC + DT_INTEGER, AM_DATA, 2, 0, STMT_FLAG);
   a.emit(OP_END);
   a.patchA(on, handler);
   VM vm(nullptr, &a.build());
@@ -178,12 +178,15 @@ TEST(Timer, EventIsHeldUntilEnabledAndEntersLikeGosub) {
   EXPECT_EQ(vm.STEP(), 0);
   EXPECT_EQ(vm.timerPending, 1) << "held while TIMER OFF";
   vm.timerEnabled = 1;
-  uint16_t pcBefore = vm.pc;
+  ASSERT_EQ(vm.pc, jump);
+  EXPECT_EQ(vm.STEP(), 0);  // the JMP finishes the statement
+  EXPECT_EQ(vm.pc, loop) << "no delivery in the middle of a statement";
+  EXPECT_EQ(vm.timerPending, 1);
   EXPECT_EQ(vm.STEP(), 0);  // delivery: no instruction runs
   EXPECT_EQ(vm.pc, handler);
   EXPECT_EQ(vm.timerPending, 0);
   EXPECT_EQ(vm.timerEnabled, 0);
-  EXPECT_EQ(load<uint16_t>(vm.stackTop), pcBefore);
+  EXPECT_EQ(load<uint16_t>(vm.stackTop), loop);
 }
 
 TEST(Timer, IntervalAboveADayIsRefused) {

@@ -14,7 +14,10 @@ PRINT LOF(1); EOF(1)
 LINE INPUT #1, A$
 PRINT "["; A$; "]"; LOF(1); EOF(1)
 ON ERROR GOTO EndOfData
-' The last line has no line end: reading it reaches the end of the file.
+' The last line has no line end: it is read, and the read after it
+' reaches the end of the file.
+LINE INPUT #1, B$
+PRINT "["; B$; "]"; EOF(1)
 LINE INPUT #1, B$
 PRINT "not reached"
 Done:

@@ -1,0 +1,5 @@
+DIM A AS INTEGER, B AS INTEGER
+A = 147: B = 41
+PRINT A / B; A \ B
+PRINT USING "##.##"; A / B
+IF A / B > 3 THEN PRINT "more than 3"
