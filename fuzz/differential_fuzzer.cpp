@@ -250,7 +250,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   // same order of free selectors. A block the first run leaves allocated (a
   // buffer the runtime makes on first use, or an array a damaged module
   // keeps where its cleanup list does not look) prevents that: the first run
-  // is then repeated, and what it leaves again is released, after each run.
+  // is then repeated, and when it leaves a block again, only the registers
+  // and the accumulator are compared. Such blocks are not released here: a
+  // buffer of the runtime may be among them.
   auto run = [&](bool fast) {
     auto* block = static_cast<unsigned char*>(std::malloc(size));
     std::memcpy(block, input, size);
@@ -267,15 +269,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   };
   corekit::FarSelectorOrder order = corekit::farSelectorOrder();
   Outcome step = run(false);
-  bool leaves = false;
-  if (!corekit::farRestoreSelectorOrder(order)) {
+  bool sameOrder = corekit::farRestoreSelectorOrder(order);
+  if (!sameOrder) {
     order = corekit::farSelectorOrder();
     step = run(false);
-    leaves = corekit::farReleaseSince(order) != 0;
-    if (!corekit::farRestoreSelectorOrder(order)) std::abort();
+    sameOrder = corekit::farRestoreSelectorOrder(order);
   }
   Outcome fast = run(true);
-  if (leaves) corekit::farReleaseSince(order);
+  if (!sameOrder) step.zones = fast.zones = "(not compared: the run leaves blocks allocated)";
   if (step.head != fast.head || step.zones != fast.zones || step.result != fast.result) {
     std::fprintf(stderr, "the executors differ\n-- VM::STEP:\n%s%s\n-- VM::RUN:\n%s%s\n",
                  printable(step.head).c_str(), printable(step.zones).c_str(),

@@ -229,16 +229,4 @@ bool farRestoreSelectorOrder(const FarSelectorOrder& order) {
   return true;
 }
 
-size_t farReleaseSince(const FarSelectorOrder& order) {
-  size_t released = 0;
-  auto release = [&](uint32_t sel) {
-    if (sel == 0 || sel > 65535 || g_farSegments[sel].base == nullptr) return;
-    farFreePinned(FarPtr(sel) << 16);
-    ++released;
-  };
-  for (uint16_t sel : order.freeRing) release(sel);
-  for (uint32_t sel = order.nextFresh, end = g_nextFresh; sel < end; ++sel) release(sel);
-  return released;
-}
-
 }  // namespace corekit

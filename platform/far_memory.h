@@ -110,10 +110,6 @@ struct FarSelectorOrder {
 };
 FarSelectorOrder farSelectorOrder();
 bool farRestoreSelectorOrder(const FarSelectorOrder& order);
-// Releases every block allocated since `order` was recorded that is still
-// live (pinned ones too), for a test that knows none of them is used any
-// more, such as the blocks a damaged module left behind; how many.
-size_t farReleaseSince(const FarSelectorOrder& order);
 
 }  // namespace corekit
 #pragma GCC visibility pop

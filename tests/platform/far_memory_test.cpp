@@ -101,21 +101,6 @@ TEST(FarMemory, RestoredSelectorOrderRepeatsTheAddresses) {
   EXPECT_NE(work(), first);
 }
 
-// What was allocated after the order was recorded goes; what was live then
-// stays.
-TEST(FarMemory, ReleaseSinceKeepsTheOlderBlocks) {
-  FarPtr old = farAlloc(4);
-  FarSelectorOrder order = farSelectorOrder();
-  FarPtr young = farAlloc(4), pinned = farAlloc(4);
-  farPin(pinned);
-  EXPECT_EQ(farReleaseSince(order), 2u);
-  EXPECT_FALSE(farIsLive(young));
-  EXPECT_FALSE(farIsLive(pinned));
-  EXPECT_TRUE(farIsLive(old));
-  EXPECT_TRUE(farRestoreSelectorOrder(order));
-  farFree(old);
-}
-
 // A block its owner pins (loaded code and data, a machine's stack) survives
 // a farFree through a forged pointer, such as a damaged string's text, and
 // goes only with farFreePinned.
