@@ -133,8 +133,9 @@ std::string zoneValue(corekit::FarPtr base, const CleanupEntry* list) {
 
 struct Outcome {
   int result = 0;
-  std::string head;   // result, registers and accumulator
-  std::string zones;  // the data area and the COMMON zones
+  std::string head;    // result and registers
+  std::string number;  // the accumulator while it holds a number
+  std::string zones;   // the data area and the COMMON zones
 };
 
 // Loads the image and runs it by RUN (fast) or by STEP; the state it leaves.
@@ -201,7 +202,7 @@ Outcome runOnce(PROGRAMIMAGE* image, bool fast, const library::RandomGenerator& 
     } else {
       char number[40];
       std::snprintf(number, sizeof number, "%a;", machine.acc.number);
-      o.head += number;
+      o.number = number;
     }
     // A timer runs by the clock: where its events fall is not the program's.
     if (data->timerHandler != 0) {
@@ -276,11 +277,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     sameOrder = corekit::farRestoreSelectorOrder(order);
   }
   Outcome fast = run(true);
-  if (!sameOrder) step.zones = fast.zones = "(not compared: the run leaves blocks allocated)";
-  if (step.head != fast.head || step.zones != fast.zones || step.result != fast.result) {
-    std::fprintf(stderr, "the executors differ\n-- VM::STEP:\n%s%s\n-- VM::RUN:\n%s%s\n",
-                 printable(step.head).c_str(), printable(step.zones).c_str(),
-                 printable(fast.head).c_str(), printable(fast.zones).c_str());
+  // Without the same order a number in the accumulator may be an address too.
+  if (!sameOrder)
+    step.zones = fast.zones = step.number = fast.number =
+        "(not compared: the run leaves blocks allocated)";
+  if (step.head != fast.head || step.number != fast.number || step.zones != fast.zones ||
+      step.result != fast.result) {
+    std::fprintf(stderr, "the executors differ\n-- VM::STEP:\n%s%s%s\n-- VM::RUN:\n%s%s%s\n",
+                 printable(step.head).c_str(), printable(step.number).c_str(),
+                 printable(step.zones).c_str(), printable(fast.head).c_str(),
+                 printable(fast.number).c_str(), printable(fast.zones).c_str());
     std::abort();
   }
   return 0;
