@@ -207,6 +207,7 @@ Outcome runOnce(PROGRAMIMAGE* image, bool fast, const library::RandomGenerator& 
     // A timer runs by the clock: where its events fall is not the program's.
     if (data->timerHandler != 0) {
       o.head = "timer";
+      o.number.clear();
     } else {
       const MODULEVIEW* view = loadedModuleView(program, 0);
       for (int zone = 0; zone < ZONE_COUNT; ++zone) {
