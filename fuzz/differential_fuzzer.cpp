@@ -282,6 +282,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   if (!sameOrder)
     step.zones = fast.zones = step.number = fast.number =
         "(not compared: the run leaves blocks allocated)";
+  // Blocks damaged modules leave behind add up in a long fuzzing process:
+  // where memory runs out depends on them, not on the executor.
+  if (step.result == ERR_OUT_OF_MEMORY || fast.result == ERR_OUT_OF_MEMORY) return 0;
   if (step.head != fast.head || step.number != fast.number || step.zones != fast.zones ||
       step.result != fast.result) {
     std::fprintf(stderr, "the executors differ\n-- VM::STEP:\n%s%s%s\n-- VM::RUN:\n%s%s%s\n",
