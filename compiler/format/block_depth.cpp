@@ -6,7 +6,9 @@ namespace mirel::format {
 
 namespace {
 
-bool IsKeyword(const Lexeme& l, uint16_t code) { return l.kind == LexemeKind::KEYWORD && l.code == code; }
+bool IsKeyword(const Lexeme& l, uint16_t code) {
+  return l.kind == LexemeKind::KEYWORD && l.code == code;
+}
 
 bool SpelledAs(std::string_view line, const Lexeme& l, std::string_view upper) {
   if (l.end - l.begin != upper.size()) return false;
@@ -31,7 +33,8 @@ bool HasTopLevelEquals(const std::vector<Lexeme>& s) {
 
 }  // namespace
 
-int BlockDepth::TakeLine(std::string_view line, const std::vector<std::vector<Lexeme>>& statements) {
+int BlockDepth::TakeLine(std::string_view line,
+                         const std::vector<std::vector<Lexeme>>& statements) {
   int lineDepth = depth();
   for (size_t i = 0; i < statements.size(); ++i) {
     if (!TakeStatement(line, statements[i], i + 1 == statements.size(), i == 0, lineDepth)) break;

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/error_codes.h"
@@ -46,12 +47,15 @@ struct SourceLine {
   std::vector<Lexeme> lexemes;
 };
 
-bool IsSymbol(const Lexeme& l, char c) { return l.kind == LexemeKind::SYMBOL && l.code == uint8_t(c); }
+bool IsSymbol(const Lexeme& l, char c) {
+  return l.kind == LexemeKind::SYMBOL && l.code == uint8_t(c);
+}
 bool IsKeyword(const Lexeme& l, uint16_t code) {
   return l.kind == LexemeKind::KEYWORD && l.code == code;
 }
 bool IsOperator(const Lexeme& l) {
-  return l.kind == LexemeKind::KEYWORD && l.code >= TK_POWER && l.code <= TK_IMP && l.code != TK_NOT;
+  return l.kind == LexemeKind::KEYWORD && l.code >= TK_POWER && l.code <= TK_IMP &&
+         l.code != TK_NOT;
 }
 // A lexeme after which '+' and '-' are binary.
 bool EndsOperand(const Lexeme& l) {
@@ -69,8 +73,9 @@ class Formatter {
     FormatResult result;
     for (SourceLine& line : lines_) {
       line.lexed = LexLine(line.text, line.lexemes);
-      CollectNames(line);
+      CollectDeclared(line);
     }
+    for (const SourceLine& line : lines_) CollectNames(line);
     for (const SourceLine& line : lines_) {
       std::string formatted;
       bool kept = !FormatLine(line, formatted);
@@ -106,6 +111,19 @@ class Formatter {
     }
   }
 
+  // Procedures the program defines or declares keep their own spelling,
+  // even when a built-in function or host command has the same name.
+  void CollectDeclared(const SourceLine& line) {
+    for (size_t i = 1; i < line.lexemes.size(); ++i) {
+      const Lexeme& l = line.lexemes[i];
+      const Lexeme& before = line.lexemes[i - 1];
+      if (l.kind == LexemeKind::NAME &&
+          (IsKeyword(before, TK_SUB) || IsKeyword(before, TK_FUNCTION) ||
+           IsKeyword(before, TK_DEF)))
+        declared_.insert(UpperCase(BaseName(line.text.substr(l.begin, l.end - l.begin))));
+    }
+  }
+
   void CollectNames(const SourceLine& line) {
     for (const Lexeme& l : line.lexemes) {
       if (l.kind != LexemeKind::NAME && l.kind != LexemeKind::LABEL) continue;
@@ -114,7 +132,8 @@ class Formatter {
       if (base.empty() || (base[0] >= '0' && base[0] <= '9')) continue;
       std::string key = UpperCase(base);
       if (spelling_.count(key)) continue;
-      spelling_.emplace(key, IsVocabulary(key) ? key : std::string(base));
+      bool vocabulary = !declared_.count(key) && IsVocabulary(key);
+      spelling_.emplace(key, vocabulary ? key : std::string(base));
     }
   }
 
@@ -137,7 +156,8 @@ class Formatter {
 
   // The blanks between two lexemes of a statement.
   static bool SpaceBetween(const Lexeme* before, const Lexeme& a, const Lexeme& b) {
-    if (IsSymbol(b, ',') || IsSymbol(b, ';') || IsKeyword(b, TK_COLON)) return false;
+    if (IsKeyword(b, TK_COLON)) return IsSymbol(a, ',') || IsSymbol(a, ';');
+    if (IsSymbol(b, ',') || IsSymbol(b, ';')) return false;
     if (IsSymbol(a, ',') || IsSymbol(a, ';') || IsKeyword(a, TK_COLON)) return true;
     if (IsSymbol(a, '(') || IsSymbol(b, ')')) return false;
     if (IsSymbol(a, '.') || IsSymbol(b, '.')) return false;
@@ -146,7 +166,11 @@ class Formatter {
                   (before == nullptr || !EndsOperand(*before));
     if (aUnary) return false;
     if (IsOperator(a) || IsOperator(b)) return true;
-    if (IsSymbol(b, '(')) return !(a.kind == LexemeKind::NAME || IsSymbol(a, ')'));
+    if (IsSymbol(b, '(')) {
+      // SUB Show (A): the parameter list of a header keeps its blank.
+      bool header = before && (IsKeyword(*before, TK_SUB) || IsKeyword(*before, TK_FUNCTION));
+      return header || !(a.kind == LexemeKind::NAME || IsSymbol(a, ')'));
+    }
     return true;
   }
 
@@ -192,7 +216,10 @@ class Formatter {
       std::string text = Spell(Text(line, l), l);
       if (previous) {
         bool space = previous == label || SpaceBetween(beforePrevious, *previous, l);
-        if (!space && WouldJoin(previousText, text, previous == &all[0])) space = true;
+        // DATA items end at ':' whatever touches them.
+        if (!space && previous->kind != LexemeKind::DATA &&
+            WouldJoin(previousText, text, previous == &all[0]))
+          space = true;
         if (space) out += ' ';
       }
       out += text;
@@ -222,6 +249,7 @@ class Formatter {
   const FormatOptions& options_;
   std::vector<SourceLine> lines_;
   std::unordered_map<std::string, std::string> spelling_;  // upper-case name -> as first written
+  std::unordered_set<std::string> declared_;               // upper-case procedure names
   BlockDepth blocks_;
 };
 

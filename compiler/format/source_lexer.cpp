@@ -148,9 +148,8 @@ struct LineLexer {
             continue;
           }
         }
-        if (code == TK_NONE && nameEnd - begin == 3 && p == nameEnd &&
-            Upper(line[begin]) == 'R' && Upper(line[begin + 1]) == 'E' &&
-            Upper(line[begin + 2]) == 'M') {
+        if (code == TK_NONE && nameEnd - begin == 3 && p == nameEnd && Upper(line[begin]) == 'R' &&
+            Upper(line[begin + 1]) == 'E' && Upper(line[begin + 2]) == 'M') {
           Comment(begin);
           return true;
         }

@@ -42,8 +42,8 @@ bool compiledModule(const std::string& path, const std::string& text, const RunO
   pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
-    PROGRAMIMAGE* image = compileProgram(path.c_str(), text.c_str(), options,
-                                         [](void*, int, const char*, int, int) {}, nullptr);
+    PROGRAMIMAGE* image = compileProgram(
+        path.c_str(), text.c_str(), options, [](void*, int, const char*, int, int) {}, nullptr);
     bool ok = image && SaveModuleFile(*image, module.c_str()) == 0;
     _exit(ok ? 0 : 1);
   }
@@ -134,7 +134,8 @@ int formatFile(const std::string& path, bool check, const RunOptions& options) {
   } else if (result.changed) {
     if (!sameModule(path, text, result.text, options)) {
       // The formatter must never change a program; keep the file.
-      std::fprintf(stderr, "mirel: '%s': the formatted text would compile differently; left as it is\n",
+      std::fprintf(stderr,
+                   "mirel: '%s': the formatted text would compile differently; left as it is\n",
                    path.c_str());
       status = 1;
     } else if (check) {

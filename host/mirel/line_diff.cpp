@@ -26,7 +26,7 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 }
 
 struct Edit {
-  char op;  // ' ', '-', '+'
+  char op;      // ' ', '-', '+'
   size_t line;  // in the old text for ' ' and '-', in the new one for '+'
 };
 
