@@ -89,8 +89,10 @@ TEST(FormatRules, BlocksIndentByTwo) {
       {"declare sub Show(a)\nprint 1\n", "DECLARE SUB Show (a)\nPRINT 1\n"},
       {"type Point\nx as integer\nend type\n", "TYPE Point\n  x AS INTEGER\nEND TYPE\n"},
       // Method headers inside a CLASS have no body.
-      {"class Gauge\npublic\nsub Show\nvalue as integer\nend class\nsub Gauge.Show\nprint 1\nend sub\n",
-       "CLASS Gauge\n  PUBLIC\n  SUB Show\n  value AS INTEGER\nEND CLASS\nSUB Gauge.Show\n  PRINT 1\nEND "
+      {"class Gauge\npublic\nsub Show\nvalue as integer\nend class\nsub Gauge.Show\nprint 1\nend "
+       "sub\n",
+       "CLASS Gauge\n  PUBLIC\n  SUB Show\n  value AS INTEGER\nEND CLASS\nSUB Gauge.Show\n  PRINT "
+       "1\nEND "
        "SUB\n"},
       {"def fnTwice(a) = a * 2\ndef fnThree(a)\nfnThree = a * 3\nend def\n",
        "DEF fnTwice(a) = a * 2\nDEF fnThree(a)\n  fnThree = a * 3\nEND DEF\n"},

@@ -40,8 +40,8 @@ std::string CompiledModule(const fs::path& file, const std::string& text, const 
     if (chdir(file.parent_path().c_str()) != 0) _exit(2);
     host::CompileSettings settings;
     std::string name = file.filename().string();
-    PROGRAMIMAGE* image = host::compileProgram(name.c_str(), text.c_str(), settings,
-                                               [](void*, int, const char*, int, int) {}, nullptr);
+    PROGRAMIMAGE* image = host::compileProgram(
+        name.c_str(), text.c_str(), settings, [](void*, int, const char*, int, int) {}, nullptr);
     _exit(image && SaveModuleFile(*image, module.c_str()) == 0 ? 0 : 1);
   }
   int status = 0;
@@ -66,7 +66,8 @@ std::vector<fs::path> Programs() {
 TEST(FormatCorpus, IdempotentAndSameModule) {
   std::vector<fs::path> files = Programs();
   ASSERT_GT(files.size(), 100u);
-  fs::path module = fs::temp_directory_path() / ("format_corpus_" + std::to_string(getpid()) + ".mrm");
+  fs::path module =
+      fs::temp_directory_path() / ("format_corpus_" + std::to_string(getpid()) + ".mrm");
   int compiled = 0;
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
