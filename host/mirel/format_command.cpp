@@ -43,7 +43,7 @@ bool compiledModule(const std::string& path, const std::string& text, const RunO
   if (child < 0) return false;
   if (child == 0) {
     PROGRAMIMAGE* image = compileProgram(
-        path.c_str(), text.c_str(), options, [](void*, int, const char*, int, int) {}, nullptr);
+        path.c_str(), text.c_str(), options, [](void*, const CompileDiagnostic&) {}, nullptr);
     bool ok = image && SaveModuleFile(*image, module.c_str()) == 0;
     _exit(ok ? 0 : 1);
   }
@@ -117,8 +117,8 @@ int formatFile(const std::string& path, bool check, const RunOptions& options) {
   // Both texts are compiled from memory, so that only their text differs.
   PROGRAMIMAGE* original = compileProgram(
       path.c_str(), text.c_str(), options,
-      [](void* context, int code, const char* argument, int line, int column) {
-        static_cast<DiagnosticReporter*>(context)->compileDiagnostic(code, argument, line, column);
+      [](void* context, const CompileDiagnostic& diagnostic) {
+        static_cast<DiagnosticReporter*>(context)->compileDiagnostic(diagnostic);
       },
       &reporter);
   reporter.finish();

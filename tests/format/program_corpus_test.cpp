@@ -41,7 +41,7 @@ std::string CompiledModule(const fs::path& file, const std::string& text, const 
     host::CompileSettings settings;
     std::string name = file.filename().string();
     PROGRAMIMAGE* image = host::compileProgram(
-        name.c_str(), text.c_str(), settings, [](void*, int, const char*, int, int) {}, nullptr);
+        name.c_str(), text.c_str(), settings, [](void*, const CompileDiagnostic&) {}, nullptr);
     _exit(image && SaveModuleFile(*image, module.c_str()) == 0 ? 0 : 1);
   }
   int status = 0;
