@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/image.h"
-#include "common/visibility.h"
 
 namespace mirel::host {
 
@@ -24,8 +23,7 @@ using DiagnosticSink = void (*)(void* context, int code, const char* argument, i
 
 // Compiles the source `name` (its text, or null to read the file) with the
 // settings; each diagnostic goes to `sink`. Returns the image or null.
-MIREL_EXPORT PROGRAMIMAGE* compileProgram(const char* name, const char* text,
-                                          const CompileSettings& settings, DiagnosticSink sink,
-                                          void* context);
+PROGRAMIMAGE* compileProgram(const char* name, const char* text, const CompileSettings& settings,
+                             DiagnosticSink sink, void* context);
 
 }  // namespace mirel::host

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "common/visibility.h"
-
 namespace mirel::host {
 
 enum class DiagnosticForm { ONE_LINE, EXCERPT };
@@ -33,7 +31,7 @@ class SourceLines {
   std::vector<std::string> lines_;
 };
 
-class MIREL_EXPORT DiagnosticReporter {
+class DiagnosticReporter {
  public:
   DiagnosticReporter(std::string source, DiagnosticForm form, FILE* out = stderr);
 
