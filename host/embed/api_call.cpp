@@ -122,7 +122,8 @@ void releaseCells(const std::vector<Parameter>& parameters, std::vector<Argument
 // machine; 0 or the code.
 int enter(VM& vm, uint16_t paramBytes, uint16_t entry, const std::vector<Parameter>& parameters,
           std::vector<Argument>& arguments) {
-  if (!vm.stackBase || vm.sp < paramBytes + mirel::FRAME_RECORD_SIZE) return mirel::ERR_STACK_OVERFLOW;
+  if (!vm.stackBase || vm.sp < paramBytes + mirel::FRAME_RECORD_SIZE)
+    return mirel::ERR_STACK_OVERFLOW;
   vm.fp = 0;
   vm.sp = uint16_t(vm.sp - paramBytes);
   vm.stackTop = vm.stackBase + vm.sp;
@@ -180,7 +181,8 @@ extern "C" int mirel_call(mirel_program* program, const char* name, const mirel_
     if (parameters[i].passing == Passing::BY_VALUE)
       return fail(*program, mirel::ERR_PARAMETER_LIST, wanted.c_str());
 
-  mirel::DecoratedName decorated = mirel::parseDecoratedName(view.nameOf(mirel::recordSerial(procedure)));
+  mirel::DecoratedName decorated =
+      mirel::parseDecoratedName(view.nameOf(mirel::recordSerial(procedure)));
   uint16_t paramBytes = mirel::recordWord(procedure, mirel::REC_PROC_PARAM_BYTES);
   uint16_t entry = mirel::recordWord(procedure, mirel::REC_PROC_ADDRESS);
   short code;

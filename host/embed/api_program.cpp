@@ -104,8 +104,7 @@ mirel_program* mirel_compile(const char* name, const char* source, mirel_diagnos
   return compileText(name, engineText.c_str(), diagnostic, context);
 }
 
-mirel_program* mirel_compile_file(const char* path, mirel_diagnostic_fn diagnostic,
-                                  void* context) {
+mirel_program* mirel_compile_file(const char* path, mirel_diagnostic_fn diagnostic, void* context) {
   std::string refusal = mirel::host::checkProgramFile(path ? path : "", true);
   if (!refusal.empty()) {
     if (diagnostic) diagnostic(context, int(mirel::ERR_FILE_NOT_FOUND), 0, 0, refusal.c_str());

@@ -19,7 +19,7 @@ struct mirel_program {
   mirel::embed::ApiHostLink link{callbacks};
   int errorCode = 0;
   int errorLine = 0;
-  std::string errorText;  // UTF-8
+  std::string errorText;   // UTF-8
   std::string textResult;  // the text a call returned last (UTF-8)
 
   ~mirel_program();

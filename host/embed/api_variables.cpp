@@ -14,8 +14,8 @@ int findVariable(mirel_program& program, const char* name, mirel::host::ValuePla
   int code = 0;
   std::string expression = name ? name : "";
   if (!mirel::host::findModulePlace(*mirel::loadedModuleData(program.loaded, 0),
-                                    *mirel::loadedModuleView(program.loaded, 0), expression,
-                                    place, problem, &code))
+                                    *mirel::loadedModuleView(program.loaded, 0), expression, place,
+                                    problem, &code))
     return fail(program, code ? code : int(mirel::ERR_ILLEGAL_CALL), expression.c_str());
   return 0;
 }

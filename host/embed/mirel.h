@@ -95,8 +95,7 @@ MIREL_API void mirel_set_output(mirel_program* program, mirel_output_fn output, 
 MIREL_API void mirel_set_message_box(mirel_program* program, mirel_message_box_fn box,
                                      void* context);
 MIREL_API void mirel_set_input(mirel_program* program, mirel_input_fn input, void* context);
-MIREL_API void mirel_set_commands(mirel_program* program, mirel_command_fn command,
-                                  void* context);
+MIREL_API void mirel_set_commands(mirel_program* program, mirel_command_fn command, void* context);
 
 /* The arguments of a host command by position, from 0. The type letter:
  * 'I' INTEGER, 'L' LONG, 'D' DOUBLE, 'C' or 'F' text, 0 past the end. */

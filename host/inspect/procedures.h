@@ -25,12 +25,12 @@ Passing passingOf(const MODULEVIEW& view, const unsigned char* procedure, int in
 const unsigned char* findProcedure(const MODULEVIEW& view, const std::string& name);
 
 struct Parameter {
-  char letter;        // of the decorated name: I L S D C F, others for arrays and records
+  char letter;  // of the decorated name: I L S D C F, others for arrays and records
   Passing passing;
-  uint16_t slot;      // bytes from the parameter base to its address or value
-  uint16_t size;      // bytes of its value (the length of a fixed-length string)
-  uint8_t dataType;   // of its value
-  bool optional;      // after the '.' of the decorated name
+  uint16_t slot;     // bytes from the parameter base to its address or value
+  uint16_t size;     // bytes of its value (the length of a fixed-length string)
+  uint8_t dataType;  // of its value
+  bool optional;     // after the '.' of the decorated name
 };
 
 // The parameters in order; false when the records do not describe them.

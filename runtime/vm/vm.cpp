@@ -501,7 +501,10 @@ short VM::RUN() {
   const bool fast = fastPathAvailable();
   const uint8_t stopFlags = debugger ? uint8_t(BREAK_FLAG | (stepping ? STMT_FLAG : 0)) : 0;
   while (running) {
-    if ((++count & 31) == 0 && application) application->processPendingMessages();
+    if ((++count & 31) == 0 && application) {
+      application->processPendingMessages();
+      if (!running) break;  // the host's message hook stopped the machine
+    }
     unsigned ran = 0;
     if (fast && !(timerPending && timerEnabled)) {
       CPU = this;
