@@ -189,11 +189,15 @@ extern "C" int mirel_call(mirel_program* program, const char* name, const mirel_
   int line = 0;
   {
     RunScope scope(program->callbacks, program->stopRequested);
-    VM& vm = scope.machine(mirel::loadedModuleData(program->loaded, 0));
+    mirel::VMDATA* data = mirel::loadedModuleData(program->loaded, 0);
+    VM& vm = scope.machine(data);
     code = short(enter(vm, paramBytes, entry, parameters, prepared));
     if (code == 0) code = vm.RUN();
     line = uint16_t(vm.GETERL());
-    if (code == 0 && scope.stopped()) code = mirel::ERR_STOP;
+    // STOP, a cancelled input and mirel_stop end the machine quietly; the
+    // procedure has returned only when its RET took the frame and the
+    // arguments off the stack.
+    if (code == 0 && (scope.stopped() || vm.sp != data->stackSize)) code = mirel::ERR_STOP;
     if (code == 0 && decorated.result != 'V') {
       if (vm.accType == DT_STRING) {
         program->textResult =

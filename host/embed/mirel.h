@@ -41,7 +41,9 @@ typedef struct mirel_command mirel_command;
 /* Codes the interface returns besides those of a program's run. */
 enum {
   MIREL_OK = 0,
-  MIREL_STOPPED = 9999 /* STOP, a cancelled input, or mirel_stop */
+  /* mirel_stop stopped the program; for mirel_call also a STOP or a
+     cancelled input before the procedure returned */
+  MIREL_STOPPED = 9999
 };
 
 /* The kinds of a value handed to or returned from a procedure. */
@@ -85,7 +87,7 @@ typedef int (*mirel_message_box_fn)(void* context, const char* title, int kind,
                                     const char* const* buttons, int count);
 /* A line for INPUT after its prompt was written: a text the host keeps
  * valid until its next callback returns, or NULL for Cancel (the program
- * then stops with MIREL_STOPPED). [Cancel] */
+ * then ends, as at STOP). [Cancel] */
 typedef const char* (*mirel_input_fn)(void* context);
 /* Host command `number` (the numbers of the host command table). Returns 0
  * or an error code the program can trap with ON ERROR. [0, no result] */
@@ -115,7 +117,8 @@ MIREL_API void mirel_command_return_text(mirel_command* call, const char* text);
  * variable calls and mirel_call load it first when it is not loaded. */
 MIREL_API int mirel_load(mirel_program* program);
 /* Runs the main program to its end on the loaded data (loaded afresh when
- * nothing is loaded or the data has seen a run already). Returns 0, or the
+ * nothing is loaded or the data has seen a run already). Returns 0 (also
+ * after STOP or a cancelled input), MIREL_STOPPED after mirel_stop, or the
  * code of the error that ended it; mirel_error_line tells where. */
 MIREL_API int mirel_run(mirel_program* program);
 /* Calls a SUB or FUNCTION of the program by its name (without type suffix
