@@ -13,6 +13,7 @@
 #include "common/memory_access.h"
 #include "host/embed/api_state.h"
 #include "host/inspect/procedures.h"
+#include "runtime/library/vmiosys.h"
 #include "runtime/values/mrstring.h"
 #include "runtime/vm/vm.h"
 
@@ -194,6 +195,8 @@ extern "C" int mirel_call(mirel_program* program, const char* name, const mirel_
     code = short(enter(vm, paramBytes, entry, parameters, prepared));
     if (code == 0) code = vm.RUN();
     line = uint16_t(vm.GETERL());
+    short flushed = vm.files ? vm.files->FLUSHALL() : 0;
+    if (code == 0 && flushed != 0) code = flushed;
     // STOP, a cancelled input and mirel_stop end the machine quietly; the
     // procedure has returned only when its RET took the frame and the
     // arguments off the stack.

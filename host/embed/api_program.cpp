@@ -10,6 +10,7 @@
 #include "host/embed/program_file.h"
 #include "host/loader/program_link.h"
 #include "platform/charset.h"
+#include "runtime/library/vmiosys.h"
 #include "runtime/vm/vm.h"
 
 mirel_program::~mirel_program() {
@@ -61,11 +62,11 @@ struct DiagnosticTarget {
   void* context;
 };
 
-void reportDiagnostic(void* context, int code, const char* argument, int line, int column) {
+void reportDiagnostic(void* context, const CompileDiagnostic& d) {
   auto* target = static_cast<DiagnosticTarget*>(context);
   if (!target->report) return;
-  std::string text = host::consoleMessageText(code, argument);
-  target->report(target->context, code, line, column, text.c_str());
+  std::string text = host::consoleMessageText(d.code, d.argument);
+  target->report(target->context, d.code, d.line, d.column, text.c_str());
 }
 
 mirel_program* adopt(PROGRAMIMAGE* image) {
@@ -174,16 +175,18 @@ int mirel_run(mirel_program* program) {
   program->ran = true;
   short code;
   int line;
-  bool stopped;
   {
     RunScope scope(program->callbacks, program->stopRequested);
     VM& vm = scope.machine(mirel::loadedModuleData(program->loaded, 0));
     code = vm.RUN();
     line = uint16_t(vm.GETERL());
+    if (scope.stopped() && code == 0) code = mirel::ERR_STOP;
+    // The files get what the channels hold back; a program that ended well
+    // but whose last bytes cannot be written ends with that error.
+    short flushed = vm.files ? vm.files->FLUSHALL() : 0;
+    if (code == 0 && flushed != 0) code = flushed;
     mirel::finishProgramObjects(program->loaded, vm, code);
-    stopped = scope.stopped();
   }  // the machine shows the screen text still gathered
-  if (stopped && code == 0) code = mirel::ERR_STOP;
   if (code == 0 || code == mirel::ERR_STOP) return fail(*program, code);
   return fail(*program, code, VM::GETERRTEXT(), line);
 }

@@ -3,7 +3,13 @@
 #pragma once
 #include <string>
 
+class MIRELBASIC;
+
 namespace mirel::host {
+
+// The host's message object: every text the host shows comes from it, in
+// the language set on it (mirel's --lang, MIREL_LANG).
+MIRELBASIC& hostMessages();
 
 // The message text of a code with its argument (Windows-1252), or "".
 std::string messageText(int code, const char* argument);

@@ -82,6 +82,13 @@ const OptionInfo OPTIONS[] = {
        l.diagnostics = v;
        return true;
      }},
+    {"--lang", "LANG", ALL, "de (the default) or en: the language of the error messages",
+     [](CommandLine& l, const char* v, std::string& p) {
+       if (std::strcmp(v, "de") != 0 && std::strcmp(v, "en") != 0)
+         return p = "--lang takes de or en", false;
+       l.english = std::strcmp(v, "en") == 0;
+       return true;
+     }},
     {"--plain", nullptr, ALL, "as without a terminal: no waiting, one-line diagnostics",
      [](CommandLine& l, const char*, std::string&) { return l.options.plain = true, true; }},
     {"--answer", "N[,N...]", RUNS, "buttons for message boxes not asked: the next, then 1",
@@ -161,6 +168,9 @@ const char* const DEBUGGER =
 }  // namespace
 
 bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& problem) {
+  // MIREL_LANG=en asks for English; --lang decides over it.
+  const char* language = std::getenv("MIREL_LANG");
+  line.english = language != nullptr && std::strncmp(language, "en", 2) == 0;
   if (argc < 2) return problem = "no command given", false;
   std::string first = argv[1];
   if (first == "--help" || first == "-h") {

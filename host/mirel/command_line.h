@@ -15,6 +15,8 @@ struct CommandLine {
   std::string commandsFile;  // debug --commands
   std::string helpTopic;     // help COMMAND
   std::string diagnostics;   // --diagnostics value, "" when not given
+  // Of the message texts: --lang, else MIREL_LANG, else German.
+  bool english = false;
   RunOptions options;
 };
 

@@ -8,10 +8,12 @@
 
 #include "common/module_view.h"
 #include "host/debugger/debugger.h"
+#include "host/embed/message_text.h"
 #include "host/embed/program_file.h"
 #include "host/mirel/command_line.h"
 #include "host/mirel/disassembler.h"
 #include "host/mirel/program_runner.h"
+#include "runtime/messages/mirelbasic.h"
 
 using namespace mirel;
 using namespace mirel::host;
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
     writeUsageHint(problem, stderr);
     return EXIT_USAGE;
   }
+  hostMessages().SETLANGUAGE(line.english ? messages::MessageLanguage::ENGLISH
+                                          : messages::MessageLanguage::GERMAN);
   if (line.command == "version") {
     writeVersion(stdout);
     return EXIT_OK;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -301,4 +302,51 @@ TEST(MirelCommand, ExcerptsOfAModuleComeFromItsSourceWhileThereIsOne) {
   fs::remove(scratch.dir() / "div.bas");
   Result without = mirel({"run", "--diagnostics=excerpt", "div.mrm"}, scratch.dir());
   EXPECT_EQ(without.err, "div.mrm:3: error 11: Division durch 0\n");
+}
+
+// Lines printed to a file wait in the channel's buffer; another process
+// reading the file sees every one of them after CLOSE (while the program
+// still runs), after RUN, after the end of the program, after an untrapped
+// error and after Ctrl-C.
+TEST(MirelCommand, AnotherProcessSeesPrintedLinesAtEveryFlushPoint) {
+  const char* const spin = "PRINT \"ready\"\nDO: LOOP\n";
+  const struct {
+    const char* name;
+    std::string program;
+    bool whileRunning;  // read after "ready", then interrupt
+    int status;
+  } cases[] = {
+      {"CLOSE", "OPEN \"O\", #1, \"data.txt\"\nPRINT #1, \"line\"\nCLOSE #1\n" + std::string(spin),
+       true, 130},
+      {"RUN",
+       "OPEN \"O\", #1, \"data.txt\"\nPRINT #1, \"line\"\nRUN \"true\"\n" + std::string(spin), true,
+       130},
+      {"end of the program", "OPEN \"O\", #1, \"data.txt\"\nPRINT #1, \"line\"\nEND\n", false, 0},
+      {"untrapped error", "OPEN \"O\", #1, \"data.txt\"\nPRINT #1, \"line\"\nD = 0\nPRINT 1 / D\n",
+       false, 2},
+      {"interrupt", "OPEN \"O\", #1, \"data.txt\"\nPRINT #1, \"line\"\n" + std::string(spin), false,
+       130},
+  };
+  for (const auto& c : cases) {
+    Scratch scratch;
+    scratch.write("flush.bas", c.program);
+    Process p({"run", "--plain", "flush.bas"}, scratch.dir());
+    std::string line;
+    if (c.program.find("ready") != std::string::npos) {
+      ASSERT_TRUE(p.readLine(line, 10000)) << c.name;
+      EXPECT_EQ(line, "ready") << c.name;
+      if (c.whileRunning) {
+        std::ifstream in(scratch.dir() / "data.txt", std::ios::binary);
+        std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(p.running()) << c.name;
+        EXPECT_EQ(seen, "line\r\r\n") << c.name << ", while the program runs";
+      }
+      p.signal(SIGINT);
+    }
+    Result r = p.finish();
+    EXPECT_EQ(r.status, c.status) << c.name << r.err;
+    std::ifstream in(scratch.dir() / "data.txt", std::ios::binary);
+    std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(seen, "line\r\r\n") << c.name << ", after the program";
+  }
 }
