@@ -161,6 +161,7 @@ extern "C" int mirel_call(mirel_program* program, const char* name, const mirel_
                           int count, mirel_value* result) {
   if (!program) return mirel::ERR_ILLEGAL_CALL;
   if (result) *result = mirel_value{MIREL_NONE, 0, nullptr};
+  if (engineBusy()) return fail(*program, mirel::ERR_ILLEGAL_CALL);
   if (int code = ensureLoaded(*program)) return code;
   std::string wanted = name ? name : "";
   const mirel::MODULEVIEW& view = *mirel::loadedModuleView(program->loaded, 0);
@@ -190,6 +191,7 @@ extern "C" int mirel_call(mirel_program* program, const char* name, const mirel_
   int line = 0;
   {
     RunScope scope(program->callbacks, program->stopRequested);
+    ActiveProgram active(*program);
     mirel::VMDATA* data = mirel::loadedModuleData(program->loaded, 0);
     VM& vm = scope.machine(data);
     code = short(enter(vm, paramBytes, entry, parameters, prepared));

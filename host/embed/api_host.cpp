@@ -36,6 +36,9 @@ bool inRange(const mirel_command* call, int index) {
   return call && index >= 0 && size_t(index) < call->letters.size();
 }
 
+// A run or call in progress (see engineBusy).
+std::atomic<bool> g_engineBusy{false};
+
 // LPRINT's printer during a run: the output callback of that run.
 const ApiConsoleSink* g_printerSink = nullptr;
 
@@ -45,6 +48,8 @@ short writePrinterLine(VM&, short, std::string_view line) {
 }
 
 }  // namespace
+
+bool engineBusy() { return g_engineBusy.load(); }
 
 short ApiHostLink::CallCommand(short command, unsigned char* arguments, const char* letters,
                                short resultLetter, unsigned char* result) {
@@ -119,6 +124,7 @@ bool ApiConsoleSink::readInputLine(const panekit::InputRequest& request,
 RunScope::RunScope(const HostCallbacks& callbacks, std::atomic<bool>& stop)
     : sink_(callbacks), previous_(panekit::consoleSink()), stop_(stop) {
   stop_.store(false);
+  g_engineBusy.store(true);
   panekit::setConsoleSink(&sink_);
   g_printerSink = &sink_;
   library::setPrinterOutput(writePrinterLine);
@@ -130,6 +136,7 @@ RunScope::~RunScope() {
   library::setPrinterOutput(nullptr);
   g_printerSink = nullptr;
   panekit::setConsoleSink(previous_);
+  g_engineBusy.store(false);
 }
 
 VM& RunScope::machine(VMDATA* data) {

@@ -58,6 +58,10 @@ class ApiConsoleSink : public panekit::ConsoleSink {
   host::ScreenStream screen_;
 };
 
+// True while a run or call is in progress in the process: the engine keeps
+// its machine in process globals, so runs cannot nest or overlap.
+bool engineBusy();
+
 // While one lives, the program's console, printer and application are
 // those of the run; `stop` is looked at in the message pump (every 32
 // instructions) and stops the machine between two of them. The machine

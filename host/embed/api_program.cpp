@@ -40,6 +40,8 @@ int fail(mirel_program& program, int code, const char* argument, int line) {
 }
 
 int loadAfresh(mirel_program& program) {
+  // The data of a program that runs stays until the run is over.
+  if (engineBusy()) return fail(program, ERR_ILLEGAL_CALL);
   unloadProgram(program.loaded);
   program.loaded = nullptr;
   program.ran = false;
@@ -137,7 +139,10 @@ int mirel_save(mirel_program* program, const char* path) {
   return fail(*program, code, path);
 }
 
-void mirel_close(mirel_program* program) { delete program; }
+void mirel_close(mirel_program* program) {
+  if (program && program->active) return;  // from its own callbacks: refused
+  delete program;
+}
 
 void mirel_set_output(mirel_program* program, mirel_output_fn output, void* context) {
   if (!program) return;
@@ -169,6 +174,7 @@ int mirel_load(mirel_program* program) {
 
 int mirel_run(mirel_program* program) {
   if (!program) return mirel::ERR_ILLEGAL_CALL;
+  if (engineBusy()) return fail(*program, mirel::ERR_ILLEGAL_CALL);
   if (program->ran || !program->loaded) {
     if (int code = loadAfresh(*program)) return code;
   }
@@ -177,6 +183,7 @@ int mirel_run(mirel_program* program) {
   int line;
   {
     RunScope scope(program->callbacks, program->stopRequested);
+    ActiveProgram active(*program);
     VM& vm = scope.machine(mirel::loadedModuleData(program->loaded, 0));
     code = vm.RUN();
     line = uint16_t(vm.GETERL());

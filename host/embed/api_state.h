@@ -13,7 +13,8 @@
 struct mirel_program {
   mirel::PROGRAMIMAGE* image = nullptr;
   mirel::LoadedProgram* loaded = nullptr;
-  bool ran = false;  // the loaded data has seen a run of the main program
+  bool ran = false;     // the loaded data has seen a run of the main program
+  bool active = false;  // it runs (a run or a call)
   std::atomic<bool> stopRequested{false};
   mirel::embed::HostCallbacks callbacks;
   mirel::embed::ApiHostLink link{callbacks};
@@ -26,6 +27,15 @@ struct mirel_program {
 };
 
 namespace mirel::embed {
+
+// Marks the program as running for its lifetime.
+struct ActiveProgram {
+  explicit ActiveProgram(mirel_program& p) : program(p) { program.active = true; }
+  ~ActiveProgram() { program.active = false; }
+  ActiveProgram(const ActiveProgram&) = delete;
+  ActiveProgram& operator=(const ActiveProgram&) = delete;
+  mirel_program& program;
+};
 
 // Records a failure (0 clears it) with the message text of `code` and
 // `argument`; returns the code.

@@ -12,11 +12,14 @@
  *   mirel_close(p);
  *
  * Texts are UTF-8 on this side; the engine's own character set stays
- * inside. Failures are the engine's error codes (0 is success);
+ * inside (the console's character set: UTF-8 unless the locale names
+ * another). Failures are the engine's error codes (0 is success);
  * mirel_error_text names the last one. One program runs at a time in a
  * process (the engine keeps its machine in process globals), on the thread
  * that called mirel_run or mirel_call; from any other thread, or from a
- * signal handler, only mirel_stop may be called.
+ * signal handler, only mirel_stop may be called. The callbacks may read
+ * and set variables, but mirel_load, mirel_run and mirel_call made while a
+ * run or call is in progress are refused with 5.
  */
 #ifndef MIREL_H
 #define MIREL_H
@@ -73,7 +76,8 @@ MIREL_API mirel_program* mirel_open_module(const char* path, mirel_diagnostic_fn
                                            void* context);
 /* Writes the compiled program as a module file. */
 MIREL_API int mirel_save(mirel_program* program, const char* path);
-/* Releases the program, its data and everything it holds. NULL does nothing. */
+/* Releases the program, its data and everything it holds. NULL does
+ * nothing, and so does a call from the program's own callbacks. */
 MIREL_API void mirel_close(mirel_program* program);
 
 /* The callbacks of the host; each may be NULL (the default in brackets).

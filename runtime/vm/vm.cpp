@@ -292,6 +292,10 @@ VM::~VM() {
   stackBase = stackTop = stackEnd = nullptr;
   releaseDecodedCode(*this);
   THISVM = nullptr;
+  // The machine globals must not name a machine that is gone: strings made
+  // later (by the host, or by the next machine before its first step) would
+  // mark themselves in its stack.
+  if (CPU == this) CPU = nullptr;
 }
 
 void VM::setImage(VMDATA* data) {

@@ -204,6 +204,39 @@ TEST_F(EmbedApi, AStopAskedWhileNothingRunsIsForgotten) {
   EXPECT_EQ(result.number, 0.25);
 }
 
+// What a host command's callback does to the program that runs: reading
+// and setting variables work, starting another run or call is refused.
+struct Reentry {
+  mirel_program* program;
+  std::vector<int> codes;
+  double g = -1;
+};
+
+int reenter(void* context, int, mirel_command*) {
+  auto* r = static_cast<Reentry*>(context);
+  mirel_value nine = number(9);
+  r->codes = {mirel_run(r->program), mirel_call(r->program, "SETG", &nine, 1, nullptr),
+              mirel_load(r->program), mirel_set_number(r->program, "G%", 5),
+              mirel_get_number(r->program, "G%", &r->g)};
+  mirel_close(r->program);  // refused: it runs
+  return 0;
+}
+
+TEST(EmbedApiReentry, CallbacksCannotStartRunsButReachVariables) {
+  mirel_program* p =
+      mirel_compile("re.bas", "DIM SHARED G%\nSETSIZE 12\nPRINT G%\n", nullptr, nullptr);
+  ASSERT_NE(p, nullptr);
+  Reentry r{p, {}};
+  Host host;
+  mirel_set_output(p, onOutput, &host);
+  mirel_set_commands(p, reenter, &r);
+  EXPECT_EQ(mirel_run(p), 0);
+  EXPECT_EQ(r.codes, (std::vector<int>{5, 5, 5, 0, 0}));
+  EXPECT_EQ(r.g, 5);
+  EXPECT_EQ(host.screen, " 5 \n");
+  mirel_close(p);
+}
+
 TEST(EmbedApiFiles, ProblemsOfFilesAreDiagnostics) {
   struct Seen {
     int code = 0;
