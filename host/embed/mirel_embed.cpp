@@ -8,6 +8,7 @@
 #include "common/module_view.h"
 #include "compiler/modulefile/module_file.h"
 #include "host/embed/compile_program.h"
+#include "host/embed/document_link.h"
 #include "host/embed/message_text.h"
 #include "host/embed/program_file.h"
 #include "host/embed/screen_stream.h"
@@ -217,12 +218,21 @@ bool Program::saveModule(const std::string& path, std::string& problem) const {
 }
 
 int Program::run(Console& console, CommandHandler* commands) {
+  EmbedHostLink link(commands);
+  return runWith(console, link);
+}
+
+int Program::run(Console& console, document::DocumentHost& documents) {
+  host::DocumentHostLink link(documents);
+  return runWith(console, link);
+}
+
+int Program::runWith(Console& console, HOSTLINK& link) {
   State& s = *state_;
   unloadProgram(s.loaded);
   s.loaded = nullptr;
   s.errorLine = 0;
   s.errorText.clear();
-  EmbedHostLink link(commands);
   LoadError error{};
   std::string where;
   const char* source = s.image->sourceName ? s.image->sourceName : "";

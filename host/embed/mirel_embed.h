@@ -15,6 +15,13 @@
 
 // The whole header is the interface libmrhost.so shows to applications.
 #pragma GCC visibility push(default)
+namespace mirel {
+class HOSTLINK;  // common/image.h
+}
+namespace mirel::document {
+class DocumentHost;  // host/document/host.h (libmrdoc)
+}
+
 namespace mirel::embed {
 
 // A compile diagnostic: codes below FIRST_WARNING are errors, the rest warnings.
@@ -95,6 +102,9 @@ class Program {
   // program was cancelled), or the code of the error that ended it;
   // errorLine() and errorText() describe it. Each run starts afresh.
   int run(Console& console, CommandHandler* commands = nullptr);
+  // The same with the document host (libmrdoc) as the host commands: they
+  // act on `documents`, which keeps its documents after the run.
+  int run(Console& console, document::DocumentHost& documents);
   int errorLine() const;
   const std::string& errorText() const;
 
@@ -106,6 +116,7 @@ class Program {
  private:
   struct State;
   explicit Program(std::unique_ptr<State> state);
+  int runWith(Console& console, HOSTLINK& link);
   std::unique_ptr<State> state_;
 };
 
