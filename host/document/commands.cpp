@@ -16,7 +16,7 @@ constexpr CommandKind EDIT = CommandKind::EDIT, MOVE = CommandKind::MOVE,
 // extended mode is on.
 // clang-format off
 const CommandRow COMMAND_TABLE[COMMAND_TABLE_SIZE] = {
-    {1001, "CLOSEFILE", FILE, cmd::closeFile, "closes the current document (unsaved changes go); 1"},
+    {1001, "CLOSEFILE", FILE, cmd::closeFile, "closes the current document; 1, or 0 (error 5) while it has changes not saved"},
     {1003, "MERGEFILE", EDIT, cmd::mergeFile, "appends the file (path) at the document's end"},
     {1004, "MERGEFILEDLG", NONE, nullptr, "accepted, no effect: a dialog"},
     {1005, "NEWFILE", FILE, cmd::newFile, "opens a new untitled document, from the file (template) when given"},

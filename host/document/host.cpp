@@ -90,7 +90,7 @@ CommandResult DocumentHost::run(int command, const std::vector<CommandArg>& argu
       Document before = doc;
       try {
         result.error = int16_t(row->run(call));
-      } catch (const std::bad_alloc&) {
+      } catch (...) {
         doc = std::move(before);
         throw;
       }
@@ -123,6 +123,10 @@ CommandResult DocumentHost::call(int command, const std::vector<CommandArg>& arg
     result = run(command, arguments);
   } catch (const std::bad_alloc&) {
     // An editing command's state was put back on the way out.
+    result = {};
+    result.error = ERR_OUT_OF_MEMORY;
+  } catch (const AttributePoolFull&) {
+    // Too many combinations of character attributes: as memory running out.
     result = {};
     result.error = ERR_OUT_OF_MEMORY;
   }

@@ -36,13 +36,16 @@ bool readArgument(char letter, FarPtr address, CommandArg& out) {
   if (address == 0) return true;
   switch (letter) {
     case 'I':
-      if (auto* p = corekit::farResolve(address, 2)) return out = CommandArg::of(load<int16_t>(p)), true;
+      if (auto* p = corekit::farResolve(address, 2))
+        return out = CommandArg::of(load<int16_t>(p)), true;
       return false;
     case 'L':
-      if (auto* p = corekit::farResolve(address, 4)) return out = CommandArg::of(load<int32_t>(p)), true;
+      if (auto* p = corekit::farResolve(address, 4))
+        return out = CommandArg::of(load<int32_t>(p)), true;
       return false;
     case 'D':
-      if (auto* p = corekit::farResolve(address, 8)) return out = CommandArg::of(load<double>(p)), true;
+      if (auto* p = corekit::farResolve(address, 8))
+        return out = CommandArg::of(load<double>(p)), true;
       return false;
     case 'C':
     case 'F':
