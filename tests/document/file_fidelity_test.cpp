@@ -44,11 +44,17 @@ struct RoundTrip {
 const RoundTrip ROUND_TRIPS[] = {
     {"UTF-8 with LF", "gr\xC3\xBC\xC3\x9F \xE2\x86\x92 x\nzwei\n",
      "Standard: gr\xC3\xBC\xC3\x9F \xE2\x86\x92 x\nStandard: zwei\n"},
-    {"UTF-8, byte order mark, CR LF", "\xEF\xBB\xBF" "eins\r\nzwei\r\n",
+    {"UTF-8, byte order mark, CR LF",
+     "\xEF\xBB\xBF"
+     "eins\r\nzwei\r\n",
      "Standard: eins\nStandard: zwei\n"},
     {"Windows-1252 (not UTF-8)", "gr\xFC\xDF \x80 \x93quote\x94 \x81\n",
      "Standard: gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xE2\x80\x9Cquote\xE2\x80\x9D \xC2\x81\n"},
-    {"Windows-1252 with CR LF", "Stra\xDF" "e\r\n\xC4rger\r\n", "Standard: Stra\xC3\x9F" "e\nStandard: \xC3\x84rger\n"},
+    {"Windows-1252 with CR LF",
+     "Stra\xDF"
+     "e\r\n\xC4rger\r\n",
+     "Standard: Stra\xC3\x9F"
+     "e\nStandard: \xC3\x84rger\n"},
     {"no final line end", "one\ntwo", "Standard: one\nStandard: two\n"},
 };
 
