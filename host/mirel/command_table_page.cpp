@@ -56,7 +56,8 @@ std::string commandTablePage() {
       "|---:|---|---|---|---|---|\n";
   for (const document::CommandRow& row : document::COMMAND_TABLE) {
     const ProcEntry* entry = FindHostCommand(row.name);
-    std::string parameters = entry && *entry->signature ? std::string("`") + entry->signature + "`" : "";
+    std::string parameters =
+        entry && *entry->signature ? std::string("`") + entry->signature + "`" : "";
     out += "| " + std::to_string(row.number) + " | `" + row.name + "` | " + parameters + " | " +
            (entry ? resultName(entry->resultType) : "") + " | " + kindName(row.kind) + " | " +
            escaped(row.does) + " |\n";
