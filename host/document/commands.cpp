@@ -332,10 +332,28 @@ const CommandRow COMMAND_TABLE[COMMAND_TABLE_SIZE] = {
 };
 // clang-format on
 
+namespace {
+
+// Command numbers are 1001..2027: an index by number, built once, so that
+// each call finds its row without a search.
+constexpr int FIRST_NUMBER = 1000, LAST_NUMBER = 2100;
+
+struct RowIndex {
+  const CommandRow* rows[LAST_NUMBER - FIRST_NUMBER + 1] = {};
+  RowIndex() {
+    for (const CommandRow& row : COMMAND_TABLE) {
+      const CommandRow*& slot = rows[row.number - FIRST_NUMBER];
+      if (!slot) slot = &row;  // the first of a shared number serves it
+    }
+  }
+};
+
+}  // namespace
+
 const CommandRow* findCommand(int number) {
-  for (const CommandRow& row : COMMAND_TABLE)
-    if (row.number == number) return &row;
-  return nullptr;
+  static const RowIndex index;
+  if (number < FIRST_NUMBER || number > LAST_NUMBER) return nullptr;
+  return index.rows[number - FIRST_NUMBER];
 }
 
 }  // namespace mirel::document

@@ -1,5 +1,8 @@
 #include "host/embed/document_link.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "common/error_codes.h"
 #include "common/memory_access.h"
 #include "platform/charset.h"
@@ -131,7 +134,9 @@ short DocumentHostLink::CallCommand(short command, unsigned char* arguments,
   if (r.error) return r.error;
   switch (resultLetter) {
     case 'I':
-      store<int16_t>(result, int16_t(r.number));
+      // An INTEGER result holds 16 bits: a larger count (REPLACE of more
+      // than 32767 matches) gives 32767 rather than wrap to a negative one.
+      store<int16_t>(result, int16_t(std::clamp<int32_t>(r.number, INT16_MIN, INT16_MAX)));
       break;
     case 'L':
       store<int32_t>(result, r.number);
