@@ -1,5 +1,8 @@
 #include "fuzz/fuzz_engine.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "common/module_view.h"
 #include "compiler/driver/compile_job.h"
 #include "host/builtin_resolver.h"
@@ -67,6 +70,7 @@ PROGRAMIMAGE* recompile(PROGRAMIMAGE* image) {
 }
 
 int loadAndRun(PROGRAMIMAGE* image) {
+  const uint64_t refusedBefore = corekit::farRefusedReleases();
   PROGRAMIMAGE* images[1] = {image};
   BuiltinResolver resolver;
   LoadError error{};
@@ -81,7 +85,27 @@ int loadAndRun(PROGRAMIMAGE* image) {
     }
   }
   unloadProgram(program);
+  checkNoFarBlocksLeft(corekit::farRefusedReleases() != refusedBefore);
   return code;
+}
+
+void checkNoFarBlocksLeft(bool orphansAllowed) {
+  if (corekit::farLiveBlocks() == corekit::farPermanentBlocks()) return;
+  size_t left = 0, pinned = 0;
+  for (uint32_t sel = 1; sel < 65536; ++sel) {
+    const corekit::FarSegment& s = corekit::g_farSegments[sel];
+    if (s.base == nullptr || s.pinned) {
+      pinned += s.base != nullptr;
+      continue;
+    }
+    ++left;
+    if (orphansAllowed) corekit::farFree(corekit::FarPtr(sel) << 16);
+  }
+  pinned -= corekit::farPermanentBlocks();
+  if (pinned == 0 && (left == 0 || orphansAllowed)) return;
+  std::fprintf(stderr, "far memory leaked: %zu blocks, %zu of them pinned, live after unloading\n",
+               left + pinned, pinned);
+  std::abort();
 }
 
 }  // namespace mirel::fuzz

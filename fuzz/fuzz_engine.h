@@ -28,7 +28,15 @@ PROGRAMIMAGE* recompile(PROGRAMIMAGE* image);
 
 // Loads the image with the run time's tables and runs it for at most
 // STEP_LIMIT steps. Returns the last step's code (0 normal end), or the
-// loader's error code when it was refused.
+// loader's error code when it was refused. Aborts (a finding) when far
+// blocks are left after unloading.
 int loadAndRun(PROGRAMIMAGE* image);
+
+// After everything is unloaded only the blocks kept for good may be live;
+// anything else is a leak: reported on standard error, then abort. With
+// orphansAllowed (the run time refused a release of a pointer the program
+// forged, which may leave the real block without its owner) unpinned blocks
+// are released here instead, so later runs start clean.
+void checkNoFarBlocksLeft(bool orphansAllowed);
 
 }  // namespace mirel::fuzz
