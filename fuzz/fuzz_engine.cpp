@@ -7,9 +7,11 @@
 #include "compiler/driver/compile_job.h"
 #include "host/builtin_resolver.h"
 #include "host/loader.h"
+#include "platform/application.h"
 #include "platform/console_sink.h"
 #include "platform/far_memory.h"
 #include "platform/file_guard.h"
+#include "platform/timer.h"
 #include "runtime/vm/vm.h"
 
 namespace mirel::fuzz {
@@ -22,6 +24,11 @@ class SilentConsole : public panekit::ConsoleSink {
   int showMessageBox(const panekit::MessageBoxRequest&) override { return 1; }
   bool readInputLine(const panekit::InputRequest&, corekit::CoreString&) override { return false; }
 };
+
+// The timers' clock while fuzzing: it moves only when the harness says, so
+// that timer events come where the input chooses, not when the host is slow.
+uint64_t g_fuzzClock = 0;
+uint64_t FuzzClock() { return g_fuzzClock; }
 
 uint8_t IgnoreDiagnostic(const char*, int16_t, int16_t, int16_t) { return 1; }
 
@@ -46,6 +53,7 @@ void prepareProcess() {
   static SilentConsole console;
   panekit::setConsoleSink(&console);
   corekit::farSetCap(FAR_MEMORY_CAP);
+  panekit::setTimerClock(&FuzzClock);
   corekit::FileGuard guard;
   guard.pathAllowed = &SandboxedPath;
   guard.processesAllowed = false;
@@ -69,7 +77,7 @@ PROGRAMIMAGE* recompile(PROGRAMIMAGE* image) {
   return COMPILER(&options, image);
 }
 
-int loadAndRun(PROGRAMIMAGE* image) {
+int loadAndRun(PROGRAMIMAGE* image, uint64_t timerSeed) {
   const uint64_t refusedBefore = corekit::farRefusedReleases();
   PROGRAMIMAGE* images[1] = {image};
   BuiltinResolver resolver;
@@ -78,8 +86,20 @@ int loadAndRun(PROGRAMIMAGE* image) {
   if (program == nullptr) return error.code;
   int code = 0;
   {
-    VM machine(nullptr, loadedModuleData(program, 0));
+    panekit::APPLICATION application;
+    VM machine(&application, loadedModuleData(program, 0));
+    uint64_t chooser = timerSeed;
     for (int step = 0; step < STEP_LIMIT && machine.ISRUNNING(); ++step) {
+      if (chooser != 0) {
+        // xorshift: about one step in 16 lets a second pass, so every
+        // started timer falls due and its event comes at the next
+        // statement start, wherever that is.
+        chooser ^= chooser << 13, chooser ^= chooser >> 7, chooser ^= chooser << 17;
+        if ((chooser & 15) == 0) {
+          g_fuzzClock += 1000;
+          application.processPendingMessages();
+        }
+      }
       code = machine.STEP();
       if (code >= FIRST_FATAL_ERROR) break;
     }
@@ -87,6 +107,12 @@ int loadAndRun(PROGRAMIMAGE* image) {
   unloadProgram(program);
   checkNoFarBlocksLeft(corekit::farRefusedReleases() != refusedBefore);
   return code;
+}
+
+uint64_t timerSeedOf(const uint8_t* data, size_t size) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+  return h | 1;
 }
 
 void checkNoFarBlocksLeft(bool orphansAllowed) {
