@@ -77,7 +77,7 @@ PROGRAMIMAGE* recompile(PROGRAMIMAGE* image) {
   return COMPILER(&options, image);
 }
 
-int loadAndRun(PROGRAMIMAGE* image, uint64_t timerSeed) {
+int loadAndRun(PROGRAMIMAGE* image, uint64_t timerSeed, bool forges) {
   const uint64_t refusedBefore = corekit::farRefusedReleases();
   PROGRAMIMAGE* images[1] = {image};
   BuiltinResolver resolver;
@@ -105,7 +105,7 @@ int loadAndRun(PROGRAMIMAGE* image, uint64_t timerSeed) {
     }
   }
   unloadProgram(program);
-  checkNoFarBlocksLeft(corekit::farRefusedReleases() != refusedBefore);
+  checkNoFarBlocksLeft(forges || corekit::farRefusedReleases() != refusedBefore);
   return code;
 }
 

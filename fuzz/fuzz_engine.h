@@ -32,7 +32,9 @@ PROGRAMIMAGE* recompile(PROGRAMIMAGE* image);
 // blocks are left after unloading. With a timerSeed other than 0 the
 // timers' clock (the harness's own) jumps a second ahead at steps the seed
 // picks, so the program's timer events come at statements chosen by it.
-int loadAndRun(PROGRAMIMAGE* image, uint64_t timerSeed = 0);
+// A program that `forges` pointers may overwrite the only pointer to a
+// block: what it left is released instead of being a finding.
+int loadAndRun(PROGRAMIMAGE* image, uint64_t timerSeed = 0, bool forges = false);
 
 // A timer seed made from the input's bytes (never 0).
 uint64_t timerSeedOf(const uint8_t* data, size_t size);

@@ -184,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // MIREL_VANDAL_SOURCE=1 shows the program made from each input.
   if (std::getenv("MIREL_VANDAL_SOURCE")) std::fputs(source.c_str(), stderr);
   if (PROGRAMIMAGE* image = fuzz::compileText(source)) {
-    fuzz::loadAndRun(image, fuzz::timerSeedOf(data, size));
+    fuzz::loadAndRun(image, fuzz::timerSeedOf(data, size), true);
     destroyProgramImage(image);
   } else {
     __builtin_trap();  // every generated program compiles
