@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "host/loader.h"
+#include "host/loader/loader.h"
 #include "runtime/vm/vm.h"
 #include "tests/support/compile_harness.h"
 

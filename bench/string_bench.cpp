@@ -7,8 +7,8 @@
 // none: strings live in far memory).
 #include <benchmark/benchmark.h>
 
-#include "host/builtin_resolver.h"
-#include "host/loader.h"
+#include "host/loader/builtin_resolver.h"
+#include "host/loader/loader.h"
 #include "runtime/vm/vm.h"
 #include "tests/runtime/heap_counter.h"
 #include "tests/support/compile_harness.h"

@@ -5,8 +5,7 @@
 
 #include "common/module_view.h"
 #include "compiler/driver/compile_job.h"
-#include "host/builtin_resolver.h"
-#include "host/loader.h"
+#include "host/loader/image_run.h"
 #include "platform/application.h"
 #include "platform/console_sink.h"
 #include "platform/far_memory.h"
@@ -79,17 +78,15 @@ PROGRAMIMAGE* recompile(PROGRAMIMAGE* image) {
 
 int loadAndRun(PROGRAMIMAGE* image, uint64_t timerSeed, bool forges) {
   const uint64_t refusedBefore = corekit::farRefusedReleases();
-  PROGRAMIMAGE* images[1] = {image};
-  BuiltinResolver resolver;
-  LoadError error{};
-  LoadedProgram* program = loadProgram(images, 1, &resolver, nullptr, error);
-  if (program == nullptr) return error.code;
   int code = 0;
   {
+    ImageRun run(image);
+    code = run.loadError();
+    // The pump of this application delivers the timers' time-outs.
     panekit::APPLICATION application;
-    VM machine(&application, loadedModuleData(program, 0));
     uint64_t chooser = timerSeed;
-    for (int step = 0; step < STEP_LIMIT && machine.ISRUNNING(); ++step) {
+    for (int step = 0; run.loaded() && step < STEP_LIMIT && run.machine().ISRUNNING(); ++step) {
+      VM& machine = run.machine();
       if (chooser != 0) {
         // xorshift: about one step in 16 lets a second pass, so every
         // started timer falls due and its event comes at the next
@@ -104,7 +101,6 @@ int loadAndRun(PROGRAMIMAGE* image, uint64_t timerSeed, bool forges) {
       if (code >= FIRST_FATAL_ERROR) break;
     }
   }
-  unloadProgram(program);
   checkNoFarBlocksLeft(forges || corekit::farRefusedReleases() != refusedBefore);
   return code;
 }

@@ -11,8 +11,7 @@
 #include <string>
 
 #include "fuzz/fuzz_engine.h"
-#include "host/builtin_resolver.h"
-#include "host/loader.h"
+#include "host/loader/image_run.h"
 #include "platform/far_memory.h"
 #include "runtime/vm/vm.h"
 
@@ -24,25 +23,19 @@ constexpr uint64_t REPORT_EVERY = 100000000;
 // Runs the program once, at most `budget` steps; adds the steps run to
 // `steps`. Returns the code that ended the run (0 normal or cut off).
 int runOnce(PROGRAMIMAGE* image, uint64_t budget, uint64_t& steps, uint64_t& nextReport) {
-  PROGRAMIMAGE* images[1] = {image};
-  BuiltinResolver resolver;
-  LoadError error{};
-  LoadedProgram* program = loadProgram(images, 1, &resolver, nullptr, error);
-  if (program == nullptr) return error.code;
+  ImageRun run(image);
+  if (!run.loaded()) return run.loadError();
+  VM& machine = run.machine();
   int code = 0;
-  {
-    VM machine(nullptr, loadedModuleData(program, 0));
-    for (uint64_t run = 0; run < budget && machine.ISRUNNING() && code == 0; ++run) {
-      code = machine.STEP();
-      if (++steps == nextReport) {
-        std::printf("steps %" PRIu64 " far_bytes %zu far_blocks %zu\n", steps, corekit::farInUse(),
-                    corekit::farLiveBlocks());
-        std::fflush(stdout);
-        nextReport += REPORT_EVERY;
-      }
+  for (uint64_t done = 0; done < budget && machine.ISRUNNING() && code == 0; ++done) {
+    code = machine.STEP();
+    if (++steps == nextReport) {
+      std::printf("steps %" PRIu64 " far_bytes %zu far_blocks %zu\n", steps, corekit::farInUse(),
+                  corekit::farLiveBlocks());
+      std::fflush(stdout);
+      nextReport += REPORT_EVERY;
     }
   }
-  unloadProgram(program);
   return code;
 }
 

@@ -72,7 +72,7 @@ bool CodeEmitter::EmitWord(uint16_t value) { return code_.AppendWord(value); }
 
 void CodeEmitter::BeginStatement() {
   statementPending_ = 1;
-  if (Job().lineNumbers == 0) return;
+  if (Job().options.lineNumbers == 0) return;
   TokenSource* source = Reporter();
   if (source == nullptr) return;
   uint16_t line = source->LineNumber();

@@ -25,12 +25,12 @@ CompilerMemory& Memory() { return memory; }
 void DeliverDiagnostic(int16_t code, const char* argument, uint16_t line, uint16_t column) {
   CompileJob& job = Job();
   if (code >= FIRST_WARNING) {
-    if (job.warningLevel == 0) return;
-    if (job.warningLevel == 1 && code == WARN_UNDEFINED_VARIABLE) return;
+    if (job.options.warningLevel == 0) return;
+    if (job.options.warningLevel == 1 && code == WARN_UNDEFINED_VARIABLE) return;
   }
   bool goOn = true;
-  if (job.reportProc != nullptr) {
-    goOn = job.reportProc(argument, code, int16_t(line), int16_t(column)) != 0;
+  if (job.options.reportProc != nullptr) {
+    goOn = job.options.reportProc(argument, code, int16_t(line), int16_t(column)) != 0;
   }
   if (!goOn || code == ERR_OUT_OF_MEMORY || code == ERR_PROGRAM_TOO_BIG) {
     job.abortFlag = 1;

@@ -4,20 +4,20 @@
 #pragma once
 #include <cstdint>
 
+#include "common/decorated_name.h"
 #include "common/error_codes.h"
 #include "common/image.h"
 #include "common/visibility.h"
 #include "compiler/input/source_file.h"
+#include "compiler/statements/declare_item.h"
+#include "compiler/symbols/symbol_table.h"
+#include "compiler/vocabulary/builtin_lookup.h"
 
 namespace mirel {
 
-class SymbolTable;
 class TokenSource;
 class StatementParser;
 class CodeEmitter;
-class RecordSymbol;
-class ProcedureSymbol;
-struct Expression;
 
 // The host's diagnostic callback: argument text of the message (its "%s",
 // or null), code, line, column. Nonzero lets the compile go on.
@@ -45,20 +45,13 @@ struct CompileOptions {
 // it, makes it the current job and destroys it before it returns; Job() is
 // the one way to reach it.
 struct CompileJob {
-  // The options, refreshed at the start of every call.
-  void* listFile;  // FILE* of the open listing, or null
-  const char* sourceText;
-  const char* includeDir;
-  ErrorCallback reportProc;
-  int16_t layoutOption;
-  int16_t warningLevel;
-  int16_t lineNumbers;
-  uint16_t stackSize;
-  uint8_t abortFlag;  // set at most once per job; the statement loops stop
-  uint8_t listFlag;
-  uint8_t spare1;
-  uint8_t traceFlag;
-  uint8_t virtualDefault;
+  // The host's options, copied whole at the start of every call. stackSize
+  // is already defaulted and rounded; a recompile clears listFlag, spare1
+  // and traceFlag and replays the five values its token stream recorded.
+  CompileOptions options;
+  void* listFile;          // FILE* of the open listing, or null
+  const char* sourceText;  // the source in memory (the options' or the job's own), or null
+  uint8_t abortFlag;       // set at most once per job; the statement loops stop
 
   // Errors (codes below FIRST_WARNING) reported in this call.
   uint16_t errorCount;
@@ -95,6 +88,23 @@ struct CompileJob {
   const ProcedureSymbol* compilingMethod;
   ProcedureSymbol* openConstructor;
 
+  // The declaration parser: the record DeclareItem fills, whose bound
+  // expressions live until the next item or the end of the job.
+  Declaration declaration;
+
+  // Symbols: the switch that makes new symbols keep the caller's name
+  // pointer, and the buffers Describe and DecoratedName hand back (valid
+  // until the next call).
+  bool borrowNames;
+  uint8_t describeBuffer[DESCRIPTION_CAPACITY];
+  char decoratedName[DECORATED_NAME_MAX + 1];
+
+  // Names no scope holds: the hook SymbolTable::Find calls, the run-time
+  // library's entries and the maker of their procedure symbols.
+  BuiltinLookup builtinLookup;
+  const ProcEntry* builtinTable;
+  ProcEntryMaker makeBuiltinProc;
+
   // The source name (upper-cased) and the listing name.
   char sourcePath[SOURCE_NAME_CAPACITY + 1];
   char listingPath[SOURCE_NAME_CAPACITY + 1];
@@ -126,7 +136,7 @@ class JobScope {
 // keep counting.
 struct CompilerMemory {
   int16_t defTypes[26];  // DATATYPE per letter A..Z
-  int16_t optionBase;
+  int16_t optionBase;    // the default lower bound of array dimensions, 0 or 1
   uint16_t serialCounter;
 };
 CompilerMemory& Memory();

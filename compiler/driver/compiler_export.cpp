@@ -27,15 +27,7 @@ bool jobRunning = false;
 
 void CopyOptions(const CompileOptions& options) {
   CompileJob& job = Job();
-  job.reportProc = options.reportProc;
-  job.layoutOption = options.layoutOption;
-  job.warningLevel = options.warningLevel;
-  job.lineNumbers = options.lineNumbers;
-  job.listFlag = options.listFlag;
-  job.spare1 = options.spare1;
-  job.traceFlag = options.traceFlag;
-  job.virtualDefault = options.virtualDefault;
-  job.includeDir = options.includeDir;
+  job.options = options;
   job.abortFlag = 0;
   job.listFile = nullptr;
   job.sourceText = nullptr;
@@ -43,7 +35,7 @@ void CopyOptions(const CompileOptions& options) {
   // keep the largest one.
   uint32_t stack = options.stackSize ? options.stackSize : DEFAULT_STACK_SIZE;
   stack = (stack + 255) & ~uint32_t(255);
-  job.stackSize = uint16_t(stack > 0xFF00 ? 0xFF00 : stack);
+  job.options.stackSize = uint16_t(stack > 0xFF00 ? 0xFF00 : stack);
   job.sourcePath[0] = 0;
   job.listingPath[0] = 0;
 }
@@ -96,7 +88,7 @@ bool PrepareFreshCompile(const CompileOptions& options, const char* given, char*
   }
   std::strcpy(job.sourcePath, given);
   UpperCaseName(job.sourcePath);
-  if (job.listFlag) {
+  if (job.options.listFlag) {
     FILE* list = nullptr;
     if (ListingName(given, job.listingPath, sizeof job.listingPath))
       list = std::fopen(job.listingPath, "w");
@@ -136,9 +128,9 @@ PROGRAMIMAGE* RunJob(const CompileOptions& options, PROGRAMIMAGE* image) {
     }
     job.sourceText = nullptr;
     job.listFile = nullptr;
-    job.traceFlag = 0;
-    job.listFlag = 0;
-    job.spare1 = 0;
+    job.options.traceFlag = 0;
+    job.options.listFlag = 0;
+    job.options.spare1 = 0;
   }
   job.errorCount = 0;
 
@@ -159,17 +151,17 @@ PROGRAMIMAGE* RunJob(const CompileOptions& options, PROGRAMIMAGE* image) {
   panekit::WINDOW* window = ShowWaitPointer();
   PROGRAMIMAGE* result = image;
   if (ready) {
-    if (job.traceFlag) Trace("\r%04X MAIN\n", job.codeEmitter->CodeLength());
+    if (job.options.traceFlag) Trace("\r%04X MAIN\n", job.codeEmitter->CodeLength());
     while (CompileStatement(job.mainParser)) {
     }
     FinishMainProgram(job.mainParser);
-    if (job.traceFlag) Trace("\r%04X *END*\n", job.codeEmitter->CodeLength());
+    if (job.options.traceFlag) Trace("\r%04X *END*\n", job.codeEmitter->CodeLength());
     CheckAndDestroyLabels();
     if (job.errorCount == 0) {
       // A recompile names the module as the image does, so that a module
       // compiled again from its own token stream is the same block.
       const char* moduleName = fresh ? job.sourcePath : image->sourceName ? image->sourceName : "";
-      result = BuildImage(moduleName, job.stackSize, image, job.codeEmitter);
+      result = BuildImage(moduleName, job.options.stackSize, image, job.codeEmitter);
     }
   }
   delete job.tokenSource;
@@ -177,6 +169,7 @@ PROGRAMIMAGE* RunJob(const CompileOptions& options, PROGRAMIMAGE* image) {
   DestroyCodeEmitter();
   delete job.mainParser;
   job.mainParser = nullptr;
+  ClearDeclaration();
   DestroySymbolTables();
   CloseListing();
   HideWaitPointer(window);

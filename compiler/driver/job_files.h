@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler/input/source_file.h"
+
 namespace mirel {
 
 // Longest source text readWhole accepts.
-constexpr long MAX_WHOLE_SOURCE = 65000;
+constexpr long MAX_WHOLE_SOURCE = SOURCE_FILE_LIMIT;
 
 // Converts a-z to upper case, other bytes unchanged.
 void UpperCaseName(char* name);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/datatype.h"
+#include "compiler/driver/compile_job.h"
 #include "compiler/expressions/builtin_table.h"
 #include "compiler/expressions/call_compiler.h"
 #include "compiler/symbols/symbol.h"
@@ -33,10 +34,10 @@ Symbol* MakeParameter(SymbolTable* locals, const char* name, char letter) {
 }  // namespace
 
 Symbol* MakeBuiltinProc(const ProcEntry& entry, SymbolTable& table) {
-  bool borrowed = Symbol::borrowNames;
-  Symbol::borrowNames = true;
+  bool borrowed = Job().borrowNames;
+  Job().borrowNames = true;
   ProcedureSymbol* proc = ProcedureSymbol::Create(&table, entry.name, entry.resultType);
-  Symbol::borrowNames = borrowed;
+  Job().borrowNames = borrowed;
   if (proc == nullptr) return nullptr;
   if (entry.commandNumber != 0) {
     proc->declNumber = int16_t(entry.commandNumber);
@@ -45,7 +46,7 @@ Symbol* MakeBuiltinProc(const ProcEntry& entry, SymbolTable& table) {
     proc->callConv = CK_BUILTIN;
   }
   // Parameter names are copies: the table's letters are not names.
-  Symbol::borrowNames = false;
+  Job().borrowNames = false;
   bool optional = false;
   int16_t count = 0;
   for (const char* letter = entry.signature; letter != nullptr && *letter != '\0'; ++letter) {
@@ -64,7 +65,7 @@ Symbol* MakeBuiltinProc(const ProcEntry& entry, SymbolTable& table) {
     parameter->byVal = 0;
     ++count;
   }
-  Symbol::borrowNames = borrowed;
+  Job().borrowNames = borrowed;
   proc->paramCount = count;
   proc->typeFixed = 1;
   return proc;

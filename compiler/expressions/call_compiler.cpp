@@ -287,6 +287,208 @@ bool CheckArgument(CallNode& call, uint16_t i) {
   return true;
 }
 
+namespace {
+
+// One call being compiled: the procedure, how its arguments travel, and
+// what the two passes over them have pushed.
+struct CallPlan {
+  CallNode& call;
+  ProcedureSymbol& proc;
+  uint16_t count;   // arguments given
+  uint16_t params;  // parameters declared
+  bool basic;       // CK_BASIC
+  bool basicCode;   // a procedure of the program itself: BASIC, or PASCAL through BYVAL
+  bool firstToLast;
+  bool zerosFirst;  // omitted parameters are reserved before the arguments
+  PreparedArgument prepared[ArgList::CAPACITY];
+  uint16_t depth = 0;       // bytes this call has pushed so far
+  uint16_t valueBytes = 0;  // of them, values of the first pass
+  bool writeBack = false;
+
+  CallPlan(CallNode& node, ProcedureSymbol& procedure)
+      : call(node),
+        proc(procedure),
+        count(node.args != nullptr ? node.args->count : 0),
+        params(uint16_t(procedure.paramCount > 0 ? procedure.paramCount : 0)),
+        basic(procedure.callConv == CK_BASIC),
+        basicCode(basic || (procedure.callConv == CK_PASCAL && procedure.library == 0)),
+        firstToLast(procedure.callConv == CK_PASCAL),
+        zerosFirst(procedure.callConv == CK_CDECL || procedure.callConv == CK_BUILTIN) {}
+
+  // The argument index the k-th push of a pass is for.
+  uint16_t Position(uint16_t k) const { return firstToLast ? k : uint16_t(count - 1 - k); }
+};
+
+// Too many arguments, or one left out that is not optional, reports.
+bool ArgumentCountFits(const ProcedureSymbol& proc, uint16_t count, uint16_t params) {
+  if (count > params || count > ArgList::CAPACITY) {
+    ReportArgumentError(proc);
+    return false;
+  }
+  if (count < params) {
+    const Symbol* missing = proc.Param(uint16_t(count + 1));
+    if (missing == nullptr || !missing->optionalParam) {
+      ReportArgumentError(proc);
+      return false;
+    }
+  }
+  return true;
+}
+
+// First pass, for one argument: a value pushed now, a temporary filled, or
+// an address to push in the second pass.
+void PrepareArgument(CallPlan& plan, uint16_t i) {
+  ProcedureSymbol& proc = plan.proc;
+  ExprNode* argument = ArgumentRoot(plan.call, i);
+  const Symbol* parameter = proc.Param(uint16_t(i + 1));
+  PreparedArgument& slot = plan.prepared[i];
+  if (argument == nullptr || parameter == nullptr || !CheckArgument(plan.call, i)) return;
+  int16_t type = EffectiveType(*parameter, *argument);
+  // A value parameter of a BASIC procedure (PASCAL order) gets its value
+  // pushed in the second pass.
+  if (parameter->byVal && proc.callConv == CK_PASCAL && proc.library == 0 &&
+      !IsObjectOrPointer(*argument)) {
+    slot.plan = PLAN_ADDRESS;
+    return;
+  }
+  // A string constant passed to a BASIC procedure gets a copy of its own:
+  // the procedure may assign to its parameter.
+  bool computedString =
+      IsStringType(argument->type) && KindOfArgument(*argument) == ARG_SCALAR &&
+      (argument->type == DT_FIXSTRING || argument->IsOperator() ||
+       argument->NodeKind() == NK_CALL || (plan.basicCode && argument->IsConstant()));
+  if (computedString) {
+    slot.temporary = NewStringTemporary();
+    if (slot.temporary == nullptr) return;
+    GenerateAs(argument, -1);
+    Job().codeEmitter->EmitAccess(OP_ST, *slot.temporary);
+    slot.plan = PLAN_TEMPORARY;
+    // A procedure that may change the string gets it back into the variable.
+    bool changed = plan.basicCode || (i == 0 && ChangesItsFirstArgument(proc));
+    if (changed && argument->type == DT_FIXSTRING && IsVariableNode(*argument))
+      plan.writeBack = true;
+    return;
+  }
+  if (IsObjectOrPointer(*argument) || (parameter->byVal && !plan.basic)) {
+    slot.plan = PLAN_ADDRESS;
+    return;
+  }
+  if (argument->IsConstant() && !IsStringType(argument->type)) {
+    slot.valueType = PushedType(argument->type);
+    Job().codeEmitter->EmitNumber(uint8_t(OP_PUSH + slot.valueType), slot.valueType,
+                                  argument->value);
+  } else if (!argument->IsOperator() && argument->NodeKind() != NK_CALL &&
+             SameValueType(argument->type, type) && !(plan.basic && parameter->byVal)) {
+    slot.plan = PLAN_ADDRESS;
+    return;
+  } else {
+    slot.valueType = PushedType(type);
+    PushValue(*argument, type);
+  }
+  plan.depth = uint16_t(plan.depth + SlotBytes(slot.valueType));
+  plan.valueBytes = plan.depth;
+  slot.valueEnd = plan.depth;
+  slot.plan = PLAN_VALUE;
+}
+
+// Omitted optional parameters arrive as null addresses (zero values).
+void ReserveOmittedParameters(CallPlan& plan) {
+  if (plan.count >= plan.params) return;
+  uint16_t zeroBytes = plan.proc.ParamBytes(uint16_t(plan.count + 1), plan.params);
+  if (zeroBytes == 0) return;
+  Job().codeEmitter->Emit(OP_RESERVE, zeroBytes, 0, AM_IMM);
+  plan.depth = uint16_t(plan.depth + zeroBytes);
+}
+
+// Second pass, for an argument the first pass left as PLAN_ADDRESS: its
+// address, or a value the callee takes BYVAL.
+void PushArgumentPlace(CallPlan& plan, ExprNode* argument, const Symbol& parameter, int16_t type) {
+  const ProcedureSymbol& proc = plan.proc;
+  bool textPointer = parameter.dataType == DT_STRING && !plan.basicCode;
+  // A string for a C parameter of a library procedure is the pointer to its
+  // characters, by value or not: it never receives an MRSTRING.
+  if (parameter.byVal && !plan.basic && !IsObjectOrPointer(*argument) &&
+      !(textPointer && proc.library != 0 && IsStringType(argument->type))) {
+    // A string value for a BASIC procedure must be a copy the callee owns:
+    // loaded into the accumulator and pushed from there.
+    bool copy = IsStringType(type) && proc.library == 0;
+    if (copy) {
+      GenerateAs(argument, -1);
+      Job().codeEmitter->Emit(uint8_t(OP_PUSH + DT_STRING), 0, AM_ACC);
+      type = DT_STRING;
+    } else {
+      PushValue(*argument, type);
+    }
+    plan.depth = uint16_t(plan.depth + SlotBytes(type));
+    return;
+  }
+  if (textPointer && IsStringType(argument->type)) {
+    GenerateAs(argument, OP_PUSHSTRPTR);
+  } else if (IsWholeArray(*argument)) {
+    // The address of the array cell.
+    const Symbol& array = *argument->symbol;
+    Job().codeEmitter->Emit(uint8_t(OP_PUSHADDR + DT_REFERENCE), array.address, 0,
+                            uint8_t(array.mode));
+  } else if (parameter.kind == SK_RECORD && IsObjectOrPointer(*argument)) {
+    // A record reached by a pointer: the pointer's value is its address.
+    GenerateAs(argument, OP_PUSH);
+  } else {
+    GenerateAs(argument, OP_PUSHADDR);
+  }
+  plan.depth = uint16_t(plan.depth + 4);
+}
+
+// Second pass, for one argument: one push.
+void PushArgument(CallPlan& plan, uint16_t i) {
+  ExprNode* argument = ArgumentRoot(plan.call, i);
+  const Symbol* parameter = plan.proc.Param(uint16_t(i + 1));
+  const PreparedArgument& slot = plan.prepared[i];
+  switch (slot.plan) {
+    case PLAN_SKIP:
+      return;
+    case PLAN_VALUE:
+      Job().codeEmitter->Emit(uint8_t(OP_PUSHADDR + slot.valueType),
+                              uint16_t(plan.depth - slot.valueEnd), 0, AM_STACK);
+      break;
+    case PLAN_TEMPORARY: {
+      bool textPointer = parameter->dataType == DT_STRING && !plan.basicCode;
+      Job().codeEmitter->EmitAccess(textPointer ? OP_PUSHSTRPTR : OP_PUSHADDR, *slot.temporary);
+      break;
+    }
+    default:
+      PushArgumentPlace(plan, argument, *parameter, EffectiveType(*parameter, *argument));
+      return;
+  }
+  plan.depth = uint16_t(plan.depth + 4);
+}
+
+// After the call: fixed strings the callee may have changed get their
+// temporaries back (the result is kept meanwhile), temporaries are freed and
+// the first pass's values dropped.
+void FinishCall(CallPlan& plan) {
+  if (plan.writeBack) {
+    bool result = plan.proc.dataType != DT_VOID;
+    int16_t saved = IsStringType(plan.proc.dataType) ? int16_t(DT_STRING) : int16_t(DT_DOUBLE);
+    if (result) Job().codeEmitter->Emit(uint8_t(OP_PUSH + saved), 0, AM_ACC);
+    for (uint16_t i = 0; i < plan.count; ++i) {
+      ExprNode* argument = ArgumentRoot(plan.call, i);
+      const PreparedArgument& slot = plan.prepared[i];
+      if (slot.plan != PLAN_TEMPORARY || argument == nullptr) continue;
+      if (argument->type != DT_FIXSTRING || !IsVariableNode(*argument)) continue;
+      Job().codeEmitter->EmitAccess(OP_LD, *slot.temporary);
+      GenerateAs(argument, OP_ST);
+    }
+    if (result) Job().codeEmitter->Emit(uint8_t(OP_POP + saved), 0, AM_ACC);
+  }
+  for (uint16_t i = 0; i < plan.count; ++i) {
+    if (plan.prepared[i].plan == PLAN_TEMPORARY)
+      Job().codeEmitter->EmitAccess(OP_FREESTR, *plan.prepared[i].temporary);
+  }
+  if (plan.valueBytes != 0) Job().codeEmitter->Emit(OP_DROP, plan.valueBytes, 0, AM_IMM);
+}
+
+}  // namespace
+
 void CompileCall(CallNode& call, CallUse use) {
   if (call.proc == nullptr || !call.proc->callable) return;
   if (use == CallUse::Value && call.proc->dataType == DT_VOID) {
@@ -297,170 +499,16 @@ void CompileCall(CallNode& call, CallUse use) {
     if (!RewriteSpecialCall(call)) return;
     if (CompileInlineConversion(call)) return;
   }
-  ProcedureSymbol& proc = *call.proc;
-  uint16_t count = call.args != nullptr ? call.args->count : 0;
-  uint16_t params = uint16_t(proc.paramCount > 0 ? proc.paramCount : 0);
-  if (count > params || count > ArgList::CAPACITY) {
-    ReportArgumentError(proc);
-    return;
-  }
-  if (count < params) {
-    const Symbol* missing = proc.Param(uint16_t(count + 1));
-    if (missing == nullptr || !missing->optionalParam) {
-      ReportArgumentError(proc);
-      return;
-    }
-  }
-
-  bool basic = proc.callConv == CK_BASIC;
-  // A procedure of the program itself: BASIC, or PASCAL through BYVAL.
-  bool basicCode = basic || (proc.callConv == CK_PASCAL && proc.library == 0);
-  bool firstToLast = proc.callConv == CK_PASCAL;
-  bool zerosFirst = proc.callConv == CK_CDECL || proc.callConv == CK_BUILTIN;
-  auto position = [&](uint16_t k) { return firstToLast ? k : uint16_t(count - 1 - k); };
-  PreparedArgument prepared[ArgList::CAPACITY];
-  uint16_t depth = 0;       // bytes this call has pushed so far
-  uint16_t valueBytes = 0;  // of them, values of the first pass
-  bool writeBack = false;
-
-  // First pass: values and temporaries.
-  for (uint16_t k = 0; k < count; ++k) {
-    uint16_t i = position(k);
-    ExprNode* argument = ArgumentRoot(call, i);
-    const Symbol* parameter = proc.Param(uint16_t(i + 1));
-    PreparedArgument& slot = prepared[i];
-    if (argument == nullptr || parameter == nullptr || !CheckArgument(call, i)) continue;
-    int16_t type = EffectiveType(*parameter, *argument);
-    // A value parameter of a BASIC procedure (PASCAL order) gets its value
-    // pushed in the second pass.
-    if (parameter->byVal && proc.callConv == CK_PASCAL && proc.library == 0 &&
-        !IsObjectOrPointer(*argument)) {
-      slot.plan = PLAN_ADDRESS;
-      continue;
-    }
-    // A string constant passed to a BASIC procedure gets a copy of its own:
-    // the procedure may assign to its parameter.
-    bool computedString =
-        IsStringType(argument->type) && KindOfArgument(*argument) == ARG_SCALAR &&
-        (argument->type == DT_FIXSTRING || argument->IsOperator() ||
-         argument->NodeKind() == NK_CALL || (basicCode && argument->IsConstant()));
-    if (computedString) {
-      slot.temporary = NewStringTemporary();
-      if (slot.temporary == nullptr) continue;
-      GenerateAs(argument, -1);
-      Job().codeEmitter->EmitAccess(OP_ST, *slot.temporary);
-      slot.plan = PLAN_TEMPORARY;
-      // A procedure that may change the string gets it back into the variable.
-      bool changed = basicCode || (i == 0 && ChangesItsFirstArgument(proc));
-      if (changed && argument->type == DT_FIXSTRING && IsVariableNode(*argument)) writeBack = true;
-      continue;
-    }
-    if (IsObjectOrPointer(*argument) || (parameter->byVal && !basic)) {
-      slot.plan = PLAN_ADDRESS;
-      continue;
-    }
-    if (argument->IsConstant() && !IsStringType(argument->type)) {
-      slot.valueType = PushedType(argument->type);
-      Job().codeEmitter->EmitNumber(uint8_t(OP_PUSH + slot.valueType), slot.valueType,
-                                    argument->value);
-    } else if (!argument->IsOperator() && argument->NodeKind() != NK_CALL &&
-               SameValueType(argument->type, type) && !(basic && parameter->byVal)) {
-      slot.plan = PLAN_ADDRESS;
-      continue;
-    } else {
-      slot.valueType = PushedType(type);
-      PushValue(*argument, type);
-    }
-    depth = uint16_t(depth + SlotBytes(slot.valueType));
-    valueBytes = depth;
-    slot.valueEnd = depth;
-    slot.plan = PLAN_VALUE;
-  }
-
-  // Omitted optional parameters arrive as null addresses (zero values).
-  uint16_t zeroBytes = count < params ? proc.ParamBytes(uint16_t(count + 1), params) : 0;
-  auto pushZeros = [&] {
-    if (zeroBytes == 0) return;
-    Job().codeEmitter->Emit(OP_RESERVE, zeroBytes, 0, AM_IMM);
-    depth = uint16_t(depth + zeroBytes);
-  };
-  if (zerosFirst) pushZeros();
-
-  // Second pass: one push per argument.
-  for (uint16_t k = 0; k < count; ++k) {
-    uint16_t i = position(k);
-    ExprNode* argument = ArgumentRoot(call, i);
-    const Symbol* parameter = proc.Param(uint16_t(i + 1));
-    const PreparedArgument& slot = prepared[i];
-    if (slot.plan == PLAN_SKIP) continue;
-    int16_t type = EffectiveType(*parameter, *argument);
-    bool textPointer = parameter->dataType == DT_STRING && !basicCode;
-    switch (slot.plan) {
-      case PLAN_VALUE:
-        Job().codeEmitter->Emit(uint8_t(OP_PUSHADDR + slot.valueType),
-                                uint16_t(depth - slot.valueEnd), 0, AM_STACK);
-        break;
-      case PLAN_TEMPORARY:
-        Job().codeEmitter->EmitAccess(textPointer ? OP_PUSHSTRPTR : OP_PUSHADDR, *slot.temporary);
-        break;
-      default:
-        // A string for a C parameter of a library procedure is the pointer
-        // to its characters, by value or not: it never receives an MRSTRING.
-        if (parameter->byVal && !basic && !IsObjectOrPointer(*argument) &&
-            !(textPointer && proc.library != 0 && IsStringType(argument->type))) {
-          // A string value for a BASIC procedure must be a copy the callee
-          // owns: loaded into the accumulator and pushed from there.
-          bool copy = IsStringType(type) && proc.library == 0;
-          if (copy) {
-            GenerateAs(argument, -1);
-            Job().codeEmitter->Emit(uint8_t(OP_PUSH + DT_STRING), 0, AM_ACC);
-            type = DT_STRING;
-          } else {
-            PushValue(*argument, type);
-          }
-          depth = uint16_t(depth + SlotBytes(type));
-          continue;
-        }
-        if (textPointer && IsStringType(argument->type)) {
-          GenerateAs(argument, OP_PUSHSTRPTR);
-        } else if (IsWholeArray(*argument)) {
-          // The address of the array cell.
-          const Symbol& array = *argument->symbol;
-          Job().codeEmitter->Emit(uint8_t(OP_PUSHADDR + DT_REFERENCE), array.address, 0,
-                                  uint8_t(array.mode));
-        } else if (parameter->kind == SK_RECORD && IsObjectOrPointer(*argument)) {
-          // A record reached by a pointer: the pointer's value is its address.
-          GenerateAs(argument, OP_PUSH);
-        } else {
-          GenerateAs(argument, OP_PUSHADDR);
-        }
-        break;
-    }
-    depth = uint16_t(depth + 4);
-  }
-  if (!zerosFirst) pushZeros();
-
-  EmitTheCall(proc);
-
-  if (writeBack) {
-    bool result = proc.dataType != DT_VOID;
-    int16_t saved = IsStringType(proc.dataType) ? int16_t(DT_STRING) : int16_t(DT_DOUBLE);
-    if (result) Job().codeEmitter->Emit(uint8_t(OP_PUSH + saved), 0, AM_ACC);
-    for (uint16_t i = 0; i < count; ++i) {
-      ExprNode* argument = ArgumentRoot(call, i);
-      const PreparedArgument& slot = prepared[i];
-      if (slot.plan != PLAN_TEMPORARY || argument == nullptr) continue;
-      if (argument->type != DT_FIXSTRING || !IsVariableNode(*argument)) continue;
-      Job().codeEmitter->EmitAccess(OP_LD, *slot.temporary);
-      GenerateAs(argument, OP_ST);
-    }
-    if (result) Job().codeEmitter->Emit(uint8_t(OP_POP + saved), 0, AM_ACC);
-  }
-  for (uint16_t i = 0; i < count; ++i) {
-    if (prepared[i].plan == PLAN_TEMPORARY)
-      Job().codeEmitter->EmitAccess(OP_FREESTR, *prepared[i].temporary);
-  }
-  if (valueBytes != 0) Job().codeEmitter->Emit(OP_DROP, valueBytes, 0, AM_IMM);
+  CallPlan plan(call, *call.proc);
+  if (!ArgumentCountFits(plan.proc, plan.count, plan.params)) return;
+  // Values and temporaries first, then one push per argument, the omitted
+  // parameters' zeros before or after them as the calling kind wants.
+  for (uint16_t k = 0; k < plan.count; ++k) PrepareArgument(plan, plan.Position(k));
+  if (plan.zerosFirst) ReserveOmittedParameters(plan);
+  for (uint16_t k = 0; k < plan.count; ++k) PushArgument(plan, plan.Position(k));
+  if (!plan.zerosFirst) ReserveOmittedParameters(plan);
+  EmitTheCall(plan.proc);
+  FinishCall(plan);
 }
 
 bool CallHelper(const char* name, int16_t resultType, Expression* const* args, uint16_t count) {

@@ -39,7 +39,7 @@ FILE* OpenForReading(const char* name) {
 // The name itself, then the name inside the include directory.
 FILE* OpenRound(const char* name) {
   if (FILE* f = OpenForReading(name)) return f;
-  const char* dir = Job().includeDir;
+  const char* dir = Job().options.includeDir;
   if (dir == nullptr || dir[0] == 0) return nullptr;
   corekit::CoreString path = corekit::joinPath(dir, name);
   return OpenForReading(path.chars());
@@ -49,7 +49,7 @@ void FinishLine(SourceFile& file, ScanState& state) {
   file.position = state.line;
   ++file.line;
   file.column = 1;
-  if (Job().traceFlag) Trace("\r%d ", file.line);
+  if (Job().options.traceFlag) Trace("\r%d ", file.line);
 }
 
 // Main source in memory: up to NUL, LF or CR; CR LF is one line end.
@@ -195,7 +195,7 @@ bool ReadSourceLine(SourceFile& file, ScanState& state) {
 }
 
 void ListSourceHeader(const SourceFile& file) {
-  if (Job().listFlag && Job().listFile) {
+  if (Job().options.listFlag && Job().listFile) {
     std::fprintf(static_cast<FILE*>(Job().listFile), "\n *** %s ***\n\n", file.name);
   }
 }

@@ -21,7 +21,7 @@ constexpr int MAX_INCLUDE_DEPTH = 64;
 constexpr uint32_t SOURCE_FILE_LIMIT = 65000;
 // Raw bytes of one line kept before conversion (a UTF-8 character takes up
 // to four); the rest of a longer line is read and dropped.
-constexpr int RAW_LINE_CAPACITY = 4 * 255 + 4;
+constexpr int RAW_LINE_CAPACITY = 4 * LINE_CAPACITY + 4;
 
 struct SourceFile : public corekit::HeapObject {
   SourceFile* child = nullptr;  // the include now being read

@@ -56,7 +56,7 @@ bool StreamTokenSource::ReadText() {
     if (!corekit::convertCharset({text_, n}, recordedCharset_, currentCharset_, converted)) {
       return true;  // out of memory: the text stays as recorded
     }
-    size_t length = converted.length() < 255 ? converted.length() : 255;
+    size_t length = converted.length() < LEXEME_CAPACITY ? converted.length() : LEXEME_CAPACITY;
     std::memcpy(text_, converted.chars(), length);
     text_[length] = 0;
   }
@@ -109,11 +109,11 @@ uint16_t StreamTokenSource::NextToken(bool) {
         break;
       case STREAM_OPTIONS:
         if (left_ < uint32_t(STREAM_OPTIONS_SIZE)) return Damaged();
-        Job().lineNumbers = read_[0];
-        Job().warningLevel = read_[1];
-        Job().virtualDefault = read_[2];
-        Job().layoutOption = read_[3];
-        Job().stackSize = uint16_t(read_[4] << 8);
+        Job().options.lineNumbers = read_[0];
+        Job().options.warningLevel = read_[1];
+        Job().options.virtualDefault = read_[2];
+        Job().options.layoutOption = read_[3];
+        Job().options.stackSize = uint16_t(read_[4] << 8);
         recordedCharset_ = read_[5];
         read_ += STREAM_OPTIONS_SIZE;
         left_ -= STREAM_OPTIONS_SIZE;

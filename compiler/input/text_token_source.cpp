@@ -96,20 +96,20 @@ void TextTokenSource::Record(uint16_t code) {
 
 void TextTokenSource::RecordOptions() {
   unsigned char record[7] = {STREAM_OPTIONS,
-                             uint8_t(Job().lineNumbers),
-                             uint8_t(Job().warningLevel),
-                             Job().virtualDefault,
-                             uint8_t(Job().layoutOption),
-                             uint8_t(Job().stackSize >> 8),
+                             uint8_t(Job().options.lineNumbers),
+                             uint8_t(Job().options.warningLevel),
+                             Job().options.virtualDefault,
+                             uint8_t(Job().options.layoutOption),
+                             uint8_t(Job().options.stackSize >> 8),
                              uint8_t(corekit::systemCharset())};
   stream_.Append(record, sizeof record);
 }
 
 void TextTokenSource::RecordText(uint8_t first, const char* text) {
   size_t length = std::strlen(text);
-  if (length > 255) {
+  if (length > LEXEME_CAPACITY) {
     ReportError(WARN_LINE_TOO_LONG);
-    length = 255;
+    length = LEXEME_CAPACITY;
   }
   unsigned char head[2] = {first, uint8_t(length)};
   if (stream_.Append(head, 2)) stream_.Append(text, uint32_t(length));

@@ -150,13 +150,23 @@ uint16_t LookupKeyword(const char* lexeme) {
   return TK_NONE;
 }
 
+namespace {
+
+// The name of each single-character token: the character itself.
+struct SingleCharacterNames {
+  char text[128][2];
+};
+constexpr SingleCharacterNames MakeSingleCharacterNames() {
+  SingleCharacterNames names{};
+  for (int code = 0; code < 128; ++code) names.text[code][0] = char(code);
+  return names;
+}
+constexpr SingleCharacterNames kSingleCharacterNames = MakeSingleCharacterNames();
+
+}  // namespace
+
 const char* TokenName(uint16_t code) {
-  static char single[2];
-  if (code < 128) {
-    single[0] = char(code);
-    single[1] = 0;
-    return single;
-  }
+  if (code < 128) return kSingleCharacterNames.text[code];
   if (code == TK_COLON) return ":/CRLF";
   if (code == TK_END_OF_LINE) return "CRLF";
   if (code == TK_NEGATE) return "-";

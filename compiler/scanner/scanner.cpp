@@ -156,7 +156,7 @@ const char* Scanner::ScanLexeme(SourceFile* file, bool labelWanted) {
   if (file->position == nullptr) {
     if (!ReadSourceLine(*file, state_)) return nullptr;
     firstOfLine = true;
-    if (Job().listFlag && Job().listFile) {
+    if (Job().options.listFlag && Job().listFile) {
       std::fprintf(static_cast<FILE*>(Job().listFile), "%4d: %s\n", file->line, state_.line);
     }
   }
@@ -468,7 +468,7 @@ const char* Scanner::ScanComment(SourceFile* file, const char* p, bool labelWant
       }
     }
   } else if (std::strcmp(word, "NONVIRTUAL") == 0) {
-    Job().virtualDefault = 0;
+    Job().options.virtualDefault = 0;
     state_.optionChange = true;
   }
   return EndOfLine(file, state_.line + std::strlen(state_.line));

@@ -22,10 +22,10 @@ void CompileLet(StatementParser* parser) {
   Expression* target = NewExpression();
   if (target == nullptr) return;
   parser->expressions[HELD_EXPRESSION_SLOT] = target;
-  int16_t warningLevel = Job().warningLevel;
-  Job().warningLevel = 1;
+  int16_t warningLevel = Job().options.warningLevel;
+  Job().options.warningLevel = 1;
   ParseExpression(target, true, true);
-  Job().warningLevel = warningLevel;
+  Job().options.warningLevel = warningLevel;
   if (!target->ok) {
     parser->skipTrailingCheck = 1;
     return;

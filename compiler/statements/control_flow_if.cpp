@@ -77,7 +77,7 @@ void CompileSingleLine(StatementParser* parser) {
   parser->elsePending = 0;
   uint16_t overElse = 0;
   if (falseJump != 0) {
-    Job().codeEmitter->EmitLinked(OP_JMP, overElse);
+    EmitForwardJump(OP_JMP, overElse);
     ResolveChainHere(falseJump);
   }
   parser->token = Job().tokenSource->NextToken(true);
@@ -140,7 +140,7 @@ void CompileBlockForm(StatementParser* parser) {
       parser->elsePending = 0;
       continue;
     }
-    Job().codeEmitter->EmitLinked(OP_JMP, endChain);
+    EmitForwardJump(OP_JMP, endChain);
     ResolveChainHere(falseJump);
     falseJump = 0;
     if (keyword == TK_ELSE) {

@@ -134,7 +134,7 @@ void CompileOn(StatementParser* parser) {
 }
 
 void CompileEnd(StatementParser* parser) {
-  Job().codeEmitter->EmitLinked(OP_JMP, Job().endStatementChain);
+  EmitForwardJump(OP_JMP, Job().endStatementChain);
   NextStatementToken(parser);
 }
 

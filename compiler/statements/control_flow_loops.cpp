@@ -78,7 +78,7 @@ void CompileWhile(StatementParser* parser) {
   uint16_t top = MarkLoopTop();
   GenerateExpression(parser->expressions[0]);
   uint16_t falseJump = 0;
-  Job().codeEmitter->EmitLinked(OP_JF, falseJump);
+  EmitForwardJump(OP_JF, falseJump);
   CompileBlock(TK_WEND, 0, 0, parser);
   Job().codeEmitter->BeginStatement();
   EmitJumpTo(OP_JMP, top);
@@ -103,12 +103,14 @@ bool NamesLoopVariable(const char* text, const Symbol* variable) {
 }  // namespace
 
 void CompileFor(StatementParser* parser) {
+  // The slots the pattern fills, in its order.
+  enum : int { FOR_VARIABLE, FOR_START, FOR_LIMIT };
   static const uint16_t pattern[] = {TK_PAT_VARIABLE,   TK_EQ, TK_PAT_EXPRESSION, TK_TO,
                                      TK_PAT_EXPRESSION, 0};
   bool ok = MatchPattern(pattern, parser);
   NextStatementToken(parser);
   if (!ok) return;  // the loop is not opened
-  Expression* variable = parser->expressions[0];
+  Expression* variable = parser->expressions[FOR_VARIABLE];
   Expression* step = nullptr;
   if (parser->token == TK_STEP) {
     step = NewExpression();
@@ -132,12 +134,12 @@ void CompileFor(StatementParser* parser) {
     MakeConstantExpression(step, 1.0, DT_VOID);
   }
   EndBlockHeader(parser);
-  Assign(variable, parser->expressions[1]);
+  Assign(variable, parser->expressions[FOR_START]);
   uint16_t top = MarkLoopTop();
   uint16_t relation = ConstValue(step) >= 0.0 ? TK_GT : TK_LT;
-  CompareLoopVariable(parser->expressions[2], relation, variable);
+  CompareLoopVariable(parser->expressions[FOR_LIMIT], relation, variable);
   uint16_t exitChain = 0;
-  Job().codeEmitter->EmitLinked(OP_JT, exitChain);
+  EmitForwardJump(OP_JT, exitChain);
   exitChain = CompileBlock(TK_NEXT, TK_FOR, exitChain, parser);
   if (parser->token == TK_NAME) {
     if (!NamesLoopVariable(Job().tokenSource->TokenText(), ExprSymbol(variable))) {
@@ -161,7 +163,7 @@ void CompileExit(StatementParser* parser) {
   NextStatementToken(parser);
   for (StatementParser* block = parser; block != nullptr; block = block->parent) {
     if (block->exitKind != 0 && block->exitKind == parser->token) {
-      Job().codeEmitter->EmitLinked(OP_JMP, block->exitChain);
+      EmitForwardJump(OP_JMP, block->exitChain);
       NextStatementToken(parser);
       return;
     }

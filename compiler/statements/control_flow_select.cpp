@@ -118,7 +118,7 @@ void CompileSelect(StatementParser* parser) {
     if (parser->token != TK_COLON && parser->token != TK_END_OF_LINE) {
       EndBlockHeader(parser);
     }
-    if (!isElse) Job().codeEmitter->EmitLinked(OP_JMP, nextCase);
+    if (!isElse) EmitForwardJump(OP_JMP, nextCase);
     elseSeen = elseSeen || isElse;
     ResolveChainHere(testChain);
     for (;;) {
@@ -133,7 +133,7 @@ void CompileSelect(StatementParser* parser) {
         return;
       }
     }
-    if (!isElse) Job().codeEmitter->EmitLinked(OP_JMP, endChain);
+    if (!isElse) EmitForwardJump(OP_JMP, endChain);
   }
   if (parser->token != TK_END_SELECT) {
     StatementError(ERR_EXPECTED, "END SELECT", parser);

@@ -67,6 +67,20 @@ bool CompileDataItem(StatementParser* parser) {
   return true;
 }
 
+// READ's list goes on while a comma follows; anything else is left to the
+// statement's end check.
+bool CommaFollows(StatementParser* parser) { return parser->token == ','; }
+
+void ReadTarget(StatementParser* parser, ExprNode* root) {
+  if (root->IsConstant() || root->IsOperator() || root->NodeKind() == NK_CALL) {
+    StatementError(ERR_VARIABLE_EXPECTED, nullptr, parser);
+    return;
+  }
+  int16_t type = IsStringType(root->type) ? int16_t(DT_STRING) : int16_t(DT_DOUBLE);
+  Job().codeEmitter->Emit(uint8_t(OP_READ + type), 0u, AM_NONE);
+  GenerateAs(root, OP_ST);
+}
+
 }  // namespace
 
 void CompileData(StatementParser* parser) {
@@ -87,25 +101,7 @@ void CompileData(StatementParser* parser) {
   if (!endsStatement(parser->token)) SkipToEndOfStatement(parser);
 }
 
-void CompileRead(StatementParser* parser) {
-  do {
-    Expression* target = NewExpression();
-    if (target == nullptr) return;
-    if (parser->expressions[8] != nullptr) DestroyExpression(parser->expressions[8]);
-    parser->expressions[8] = target;
-    ParseExpression(target, true);
-    NextStatementToken(parser);
-    if (!target->ok) continue;
-    ExprNode* root = target->root;
-    if (root->IsConstant() || root->IsOperator() || root->NodeKind() == NK_CALL) {
-      StatementError(ERR_VARIABLE_EXPECTED, nullptr, parser);
-      continue;
-    }
-    int16_t type = IsStringType(root->type) ? int16_t(DT_STRING) : int16_t(DT_DOUBLE);
-    Job().codeEmitter->Emit(uint8_t(OP_READ + type), 0u, AM_NONE);
-    GenerateAs(root, OP_ST);
-  } while (parser->token == ',');
-}
+void CompileRead(StatementParser* parser) { CompileTargetList(parser, &CommaFollows, &ReadTarget); }
 
 void CompileRestore(StatementParser* parser) {
   parser->token = Job().tokenSource->NextToken(true);

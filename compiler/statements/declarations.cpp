@@ -313,96 +313,91 @@ void CompileOption(StatementParser* parser) {
     StatementError(ERR_EXPECTED, "0/1", parser);
     return;
   }
-  SetOptionBase(int16_t(value));
+  Memory().optionBase = int16_t(value);
   NextStatementToken(parser);
 }
 
-void CompileErase(StatementParser* parser) {
-  do {
-    Expression* item = NewExpression();
-    if (item == nullptr) return;
-    if (parser->expressions[8] != nullptr) DestroyExpression(parser->expressions[8]);
-    parser->expressions[8] = item;
-    ParseExpression(item, true);
-    NextStatementToken(parser);
-    if (!item->ok) continue;
-    ExprNode* root = item->root;
-    auto* variable = root->NodeKind() == NK_ELEMENT || root->NodeKind() == NK_VARIABLE
-                         ? static_cast<VariableNode*>(root)
-                         : nullptr;
-    const Symbol* target = variable != nullptr ? variable->LastMember()->symbol : nullptr;
-    bool wholeArray = root->NodeKind() == NK_ELEMENT && variable->member == nullptr &&
-                      (variable->args == nullptr || variable->args->count == 0);
-    if (wholeArray) {
-      DestructArray(*root->symbol);
-      Job().codeEmitter->EmitAccess(OP_ERASE, *root->symbol);
-    } else if (target != nullptr && target->isPointer) {
-      RecordSymbol* objectClass = ClassOf(target);
-      if (objectClass != nullptr && MethodBySlot(1, objectClass) != nullptr) {
-        GenerateAs(root, OP_DESTRUCTPTR);
-      }
-      GenerateAs(root, OP_DISPOSE);
-    } else {
-      StatementError(ERR_EXPECTED, "POINTER", parser);
-    }
-  } while (NextItem(parser));
+namespace {
+
+// The symbol an ERASE or ALLOCATE item names (the last member of a member
+// chain), or null when the item is no variable or element.
+const Symbol* TargetSymbol(ExprNode* root) {
+  if (root->NodeKind() != NK_ELEMENT && root->NodeKind() != NK_VARIABLE) return nullptr;
+  return static_cast<VariableNode*>(root)->LastMember()->symbol;
 }
+
+void EraseTarget(StatementParser* parser, ExprNode* root) {
+  const Symbol* target = TargetSymbol(root);
+  auto* element = root->NodeKind() == NK_ELEMENT ? static_cast<VariableNode*>(root) : nullptr;
+  bool wholeArray = element != nullptr && element->member == nullptr &&
+                    (element->args == nullptr || element->args->count == 0);
+  if (wholeArray) {
+    DestructArray(*root->symbol);
+    Job().codeEmitter->EmitAccess(OP_ERASE, *root->symbol);
+  } else if (target != nullptr && target->isPointer) {
+    RecordSymbol* objectClass = ClassOf(target);
+    if (objectClass != nullptr && MethodBySlot(1, objectClass) != nullptr) {
+      GenerateAs(root, OP_DESTRUCTPTR);
+    }
+    GenerateAs(root, OP_DISPOSE);
+  } else {
+    StatementError(ERR_EXPECTED, "POINTER", parser);
+  }
+}
+
+}  // namespace
+
+void CompileErase(StatementParser* parser) { CompileTargetList(parser, &NextItem, &EraseTarget); }
 
 }  // namespace mirel
 
 namespace mirel {
+namespace {
+
+void AllocateTarget(StatementParser* parser, ExprNode* root) {
+  const Symbol* target = TargetSymbol(root);
+  if (target == nullptr || !target->isPointer || target->typeDef == nullptr) {
+    StatementError(ERR_EXPECTED, "POINTER", parser);
+    return;
+  }
+  const Symbol* objectType = target->typeDef;
+  if (parser->token == TK_AS) {
+    NextStatementToken(parser);
+    if (parser->token != TK_NAME) {
+      StatementError(ERR_EXPECTED, "CLASS", parser);
+      return;
+    }
+    Symbol* named = Job().typeTable->FindAny(Job().tokenSource->TokenText());
+    auto* definition = named != nullptr && named->kind == SK_RECORD && named->IsDefinition()
+                           ? static_cast<RecordSymbol*>(named)
+                           : nullptr;
+    if (definition == nullptr || !definition->isClass) {
+      StatementError(ERR_NOT_A_CLASS, Job().tokenSource->TokenText(), parser);
+      return;
+    }
+    const RecordSymbol* base = definition;
+    while (base != nullptr && base != objectType) base = base->Base();
+    if (base == nullptr) {
+      StatementError(ERR_NOT_DERIVED, definition->name, parser);
+      return;
+    }
+    objectType = definition;
+    NextStatementToken(parser);
+  }
+  Job().codeEmitter->Emit(uint8_t(OP_PUSH + DT_INTEGER), objectType->size, 0, AM_IMM);
+  GenerateAs(root, OP_NEW);
+  // The new record is the object register's: its table word, then its constructor.
+  auto* newClass = const_cast<RecordSymbol*>(static_cast<const RecordSymbol*>(objectType));
+  if (newClass->isClass && LoadVTable(*newClass)) {
+    Job().codeEmitter->Emit(uint8_t(OP_ST + DT_INTEGER), 0u, AM_OBJECT);
+    if (MethodBySlot(0, newClass) != nullptr) GenerateAs(root, OP_CONSTRUCTPTR);
+  }
+}
+
+}  // namespace
 
 void CompileAllocate(StatementParser* parser) {
-  do {
-    Expression* item = NewExpression();
-    if (item == nullptr) return;
-    if (parser->expressions[8] != nullptr) DestroyExpression(parser->expressions[8]);
-    parser->expressions[8] = item;
-    ParseExpression(item, true);
-    NextStatementToken(parser);
-    if (!item->ok) continue;
-    ExprNode* root = item->root;
-    auto* variable = root->NodeKind() == NK_VARIABLE || root->NodeKind() == NK_ELEMENT
-                         ? static_cast<VariableNode*>(root)
-                         : nullptr;
-    const Symbol* target = variable != nullptr ? variable->LastMember()->symbol : nullptr;
-    if (target == nullptr || !target->isPointer || target->typeDef == nullptr) {
-      StatementError(ERR_EXPECTED, "POINTER", parser);
-      continue;
-    }
-    const Symbol* objectType = target->typeDef;
-    if (parser->token == TK_AS) {
-      NextStatementToken(parser);
-      if (parser->token != TK_NAME) {
-        StatementError(ERR_EXPECTED, "CLASS", parser);
-        continue;
-      }
-      Symbol* named = Job().typeTable->FindAny(Job().tokenSource->TokenText());
-      auto* definition = named != nullptr && named->kind == SK_RECORD && named->IsDefinition()
-                             ? static_cast<RecordSymbol*>(named)
-                             : nullptr;
-      if (definition == nullptr || !definition->isClass) {
-        StatementError(ERR_NOT_A_CLASS, Job().tokenSource->TokenText(), parser);
-        continue;
-      }
-      const RecordSymbol* base = definition;
-      while (base != nullptr && base != objectType) base = base->Base();
-      if (base == nullptr) {
-        StatementError(ERR_NOT_DERIVED, definition->name, parser);
-        continue;
-      }
-      objectType = definition;
-      NextStatementToken(parser);
-    }
-    Job().codeEmitter->Emit(uint8_t(OP_PUSH + DT_INTEGER), objectType->size, 0, AM_IMM);
-    GenerateAs(root, OP_NEW);
-    // The new record is the object register's: its table word, then its constructor.
-    auto* newClass = const_cast<RecordSymbol*>(static_cast<const RecordSymbol*>(objectType));
-    if (newClass->isClass && LoadVTable(*newClass)) {
-      Job().codeEmitter->Emit(uint8_t(OP_ST + DT_INTEGER), 0u, AM_OBJECT);
-      if (MethodBySlot(0, newClass) != nullptr) GenerateAs(root, OP_CONSTRUCTPTR);
-    }
-  } while (NextItem(parser));
+  CompileTargetList(parser, &NextItem, &AllocateTarget);
 }
 
 }  // namespace mirel

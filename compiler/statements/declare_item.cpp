@@ -20,9 +20,6 @@
 namespace mirel {
 namespace {
 
-Declaration declaration;
-int16_t optionBase = 0;
-
 // The suffix characters by DATATYPE, for the names shown in messages.
 constexpr char kSuffixes[] = "%&!#$$   ";
 
@@ -88,7 +85,7 @@ void SkipToCloseParen(StatementParser* parser) {
 
 // The parentheses after the name; the `(` has been read.
 void ReadDimensions(StatementParser* parser, bool boundsAllowed) {
-  Declaration& d = declaration;
+  Declaration& d = Job().declaration;
   if (Peek() == ')') {
     NextStatementToken(parser);
     return;
@@ -138,7 +135,7 @@ void ReadDimensions(StatementParser* parser, bool boundsAllowed) {
       NextStatementToken(parser);
     } else {
       bounds.lowerIsConstant = 1;
-      bounds.lowerValue = optionBase;
+      bounds.lowerValue = Memory().optionBase;
     }
     if (bounds.lowerIsConstant && bounds.upperIsConstant && bounds.lowerValue > bounds.upperValue) {
       Fail(ERR_BAD_INDEX_RANGE, nullptr, parser);
@@ -156,7 +153,7 @@ void ReadDimensions(StatementParser* parser, bool boundsAllowed) {
 
 // The type after AS (and after POINTER TO); parser->token is its first token.
 void ReadAsType(StatementParser* parser, bool isParameter) {
-  Declaration& d = declaration;
+  Declaration& d = Job().declaration;
   int16_t suffix = d.suffixType;
   auto contradicts = [&](int16_t type) {
     if (suffix == TT_VOID) return false;
@@ -246,7 +243,7 @@ void ReadAsType(StatementParser* parser, bool isParameter) {
 }
 
 void BuildDisplayName() {
-  Declaration& d = declaration;
+  Declaration& d = Job().declaration;
   char suffix = d.dataType >= 0 && d.dataType < 9 ? kSuffixes[d.dataType] : ' ';
   if (d.suffixType == TT_VOID) suffix = 0;
   char base[48];
@@ -269,12 +266,10 @@ void BuildDisplayName() {
 
 }  // namespace
 
-Declaration& CurrentDeclaration() { return declaration; }
-
-int16_t OptionBase() { return optionBase; }
-void SetOptionBase(int16_t base) { optionBase = base; }
+Declaration& CurrentDeclaration() { return Job().declaration; }
 
 void ClearDeclaration() {
+  Declaration& declaration = Job().declaration;
   for (uint16_t i = 0; i < declaration.dimCount && i < Declaration::MAX_DIMENSIONS; ++i) {
     DestroyExpression(declaration.dims[i].lower);
     DestroyExpression(declaration.dims[i].upper);
@@ -287,7 +282,7 @@ bool DeclareItem(StatementParser* parser, bool boundsAllowed, bool isParameter) 
   uint16_t earlierErrors = Job().errorCount;
   parser->statementError = 0;
   ClearDeclaration();
-  Declaration& d = declaration;
+  Declaration& d = Job().declaration;
 
   NextStatementToken(parser);
   if (parser->token != TK_NAME) {
@@ -354,6 +349,7 @@ void EmitArrayBounds() {
     GenerateExpression(expression);
     Job().codeEmitter->Emit(uint8_t(OP_PUSH + DT_INTEGER), 0, AM_ACC);
   };
+  const Declaration& declaration = Job().declaration;
   for (int i = int(declaration.dimCount) - 1; i >= 0; --i) {
     const DimensionBounds& bounds = declaration.dims[i];
     push(bounds.upper, bounds.upperIsConstant, bounds.upperValue);

@@ -1,7 +1,7 @@
 // The one declaration parser of DIM, REDIM, STATIC, SHARED, COMMON, TYPE
 // members and procedure parameters: a name with its suffix, optional
 // dimensions and an optional AS clause, read into one declaration record.
-// Also the process-wide OPTION BASE value and the bounds pushed for DIM.
+// Also the bounds pushed for DIM.
 #pragma once
 #include <cstdint>
 
@@ -44,7 +44,8 @@ struct Declaration {
   DimensionBounds dims[MAX_DIMENSIONS];
 };
 
-// The record DeclareItem fills; its expressions live until the next item.
+// The job's record DeclareItem fills; its expressions live until the next
+// item (or the end of the job).
 Declaration& CurrentDeclaration();
 
 // Reads one item from the next token on. boundsAllowed: DIM and REDIM
@@ -59,9 +60,5 @@ void EmitArrayBounds();
 
 // Frees the bound expressions of the current declaration.
 void ClearDeclaration();
-
-// The default lower bound (OPTION BASE), process-wide.
-int16_t OptionBase();
-void SetOptionBase(int16_t base);
 
 }  // namespace mirel

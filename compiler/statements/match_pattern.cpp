@@ -21,8 +21,7 @@ bool MatchExpression(uint16_t element, StatementParser* parser, int slot) {
   if (expression == nullptr) return false;
   // A block IF matches ELSEIF conditions on the parser whose slots the
   // branch's last statement still holds.
-  if (parser->expressions[slot] != nullptr) DestroyExpression(parser->expressions[slot]);
-  parser->expressions[slot] = expression;
+  HoldExpression(parser, slot, expression);
   ParseExpression(expression, element == TK_PAT_VARIABLE);
   if (!expression->ok) return false;
   if (element == TK_PAT_CONST_EXPRESSION || element == TK_PAT_NUMERIC_CONST) {

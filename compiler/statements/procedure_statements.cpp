@@ -26,6 +26,7 @@
 #include "compiler/expressions/expression.h"
 #include "compiler/input/token_source.h"
 #include "compiler/scanner/keyword_table.h"
+#include "compiler/statements/call_options.h"
 #include "compiler/statements/class_compiler.h"
 #include "compiler/statements/declarations.h"
 #include "compiler/statements/declare_item.h"
@@ -206,46 +207,15 @@ void ReadParameters(StatementParser* parser, HeaderState& h, uint16_t& count) {
 // The modifiers after the name: LIB "x", LINK n, CDECL, PASCAL, EXTERN.
 void ReadModifiers(StatementParser* parser, ProcedureSymbol& proc, int16_t& convention,
                    bool& linkGiven) {
-  char library[128] = "";
-  for (;;) {
-    uint16_t token = parser->token;
-    if (token == TK_LIB) {
-      NextStatementToken(parser);
-      if (parser->token != TK_STRING) {
-        StatementError(ERR_SYNTAX, nullptr, parser);
-        continue;
-      }
-      std::snprintf(library, sizeof library, "%s", Job().tokenSource->TokenText());
-      if (convention == CK_BASIC) convention = CK_PASCAL;
-    } else if (token == TK_LINK) {
-      NextStatementToken(parser);
-      double number = Job().tokenSource->TokenValue();
-      if (parser->token != TK_NUMBER || number < 1.0 || number > INTEGER_HIGHEST) {
-        StatementError(ERR_SYNTAX, nullptr, parser);
-        continue;
-      }
-      proc.declNumber = int16_t(number);
-      linkGiven = true;
-    } else if (token == TK_CDECL) {
-      convention = CK_CDECL;
-    } else if (token == TK_PASCAL) {
-      convention = CK_PASCAL;
-      proc.pascalNamed = 1;
-    } else if (token == TK_EXTERN) {
-      convention = CK_BUILTIN;
-    } else {
-      break;
-    }
-    NextStatementToken(parser);
+  CallOptions options{convention};
+  ReadCallOptions(parser, options, true);
+  convention = options.convention;
+  if (options.pascalNamed) proc.pascalNamed = 1;
+  if (options.link != 0) {
+    proc.declNumber = options.link;
+    linkGiven = true;
   }
-  if (library[0] != 0) {
-    Symbol* entry = Job().libraryTable->FindAny(library);
-    if (entry == nullptr) {
-      entry =
-          Symbol::CreateLibraryEntry(Job().libraryTable, library, linkGiven ? DT_LONG : DT_INTEGER);
-    }
-    if (entry != nullptr) proc.library = int16_t(entry->index);
-  }
+  if (options.library != 0) proc.library = options.library;
   if (linkGiven && proc.library == 0) {
     if (convention != CK_BASIC) StatementError(ERR_SYNTAX, nullptr, parser);
     convention = CK_CDECL;
@@ -540,7 +510,7 @@ void CompileProcedure(StatementParser* parser) {
     SkipBody(keyword, parser);
     return;
   }
-  if (Job().traceFlag) {
+  if (Job().options.traceFlag) {
     char line[80];
     if (proc->container != nullptr) {
       std::snprintf(line, sizeof line, "\r%04X %.30s.%.30s\n",
@@ -577,11 +547,7 @@ void CompileProcedure(StatementParser* parser) {
     if (result != nullptr) result->typeFixed = 1;
   }
   uint16_t skipChain = 0;
-  Job().codeEmitter->EmitLinked(OP_JMP, skipChain);
-  proc->DefineEntry(*Job().codeEmitter);
-  Job().codeEmitter->MarkNext();
-  uint16_t localsAt = Job().codeEmitter->CodeLength();
-  Job().codeEmitter->Emit(OP_LOCALS, 0u, AM_IMM);
+  uint16_t localsAt = EmitProcedureEntry(*proc, skipChain);
 
   if (singleLine) {
     Expression* value = NewExpression();
@@ -632,9 +598,7 @@ void CompileProcedure(StatementParser* parser) {
     }
   }
   Job().codeEmitter->BeginStatement();
-  Job().codeEmitter->Emit(OP_RET, proc->ParamBytes(), 0, AM_IMM);
-  Job().codeEmitter->MarkNext();
-  Job().codeEmitter->PatchChain(skipChain, -1);
+  EmitProcedureExit(*proc, skipChain);
   proc->locals->ExitScope();
   Job().currentScope = Job().globalScope;
   SetCurrentClass(previousClass);

@@ -8,8 +8,11 @@
 
 namespace mirel {
 
+class ProcedureSymbol;
+
 class StatementParser;
 struct Expression;
+class ExprNode;
 
 using StatementCompiler = void (*)(StatementParser* parser);
 
@@ -20,6 +23,16 @@ void ResolveChainHere(uint16_t head);
 uint16_t MarkLoopTop();
 // Emits a jump with a known target (a backward jump).
 void EmitJumpTo(uint8_t opcode, uint16_t target);
+// Emits a jump whose target is not known yet, linked into `chain` (patched
+// by ResolveChainHere or PatchChain).
+void EmitForwardJump(uint8_t opcode, uint16_t& chain);
+// The entry of a procedure compiled in line: a jump over its body (linked
+// into `skipChain`), the entry address, and LOCALS with a size still 0.
+// Returns the address of the LOCALS instruction, for its size at the end.
+uint16_t EmitProcedureEntry(ProcedureSymbol& proc, uint16_t& skipChain);
+// The exit: RET removing the procedure's arguments, and the jump over the
+// body lands after it.
+void EmitProcedureExit(const ProcedureSymbol& proc, uint16_t& skipChain);
 // Emits a jump to a label read as the current token (through the label
 // table's reference chain).
 void EmitJumpToLabel(uint8_t opcode, uint16_t operandB = 0);
@@ -35,6 +48,11 @@ void ReportLeftOverToken(uint16_t code);
 void SkipToEndOfStatement(StatementParser* parser);
 // Condition code into the accumulator: the expression, when it parsed.
 bool GenerateIfValid(Expression* expression);
+// A list of targets (ERASE, ALLOCATE, READ): each expression is parsed and
+// the token after it read; one that parsed goes to compileTarget (its
+// root). After each item `more` says whether the list goes on.
+void CompileTargetList(StatementParser* parser, bool (*more)(StatementParser*),
+                       void (*compileTarget)(StatementParser*, ExprNode*));
 
 // Assignment and implicit calls.
 void CompileLet(StatementParser* parser);

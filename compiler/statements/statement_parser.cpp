@@ -106,6 +106,11 @@ StatementParser::~StatementParser() {
   --Job().livingParsers;
 }
 
+void HoldExpression(StatementParser* parser, int slot, Expression* expression) {
+  if (parser->expressions[slot] != nullptr) DestroyExpression(parser->expressions[slot]);
+  parser->expressions[slot] = expression;
+}
+
 void FreeStatementSlots(StatementParser* parser) {
   for (int i = 0; i < STATEMENT_SLOTS; ++i) {
     if (parser->expressions[i] != nullptr) DestroyExpression(parser->expressions[i]);
@@ -263,6 +268,27 @@ uint16_t MarkLoopTop() {
 
 void EmitJumpTo(uint8_t opcode, uint16_t target) {
   Job().codeEmitter->Emit(opcode, target, 0, AM_IMMCODE);
+}
+
+void EmitForwardJump(uint8_t opcode, uint16_t& chain) {
+  Job().codeEmitter->EmitLinked(opcode, chain);
+}
+
+uint16_t EmitProcedureEntry(ProcedureSymbol& proc, uint16_t& skipChain) {
+  CodeEmitter& emitter = *Job().codeEmitter;
+  emitter.EmitLinked(OP_JMP, skipChain);
+  proc.DefineEntry(emitter);
+  emitter.MarkNext();
+  uint16_t localsAt = emitter.CodeLength();
+  emitter.Emit(OP_LOCALS, 0u, AM_IMM);
+  return localsAt;
+}
+
+void EmitProcedureExit(const ProcedureSymbol& proc, uint16_t& skipChain) {
+  CodeEmitter& emitter = *Job().codeEmitter;
+  emitter.Emit(OP_RET, proc.ParamBytes(), 0, AM_IMM);
+  emitter.MarkNext();
+  emitter.PatchChain(skipChain, -1);
 }
 
 bool IsLabelToken(uint16_t code) { return code == TK_LABEL || code == TK_NAME; }

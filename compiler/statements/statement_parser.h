@@ -15,6 +15,9 @@ class Symbol;
 // that an error path frees it with the other slots.
 constexpr int STATEMENT_SLOTS = 10;
 constexpr int HELD_EXPRESSION_SLOT = STATEMENT_SLOTS - 1;
+// The one before it keeps the item a list statement (ERASE, ALLOCATE, READ)
+// is compiling, for the same reason.
+constexpr int LIST_ITEM_SLOT = STATEMENT_SLOTS - 2;
 
 class StatementParser : public corekit::HeapObject {
  public:
@@ -47,6 +50,9 @@ class StatementParser : public corekit::HeapObject {
   uint8_t blockClosed;
   uint8_t sourceEnded;
 };
+
+// Puts `expression` into the parser's `slot`, freeing what the slot held.
+void HoldExpression(StatementParser* parser, int slot, Expression* expression);
 
 // Compiles one statement; false ends the caller's loop (the block's
 // terminator was read, the source is exhausted, or abortFlag is set).

@@ -10,6 +10,7 @@
 #include "compiler/expressions/class_lookup.h"
 #include "compiler/input/token_source.h"
 #include "compiler/scanner/keyword_table.h"
+#include "compiler/statements/call_options.h"
 #include "compiler/statements/class_compiler.h"
 #include "compiler/statements/declarations.h"
 #include "compiler/statements/declare_item.h"
@@ -93,7 +94,7 @@ void CompileDataMember(StatementParser* parser, RecordDeclaration& r, int16_t ac
   if (member == nullptr) return;
   member->container = &definition;
   member->access = access;
-  if (Job().layoutOption == 1) {
+  if (Job().options.layoutOption == 1) {
     definition.members->dataSize = int16_t(uint16_t(before) + d.size);
   }
   r.total += d.size;
@@ -131,7 +132,7 @@ void CompileMethodHeader(StatementParser* parser, RecordDeclaration& r, int16_t 
     ProcedureSymbol* inherited = base != nullptr ? FindMethod(method->name, false, base) : nullptr;
     if (inherited != nullptr && inherited->slot >= 2) {
       slot = inherited->slot;
-    } else if (base == nullptr && Job().virtualDefault && slot < 0) {
+    } else if (base == nullptr && Job().options.virtualDefault && slot < 0) {
       slot = r.nextSlot++;
     }
   }
@@ -183,31 +184,10 @@ void CompileMember(StatementParser* parser, RecordDeclaration& r) {
 
 // The options of a CLASS header: LIB "module", CDECL, PASCAL, EXTERN.
 void ReadClassOptions(StatementParser* parser, RecordDeclaration& r) {
-  for (;;) {
-    uint16_t token = parser->token;
-    if (token == TK_LIB) {
-      NextStatementToken(parser);
-      if (parser->token != TK_STRING) {
-        StatementError(ERR_SYNTAX, nullptr, parser);
-        return;
-      }
-      const char* module = Job().tokenSource->TokenText();
-      Symbol* entry = Job().libraryTable->FindAny(module);
-      if (entry == nullptr)
-        entry = Symbol::CreateLibraryEntry(Job().libraryTable, module, DT_INTEGER);
-      if (entry != nullptr) r.library = int16_t(entry->index);
-      if (r.convention == CK_BASIC) r.convention = CK_PASCAL;
-    } else if (token == TK_CDECL) {
-      r.convention = CK_CDECL;
-    } else if (token == TK_PASCAL) {
-      r.convention = CK_PASCAL;
-    } else if (token == TK_EXTERN) {
-      r.convention = CK_BUILTIN;
-    } else {
-      return;
-    }
-    NextStatementToken(parser);
-  }
+  CallOptions options{r.convention};
+  ReadCallOptions(parser, options, false);
+  r.convention = options.convention;
+  if (options.library != 0) r.library = options.library;
 }
 
 // The CLASS header after the name: the base and the options.

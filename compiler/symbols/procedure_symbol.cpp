@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/decorated_name.h"
 #include "common/memory_access.h"
 #include "common/record_layout.h"
 #include "compiler/codegen/code_emitter.h"
@@ -18,8 +19,7 @@ namespace mirel {
 
 namespace {
 
-// Decorated names are built here; class$name#conv result params, cut at the end.
-char g_decorated[256];
+// Decorated names are built in the job's buffer: class$name#conv result params, cut at the end.
 
 // Letter of a parameter in a decorated name; 0 for kinds that have none.
 char parameterLetter(const Symbol& parameter) {
@@ -105,15 +105,16 @@ uint16_t ProcedureSymbol::ParamBytes(uint16_t first, uint16_t last) const {
 }
 
 const char* ProcedureSymbol::DecoratedName() const {
-  constexpr size_t capacity = sizeof g_decorated - 1;
+  char* decorated = Job().decoratedName;
+  constexpr size_t capacity = sizeof Job().decoratedName - 1;
   size_t length = 0;
   auto put = [&](const char* text, size_t n) {
     if (n > capacity - length) n = capacity - length;
-    std::memcpy(g_decorated + length, text, n);
+    std::memcpy(decorated + length, text, n);
     length += n;
   };
   auto putChar = [&](char c) {
-    if (length < capacity) g_decorated[length++] = c;
+    if (length < capacity) decorated[length++] = c;
   };
   if (container != nullptr && container->name != nullptr) {
     put(container->name, container->nameLength);
@@ -137,8 +138,8 @@ const char* ProcedureSymbol::DecoratedName() const {
       if (letter != 0) putChar(letter);
     }
   }
-  g_decorated[length] = '\0';
-  return g_decorated;
+  decorated[length] = '\0';
+  return decorated;
 }
 
 const uint8_t* ProcedureSymbol::Describe() {

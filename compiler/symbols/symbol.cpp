@@ -15,8 +15,7 @@
 
 namespace mirel {
 
-bool Symbol::borrowNames = false;
-uint8_t Symbol::describeBuffer[DESCRIPTION_CAPACITY];
+Symbol::JobDescribeBuffer::operator uint8_t*() const { return Job().describeBuffer; }
 
 namespace {
 
@@ -62,7 +61,7 @@ Symbol::Symbol(SymbolTable* owner, const char* text, int16_t type, int16_t symbo
                           unsigned(owner != nullptr ? owner->count + 1 : 1));
     name = copyText(unique, size_t(n));
     nameLength = uint16_t(n);
-  } else if (borrowNames) {
+  } else if (Job().borrowNames) {
     name = text;
     nameBorrowed = 1;
     nameLength = uint16_t(std::strlen(text));

@@ -106,10 +106,6 @@ class Symbol : public corekit::HeapObject {
   int16_t mode = STORAGE_DATA;
   int16_t slot = -1;  // virtual method slot, or the slot count of a class
 
-  // Process-wide: the switch that makes new symbols keep the caller's name
-  // pointer. (The serial counter outlives jobs in CompilerMemory.)
-  static bool borrowNames;
-
  protected:
   // The common constructor (see symbol.cpp); storage and the slot are
   // assigned by Enter, which every Create calls.
@@ -121,7 +117,11 @@ class Symbol : public corekit::HeapObject {
   bool NameOk() const { return name != nullptr; }
 
   void DescribeVariable(uint8_t* record, uint8_t length, uint8_t letter) const;
-  static uint8_t describeBuffer[DESCRIPTION_CAPACITY];
+  // The job's description buffer, which every Describe fills and hands back.
+  struct JobDescribeBuffer {
+    operator uint8_t*() const;
+  };
+  static constexpr JobDescribeBuffer describeBuffer{};
 };
 
 // Constants of CONST, built-in constants, and labels (kind 1).

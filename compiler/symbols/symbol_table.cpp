@@ -14,8 +14,6 @@ namespace mirel {
 
 namespace {
 
-BuiltinLookup g_builtinLookup = nullptr;
-
 bool sameName(const Symbol& symbol, const char* name, uint16_t length) {
   return symbol.nameLength == length && std::memcmp(symbol.name, name, length) == 0;
 }
@@ -28,7 +26,7 @@ uint32_t hashName(const char* name, uint16_t length) {
 
 }  // namespace
 
-void SymbolTable::SetBuiltinLookup(BuiltinLookup lookup) { g_builtinLookup = lookup; }
+void SymbolTable::SetBuiltinLookup(BuiltinLookup lookup) { Job().builtinLookup = lookup; }
 
 SymbolTable* SymbolTable::Create(SymbolTable* parent, uint16_t growth) {
   SymbolTable* table = new (std::nothrow) SymbolTable(parent, growth);
@@ -248,9 +246,9 @@ Symbol* SymbolTable::Find(const char* name, int16_t dataType, int16_t kind, bool
   }
   // Built-in names exist only for the program's global scope, never for
   // labels, types or member tables.
-  if (g_builtinLookup != nullptr && table == Job().globalScope &&
+  if (Job().builtinLookup != nullptr && table == Job().globalScope &&
       (kind == SK_CONSTANT || kind == SK_PROCEDURE)) {
-    return g_builtinLookup(*table, name, kind);
+    return Job().builtinLookup(*table, name, kind);
   }
   return nullptr;
 }

@@ -18,7 +18,7 @@ class CodeEmitter;
 
 // Built-in names: called by Find when no scope of globalScope's chain holds
 // a constant (kind 1) or a procedure (kind 4). It may create the symbol in
-// `global` (with Symbol::borrowNames on) and return it, or return null.
+// `global` (with the job's borrowNames on) and return it, or return null.
 using BuiltinLookup = Symbol* (*)(SymbolTable& global, const char* name, int16_t kind);
 
 class SymbolTable : public corekit::HeapObject {
@@ -91,7 +91,7 @@ class SymbolTable : public corekit::HeapObject {
   // Storage size of a DATATYPE (0: given by the declaration).
   static uint16_t StorageSize(int16_t type);
 
-  // Called by Find for names no scope holds; process-wide, null: none.
+  // Called by Find for names no scope holds, in the current job; null: none.
   static void SetBuiltinLookup(BuiltinLookup lookup);
 
   uint16_t count = 0;  // slots used

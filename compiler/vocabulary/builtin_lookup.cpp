@@ -1,33 +1,27 @@
 #include "compiler/vocabulary/builtin_lookup.h"
 
 #include "common/datatype.h"
+#include "compiler/driver/compile_job.h"
 #include "compiler/symbols/symbol.h"
 #include "compiler/vocabulary/host_command_table.h"
 
 namespace mirel {
 
-namespace {
-
-const ProcEntry* g_builtinTable = nullptr;
-ProcEntryMaker g_makeProc = nullptr;
-
-}  // namespace
-
 void SetBuiltinProcedures(const ProcEntry* builtinTable, ProcEntryMaker make) {
-  g_builtinTable = builtinTable;
-  g_makeProc = make;
+  Job().builtinTable = builtinTable;
+  Job().makeBuiltinProc = make;
 }
 
 const ProcEntry* FindBuiltinProcedure(const char* name) {
-  if (const ProcEntry* entry = FindProcEntry(g_builtinTable, name)) return entry;
+  if (const ProcEntry* entry = FindProcEntry(Job().builtinTable, name)) return entry;
   return FindHostCommand(name);
 }
 
 Symbol* MakeHostConstant(SymbolTable& global, const HostConstant& constant) {
-  bool saved = Symbol::borrowNames;
-  Symbol::borrowNames = true;
+  bool saved = Job().borrowNames;
+  Job().borrowNames = true;
   ConstantSymbol* symbol = ConstantSymbol::Create(&global, constant.name);
-  Symbol::borrowNames = saved;
+  Job().borrowNames = saved;
   if (symbol == nullptr) return nullptr;
   symbol->dataType = DT_LONG;
   symbol->value = double(constant.value);
@@ -39,9 +33,9 @@ Symbol* LookupBuiltinName(SymbolTable& global, const char* name, int16_t kind) {
     const HostConstant* constant = FindHostConstant(name);
     return constant != nullptr ? MakeHostConstant(global, *constant) : nullptr;
   }
-  if (kind == SK_PROCEDURE && g_makeProc != nullptr) {
+  if (kind == SK_PROCEDURE && Job().makeBuiltinProc != nullptr) {
     const ProcEntry* entry = FindBuiltinProcedure(name);
-    return entry != nullptr ? g_makeProc(*entry, global) : nullptr;
+    return entry != nullptr ? Job().makeBuiltinProc(*entry, global) : nullptr;
   }
   return nullptr;
 }

@@ -24,7 +24,7 @@ class SymbolTable;
 using ProcEntryMaker = Symbol* (*)(const ProcEntry& entry, SymbolTable& global);
 
 // The run-time library's entries (ended by an empty name; null: none) and
-// the maker. Process-wide, like the lookup hook itself.
+// the maker, for the current job, like the lookup hook itself.
 void SetBuiltinProcedures(const ProcEntry* builtinTable, ProcEntryMaker make);
 
 // The entry a procedure name stands for: the run-time library's table

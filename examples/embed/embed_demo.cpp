@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/mirel_embed.h"
+#include "host/embed/mirel_embed.h"
 
 namespace {
 

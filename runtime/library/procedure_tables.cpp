@@ -1,8 +1,9 @@
 #include "runtime/library/procedure_tables.h"
 
-#include <cstring>
+#include <string_view>
 
 #include "common/builtin_functions.h"
+#include "common/decorated_name.h"
 #include "runtime/library/array_functions.h"
 #include "runtime/library/binary_conversions.h"
 #include "runtime/library/conversion_functions.h"
@@ -46,11 +47,7 @@ const MRPROCDEF kHelperFunctions[HELPERFUNC_COUNT + 1] = {
 
 // Compares a table name's base with base[0 .. length) by bytes.
 int compareBase(const char* name, const char* base, size_t length) {
-  size_t nameLength = std::strcspn(name, "#");
-  size_t common = nameLength < length ? nameLength : length;
-  int order = std::memcmp(name, base, common);
-  if (order != 0) return order;
-  return nameLength < length ? -1 : nameLength > length ? 1 : 0;
+  return parseDecoratedName(name).base.compare(std::string_view(base, length));
 }
 
 }  // namespace

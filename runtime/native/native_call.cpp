@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/datatype.h"
+#include "common/decorated_name.h"
 #include "common/error_codes.h"
 #include "common/memory_access.h"
 #include "platform/far_memory.h"
@@ -98,11 +99,11 @@ struct ArgumentSlot {
 
 bool parseSignature(const char* name, NativeSignature& s) {
   s = NativeSignature{};
-  const char* hash = name ? std::strchr(name, '#') : nullptr;
-  if (!hash || (hash[1] != 'C' && hash[1] != 'P') || hash[2] == '\0') return false;
-  s.kind = hash[1];
-  s.result = hash[2];
-  const char* letters = hash + 3;
+  DecoratedName decorated = parseDecoratedName(name);
+  if (!decorated.wellFormed || (decorated.kind != 'C' && decorated.kind != 'P')) return false;
+  s.kind = decorated.kind;
+  s.result = decorated.result;
+  const char* letters = decorated.parameters;
   size_t count = std::strlen(letters);
   if (count > MAX_NATIVE_PARAMETERS) return false;
   uint32_t bytes = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/decorated_name.h"
 #include "runtime/vm/handlers.h"
 
 using corekit::FarPtr;
@@ -134,13 +135,9 @@ void mirel::vm::accTakeResult(VM& m, int16_t resultType, const unsigned char* re
 
 // The parameter letters of a decorated name: after '#', kind and result.
 static const char* parameterLetters(const char* name, short& resultLetter) {
-  const char* hash = name ? std::strchr(name, '#') : nullptr;
-  if (!hash || !hash[1] || !hash[2]) {
-    resultLetter = 'V';
-    return "";
-  }
-  resultLetter = hash[2];
-  return hash + 3;
+  mirel::DecoratedName d = mirel::parseDecoratedName(name);
+  resultLetter = d.wellFormed ? d.result : 'V';
+  return d.parameters;
 }
 
 void VM::CALLTO(uint16_t target) {

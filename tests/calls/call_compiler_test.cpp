@@ -11,7 +11,7 @@
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/expressions/expression_errors.h"
-#include "host/loader.h"
+#include "host/loader/loader.h"
 #include "runtime/vm/vm.h"
 #include "tests/calls/call_listing.h"
 #include "tests/expressions/expression_fixture.h"

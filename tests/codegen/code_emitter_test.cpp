@@ -137,7 +137,7 @@ TEST_F(EmitterTest, StringConstantsFormAChainInThePool) {
 }
 
 TEST_F(EmitterTest, LineInstructionOnlyWhenTheLineChanges) {
-  Job().lineNumbers = 1;
+  Job().options.lineNumbers = 1;
   source.line = 3;
   emitter.BeginStatement();
   emitter.Emit(OP_LD + DT_INTEGER, 0, AM_DATA);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/module_view.h"
-#include "host/loader.h"
+#include "host/loader/loader.h"
 #include "tests/support/compile_harness.h"
 
 namespace mirel::test {
@@ -103,6 +103,10 @@ TEST(ImageBuildCompile, LibraryRecordsOnlyForModulesAndCalledDeclarations) {
       {"' $LIBRARY: 'tools'\nX = 1\n", "MDdVic"},
       {"' $LIBRARY: 'tools'\nDECLARE SUB S LIB \"libc.so.6\" ()\nX = 1\n", "MDdVic"},
       {"DECLARE SUB S LIB \"libc.so.6\" LINK 3 ()\nS\n", "MYdicX"},
+      // A CLASS header's LIB names the library of its methods.
+      {"CLASS Ext LIB \"libc.so.6\" CDECL\n  PUBLIC\n  SUB M\nEND CLASS\nDIM E AS Ext\nE.M\n",
+       "MDCVdVicX"},
+      {"CLASS Ext LIB \"libc.so.6\"\n  PUBLIC\n  SUB M\nEND CLASS\nX = 1\n", "MCVdVic"},
   };
   for (const Case& c : cases) {
     CompileHarness harness;

@@ -10,7 +10,7 @@
 
 #include "common/module_view.h"
 #include "common/opcodes.h"
-#include "host/loader.h"
+#include "host/loader/loader.h"
 #include "platform/charset.h"
 #include "tests/codegen/codegen_fixture.h"
 #include "tests/support/image_builder.h"

@@ -11,6 +11,8 @@
 #include "common/opcodes.h"
 #include "compiler/driver/job_files.h"
 #include "compiler/driver/runtime_binding.h"
+#include "compiler/statements/declare_item.h"
+#include "compiler/symbols/symbol.h"
 #include "compiler/symbols/symbol_table.h"
 #include "platform/application.h"
 #include "platform/window.h"
@@ -166,7 +168,7 @@ void PrintTo(const DeliveryCase& c, std::ostream* out) { *out << DeliveryName(c)
 class DeliveryTest : public ::testing::TestWithParam<DeliveryCase> {
  protected:
   void SetUp() override {
-    Job().reportProc = &Count;
+    Job().options.reportProc = &Count;
     calls_ = 0;
     Job().errorCount = 0;
   }
@@ -180,7 +182,7 @@ class DeliveryTest : public ::testing::TestWithParam<DeliveryCase> {
 };
 
 TEST_P(DeliveryTest, FiltersWarningsByLevel) {
-  Job().warningLevel = GetParam().warningLevel;
+  Job().options.warningLevel = GetParam().warningLevel;
   DeliverDiagnostic(GetParam().code, nullptr, 1, 1);
   EXPECT_EQ(calls_, GetParam().delivered ? 1 : 0);
   EXPECT_EQ(Job().errorCount, GetParam().code < 2000 ? 1 : 0);
@@ -349,6 +351,59 @@ TEST(CompileJob, DefTypesAndSerialsOutliveTheJob) {
   EXPECT_EQ(storeType(first), DT_INTEGER);
   EXPECT_EQ(storeType(second), DT_INTEGER);
   EXPECT_NE(Memory().serialCounter, serialAfterFirst);
+}
+
+// OPTION BASE outlives the job as the DEFtype table does: the next
+// compilation's DIM takes its lower bound from it.
+TEST(CompileJob, OptionBaseOutlivesTheJob) {
+  // The lower bound DIM A(5) pushes: the second PUSHI of the statement.
+  auto lowerBound = [](const PROGRAMIMAGE* image) {
+    const unsigned char* code = image->module->code();
+    int pushes = 0;
+    for (uint16_t at = 0; at + INSTRUCTION_SIZE <= image->module->codeSize();
+         at += INSTRUCTION_SIZE) {
+      Instruction in = decodeInstruction(code + at);
+      if (in.opcode == OP_PUSHI && ++pushes == 2) return int(int16_t(in.operandA));
+    }
+    return -1;
+  };
+  CompileHarness harness;
+  harness.options().warningLevel = 0;
+  ASSERT_NE(harness.compile("OPTION BASE 1\n"), nullptr);
+  PROGRAMIMAGE* second = harness.compile("DIM A(5)\n");
+  ASSERT_NE(harness.compile("OPTION BASE 0\n"), nullptr);
+  PROGRAMIMAGE* third = harness.compile("DIM A(5)\n");
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(lowerBound(second), 1);
+  EXPECT_EQ(lowerBound(third), 0);
+}
+
+// Everything else a compilation changes is its job's: a job made after
+// COMPILER returned finds no built-in names in its own global scope (the
+// lookup is installed per job), copies the names of its symbols, and starts
+// with an empty declaration record.
+TEST(CompileJob, TheNextJobSeesNothingOfTheLastOne) {
+  CompileHarness harness;
+  harness.options().warningLevel = 0;
+  ASSERT_NE(harness.compile("DIM SHARED ZZ(1 TO 5) AS INTEGER\n"
+                            "PRINT LEFT$(\"AB\", 1); TRUE\n"
+                            "SUB P (A AS INTEGER, B())\nEND SUB\n"),
+            nullptr);
+  CompileJob next{};
+  JobScope scope(next);
+  SymbolTable* global = SymbolTable::Create(nullptr, 64);
+  ASSERT_NE(global, nullptr);
+  next.globalScope = next.currentScope = global;
+  EXPECT_EQ(global->Find("LEFT", DT_VOID, SK_PROCEDURE), nullptr);
+  EXPECT_EQ(global->Find("TRUE", DT_VOID, SK_CONSTANT), nullptr);
+  static const char name[] = "X";
+  Symbol* variable = Symbol::CreateVariable(global, name, DT_INTEGER);
+  ASSERT_NE(variable, nullptr);
+  EXPECT_NE(variable->name, name);
+  EXPECT_EQ(CurrentDeclaration().name[0], 0);
+  EXPECT_EQ(CurrentDeclaration().dimCount, 0);
+  delete global;
 }
 
 TEST(RuntimeBinding, StackSpaceComesFromTheRunTime) {

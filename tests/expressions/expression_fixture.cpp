@@ -30,8 +30,8 @@ uint8_t ExpressionTest::Collect(const char* argument, int16_t code, int16_t, int
 
 void ExpressionTest::SetUp() {
   current_ = this;
-  Job().warningLevel = 2;
-  Job().reportProc = &Collect;
+  Job().options.warningLevel = 2;
+  Job().options.reportProc = &Collect;
   Job().errorCount = 0;
   SymbolTable::ResetDefTypes();
   ASSERT_TRUE(CreateSymbolTables());

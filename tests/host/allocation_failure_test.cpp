@@ -11,8 +11,9 @@
 #include <cstdio>
 #include <string>
 
-#include "host/builtin_resolver.h"
-#include "host/loader.h"
+#include "host/loader/builtin_resolver.h"
+#include "host/loader/image_run.h"
+#include "host/loader/loader.h"
 #include "platform/console_sink.h"
 #include "platform/far_memory.h"
 #include "runtime/vm/vm.h"
@@ -161,18 +162,8 @@ NEXT
 
 // Loads and runs the image once; returns the code that ended it.
 int loadAndRun(PROGRAMIMAGE* image) {
-  PROGRAMIMAGE* images[1] = {image};
-  BuiltinResolver resolver;
-  LoadError error{};
-  LoadedProgram* program = loadProgram(images, 1, &resolver, nullptr, error);
-  if (program == nullptr) return error.code;
-  int code;
-  {
-    VM machine(nullptr, loadedModuleData(program, 0));
-    code = machine.RUN();
-  }
-  unloadProgram(program);
-  return code;
+  ImageRun run(image);
+  return run.loaded() ? run.machine().RUN() : run.loadError();
 }
 
 class AllocationFailure : public ::testing::TestWithParam<Program> {
@@ -263,13 +254,10 @@ RESUME NEXT
   ASSERT_NE(image, nullptr);
   ASSERT_EQ(loadAndRun(image), 0);
   size_t blocks = corekit::farLiveBlocks();
-  PROGRAMIMAGE* images[1] = {image};
-  BuiltinResolver resolver;
-  LoadError error{};
-  LoadedProgram* program = loadProgram(images, 1, &resolver, nullptr, error);
-  ASSERT_NE(program, nullptr);
   {
-    VM machine(nullptr, loadedModuleData(program, 0));
+    ImageRun run(image);
+    ASSERT_TRUE(run.loaded());
+    VM& machine = run.machine();
     size_t running = corekit::farLiveBlocks();
     for (int step = 0; step < 100000 && machine.ISRUNNING(); ++step) {
       ASSERT_EQ(machine.STEP(), 0);
@@ -277,7 +265,6 @@ RESUME NEXT
       ASSERT_LE(corekit::farLiveBlocks(), running + 4) << "step " << step;
     }
   }
-  unloadProgram(program);
   EXPECT_EQ(corekit::farLiveBlocks(), blocks);
 }
 

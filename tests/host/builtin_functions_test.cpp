@@ -12,7 +12,7 @@
 
 #include "compiler/expressions/builtin_table.h"
 #include "compiler/expressions/call_compiler.h"
-#include "host/builtin_resolver.h"
+#include "host/loader/builtin_resolver.h"
 #include "runtime/library/procedure_tables.h"
 #include "tests/codegen/codegen_fixture.h"
 

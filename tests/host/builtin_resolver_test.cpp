@@ -1,7 +1,7 @@
 // The host's resolver for run-time library functions and host commands:
 // every table name and every form the compiler writes resolves, calls that
 // do not fit the entry are refused, and the loader links through it.
-#include "host/builtin_resolver.h"
+#include "host/loader/builtin_resolver.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "host/loader.h"
+#include "host/loader/loader.h"
 #include "runtime/library/procedure_tables.h"
 #include "tests/support/image_builder.h"
 

@@ -1,5 +1,5 @@
 // The console side of mirel: plain message boxes, input lines, --answer.
-#include "host/console_host.h"
+#include "host/mirel/console_host.h"
 
 #include <gtest/gtest.h>
 

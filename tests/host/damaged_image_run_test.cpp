@@ -9,8 +9,8 @@
 #include <random>
 
 #include "common/module_view.h"
-#include "host/builtin_resolver.h"
-#include "host/loader.h"
+#include "host/loader/builtin_resolver.h"
+#include "host/loader/loader.h"
 #include "runtime/vm/vm.h"
 #include "tests/support/compile_harness.h"
 

@@ -3,8 +3,8 @@
 // module variables, array elements, record members), read and set.
 #include <gtest/gtest.h>
 
-#include "host/frames.h"
-#include "host/variable_lookup.h"
+#include "host/inspect/frames.h"
+#include "host/inspect/variable_lookup.h"
 #include "runtime/values/mrarray.h"
 #include "tests/support/assembler.h"
 #include "tests/support/image_builder.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "common/memory_access.h"
-#include "host/builtin_resolver.h"
-#include "host/loader.h"
-#include "host/module_variables.h"
+#include "host/inspect/module_variables.h"
+#include "host/loader/builtin_resolver.h"
+#include "host/loader/loader.h"
 #include "runtime/vm/vm.h"
 #include "tests/support/compile_harness.h"
 

@@ -1,4 +1,4 @@
-#include "host/loader.h"
+#include "host/loader/loader.h"
 
 #include <gtest/gtest.h>
 

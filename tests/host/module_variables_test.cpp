@@ -1,8 +1,8 @@
-#include "host/module_variables.h"
+#include "host/inspect/module_variables.h"
 
 #include <gtest/gtest.h>
 
-#include "host/loader.h"
+#include "host/loader/loader.h"
 #include "tests/host/sample_module.h"
 
 namespace mirel::test {

@@ -1,5 +1,5 @@
 // Screen text as it happens: completed lines at once, the rest at the box.
-#include "host/screen_stream.h"
+#include "host/embed/screen_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // LIBRARY modules: found beside the program or in the include folder, read
 // from their module files, loaded and called together with the program.
-#include "host/library_modules.h"
+#include "host/loader/library_modules.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "common/error_codes.h"
 #include "compiler/modulefile/module_file.h"
-#include "host/loader.h"
-#include "host/native_resolver.h"
+#include "host/loader/loader.h"
+#include "host/loader/native_resolver.h"
 #include "runtime/vm/vm.h"
 #include "tests/modulefile/module_file_fixture.h"
 #include "tests/support/image_builder.h"

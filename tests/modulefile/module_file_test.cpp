@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "host/loader.h"
+#include "host/loader/loader.h"
 #include "platform/charset.h"
 #include "tests/modulefile/module_file_fixture.h"
 #include "tests/support/image_builder.h"

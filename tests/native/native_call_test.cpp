@@ -10,8 +10,8 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "host/loader.h"
-#include "host/native_resolver.h"
+#include "host/loader/loader.h"
+#include "host/loader/native_resolver.h"
 #include "runtime/values/mrstring.h"
 #include "tests/support/assembler.h"
 #include "tests/support/image_builder.h"

@@ -8,14 +8,26 @@
 # compiled into a module file first and that file is run. The program runs
 # in a fresh temporary folder holding a copy of its own folder, so the files
 # it writes go there and no test sees another's.
+#
+# Variants: run_program.sh MIREL NAME.bas VARIANT runs the same program with
+# the options of NAME.VARIANT.args and compares with NAME.VARIANT.out,
+# NAME.VARIANT.err and NAME.VARIANT.exit instead (NAME.in, NAME.commands and
+# NAME.module are shared). CTest registers one such run for every
+# NAME.VARIANT.args beside a program.
 set -u
 mirel=$1
 program=$2
+variant=${3:-}
 dir=$(dirname "$program")
 base="${program%.bas}"
 name=$(basename "$program")
+expected="$base"
+if [ -n "$variant" ]; then
+  expected="$base.$variant"
+  [ -f "$expected.args" ] || { echo "no $expected.args for the variant $variant"; exit 1; }
+fi
 args=()
-[ -f "$base.args" ] && read -r -a args < "$base.args"
+[ -f "$expected.args" ] && read -r -a args < "$expected.args"
 input=/dev/null
 [ -f "$base.in" ] && input="$base.in"
 out=$(mktemp) err=$(mktemp) work=$(mktemp -d)
@@ -47,16 +59,16 @@ else
   status=$?
 fi
 expected_status=0
-[ -f "$base.err" ] && expected_status=2
-[ -f "$base.exit" ] && expected_status=$(cat "$base.exit")
+[ -f "$expected.err" ] && expected_status=2
+[ -f "$expected.exit" ] && expected_status=$(cat "$expected.exit")
 failed=0
-if [ -f "$base.out" ]; then
-  diff -u "$base.out" "$out" || failed=1
+if [ -f "$expected.out" ]; then
+  diff -u "$expected.out" "$out" || failed=1
 elif [ -s "$out" ]; then
   echo "unexpected standard output:"; cat "$out"; failed=1
 fi
-if [ -f "$base.err" ]; then
-  diff -u "$base.err" "$err" || failed=1
+if [ -f "$expected.err" ]; then
+  diff -u "$expected.err" "$err" || failed=1
 elif [ -s "$err" ]; then
   echo "unexpected standard error:"; cat "$err"; failed=1
 fi

@@ -1,7 +1,8 @@
 // Counts the allocations of the C++ heap (operator new) made by the process,
 // so a test or benchmark can check that a piece of code makes none. The
 // count is kept by a replacement of the global operator new, which a binary
-// gets by linking heap_counter.cpp (the run-time tests and the benchmarks).
+// gets by linking heap_counter.cpp (the run-time and statement tests, the
+// benchmarks).
 #pragma once
 #include <cstdint>
 

@@ -28,10 +28,10 @@ inline std::ostream& operator<<(std::ostream& out, const Scanned& t) {
 class ScanFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Job().reportProc = &Collect;
-    Job().warningLevel = 2;
-    Job().lineNumbers = 1;
-    Job().stackSize = 16384;
+    Job().options.reportProc = &Collect;
+    Job().options.warningLevel = 2;
+    Job().options.lineNumbers = 1;
+    Job().options.stackSize = 16384;
     Job().errorCount = 0;
     current_ = this;
   }

@@ -98,9 +98,9 @@ TEST_F(ScanWithTables, LibraryMetacommandMakesTheModuleCurrent) {
 }
 
 TEST_F(ScanWithTables, NonvirtualMetacommandClearsVirtualDefault) {
-  Job().virtualDefault = 1;
+  Job().options.virtualDefault = 1;
   ScanAll("REM $NONVIRTUAL\n");
-  EXPECT_EQ(Job().virtualDefault, 0);
+  EXPECT_EQ(Job().options.virtualDefault, 0);
 }
 
 }  // namespace

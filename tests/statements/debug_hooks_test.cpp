@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/builtin_resolver.h"
-#include "host/loader.h"
+#include "host/loader/builtin_resolver.h"
+#include "host/loader/loader.h"
 #include "runtime/vm/vm.h"
 #include "tests/support/compile_harness.h"
 

@@ -2,9 +2,6 @@
 // runs of procedures that check the stack and the C++ heap.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -12,30 +9,11 @@
 #include "common/memory_access.h"
 #include "common/module_view.h"
 #include "common/opcodes.h"
-#include "host/loader.h"
+#include "host/loader/loader.h"
 #include "runtime/vm/vm.h"
+#include "tests/runtime/heap_counter.h"
 #include "tests/statements/program_runner.h"
 #include "tests/support/compile_harness.h"
-
-// Every C++ heap allocation of this test binary is counted. The sanitizer
-// build keeps its own allocator (replacing it there mixes the two).
-#if defined(__SANITIZE_ADDRESS__)
-#define MIREL_COUNT_ALLOCATIONS 0
-#else
-#define MIREL_COUNT_ALLOCATIONS 1
-#endif
-namespace {
-std::atomic<long> g_newCalls{0};
-}
-#if MIREL_COUNT_ALLOCATIONS
-void* operator new(std::size_t size) {
-  ++g_newCalls;
-  if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 namespace mirel::test {
 namespace {
@@ -205,7 +183,6 @@ TEST(ProcedureRun, RecursionLeavesTheStackAsItWas) {
 }
 
 TEST(ProcedureRun, FunctionCallsDoNotAllocateOnTheHeap) {
-  if (!MIREL_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted in this build";
   CompileHarness harness;
   PROGRAMIMAGE* image = harness.compile(
       "FUNCTION Fib& (N%)\n"
@@ -223,9 +200,12 @@ TEST(ProcedureRun, FunctionCallsDoNotAllocateOnTheHeap) {
   ASSERT_NE(program, nullptr);
   {
     VM machine(nullptr, loadedModuleData(program, 0));
-    long before = g_newCalls.load();
+    uint64_t before = heapAllocations();
+    ::operator delete(::operator new(8));  // the counter sees the heap
+    ASSERT_EQ(heapAllocations(), before + 1);
+    before = heapAllocations();
     EXPECT_EQ(machine.RUN(), 0);
-    EXPECT_EQ(g_newCalls.load(), before);
+    EXPECT_EQ(heapAllocations(), before);
   }
   unloadProgram(program);
 }

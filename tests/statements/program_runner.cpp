@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/memory_access.h"
-#include "host/module_variables.h"
+#include "host/inspect/module_variables.h"
 #include "platform/application.h"
 #include "platform/far_memory.h"
 #include "runtime/values/mrstring.h"

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "compiler/driver/compile_job.h"
-#include "host/loader.h"
+#include "host/loader/loader.h"
 #include "tests/support/compile_harness.h"
 
 namespace mirel::test {

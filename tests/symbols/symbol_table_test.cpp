@@ -225,11 +225,11 @@ TEST_F(TableTest, BuiltinsAreLookedUpOnlyForTheGlobalScope) {
   asked.clear();
   SymbolTable::SetBuiltinLookup([](SymbolTable& global, const char* name, int16_t kind) {
     asked.push_back({name, kind});
-    Symbol::borrowNames = true;
+    Job().borrowNames = true;
     Symbol* made = kind == SK_PROCEDURE
                        ? static_cast<Symbol*>(ProcedureSymbol::Create(&global, "ABS", DT_DOUBLE))
                        : static_cast<Symbol*>(ConstantSymbol::Create(&global, "TRUE"));
-    Symbol::borrowNames = false;
+    Job().borrowNames = false;
     return made;
   });
   SymbolTable* locals = EnterProcedure("P");

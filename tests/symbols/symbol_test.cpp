@@ -358,9 +358,9 @@ TEST_F(SymbolTest, TemporariesAreMadeUniqueProceduresAreNot) {
 
 TEST_F(SymbolTest, BorrowedNamesKeepThePointer) {
   static const char tableName[] = "LEFT";
-  Symbol::borrowNames = true;
+  Job().borrowNames = true;
   ProcedureSymbol* borrowed = ProcedureSymbol::Create(Job().globalScope, tableName, DT_FIXSTRING);
-  Symbol::borrowNames = false;
+  Job().borrowNames = false;
   Symbol* copied = Symbol::CreateVariable(Job().globalScope, tableName, DT_INTEGER);
   EXPECT_EQ(borrowed->name, tableName);
   EXPECT_TRUE(borrowed->nameBorrowed);

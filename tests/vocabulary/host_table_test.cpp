@@ -231,10 +231,10 @@ class BuiltinLookupTest : public ::testing::Test {
 
   static Symbol* recordingMaker(const ProcEntry& entry, SymbolTable& global) {
     made.push_back(&entry);
-    bool saved = Symbol::borrowNames;
-    Symbol::borrowNames = true;
+    bool saved = Job().borrowNames;
+    Job().borrowNames = true;
     Symbol* symbol = ProcedureSymbol::Create(&global, entry.name, entry.resultType);
-    Symbol::borrowNames = saved;
+    Job().borrowNames = saved;
     return symbol;
   }
 

@@ -1,5 +1,5 @@
 ' Methods of a root class are virtual unless the program is compiled with
-' --nonvirtual (see dispatch_nonvirtual); VIRTUAL always makes them so.
+' --nonvirtual (dispatch.nonvirtual.args); VIRTUAL always makes them so.
 CLASS Shape
   PUBLIC
   SUB Title

@@ -1,0 +1,31 @@
+// Compiling a source with the compiler's options, each diagnostic handed
+// to a sink: what the embedding interface and the mirel command share.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "common/image.h"
+#include "common/visibility.h"
+
+namespace mirel::host {
+
+struct CompileSettings {
+  int warningLevel = 1;
+  bool lineNumbers = true;
+  bool nonvirtual = false;
+  uint16_t stackSize = 0;
+  std::string includeDir;
+  bool listing = false;
+};
+
+// Receives each compile diagnostic (line and column as shown, unsigned).
+using DiagnosticSink = void (*)(void* context, int code, const char* argument, int line,
+                                int column);
+
+// Compiles the source `name` (its text, or null to read the file) with the
+// settings; each diagnostic goes to `sink`. Returns the image or null.
+MIREL_EXPORT PROGRAMIMAGE* compileProgram(const char* name, const char* text,
+                                          const CompileSettings& settings, DiagnosticSink sink,
+                                          void* context);
+
+}  // namespace mirel::host

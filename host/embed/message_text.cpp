@@ -1,0 +1,33 @@
+#include "host/embed/message_text.h"
+
+#include <string_view>
+
+#include "platform/charset.h"
+#include "runtime/messages/mirelbasic.h"
+
+namespace mirel::host {
+
+namespace {
+
+std::string engineToConsole(std::string_view text) {
+  corekit::CoreString shown;
+  if (!corekit::systemTextToConsole(text, shown)) return std::string(text);
+  return std::string(shown.chars(), shown.length());
+}
+
+}  // namespace
+
+std::string messageText(int code, const char* argument) {
+  static MIRELBASIC messages;
+  messages.SETERRTEXT(argument);
+  return messages.GETERRTEXT(short(code));
+}
+
+std::string consoleMessageText(int code, const char* argument) {
+  static MIRELBASIC messages;
+  messages.SETERRTEXT(argument);
+  const char* text = messages.GETERRTEXT(short(code));
+  return text ? engineToConsole(text) : std::string();
+}
+
+}  // namespace mirel::host

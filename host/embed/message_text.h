@@ -1,0 +1,17 @@
+// The message text of an error code with its argument, as the engine
+// writes it and as the console shows it.
+#pragma once
+#include <string>
+
+#include "common/visibility.h"
+
+namespace mirel::host {
+
+// The message text of a code with its argument (Windows-1252), or "".
+MIREL_EXPORT std::string messageText(int code, const char* argument);
+
+// The message text of a code with its argument in the console's character
+// set, or "" when the code has none.
+MIREL_EXPORT std::string consoleMessageText(int code, const char* argument);
+
+}  // namespace mirel::host

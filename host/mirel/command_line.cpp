@@ -1,0 +1,254 @@
+#include "host/mirel/command_line.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#ifndef MIREL_VERSION
+#define MIREL_VERSION "0"
+#endif
+
+namespace mirel::host {
+
+namespace {
+
+struct CommandInfo {
+  const char* name;
+  const char* synopsis;
+  const char* summary;
+};
+
+constexpr CommandInfo COMMANDS[] = {
+    {"run", "mirel run [options] PROGRAM",
+     "compile a .bas source (or load a .mrm module) and run it"},
+    {"compile", "mirel compile [options] SOURCE [-o MODULE.mrm]", "compile only"},
+    {"disasm", "mirel disasm [options] PROGRAM",
+     "show the compiled code, constants, records and names"},
+    {"debug", "mirel debug [options] [--commands FILE] PROGRAM", "run under the line debugger"},
+};
+
+const CommandInfo* findCommand(const std::string& name) {
+  for (const CommandInfo& c : COMMANDS)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+// Which commands an option belongs to: every one that compiles, or one.
+enum Scope { ALL, RUNS, COMPILE_ONLY, DEBUG_ONLY };
+
+struct OptionInfo {
+  const char* name;
+  const char* value;  // null: a flag
+  Scope scope;
+  const char* help;
+  // Applies the option; false with the problem when the value is wrong.
+  bool (*apply)(CommandLine& line, const char* value, std::string& problem);
+};
+
+bool parseNumber(const char* text, long low, long high, long& n) {
+  if (!text || !*text || std::strspn(text, "0123456789") != std::strlen(text)) return false;
+  n = std::strtol(text, nullptr, 10);
+  return n >= low && n <= high;
+}
+
+const OptionInfo OPTIONS[] = {
+    {"-W", "LEVEL", ALL, "warnings: 0 none, 1 all but 2002 (default), 2 all",
+     [](CommandLine& l, const char* v, std::string& p) {
+       long n;
+       if (!parseNumber(v, 0, 32767, n)) return p = "-W needs a warning level", false;
+       l.options.warningLevel = int(n);
+       return true;
+     }},
+    {"--no-line-numbers", nullptr, ALL, "no line numbers (errors show none, no breakpoints)",
+     [](CommandLine& l, const char*, std::string&) { return l.options.lineNumbers = false, true; }},
+    {"--nonvirtual", nullptr, ALL, "methods are not virtual unless declared so",
+     [](CommandLine& l, const char*, std::string&) { return l.options.nonvirtual = true, true; }},
+    {"--stack", "BYTES", ALL, "machine stack size, 256 to 65280 (default 16384)",
+     [](CommandLine& l, const char* v, std::string& p) {
+       long n;
+       if (!parseNumber(v, 256, 65280, n))
+         return p = "--stack needs a size from 256 to 65280", false;
+       l.options.stackSize = uint16_t(n);
+       return true;
+     }},
+    {"--include", "DIR", ALL, "folder searched for INCLUDE files and LIBRARY modules",
+     [](CommandLine& l, const char* v, std::string&) { return l.options.includeDir = v, true; }},
+    {"--listing", nullptr, ALL, "write a listing file (NAME.LST) beside the source",
+     [](CommandLine& l, const char*, std::string&) { return l.options.listing = true, true; }},
+    {"--diagnostics", "FORM", ALL, "plain (one line each) or excerpt (with the source line)",
+     [](CommandLine& l, const char* v, std::string& p) {
+       if (std::strcmp(v, "plain") != 0 && std::strcmp(v, "excerpt") != 0)
+         return p = "--diagnostics takes plain or excerpt", false;
+       l.diagnostics = v;
+       return true;
+     }},
+    {"--plain", nullptr, ALL, "as without a terminal: no waiting, one-line diagnostics",
+     [](CommandLine& l, const char*, std::string&) { return l.options.plain = true, true; }},
+    {"--answer", "N[,N...]", RUNS, "buttons for message boxes not asked: the next, then 1",
+     [](CommandLine& l, const char* v, std::string& p) {
+       if (!parseAnswers(v, l.options.answers))
+         return p = "--answer needs button numbers, e.g. 2,1", false;
+       return true;
+     }},
+    {"--trace-host", nullptr, RUNS, "log each host command and its arguments to stderr",
+     [](CommandLine& l, const char*, std::string&) { return l.options.traceHost = true, true; }},
+    {"-o", "MODULE.mrm", COMPILE_ONLY, "write the compiled module to this file",
+     [](CommandLine& l, const char* v, std::string&) { return l.output = v, true; }},
+    {"--commands", "FILE", DEBUG_ONLY, "debugger commands from FILE instead of the terminal",
+     [](CommandLine& l, const char* v, std::string&) { return l.commandsFile = v, true; }},
+};
+
+bool optionApplies(const OptionInfo& o, const std::string& command) {
+  switch (o.scope) {
+    case ALL:
+      return true;
+    case RUNS:
+      return command == "run" || command == "debug";
+    case COMPILE_ONLY:
+      return command == "compile";
+    case DEBUG_ONLY:
+      return command == "debug";
+  }
+  return false;
+}
+
+void writeOption(const OptionInfo& o, FILE* out) {
+  std::string left = o.name;
+  if (o.value) left += std::string(" ") + o.value;
+  std::fprintf(out, "  %-22s %s\n", left.c_str(), o.help);
+}
+
+// The options of one command.
+void writeOptions(const std::string& command, FILE* out) {
+  std::fputs("options:\n", out);
+  for (const OptionInfo& o : OPTIONS)
+    if (optionApplies(o, command)) writeOption(o, out);
+}
+
+// Every option, under the commands it belongs to.
+void writeAllOptions(FILE* out) {
+  const struct {
+    Scope scope;
+    const char* heading;
+  } groups[] = {{ALL, "options of every command:"},
+                {RUNS, "options of run and debug:"},
+                {COMPILE_ONLY, "option of compile:"},
+                {DEBUG_ONLY, "option of debug:"}};
+  for (const auto& g : groups) {
+    std::fprintf(out, "%s\n", g.heading);
+    for (const OptionInfo& o : OPTIONS)
+      if (o.scope == g.scope) writeOption(o, out);
+  }
+}
+
+const char* const EXIT_STATUSES =
+    "exit status: 0 normal end (also Cancel at an input), 1 compilation failed or the\n"
+    "  program file cannot be used, 2 untrapped run-time error, 3 loading or linking\n"
+    "  failed (errors 900-907), 64 wrong usage, 130 interrupted (Ctrl-C)\n";
+
+const char* const BOXES =
+    "message boxes: without a terminal (or with --plain) a box writes its text\n"
+    "  and takes the next --answer (button 1 when none is left); in a terminal a\n"
+    "  box with a title or a choice of buttons asks for the button. REPLY gives -1\n"
+    "  for button 1, 1 for button 2, 2 for button 3, 3 for button 4 (button sets:\n"
+    "  1 OK; 2 OK, Abbruch; 3 Ja, Nein; 4 Ja, Nein, Abbruch; 5 Wiederholen, Abbruch)\n";
+
+const char* const DEBUGGER =
+    "debugger commands: break LINE or PROCEDURE, delete [LINE], run, continue, step,\n"
+    "  next, finish, print NAME (A(3), R.X), set NAME = VALUE, where, frame N, up,\n"
+    "  down, list [LINE], help, quit\n";
+
+}  // namespace
+
+bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& problem) {
+  if (argc < 2) return problem = "no command given", false;
+  std::string first = argv[1];
+  if (first == "--help" || first == "-h") {
+    line.command = "help";
+    return true;
+  }
+  if (first == "--version") {
+    line.command = "version";
+    return true;
+  }
+  if (first == "help") {
+    line.command = "help";
+    if (argc > 3) return problem = "help takes one command", false;
+    if (argc == 3) line.helpTopic = argv[2];
+    return true;
+  }
+  if (!findCommand(first)) return problem = "unknown command '" + first + "'", false;
+  line.command = first;
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      line.helpTopic = line.command;
+      line.command = "help";
+      return true;
+    }
+    const char* inlineValue = nullptr;
+    std::string name = a;
+    if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
+      name = a.substr(0, a.find('='));
+      inlineValue = argv[i] + name.size() + 1;
+    }
+    const OptionInfo* option = nullptr;
+    for (const OptionInfo& o : OPTIONS)
+      if (name == o.name && optionApplies(o, line.command)) option = &o;
+    if (option) {
+      const char* value = nullptr;
+      if (option->value) {
+        value = inlineValue ? inlineValue : i + 1 < argc ? argv[++i] : nullptr;
+        if (!value) return problem = name + " needs " + option->value, false;
+      } else if (inlineValue) {
+        return problem = name + " takes no value", false;
+      }
+      if (!option->apply(line, value ? value : "", problem)) return false;
+    } else if (!a.empty() && a[0] == '-') {
+      return problem = "unknown option '" + a + "' for " + line.command, false;
+    } else if (line.program.empty()) {
+      line.program = a;
+    } else {
+      return problem = "only one program can be given", false;
+    }
+  }
+  if (line.program.empty()) return problem = "no program given", false;
+  return true;
+}
+
+bool writeHelp(const std::string& topic, FILE* out) {
+  if (topic.empty()) {
+    std::fputs("mirel: compile, run and debug MirelBASIC programs\n\nusage:\n", out);
+    for (const CommandInfo& c : COMMANDS)
+      std::fprintf(out, "  %s\n      %s\n", c.synopsis, c.summary);
+    std::fputs(
+        "  mirel help COMMAND\n      the options of one command\n"
+        "  mirel --version\n      the version\n\n",
+        out);
+    writeAllOptions(out);
+    std::fputs("\n", out);
+    std::fputs(EXIT_STATUSES, out);
+    std::fputs(BOXES, out);
+    std::fputs(DEBUGGER, out);
+    return true;
+  }
+  const CommandInfo* c = findCommand(topic);
+  if (!c) return false;
+  std::fprintf(out, "usage: %s\n%s\n\n", c->synopsis, c->summary);
+  writeOptions(topic, out);
+  std::fputs("\n", out);
+  std::fputs(EXIT_STATUSES, out);
+  if (topic == "run" || topic == "debug") std::fputs(BOXES, out);
+  if (topic == "debug") std::fputs(DEBUGGER, out);
+  return true;
+}
+
+void writeVersion(FILE* out) {
+  std::fprintf(out, "mirel %s (MirelBASIC, module format 0101)\n", MIREL_VERSION);
+}
+
+void writeUsageHint(const std::string& problem, FILE* out) {
+  std::fprintf(out, "mirel: %s (see 'mirel --help')\n", problem.c_str());
+}
+
+}  // namespace mirel::host

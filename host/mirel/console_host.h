@@ -1,0 +1,60 @@
+// The console side of message boxes and input dialogs for the mirel
+// command. Screen text is written line by line as the program completes
+// it; a box or dialog writes what is left of its text. Plain output (when
+// standard output is not a terminal, or with --plain) is exactly that text;
+// in a terminal a box that has a title or offers a choice is drawn with its
+// kind, title and buttons and asks for the button. --answer scripts the
+// buttons. Input lines come from GNU readline in a terminal, otherwise from
+// a plain line read; the end of input is Cancel.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/visibility.h"
+#include "host/embed/screen_stream.h"
+#include "platform/console_sink.h"
+
+namespace mirel::host {
+
+class MIREL_EXPORT ConsoleHost : public panekit::ConsoleSink {
+ public:
+  // `plain`: no terminal drawing and no waiting. Readline is used only when
+  // not plain and `in` is standard input on a terminal.
+  ConsoleHost(bool plain, std::vector<int> answers, FILE* in = stdin, FILE* out = stdout);
+  ~ConsoleHost() override;
+
+  int showMessageBox(const panekit::MessageBoxRequest& request) override;
+  bool readInputLine(const panekit::InputRequest& request, corekit::CoreString& line) override;
+  void screenTextGrown(panekit::ScreenTextId id, std::string_view text) override;
+
+  // Writes what of the screen text `text` that `id` gathered was not
+  // written yet, ended with a line end (on an interrupt).
+  void writeGathered(panekit::ScreenTextId id, std::string_view text);
+
+  bool plain() const { return plain_; }
+
+  // Reads one line from the console (readline in a terminal) with `prompt`
+  // (console text) before it; false at the end of input. The line is left
+  // in the console's character set.
+  bool readConsoleLine(const std::string& prompt, std::string& typed);
+
+ private:
+  // Engine text to the console: CR LF and lone CR become LF.
+  void writeLines(std::string_view text);
+  int nextAnswer();
+  int askButton(const panekit::MessageBoxRequest& request);
+
+  bool plain_;
+  bool readline_;
+  std::vector<int> answers_;
+  size_t nextAnswer_ = 0;
+  FILE* in_;
+  FILE* out_;
+  ScreenStream screen_;
+};
+
+// Parses "N[,N...]" of --answer; false when it is not a list of numbers >= 1.
+MIREL_EXPORT bool parseAnswers(const char* text, std::vector<int>& answers);
+
+}  // namespace mirel::host

@@ -1,0 +1,105 @@
+#include "host/mirel/diagnostics.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "common/error_codes.h"
+#include "host/embed/message_text.h"
+#include "platform/charset.h"
+
+namespace mirel::host {
+
+namespace {
+
+std::string engineToConsole(std::string_view text) {
+  corekit::CoreString shown;
+  if (!corekit::systemTextToConsole(text, shown)) return std::string(text);
+  return std::string(shown.chars(), shown.length());
+}
+
+}  // namespace
+
+std::string caretLine(const std::string& text, int column) {
+  std::string caret;
+  int position = 1;
+  for (size_t i = 0; i < text.size() && position < column; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xC0) == 0x80) continue;  // a UTF-8 continuation byte
+    caret += c == '\t' ? '\t' : ' ';
+    ++position;
+  }
+  // A column past the end of the line (the error is at its end).
+  for (; position < column; ++position) caret += ' ';
+  return caret + '^';
+}
+
+void SourceLines::load() {
+  loaded_ = true;
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) return;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  corekit::CoreString engine;
+  std::string_view text = bytes;
+  if (corekit::sourceTextToSystem(bytes, engine)) text = engine.view();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    lines_.push_back(engineToConsole(text.substr(start, end - start)));
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+      ++end;
+    start = end + 1;
+  }
+}
+
+bool SourceLines::line(int number, std::string& text) {
+  if (!loaded_) load();
+  if (number < 1 || size_t(number) > lines_.size()) return false;
+  text = lines_[size_t(number) - 1];
+  return true;
+}
+
+int SourceLines::count() {
+  if (!loaded_) load();
+  return int(lines_.size());
+}
+
+DiagnosticReporter::DiagnosticReporter(std::string source, DiagnosticForm form, FILE* out)
+    : source_(source), form_(form), out_(out), lines_(std::move(source)) {}
+
+void DiagnosticReporter::excerpt(int line, int column) {
+  std::string text;
+  if (form_ != DiagnosticForm::EXCERPT || !lines_.line(line, text)) return;
+  std::fprintf(out_, "%5d | %s\n", line, text.c_str());
+  if (column > 0) std::fprintf(out_, "      | %s\n", caretLine(text, column).c_str());
+}
+
+void DiagnosticReporter::compileDiagnostic(int code, const char* argument, int line, int column) {
+  if (written_ >= DIAGNOSTIC_LIMIT) {
+    ++suppressed_;
+    return;
+  }
+  ++written_;
+  std::string text = consoleMessageText(code, argument);
+  std::fprintf(out_, "%s:%d:%d: %s %d%s%s\n", source_.c_str(), line, column,
+               code >= FIRST_WARNING && code < ERR_STOP ? "warning" : "error", code,
+               text.empty() ? "" : ": ", text.c_str());
+  excerpt(line, column);
+}
+
+void DiagnosticReporter::runtimeError(int code, const char* argument, int line) {
+  std::string text = consoleMessageText(code, argument);
+  std::fprintf(out_, "%s:%d: error %d%s%s\n", source_.c_str(), line, code, text.empty() ? "" : ": ",
+               text.c_str());
+  excerpt(line, 0);
+}
+
+void DiagnosticReporter::finish() {
+  if (suppressed_ == 0) return;
+  std::fprintf(out_, "%s: %d more diagnostic%s not shown\n", source_.c_str(), suppressed_,
+               suppressed_ == 1 ? "" : "s");
+  suppressed_ = 0;
+}
+
+}  // namespace mirel::host

@@ -1,0 +1,68 @@
+// How mirel reports compile diagnostics and untrapped run-time errors on
+// standard error: always the one-line form tools parse
+// (SOURCE:LINE:COLUMN: error CODE: TEXT), and in the excerpt form also the
+// source line with a caret under the column, as GCC and Clang print them.
+// At most DIAGNOSTIC_LIMIT diagnostics are written; the count of the rest
+// is written instead of them.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/visibility.h"
+
+namespace mirel::host {
+
+enum class DiagnosticForm { ONE_LINE, EXCERPT };
+
+constexpr int DIAGNOSTIC_LIMIT = 50;
+
+// The lines of a source file as the console shows them, read on first use.
+class SourceLines {
+ public:
+  explicit SourceLines(std::string path) : path_(std::move(path)) {}
+  // Line `number` (1-based) in the console's character set, without its line
+  // end; false when the file has no such line.
+  bool line(int number, std::string& text);
+  int count();
+
+ private:
+  void load();
+  std::string path_;
+  bool loaded_ = false;
+  std::vector<std::string> lines_;
+};
+
+class MIREL_EXPORT DiagnosticReporter {
+ public:
+  DiagnosticReporter(std::string source, DiagnosticForm form, FILE* out = stderr);
+
+  // A compile diagnostic: below FIRST_WARNING an error, from there on
+  // a warning.
+  void compileDiagnostic(int code, const char* argument, int line, int column);
+  // An untrapped run-time error with the machine's message argument.
+  void runtimeError(int code, const char* argument, int line);
+  // Writes how many diagnostics were not shown, if any.
+  void finish();
+
+  DiagnosticForm form() const { return form_; }
+  // Where excerpts take their lines from (by default the source itself).
+  void setSourceFile(const std::string& path) { lines_ = SourceLines(path); }
+  SourceLines& source() { return lines_; }
+
+ private:
+  void excerpt(int line, int column);
+  std::string source_;
+  DiagnosticForm form_;
+  FILE* out_;
+  SourceLines lines_;
+  int written_ = 0;
+  int suppressed_ = 0;
+};
+
+// The line that puts a caret under the 1-based character `column` of
+// `text` (console text): tabs are kept as tabs, every other character
+// before it becomes one blank, so the caret lines up in any terminal.
+std::string caretLine(const std::string& text, int column);
+
+}  // namespace mirel::host

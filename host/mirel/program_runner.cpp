@@ -1,0 +1,175 @@
+#include "host/mirel/program_runner.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "compiler/modulefile/module_file.h"
+#include "host/embed/message_text.h"
+#include "host/mirel/host_link.h"
+#include "host/mirel/interrupt.h"
+#include "platform/application.h"
+#include "platform/charset.h"
+#include "runtime/library/vmprint.h"
+#include "runtime/vm/vm.h"
+
+namespace mirel::host {
+
+namespace {
+
+std::string toConsole(const std::string& text) {
+  corekit::CoreString shown;
+  if (!corekit::systemTextToConsole(text, shown)) return text;
+  return std::string(shown.chars(), shown.length());
+}
+
+// LPRINT's printer is standard output: each line as printed, CR LF and lone
+// CR as LF, in the console's character set.
+short writePrinterLine(VM&, short, std::string_view line) {
+  std::string text;
+  text.reserve(line.size());
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '\r') {
+      text += line[i];
+    } else {
+      text += '\n';
+      if (i + 1 < line.size() && line[i + 1] == '\n') ++i;
+    }
+  }
+  std::fputs(toConsole(text).c_str(), stdout);
+  std::fflush(stdout);
+  return 0;
+}
+
+// The message pump's hook during a run: an interrupt writes the gathered
+// screen text and ends the process.
+struct RunningProgram {
+  ConsoleHost* console;
+  VM* vm;
+};
+
+void onMessages(void* context) {
+  if (!interruptRequested()) return;
+  auto* running = static_cast<RunningProgram*>(context);
+  // Each printer gathers its own screen text; the outermost gathered first.
+  std::vector<VMPRINT*> printers;
+  for (VMPRINT* p = running->vm ? running->vm->printer : nullptr; p; p = p->previous)
+    printers.push_back(p);
+  for (auto it = printers.rbegin(); it != printers.rend(); ++it)
+    running->console->writeGathered(*it, (*it)->display.view());
+  std::fflush(nullptr);
+  std::_Exit(EXIT_INTERRUPTED);
+}
+
+}  // namespace
+
+PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
+                            DiagnosticReporter& reporter) {
+  PROGRAMIMAGE* image = compileProgram(
+      source, nullptr, options,
+      [](void* context, int code, const char* argument, int line, int column) {
+        static_cast<DiagnosticReporter*>(context)->compileDiagnostic(code, argument, line, column);
+      },
+      &reporter);
+  reporter.finish();
+  return image;
+}
+
+RunConsole::RunConsole(const RunOptions& options)
+    : host_(options.plain || !isatty(STDOUT_FILENO), options.answers),
+      previous_(panekit::consoleSink()) {
+  panekit::setConsoleSink(&host_);
+  library::setPrinterOutput(writePrinterLine);
+}
+
+RunConsole::~RunConsole() {
+  library::setPrinterOutput(nullptr);
+  panekit::setConsoleSink(previous_);
+}
+
+namespace {
+
+void reportLoadError(const char* where, const LoadError& error) {
+  std::string text = messageText(error.code, error.argument);
+  std::fprintf(stderr, "%s: error %d%s%s\n", where, error.code, text.empty() ? "" : ": ",
+               toConsole(text).c_str());
+}
+
+bool isModuleFile(const char* path) {
+  size_t n = std::strlen(path);
+  return n >= 4 && std::strcmp(path + n - 4, ".mrm") == 0;
+}
+
+}  // namespace
+
+PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options,
+                          DiagnosticReporter& reporter, int& exitCode) {
+  exitCode = EXIT_OK;
+  if (!isModuleFile(program)) {
+    PROGRAMIMAGE* image = compileSource(program, options, reporter);
+    if (!image) exitCode = EXIT_COMPILE_FAILED;
+    return image;
+  }
+  int16_t code = 0;
+  PROGRAMIMAGE* image = LoadModuleFile(program, code);
+  if (!image) {
+    LoadError error;
+    error.set(code, program);
+    reportLoadError(program, error);
+    exitCode = EXIT_LOAD_FAILED;
+  }
+  return image;
+}
+
+int writeModule(PROGRAMIMAGE& image, const char* path) {
+  int16_t code = SaveModuleFile(image, path);
+  if (code == 0) return EXIT_OK;
+  LoadError error;
+  error.set(code, path);
+  reportLoadError(path, error);
+  return EXIT_COMPILE_FAILED;
+}
+
+LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
+                          const std::string& includeDir) {
+  LoadError error{};
+  std::string where;
+  LoadedProgram* program = linkProgram(image, source, hostLink, includeDir, error, where);
+  if (!program) reportLoadError(where.c_str(), error);
+  return program;
+}
+
+int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
+             DiagnosticReporter& reporter) {
+  ConsoleHostLink hostLink(options.traceHost ? stderr : nullptr);
+  LoadedProgram* program = loadForRun(image, source, &hostLink, options.includeDir);
+  if (!program) return EXIT_LOAD_FAILED;
+  int exitCode = EXIT_OK;
+  {
+    RunConsole console(options);
+    panekit::APPLICATION application;
+    RunningProgram running{&console.host(), nullptr};
+    application.setMessageHook(onMessages, &running);
+    installInterruptHandler();
+    VM* vm = new VM(&application, loadedModuleData(program, 0));
+    running.vm = vm;
+    short code = vm->RUN();
+    unsigned line = uint16_t(vm->GETERL());
+    finishProgramObjects(program, *vm, code);
+    running.vm = nullptr;
+    delete vm;  // shows the screen text still gathered
+    removeInterruptHandler();
+    if (code != 0 && code != ERR_STOP) {
+      std::fflush(stdout);
+      reporter.runtimeError(code, VM::GETERRTEXT(), int(line));
+      exitCode = EXIT_RUN_ERROR;
+    }
+  }
+  unloadProgram(program);
+  return exitCode;
+}
+
+}  // namespace mirel::host

@@ -1,0 +1,78 @@
+// What `mirel run`, `mirel compile` and `mirel debug` share: compiling a
+// source with its diagnostics on standard error, loading and linking the
+// image, and the console around a running machine. Results are the
+// command's exit codes.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/image.h"
+#include "common/visibility.h"
+#include "host/embed/compile_program.h"
+#include "host/loader/program_link.h"
+#include "host/mirel/console_host.h"
+#include "host/mirel/diagnostics.h"
+
+namespace mirel::host {
+
+enum ExitCode : int {
+  EXIT_OK = 0,
+  EXIT_COMPILE_FAILED = 1,
+  EXIT_RUN_ERROR = 2,
+  EXIT_LOAD_FAILED = 3,
+  EXIT_USAGE = 64,
+};
+
+struct RunOptions : CompileSettings {
+  bool plain = false;
+  std::vector<int> answers;
+  bool traceHost = false;
+  DiagnosticForm diagnostics = DiagnosticForm::ONE_LINE;
+};
+
+// Compiles `source` (a file name as given). Diagnostics go to `reporter`.
+// Returns the image or null.
+MIREL_EXPORT PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
+                                         DiagnosticReporter& reporter);
+
+// The console of a run: the console host is the platform's sink and
+// LPRINT's printer is standard output for its lifetime.
+class MIREL_EXPORT RunConsole {
+ public:
+  explicit RunConsole(const RunOptions& options);
+  ~RunConsole();
+  RunConsole(const RunConsole&) = delete;
+  RunConsole& operator=(const RunConsole&) = delete;
+  ConsoleHost& host() { return host_; }
+
+ private:
+  ConsoleHost host_;
+  panekit::ConsoleSink* previous_;
+};
+
+// Reads PROGRAM for run, debug and disasm: a module file (.mrm) is read,
+// anything else compiled (diagnostics to `reporter`). A failure is reported
+// and gives null, with exitCode set (1 compilation failed, 3 the module file
+// was refused).
+MIREL_EXPORT PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options,
+                                       DiagnosticReporter& reporter, int& exitCode);
+
+// Writes the image as a module file (with its source name and token
+// stream); returns the exit code, 1 when the file cannot be written.
+MIREL_EXPORT int writeModule(PROGRAMIMAGE& image, const char* path);
+
+// Loads and links the image together with the LIBRARY modules it names
+// (found beside `source` or in includeDir), with the run time's procedures,
+// the host's commands and the shared libraries of DECLARE ... LIB; on
+// failure reports the loader's error on standard error and returns null.
+MIREL_EXPORT LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
+                                       const std::string& includeDir = "");
+// (linkProgram is the same without the report.)
+
+// Loads, links and runs the image; returns the exit code. An untrapped
+// run-time error goes to `reporter`.
+MIREL_EXPORT int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
+                          DiagnosticReporter& reporter);
+
+}  // namespace mirel::host
