@@ -33,9 +33,9 @@ class Bytes {
   size_t at_ = 0;
 };
 
-const char* const GLOBAL_TARGETS[] = {"S$",  "T$",     "N%",     "L&",     "D#", "IA%", "SA$",
-                                      "DA#", "IA%(1)", "SA$(2)", "SA$(0)", "R",  "R2",  "P",
-                                      "Q",   "R.V",    "R.T"};
+const char* const GLOBAL_TARGETS[] = {"S$",  "T$",  "N%",     "L&",     "D#",     "IA%",
+                                      "SA$", "DA#", "IA%(1)", "SA$(2)", "SA$(0)", "R",
+                                      "R2",  "P",   "Q",      "R.V",    "R.T"};
 const char* const LOCAL_TARGETS[] = {"LS$", "LA%", "LA%(1)", "K%", "SA$(3)", "IA%"};
 
 std::string number(int32_t v) {
