@@ -113,7 +113,7 @@ uint64_t timerSeedOf(const uint8_t* data, size_t size) {
 
 void checkNoFarBlocksLeft(bool orphansAllowed) {
   if (corekit::farLiveBlocks() == corekit::farPermanentBlocks()) return;
-  size_t left = 0, pinned = 0;
+  size_t left = 0, pinned = 0, ofKind[corekit::FAR_KIND_MACHINE + 1] = {};
   for (uint32_t sel = 1; sel < 65536; ++sel) {
     const corekit::FarSegment& s = corekit::g_farSegments[sel];
     if (s.base == nullptr || s.pinned) {
@@ -121,12 +121,15 @@ void checkNoFarBlocksLeft(bool orphansAllowed) {
       continue;
     }
     ++left;
+    if (s.kind <= corekit::FAR_KIND_MACHINE) ++ofKind[s.kind];
     if (orphansAllowed) corekit::farFree(corekit::FarPtr(sel) << 16);
   }
   pinned -= corekit::farPermanentBlocks();
   if (pinned == 0 && (left == 0 || orphansAllowed)) return;
   std::fprintf(stderr, "far memory leaked: %zu blocks, %zu of them pinned, live after unloading\n",
                left + pinned, pinned);
+  for (unsigned k = 0; k <= corekit::FAR_KIND_MACHINE; ++k)
+    if (ofKind[k]) std::fprintf(stderr, "  %zu unpinned of kind %u\n", ofKind[k], k);
   std::abort();
 }
 
