@@ -16,6 +16,7 @@
 #include "host/loader/program_link.h"
 #include "platform/application.h"
 #include "platform/charset.h"
+#include "runtime/library/vmiosys.h"
 #include "runtime/library/vmprint.h"
 #include "runtime/values/mrstring.h"
 #include "runtime/vm/vm.h"
@@ -35,9 +36,9 @@ std::string toConsole(std::string_view text) {
 PROGRAMIMAGE* compileWith(const char* name, const char* text, std::vector<Diagnostic>& out) {
   return host::compileProgram(
       name, text, host::CompileSettings{},
-      [](void* context, int code, const char* argument, int line, int column) {
+      [](void* context, const mirel::CompileDiagnostic& d) {
         static_cast<std::vector<Diagnostic>*>(context)->push_back(
-            {code, line, column, host::consoleMessageText(code, argument)});
+            {d.code, d.line, d.column, host::consoleMessageText(d.code, d.argument)});
       },
       &out);
 }
@@ -241,6 +242,8 @@ int Program::run(Console& console, CommandHandler* commands) {
     VM vm(&application, loadedModuleData(s.loaded, 0));
     code = vm.RUN();
     s.errorLine = uint16_t(vm.GETERL());
+    short flushed = vm.files ? vm.files->FLUSHALL() : 0;
+    if (code == 0 && flushed != 0) code = flushed;
     finishProgramObjects(s.loaded, vm, code);
   }  // the machine shows the screen text still gathered
   library::setPrinterOutput(nullptr);

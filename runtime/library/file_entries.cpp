@@ -59,6 +59,13 @@ int renameKeeping(const char* from, const char* to) {
 
 }  // namespace
 
+bool flushAllChannels() {
+  VM* vm = THISVM;
+  short code = vm && vm->files ? vm->files->FLUSHALL() : 0;
+  if (code != 0) VM::SETERROR(code);
+  return code == 0;
+}
+
 VMIOSYS* currentFiles() {
   VM* vm = THISVM;
   if (!vm) {
@@ -131,13 +138,14 @@ void RMDIR(unsigned char* arguments, unsigned char*) {
 
 void KILL(unsigned char* arguments, unsigned char*) {
   std::string path = pathArgument(arguments, 0);
-  if (guarded(path)) checkSystemCall(::unlink(path.c_str()));
+  if (guarded(path) && flushAllChannels()) checkSystemCall(::unlink(path.c_str()));
 }
 
 void RENAME(unsigned char* arguments, unsigned char*) {
   std::string from = pathArgument(arguments, 0);
   std::string to(argumentText(arguments, 1));
-  if (guarded(from) && guarded(to)) checkSystemCall(renameKeeping(from.c_str(), to.c_str()));
+  if (guarded(from) && guarded(to) && flushAllChannels())
+    checkSystemCall(renameKeeping(from.c_str(), to.c_str()));
 }
 
 void LOCK(unsigned char* arguments, unsigned char*) {
