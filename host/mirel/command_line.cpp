@@ -106,8 +106,7 @@ const OptionInfo OPTIONS[] = {
          return p = "--answer needs button numbers, e.g. 2,1", false;
        return true;
      }},
-    {"--text-files", "FORMAT", RUNS,
-     "files: original (Windows-1252, CR CR LF) or utf8 (LF)",
+    {"--text-files", "FORMAT", RUNS, "files: original (Windows-1252, CR CR LF) or utf8 (LF)",
      [](CommandLine& l, const char* v, std::string& p) {
        if (!parseTextFiles(v, l.options.textFiles))
          return p = "--text-files takes original or utf8", false;

@@ -63,9 +63,9 @@ int engineByteOfUtf8(const unsigned char* bytes, int length) {
       (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
     return -1;
   if (length == 4) return '?';
-  uint32_t c = length == 2 ? uint32_t(lead & 0x1F) << 6 | (second & 0x3F)
-                           : uint32_t(lead & 0x0F) << 12 | uint32_t(second & 0x3F) << 6 |
-                                 (bytes[2] & 0x3F);
+  uint32_t c = length == 2
+                   ? uint32_t(lead & 0x1F) << 6 | (second & 0x3F)
+                   : uint32_t(lead & 0x0F) << 12 | uint32_t(second & 0x3F) << 6 | (bytes[2] & 0x3F);
   if (c >= 0xA0 && c <= 0xFF) return int(c);
   const HighCharacters& high = highCharacters();
   for (int i = 0; i < 32; ++i)
