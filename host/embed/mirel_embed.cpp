@@ -160,6 +160,7 @@ struct Program::State {
   LoadedProgram* loaded = nullptr;
   int errorLine = 0;
   std::string errorText;
+  bool utf8TextFiles = false;
   ~State() {
     unloadProgram(loaded);
     if (image) destroyProgramImage(image);
@@ -216,6 +217,8 @@ bool Program::saveModule(const std::string& path, std::string& problem) const {
   return code == 0;
 }
 
+void Program::useUtf8TextFiles(bool on) { state_->utf8TextFiles = on; }
+
 int Program::run(Console& console, CommandHandler* commands) {
   State& s = *state_;
   unloadProgram(s.loaded);
@@ -240,6 +243,7 @@ int Program::run(Console& console, CommandHandler* commands) {
   {
     panekit::APPLICATION application;
     VM vm(&application, loadedModuleData(s.loaded, 0));
+    if (vm.files) vm.files->textFiles = s.utf8TextFiles ? TextFiles::UTF8 : TextFiles::ORIGINAL;
     code = vm.RUN();
     s.errorLine = uint16_t(vm.GETERL());
     short flushed = vm.files ? vm.files->FLUSHALL() : 0;

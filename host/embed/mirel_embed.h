@@ -91,6 +91,13 @@ class Program {
   // `problem`.
   bool saveModule(const std::string& path, std::string& problem) const;
 
+  // The format of the files the program's channels write and read: the
+  // original system's (the default: Windows-1252, each printed line ended
+  // by CR CR LF), or with `on` UTF-8 with LF line ends, as Linux tools
+  // write them (bytes that are not UTF-8 are read as Windows-1252). For
+  // the runs after the call.
+  void useUtf8TextFiles(bool on);
+
   // Loads, links and runs the program to its end. Returns 0 (also when the
   // program was cancelled), or the code of the error that ended it;
   // errorLine() and errorText() describe it. Each run starts afresh.
