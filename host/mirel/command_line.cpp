@@ -28,6 +28,8 @@ constexpr CommandInfo COMMANDS[] = {
     {"disasm", "mirel disasm [options] PROGRAM",
      "show the compiled code, constants, records and names"},
     {"debug", "mirel debug [options] [--commands FILE] PROGRAM", "run under the line debugger"},
+    {"fmt", "mirel fmt [options] [--check] SOURCE...",
+     "format sources in place (--check: show the diff, change nothing)"},
 };
 
 const CommandInfo* findCommand(const std::string& name) {
@@ -37,7 +39,7 @@ const CommandInfo* findCommand(const std::string& name) {
 }
 
 // Which commands an option belongs to: every one that compiles, or one.
-enum Scope { ALL, RUNS, COMPILE_ONLY, DEBUG_ONLY };
+enum Scope { ALL, RUNS, COMPILE_ONLY, DEBUG_ONLY, FMT_ONLY };
 
 struct OptionInfo {
   const char* name;
@@ -118,6 +120,8 @@ const OptionInfo OPTIONS[] = {
      [](CommandLine& l, const char* v, std::string&) { return l.output = v, true; }},
     {"--commands", "FILE", DEBUG_ONLY, "debugger commands from FILE instead of the terminal",
      [](CommandLine& l, const char* v, std::string&) { return l.commandsFile = v, true; }},
+    {"--check", nullptr, FMT_ONLY, "write nothing; show the diff, exit 1 when not formatted",
+     [](CommandLine& l, const char*, std::string&) { return l.check = true, true; }},
 };
 
 bool optionApplies(const OptionInfo& o, const std::string& command);
@@ -147,6 +151,8 @@ bool optionApplies(const OptionInfo& o, const std::string& command) {
       return command == "compile";
     case DEBUG_ONLY:
       return command == "debug";
+    case FMT_ONLY:
+      return command == "fmt";
   }
   return false;
 }
@@ -172,7 +178,8 @@ void writeAllOptions(FILE* out) {
   } groups[] = {{ALL, "options of every command:"},
                 {RUNS, "options of run and debug:"},
                 {COMPILE_ONLY, "option of compile:"},
-                {DEBUG_ONLY, "option of debug:"}};
+                {DEBUG_ONLY, "option of debug:"},
+                {FMT_ONLY, "option of fmt:"}};
   for (const auto& g : groups) {
     std::fprintf(out, "%s\n", g.heading);
     for (const OptionInfo& o : OPTIONS)
@@ -263,11 +270,17 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& pro
       if (!option->apply(line, value ? value : "", problem)) return false;
     } else if (!a.empty() && a[0] == '-') {
       return problem = "unknown option '" + a + "' for " + line.command, false;
+    } else if (line.command == "fmt") {
+      line.files.push_back(a);
     } else if (line.program.empty()) {
       line.program = a;
     } else {
       return problem = "only one program can be given", false;
     }
+  }
+  if (line.command == "fmt") {
+    if (line.files.empty()) return problem = "no source given", false;
+    return true;
   }
   if (line.program.empty()) return problem = "no program given", false;
   return true;

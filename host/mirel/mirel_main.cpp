@@ -12,6 +12,7 @@
 #include "host/embed/program_file.h"
 #include "host/mirel/command_line.h"
 #include "host/mirel/disassembler.h"
+#include "host/mirel/format_command.h"
 #include "host/mirel/program_runner.h"
 #include "runtime/messages/mirelbasic.h"
 
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
     if (writeHelp(line.helpTopic, stdout)) return EXIT_OK;
     writeUsageHint("no command '" + line.helpTopic + "'", stderr);
     return EXIT_USAGE;
+  }
+  if (line.command == "fmt") {
+    line.options.diagnostics = diagnosticForm(line);
+    return formatFiles(line.files, line.check, line.options);
   }
   const std::string& program = line.program;
   bool module = endsWith(program, ".mrm");
