@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string in = scratchPath("in"), out = scratchPath("out");
   FILE* f = std::fopen(in.c_str(), "wb");
   if (!f) return 0;
-  std::fwrite(data, 1, size, f);
+  if (size > 0) std::fwrite(data, 1, size, f);
   std::fclose(f);
   VMIOSYS files;
   for (TextFiles format : {TextFiles::ORIGINAL, TextFiles::UTF8}) {

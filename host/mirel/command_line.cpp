@@ -211,10 +211,6 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& pro
   // MIREL_LANG=en asks for English; --lang decides over it.
   const char* language = std::getenv("MIREL_LANG");
   line.english = language != nullptr && std::strncmp(language, "en", 2) == 0;
-  // MIREL_TEXT_FILES sets the format of text files; --text-files decides over it.
-  const char* textFiles = std::getenv("MIREL_TEXT_FILES");
-  if (textFiles && *textFiles && !parseTextFiles(textFiles, line.options.textFiles))
-    return problem = "MIREL_TEXT_FILES takes original or utf8", false;
   if (argc < 2) return problem = "no command given", false;
   std::string first = argv[1];
   if (first == "--help" || first == "-h") {
@@ -243,6 +239,12 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& pro
   } else {
     return problem = "unknown command '" + first + "'", false;
   }
+  // MIREL_TEXT_FILES sets the format of a run's text files; --text-files
+  // decides over it.
+  const char* textFiles = std::getenv("MIREL_TEXT_FILES");
+  if ((line.command == "run" || line.command == "debug") && textFiles && *textFiles &&
+      !parseTextFiles(textFiles, line.options.textFiles))
+    return problem = "MIREL_TEXT_FILES takes original or utf8", false;
   for (int i = firstArgument; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {

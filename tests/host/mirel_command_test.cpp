@@ -613,4 +613,7 @@ TEST(MirelCommand, TextFilesInUtf8AreThoseOfLinuxTools) {
   Result wrong = shell("MIREL_TEXT_FILES=latin1 mirel copy.bas", scratch.dir());
   EXPECT_EQ(wrong.status, 64);
   EXPECT_EQ(wrong.err, "mirel: MIREL_TEXT_FILES takes original or utf8 (see 'mirel --help')\n");
+  // Commands that run nothing do not look at it.
+  EXPECT_EQ(shell("MIREL_TEXT_FILES=latin1 mirel compile copy.bas", scratch.dir()).status, 0);
+  EXPECT_EQ(shell("MIREL_TEXT_FILES=latin1 mirel --help", scratch.dir()).status, 0);
 }
