@@ -18,10 +18,14 @@ uint8_t reportDiagnostic(void* context, const CompileDiagnostic& diagnostic) {
   return 1;
 }
 
+void addStatementPlace(void* context, uint16_t codeAddress, const SourcePlace& place) {
+  static_cast<SourcePlaces*>(context)->add(codeAddress, place.file, place.line);
+}
+
 }  // namespace
 
 PROGRAMIMAGE* compileProgram(const char* name, const char* text, const CompileSettings& settings,
-                             DiagnosticSink sink, void* context) {
+                             DiagnosticSink sink, void* context, SourcePlaces* places) {
   CompileOptions co{};
   SinkCall call{sink, context};
   co.diagnosticProc = reportDiagnostic;
@@ -34,6 +38,11 @@ PROGRAMIMAGE* compileProgram(const char* name, const char* text, const CompileSe
   co.stackSize = settings.stackSize;
   co.warningLevel = int16_t(settings.warningLevel);
   co.lineNumbers = settings.lineNumbers;
+  if (places) {
+    places->clear();
+    co.statementPlaceProc = addStatementPlace;
+    co.statementPlaceContext = places;
+  }
   return COMPILER(&co, nullptr);
 }
 

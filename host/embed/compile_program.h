@@ -7,6 +7,7 @@
 #include "common/image.h"
 #include "common/visibility.h"
 #include "compiler/driver/diagnostic.h"
+#include "host/inspect/source_places.h"
 
 namespace mirel::host {
 
@@ -23,9 +24,10 @@ struct CompileSettings {
 using DiagnosticSink = void (*)(void* context, const CompileDiagnostic& diagnostic);
 
 // Compiles the source `name` (its text, or null to read the file) with the
-// settings; each diagnostic goes to `sink`. Returns the image or null.
+// settings; each diagnostic goes to `sink`. `places`, when given, receives
+// where the code from INCLUDE files lies. Returns the image or null.
 MIREL_EXPORT PROGRAMIMAGE* compileProgram(const char* name, const char* text,
                                           const CompileSettings& settings, DiagnosticSink sink,
-                                          void* context);
+                                          void* context, SourcePlaces* places = nullptr);
 
 }  // namespace mirel::host
