@@ -39,6 +39,11 @@ struct CompileOptions {
   int16_t layoutOption;
   int16_t warningLevel;  // 0 none, 1 all but WARN_UNDEFINED_VARIABLE, else all
   int16_t lineNumbers;   // emit LINE instructions
+  // The main source file's bytes, read once by the host (sourceText null):
+  // read line by line exactly as the file named sourceName would be, so
+  // that what the host checked is what is compiled. Null: open the file.
+  const char* sourceBytes;
+  uint32_t sourceByteCount;
 };
 
 // The job record: everything one COMPILER call works with. COMPILER creates

@@ -18,9 +18,15 @@ uint8_t reportDiagnostic(const char* argument, int16_t code, int16_t line, int16
 
 }  // namespace
 
-PROGRAMIMAGE* compileProgram(const char* name, const char* text, const CompileSettings& settings,
-                             DiagnosticSink sink, void* context) {
+namespace {
+
+PROGRAMIMAGE* compileWith(const char* name, const char* text, std::string_view* fileBytes,
+                          const CompileSettings& settings, DiagnosticSink sink, void* context) {
   CompileOptions co{};
+  if (fileBytes) {
+    co.sourceBytes = fileBytes->data();
+    co.sourceByteCount = uint32_t(fileBytes->size());
+  }
   co.reportProc = reportDiagnostic;
   co.sourceName = name;
   co.sourceText = text;
@@ -36,6 +42,19 @@ PROGRAMIMAGE* compileProgram(const char* name, const char* text, const CompileSe
   g_sink = nullptr;
   g_sinkContext = nullptr;
   return image;
+}
+
+}  // namespace
+
+PROGRAMIMAGE* compileProgram(const char* name, const char* text, const CompileSettings& settings,
+                             DiagnosticSink sink, void* context) {
+  return compileWith(name, text, nullptr, settings, sink, context);
+}
+
+PROGRAMIMAGE* compileProgramBytes(const char* name, std::string_view bytes,
+                                  const CompileSettings& settings, DiagnosticSink sink,
+                                  void* context) {
+  return compileWith(name, nullptr, &bytes, settings, sink, context);
 }
 
 }  // namespace mirel::host

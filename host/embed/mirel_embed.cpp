@@ -32,14 +32,18 @@ std::string toConsole(std::string_view text) {
   return std::string(shown.chars(), shown.length());
 }
 
+void addDiagnostic(void* context, int code, const char* argument, int line, int column) {
+  static_cast<std::vector<Diagnostic>*>(context)->push_back(
+      {code, line, column, host::consoleMessageText(code, argument)});
+}
+
 PROGRAMIMAGE* compileWith(const char* name, const char* text, std::vector<Diagnostic>& out) {
-  return host::compileProgram(
-      name, text, host::CompileSettings{},
-      [](void* context, int code, const char* argument, int line, int column) {
-        static_cast<std::vector<Diagnostic>*>(context)->push_back(
-            {code, line, column, host::consoleMessageText(code, argument)});
-      },
-      &out);
+  return host::compileProgram(name, text, host::CompileSettings{}, addDiagnostic, &out);
+}
+
+PROGRAMIMAGE* compileFileBytes(const char* name, std::string_view bytes,
+                               std::vector<Diagnostic>& out) {
+  return host::compileProgramBytes(name, bytes, host::CompileSettings{}, addDiagnostic, &out);
 }
 
 // The arguments of a host command: one far address per parameter letter.
@@ -114,8 +118,10 @@ class EmbedHostLink : public HOSTLINK {
 class EmbedSink : public panekit::ConsoleSink {
  public:
   explicit EmbedSink(Console& console) : console_(console) {}
-  void screenTextGrown(panekit::ScreenTextId id, std::string_view text) override {
-    write(screen_.grown(id, text));
+  size_t screenTextGrown(panekit::ScreenTextId id, std::string_view text) override {
+    size_t forget = 0;
+    write(screen_.grown(id, text, &forget));
+    return forget;
   }
   int showMessageBox(const panekit::MessageBoxRequest& request) override {
     showRest(request.screenText, request.text);
@@ -182,13 +188,14 @@ std::unique_ptr<Program> Program::compile(const std::string& name, const std::st
 
 std::unique_ptr<Program> Program::compileFile(const std::string& path,
                                               std::vector<Diagnostic>& diagnostics) {
-  std::string refusal = host::checkProgramFile(path, true);
+  std::string bytes;
+  std::string refusal = host::readProgramFile(path, true, bytes);
   if (!refusal.empty()) {
     diagnostics.push_back({int(mirel::ERR_FILE_NOT_FOUND), 0, 0, refusal});
     return nullptr;
   }
   auto state = std::make_unique<State>();
-  state->image = compileWith(path.c_str(), nullptr, diagnostics);
+  state->image = compileFileBytes(path.c_str(), bytes, diagnostics);
   if (!state->image) return nullptr;
   return std::unique_ptr<Program>(new Program(std::move(state)));
 }

@@ -43,8 +43,10 @@ void ConsoleHost::writeLines(std::string_view text) {
   std::fflush(out_);
 }
 
-void ConsoleHost::screenTextGrown(panekit::ScreenTextId id, std::string_view text) {
-  writeLines(screen_.grown(id, text));
+size_t ConsoleHost::screenTextGrown(panekit::ScreenTextId id, std::string_view text) {
+  size_t forget = 0;
+  writeLines(screen_.grown(id, text, &forget));
+  return forget;
 }
 
 void ConsoleHost::writeGathered(panekit::ScreenTextId id, std::string_view text) {

@@ -26,7 +26,8 @@ class MIREL_EXPORT ConsoleHost : public panekit::ConsoleSink {
 
   int showMessageBox(const panekit::MessageBoxRequest& request) override;
   bool readInputLine(const panekit::InputRequest& request, corekit::CoreString& line) override;
-  void screenTextGrown(panekit::ScreenTextId id, std::string_view text) override;
+  // Writes the completed lines; what was written is not kept.
+  size_t screenTextGrown(panekit::ScreenTextId id, std::string_view text) override;
 
   // Writes what of the screen text `text` that `id` gathered was not
   // written yet, ended with a line end (on an interrupt).

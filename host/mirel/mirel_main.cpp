@@ -51,7 +51,10 @@ int main(int argc, char** argv) {
   }
   const std::string& program = line.program;
   bool module = endsWith(program, ".mrm");
-  std::string refusal = checkProgramFile(program, !module);
+  // A source is read once: what was checked is what is compiled (a pipe
+  // cannot be read twice, a file may change in between).
+  std::string sourceBytes;
+  std::string refusal = readProgramFile(program, !module, sourceBytes);
   if (!refusal.empty()) {
     std::fprintf(stderr, "mirel: %s\n", refusal.c_str());
     return EXIT_COMPILE_FAILED;
@@ -62,8 +65,9 @@ int main(int argc, char** argv) {
   }
   line.options.diagnostics = diagnosticForm(line);
   DiagnosticReporter reporter(program, line.options.diagnostics);
+  if (!module) reporter.source().useBytes(sourceBytes);
   int code = EXIT_OK;
-  PROGRAMIMAGE* image = readProgram(program.c_str(), line.options, reporter, code);
+  PROGRAMIMAGE* image = readProgram(program.c_str(), sourceBytes, line.options, reporter, code);
   if (!image) return code;
   if (module) reporter.setSourceFile(sourceFileOf(*image, program));
   if (line.command == "run")

@@ -66,10 +66,10 @@ void onMessages(void* context) {
 
 }  // namespace
 
-PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
+PROGRAMIMAGE* compileSource(const char* source, std::string_view bytes, const RunOptions& options,
                             DiagnosticReporter& reporter) {
-  PROGRAMIMAGE* image = compileProgram(
-      source, nullptr, options,
+  PROGRAMIMAGE* image = compileProgramBytes(
+      source, bytes, options,
       [](void* context, int code, const char* argument, int line, int column) {
         static_cast<DiagnosticReporter*>(context)->compileDiagnostic(code, argument, line, column);
       },
@@ -105,11 +105,11 @@ bool isModuleFile(const char* path) {
 
 }  // namespace
 
-PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options,
-                          DiagnosticReporter& reporter, int& exitCode) {
+PROGRAMIMAGE* readProgram(const char* program, std::string_view sourceBytes,
+                          const RunOptions& options, DiagnosticReporter& reporter, int& exitCode) {
   exitCode = EXIT_OK;
   if (!isModuleFile(program)) {
-    PROGRAMIMAGE* image = compileSource(program, options, reporter);
+    PROGRAMIMAGE* image = compileSource(program, sourceBytes, options, reporter);
     if (!image) exitCode = EXIT_COMPILE_FAILED;
     return image;
   }
