@@ -10,6 +10,7 @@
 #include "host/embed/compile_program.h"
 #include "host/embed/message_text.h"
 #include "host/embed/program_file.h"
+#include "host/embed/sandbox.h"
 #include "host/embed/screen_stream.h"
 #include "host/inspect/variable_lookup.h"
 #include "host/loader/loader.h"
@@ -165,6 +166,7 @@ struct Program::State {
   LoadedProgram* loaded = nullptr;
   int errorLine = 0;
   std::string errorText;
+  std::string sandbox;
   ~State() {
     unloadProgram(loaded);
     if (image) destroyProgramImage(image);
@@ -228,6 +230,8 @@ int Program::run(Console& console, CommandHandler* commands) {
   s.loaded = nullptr;
   s.errorLine = 0;
   s.errorText.clear();
+  host::Sandbox sandbox;
+  if (!s.sandbox.empty() && !sandbox.enter(s.sandbox, s.errorText)) return ERR_PATH_NOT_FOUND;
   EmbedHostLink link(commands);
   LoadError error{};
   std::string where;
@@ -235,6 +239,7 @@ int Program::run(Console& console, CommandHandler* commands) {
   s.loaded = host::linkProgram(s.image, source, &link, "", error, where);
   if (!s.loaded) {
     s.errorText = host::consoleMessageText(error.code, error.argument);
+    if (error.reason) s.errorText += std::string(" (") + error.reason + ")";
     return error.code;
   }
   EmbedSink sink(console);
@@ -262,6 +267,8 @@ int Program::run(Console& console, CommandHandler* commands) {
   s.errorText = host::consoleMessageText(code, VM::GETERRTEXT());
   return code;
 }
+
+void Program::setSandbox(const std::string& folder) { state_->sandbox = folder; }
 
 int Program::errorLine() const { return state_->errorLine; }
 const std::string& Program::errorText() const { return state_->errorText; }

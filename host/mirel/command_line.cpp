@@ -90,6 +90,11 @@ const OptionInfo OPTIONS[] = {
          return p = "--answer needs button numbers, e.g. 2,1", false;
        return true;
      }},
+    {"--sandbox", "DIR", RUNS, "untrusted program: files only below DIR, no RUN, no LIB",
+     [](CommandLine& l, const char* v, std::string& p) {
+       if (!*v) return p = "--sandbox needs a folder", false;
+       return l.options.sandbox = v, true;
+     }},
     {"--trace-host", nullptr, RUNS, "log each host command and its arguments to stderr",
      [](CommandLine& l, const char*, std::string&) { return l.options.traceHost = true, true; }},
     {"-o", "MODULE.mrm", COMPILE_ONLY, "write the compiled module to this file",

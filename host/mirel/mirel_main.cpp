@@ -9,6 +9,7 @@
 #include "common/module_view.h"
 #include "host/debugger/debugger.h"
 #include "host/embed/program_file.h"
+#include "host/embed/sandbox.h"
 #include "host/mirel/command_line.h"
 #include "host/mirel/disassembler.h"
 #include "host/mirel/program_runner.h"
@@ -61,6 +62,13 @@ int main(int argc, char** argv) {
   }
   if (module && line.command == "compile") {
     writeUsageHint("compile needs a source, not a module file", stderr);
+    return EXIT_USAGE;
+  }
+  // The confinement holds from loading on: LIB libraries are refused by
+  // the loader. The program file itself is the user's own.
+  Sandbox sandbox;
+  if (!line.options.sandbox.empty() && !sandbox.enter(line.options.sandbox, problem)) {
+    std::fprintf(stderr, "mirel: %s\n", problem.c_str());
     return EXIT_USAGE;
   }
   line.options.diagnostics = diagnosticForm(line);

@@ -94,8 +94,9 @@ namespace {
 
 void reportLoadError(const char* where, const LoadError& error) {
   std::string text = messageText(error.code, error.argument);
-  std::fprintf(stderr, "%s: error %d%s%s\n", where, error.code, text.empty() ? "" : ": ",
-               toConsole(text).c_str());
+  std::fprintf(stderr, "%s: error %d%s%s%s%s%s\n", where, error.code, text.empty() ? "" : ": ",
+               toConsole(text).c_str(), error.reason ? " (" : "", error.reason ? error.reason : "",
+               error.reason ? ")" : "");
 }
 
 bool isModuleFile(const char* path) {

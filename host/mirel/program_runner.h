@@ -29,6 +29,7 @@ struct RunOptions : CompileSettings {
   bool plain = false;
   std::vector<int> answers;
   bool traceHost = false;
+  std::string sandbox;  // --sandbox: the folder that confines the run, or empty
   DiagnosticForm diagnostics = DiagnosticForm::ONE_LINE;
 };
 

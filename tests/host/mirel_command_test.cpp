@@ -244,6 +244,21 @@ TEST(MirelCommand, ProgramFilesThatCannotBeUsedAreRefusedBeforeCompiling) {
   }
 }
 
+TEST(MirelCommand, ASandboxFolderThatCannotBeUsedIsWrongUsage) {
+  Scratch scratch;
+  scratch.write("ok.bas", "PRINT 1\n");
+  Result r = mirel({"run", "--sandbox", "missing", "ok.bas"}, scratch.dir());
+  EXPECT_EQ(r.status, 64);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "mirel: cannot use 'missing' as the sandbox: No such file or directory\n");
+  // The folder is the program's own: relative names start there.
+  fs::create_directory(scratch.dir() / "box");
+  scratch.write("writes.bas", "OPEN \"O\", #1, \"made.txt\": CLOSE #1\n");
+  EXPECT_EQ(mirel({"run", "--sandbox", "box", "writes.bas"}, scratch.dir()).status, 0);
+  EXPECT_TRUE(fs::exists(scratch.dir() / "box" / "made.txt"));
+  EXPECT_FALSE(fs::exists(scratch.dir() / "made.txt"));
+}
+
 TEST(MirelCommand, DisasmListsInstructionsWithTheirOperandsAndCallees) {
   Scratch scratch;
   scratch.write("calls.bas", "PRINT LEFT$(\"abc\", 2)\n");
