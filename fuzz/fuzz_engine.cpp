@@ -1,5 +1,11 @@
 #include "fuzz/fuzz_engine.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 #include "common/module_view.h"
 #include "compiler/driver/compile_job.h"
 #include "host/loader/image_run.h"
@@ -46,6 +52,18 @@ void prepareProcess() {
   guard.pathAllowed = &SandboxedPath;
   guard.processesAllowed = false;
   corekit::setFileGuard(guard);
+}
+
+bool enterScratchFolder() {
+  static std::string folder;
+  std::string pattern = (std::filesystem::temp_directory_path() / "mirel_fuzz_XXXXXX").string();
+  if (!::mkdtemp(pattern.data()) || ::chdir(pattern.c_str()) != 0) return false;
+  folder = pattern;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  });
+  return true;
 }
 
 PROGRAMIMAGE* compileText(const std::string& source) {
