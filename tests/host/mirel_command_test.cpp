@@ -146,7 +146,7 @@ TEST(MirelCommand, HelpAndVersionExitZeroAndExplainEveryOption) {
   EXPECT_EQ(help.err, "");
   for (const char* word : {"run", "compile", "disasm", "debug", "-W", "--no-line-numbers",
                            "--nonvirtual", "--stack", "--include", "--listing", "--answer",
-                           "--plain", "--diagnostics", "--trace-host", "REPLY", "64", "130"})
+                           "--plain", "--diagnostics", "--trace-host", "--sandbox", "REPLY", "64", "130"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   Result debugHelp = mirel({"help", "debug"});
   EXPECT_EQ(debugHelp.status, 0);
