@@ -2,12 +2,15 @@
 // the fib bench program (fib(25), 242785 calls, the argument a LONG
 // temporary passed by reference) and a sieve of Eratosthenes over the
 // numbers below 1,000,000 in a LONG array (64 segments of 15625 elements: an
-// array holds at most 65000 bytes). Compiling happens once; each iteration loads the program and
-// runs it on a fresh machine.
+// array holds at most 65000 bytes), 100,000 lines printed to a file and read
+// back (channel buffers), a loop of SQR (the math-error checks) and numbers
+// turned into text with STR$ (whole and fractional). Compiling happens once;
+// each iteration loads the program and runs it on a fresh machine.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "host/loader/builtin_resolver.h"
 #include "host/loader/loader.h"
 #include "runtime/vm/vm.h"
 #include "tests/support/compile_harness.h"
@@ -45,6 +48,29 @@ const char* const kSieve =
     "WEND\n"
     "IF Count& <> 78498 THEN Bad = 1 / Zero\n";
 
+const char* const kFileLines =
+    "OPEN \"O\", 1, \"/tmp/mirel_bench_lines.tmp\"\n"
+    "FOR I& = 1 TO 100000: PRINT #1, I&; \"item\": NEXT\n"
+    "CLOSE 1\n"
+    "OPEN \"I\", 1, \"/tmp/mirel_bench_lines.tmp\"\n"
+    "N& = 0\n"
+    "DO WHILE NOT EOF(1): LINE INPUT #1, T$: N& = N& + 1: LOOP\n"
+    "CLOSE 1\n"
+    "KILL \"/tmp/mirel_bench_lines.tmp\"\n"
+    "IF N& <> 100000 THEN Bad = 1 / Zero\n";
+
+const char* const kSquareRoots =
+    "S# = 0\n"
+    "FOR I& = 1 TO 1000000: S# = S# + SQR(I&): NEXT\n"
+    "IF S# < 6.6E+08 THEN Bad = 1 / Zero\n";
+
+const char* const kNumberText =
+    "L& = 0\n"
+    "FOR I& = 1 TO 200000\n"
+    "  L& = L& + LEN(STR$(I& * 37)) + LEN(STR$(I& / 8))\n"
+    "NEXT\n"
+    "IF L& < 2000000 THEN Bad = 1 / Zero\n";
+
 void RunProgram(benchmark::State& state, const char* source) {
   test::CompileHarness harness;
   PROGRAMIMAGE* image = harness.compile(source);
@@ -53,11 +79,12 @@ void RunProgram(benchmark::State& state, const char* source) {
     return;
   }
   PROGRAMIMAGE* list[] = {image};
+  BuiltinResolver resolver;
   for (auto _ : state) {
     // A fresh load each time: a run leaves its variables (and arrays) behind.
     state.PauseTiming();
     LoadError error;
-    LoadedProgram* program = loadProgram(list, 1, nullptr, nullptr, error);
+    LoadedProgram* program = loadProgram(list, 1, &resolver, nullptr, error);
     state.ResumeTiming();
     if (program == nullptr) {
       state.SkipWithError("loading failed");
@@ -78,8 +105,14 @@ void RunProgram(benchmark::State& state, const char* source) {
 
 void RecursiveFib(benchmark::State& state) { RunProgram(state, kFib); }
 void ArraySieve(benchmark::State& state) { RunProgram(state, kSieve); }
+void FileLines(benchmark::State& state) { RunProgram(state, kFileLines); }
+void SquareRoots(benchmark::State& state) { RunProgram(state, kSquareRoots); }
+void NumberText(benchmark::State& state) { RunProgram(state, kNumberText); }
 
 }  // namespace
 
 BENCHMARK(RecursiveFib)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArraySieve)->Unit(benchmark::kMillisecond);
+BENCHMARK(FileLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(SquareRoots)->Unit(benchmark::kMillisecond);
+BENCHMARK(NumberText)->Unit(benchmark::kMillisecond);

@@ -9,7 +9,7 @@
 //             FIRST_UNTYPED_OPCODE (variants by DATATYPE)
 //   VARIANTS  the valid variants as type letters ("ILD" = 0, 1, 3); "" for an
 //             untyped opcode. Every other slot reports ERR_INTERNAL.
-//   HANDLER   the machine's handler; LOAD_HANDLERS is LD_INT ... LD_FIX by type
+//   HANDLER   the machine's handler; loadByType stands for LD_INT ... LD_FIX by type
 //   OPERAND   VALUE: reads the operand in any value mode (variable, constant,
 //             accumulator); PLACE: writes the operand or takes its address (a
 //             variable mode); A, AB: takes operandA (and operandB) raw from the
@@ -39,7 +39,7 @@
   X(DEC, 52, "ILD", opDec, PLACE, "operand := operand - 1 in place") \
   X(INDEX, 56, "ILD", opIndex, VALUE, "applies one subscript (the operand) to the array register") \
   X(PUSHI, 60, "ILD", opPushi, VALUE, "pushes the operand as an INTEGER (low 16 bits, no range check)") \
-  X(LD, 64, "ILDCF", LOAD_HANDLERS, VALUE, "acc := operand (numbers as double; strings as an owned copy)") \
+  X(LD, 64, "ILDCF", loadByType, VALUE, "acc := operand (numbers as double; strings as an owned copy)") \
   X(ST, 72, "ILDCF", opStore, PLACE, "operand := acc (I and L range-checked: ERR_OVERFLOW)") \
   X(PUSH, 80, "ILDCFRV", opPush, VALUE, "pushes the operand as its type") \
   X(POP, 88, "ILDCFRV", opPop, PLACE, "pops a value of the type into the operand") \
@@ -52,7 +52,7 @@
   X(GE, 144, "ILDCF", opGe, VALUE, "acc := acc >= operand ? true : false") \
   X(LT, 152, "ILDCF", opLt, VALUE, "acc := acc < operand ? true : false") \
   X(GT, 160, "ILDCF", opGt, VALUE, "acc := acc > operand ? true : false") \
-  X(DATA, 168, "ILDCF", LOAD_HANDLERS, VALUE, "a DATA item; executed by READ, it loads acc like LD") \
+  X(DATA, 168, "ILDCF", loadByType, VALUE, "a DATA item; executed by READ, it loads acc like LD") \
   X(READ, 176, "ILSDCF", opRead, NONE, "acc := the next DATA item, advancing the DATA pointer; wrong type: ERR_TYPE_MISMATCH") \
   X(NOT, 192, "", opNot, NONE, "acc := NOT acc as a 32-bit integer") \
   X(NEG, 193, "", opNeg, NONE, "acc := -acc") \
@@ -117,6 +117,12 @@ inline constexpr uint8_t FIRST_UNTYPED_OPCODE = 192;
 // The machine's two dispatch tables split the opcodes here.
 inline constexpr unsigned OPTABLE1_SIZE = 120;
 inline constexpr unsigned OPTABLE2_SIZE = 256 - OPTABLE1_SIZE;
+// The opcode's handler is in the first table (else at opcode - OPTABLE1_SIZE
+// in the second).
+constexpr bool inFirstOptable(uint8_t opcode) { return opcode < OPTABLE1_SIZE; }
+// An opcode of a family of 8 variants without its type variant.
+inline constexpr uint8_t BYTYPE_FAMILY_MASK = 0xF8;
+constexpr uint8_t byTypeFamily(uint8_t opcode) { return opcode & BYTYPE_FAMILY_MASK; }
 
 // CASE relations (operandB). CASE_ALWAYS after the last test of a SELECT
 // without CASE ELSE ends the SELECT when nothing matched, so the saved
@@ -199,5 +205,47 @@ inline constexpr OpcodeTable OPCODE_TABLE{};
 // Name, family and validity of a single opcode (with its variant).
 constexpr const OpcodeInfo& opcodeInfo(uint8_t opcode) { return detail::OPCODE_TABLE.info[opcode]; }
 constexpr bool isValidOpcode(uint8_t opcode) { return detail::OPCODE_TABLE.info[opcode].valid; }
+
+// The instruction works on the accumulator as a number: the arithmetic and
+// bit operations, the numeric stores and comparisons, the unary operations,
+// the conditional jumps and the instructions the accumulator chooses or times.
+// Run while the accumulator holds a string it reports ERR_INTERNAL instead.
+namespace detail {
+constexpr bool computeReadsNumberAccumulator(uint8_t opcode) {
+  const uint8_t base = opcodeInfo(opcode).base, type = uint8_t(opcode - base);
+  const bool number = type == DT_INTEGER || type == DT_LONG || type == DT_DOUBLE;
+  if (!isValidOpcode(opcode)) return false;
+  if (base < OP_INC || base == OP_ST) return number;
+  if (base >= OP_EQ && base <= OP_GT) return number;
+  switch (opcode) {
+    case OP_NOT:
+    case OP_NEG:
+    case OP_INT:
+    case OP_FIX:
+    case OP_ROUND:
+    case OP_JF:
+    case OP_JT:
+    case OP_ONGOTO:
+    case OP_ONGOSUB:
+    case OP_ONTIMER:
+      return true;
+    default:
+      return false;
+  }
+}
+struct NumberAccumulatorTable {
+  bool reads[256];
+  constexpr NumberAccumulatorTable() : reads{} {
+    for (int op = 0; op < 256; ++op) reads[op] = computeReadsNumberAccumulator(uint8_t(op));
+  }
+};
+inline constexpr NumberAccumulatorTable NUMBER_ACCUMULATOR_TABLE{};
+}  // namespace detail
+constexpr bool readsNumberAccumulator(uint8_t opcode) {
+  return detail::NUMBER_ACCUMULATOR_TABLE.reads[opcode];
+}
+static_assert(readsNumberAccumulator(OP_ADD + DT_DOUBLE) &&
+              !readsNumberAccumulator(OP_ST + DT_STRING) &&
+              !readsNumberAccumulator(OP_LD + DT_LONG) && readsNumberAccumulator(OP_JF));
 
 }  // namespace mirel

@@ -1,5 +1,6 @@
 #include "platform/far_memory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -199,5 +200,33 @@ size_t farLiveBlocks() { return g_live; }
 
 void farFailAllocation(uint64_t n, bool everyAfter) { g_failureHook.set(n, everyAfter); }
 uint64_t farAllocationsSince() { return g_failureHook.allocations; }
+
+FarSelectorOrder farSelectorOrder() {
+  FarSelectorOrder order;
+  order.freeRing.reserve(g_freeCount);
+  for (uint32_t i = 0, at = g_freeHead; i < g_freeCount; ++i) {
+    order.freeRing.push_back(g_freeRing[at]);
+    if (++at == 65535) at = 0;
+  }
+  order.nextFresh = g_nextFresh;
+  order.live = g_live;
+  return order;
+}
+
+bool farRestoreSelectorOrder(const FarSelectorOrder& order) {
+  // The same number of live blocks, none of them on a selector that was free
+  // then: the live blocks are the same ones.
+  if (g_live != order.live || order.nextFresh > g_nextFresh || order.freeRing.size() > 65535)
+    return false;
+  for (uint16_t sel : order.freeRing)
+    if (g_farSegments[sel].base != nullptr) return false;
+  for (uint32_t sel = order.nextFresh; sel < g_nextFresh; ++sel)
+    if (g_farSegments[sel].base != nullptr) return false;
+  std::copy(order.freeRing.begin(), order.freeRing.end(), g_freeRing);
+  g_freeHead = 0;
+  g_freeCount = uint32_t(order.freeRing.size());
+  g_nextFresh = order.nextFresh;
+  return true;
+}
 
 }  // namespace corekit

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The platform's whole interface is shown to the engine's libraries.
 #pragma GCC visibility push(default)
@@ -95,6 +96,20 @@ size_t farLiveBlocks();
 // allocations asked for since the hook was last set.
 void farFailAllocation(uint64_t n, bool everyAfter = false);
 uint64_t farAllocationsSince();
+
+// For tests that run the same work twice and must find the same addresses:
+// which selectors the next allocations get depends on every allocation
+// before. farSelectorOrder records that order; farRestoreSelectorOrder puts
+// it back, when every block allocated since has been released again (and
+// every block live then still is), and returns false, changing nothing,
+// otherwise. Selectors come back sooner than the ring would hand them out.
+struct FarSelectorOrder {
+  std::vector<uint16_t> freeRing;  // from the front
+  uint32_t nextFresh = 1;
+  size_t live = 0;
+};
+FarSelectorOrder farSelectorOrder();
+bool farRestoreSelectorOrder(const FarSelectorOrder& order);
 
 }  // namespace corekit
 #pragma GCC visibility pop

@@ -2,7 +2,7 @@
 # The Debian packages the build needs. With --install (CI) missing ones are
 # installed with apt-get, the fuzzing compiler (clang with libFuzzer) too;
 # otherwise the missing ones are named.
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libffi-dev libreadline-dev pkg-config
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libffi-dev libreadline-dev libpcre2-dev pkg-config
           clang-format python3)
 [ "${1:-}" = "--install" ] && packages+=(clang libclang-rt-14-dev)
 missing=()

@@ -8,6 +8,7 @@
 #include "common/error_codes.h"
 #include "common/image.h"
 #include "common/visibility.h"
+#include "compiler/driver/diagnostic.h"
 #include "compiler/input/source_file.h"
 #include "compiler/statements/declare_item.h"
 #include "compiler/symbols/symbol_table.h"
@@ -39,6 +40,10 @@ struct CompileOptions {
   int16_t layoutOption;
   int16_t warningLevel;  // 0 none, 1 all but WARN_UNDEFINED_VARIABLE, else all
   int16_t lineNumbers;   // emit LINE instructions
+  // When set, every diagnostic goes here with its whole record instead of
+  // to reportProc.
+  DiagnosticCallback diagnosticProc;
+  void* diagnosticContext;
   // The main source file's bytes, read once by the host (sourceText null):
   // read line by line exactly as the file named sourceName would be, so
   // that what the host checked is what is compiled. Null: open the file.
@@ -60,6 +65,11 @@ struct CompileJob {
 
   // Errors (codes below FIRST_WARNING) reported in this call.
   uint16_t errorCount;
+
+  // The notes waiting for the next diagnostic (AddNote); delivered with it
+  // or dropped when it is not passed on.
+  uint16_t noteCount;
+  DiagnosticNote notes[MAX_DIAGNOSTIC_NOTES];
 
   // The objects of the compilation, made and destroyed by the job.
   SymbolTable* labelTable;
@@ -148,7 +158,15 @@ CompilerMemory& Memory();
 
 // Filters warnings by warningLevel, calls reportProc, sets abortFlag (answer
 // stop, ERR_OUT_OF_MEMORY, ERR_PROGRAM_TOO_BIG) and counts errors.
-void DeliverDiagnostic(int16_t code, const char* argument, uint16_t line, uint16_t column);
+// `place` is where it is when that is not simply line and column of the
+// main source. The job's waiting notes go with it.
+void DeliverDiagnostic(int16_t code, const char* argument, uint16_t line, uint16_t column,
+                       const SourcePlace* place = nullptr);
+
+// A note for the next diagnostic; past MAX_DIAGNOSTIC_NOTES notes are dropped.
+void AddNote(const SourcePlace& place, int16_t code, const char* argument);
+// Drops the waiting notes (a diagnostic that is not passed on).
+void DropNotes();
 
 // Progress lines of the compiler; the sink discards them.
 void Trace(const char* format, unsigned value);

@@ -36,13 +36,19 @@ FILE* OpenForReading(const char* name) {
   return std::fopen(name, "r");
 }
 
-// The name itself, then the name inside the include directory.
-FILE* OpenRound(const char* name) {
-  if (FILE* f = OpenForReading(name)) return f;
+// The name itself, then the name inside the include directory; `opened`
+// gets the path that opened.
+FILE* OpenRound(const char* name, char* opened) {
+  if (FILE* f = OpenForReading(name)) {
+    CopyName(opened, name);
+    return f;
+  }
   const char* dir = Job().options.includeDir;
   if (dir == nullptr || dir[0] == 0) return nullptr;
   corekit::CoreString path = corekit::joinPath(dir, name);
-  return OpenForReading(path.chars());
+  FILE* f = OpenForReading(path.chars());
+  if (f) CopyName(opened, path.chars());
+  return f;
 }
 
 void FinishLine(SourceFile& file, ScanState& state) {
@@ -165,7 +171,7 @@ SourceFile* OpenSourceFile(const char* name, const char* openName, const char* t
   forms[2] = candidate;
   for (int i = 0; i < 3 && file->file == nullptr; ++i) {
     if (i > 0 && std::strcmp(forms[i], forms[i - 1]) == 0) continue;
-    file->file = OpenRound(forms[i]);
+    file->file = OpenRound(forms[i], file->path);
   }
   // A later form that opens the file clears what an earlier one raised.
   if (file->file == nullptr) {

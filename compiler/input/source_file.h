@@ -28,6 +28,8 @@ struct SourceFile : public corekit::HeapObject {
   const char* text = nullptr;   // main source in memory: the next unread character
   char* position = nullptr;     // next character in the line buffer; null: read a new line
   char name[SOURCE_NAME_CAPACITY + 1] = {};  // as shown in the listing
+  char path[SOURCE_NAME_CAPACITY + 1] = {};  // under which the file was opened
+  const char* placeName = nullptr;  // an include's path as diagnostics name it, kept past its close
   FILE* file = nullptr;
   const char* bytes = nullptr;  // the file's bytes in memory instead of `file`
   uint32_t byteCount = 0;

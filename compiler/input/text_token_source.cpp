@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "compiler/driver/compile_job.h"
+#include "compiler/input/diagnostic_notes.h"
 #include "compiler/input/stream_format.h"
 #include "compiler/scanner/scanner_symbols.h"
 #include "platform/charset.h"
@@ -37,13 +38,30 @@ TextTokenSource::~TextTokenSource() = default;
 uint16_t TextTokenSource::NextToken(bool labelWanted) {
   uint16_t code;
   if (PopPushedToken(code)) return code;
+  bool statementStart = endOfStatement_;
   code = scanner_.NextCode(labelWanted, *this);
   endOfSource_ = scanner_.atEndOfSource();
   column_ = scanner_.column();
+  place_ = scanner_.place();
+  Remember(code, statementStart);
   Record(code);
   endOfStatement_ = endsStatement(code);
   lastCode_ = code;
   return code;
+}
+
+void TextTokenSource::Remember(uint16_t code, bool statementStart) {
+  if (statementStart) seenCount_ = 0;
+  if (seenCount_ >= SEEN_TOKEN_CAPACITY) return;
+  SeenToken& seen = seen_[seenCount_++];
+  seen.code = code;
+  const char* lexeme = scanner_.Spelling();
+  size_t n = strnlen(lexeme, sizeof seen.text - 1);
+  std::memcpy(seen.text, lexeme, n);
+  seen.text[n] = 0;
+  seen.line = scanner_.line();
+  seen.column = column_;
+  seen.place = place_;
 }
 
 void TextTokenSource::Record(uint16_t code) {
@@ -121,10 +139,23 @@ unsigned char* TextTokenSource::DetachRecording(uint16_t& length) {
 }
 
 void TextTokenSource::ReportError(int16_t code) {
-  if (statementError_ && code < FIRST_WARNING) return;
+  if (statementError_ && code < FIRST_WARNING) {
+    DropNotes();
+    return;
+  }
+  const char* argument = scanner_.state().messageArgument;
   // A token handed back with its record is reported where it stood.
+  uint16_t line = scanner_.line();
   uint16_t column = restored_ ? column_ : scanner_.column();
-  DeliverDiagnostic(code, scanner_.state().messageArgument, scanner_.line(), column);
+  SourcePlace place = restored_ ? place_ : scanner_.place();
+  // A diagnostic about an earlier token of the statement points at it.
+  if (const SeenToken* about = TokenAbout(code, argument, *this)) {
+    line = about->line;
+    column = about->column;
+    place = about->place;
+  }
+  AddDiagnosticNotes(code, argument, place, *this, scanner_.EqualsFollows());
+  DeliverDiagnostic(code, argument, line, column, &place);
   if (code < FIRST_WARNING) statementError_ = true;
 }
 

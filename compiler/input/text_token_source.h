@@ -42,6 +42,8 @@ class TextTokenSource final : public TokenSource {
   unsigned char* DetachRecording(uint16_t& length);
 
  private:
+  // Keeps the token among the statement's (see StatementToken).
+  void Remember(uint16_t code, bool statementStart);
   void Record(uint16_t code);
   void RecordOptions();
   void RecordText(uint8_t first, const char* text);

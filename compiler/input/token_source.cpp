@@ -38,16 +38,22 @@ void TokenSource::PushToken(const Token& token) {
   restoredValue_ = token.value;
   restoredColumn_ = token.column;
   displacedColumn_ = column_;
+  restoredPlace_ = token.place;
+  displacedPlace_ = place_;
 }
 
 bool TokenSource::PopPushedToken(uint16_t& code) {
-  if (restored_) column_ = displacedColumn_;
+  if (restored_) {
+    column_ = displacedColumn_;
+    place_ = displacedPlace_;
+  }
   restored_ = false;
   if (pushedCount_ == 0) return false;
   if (restoredSlot_ == pushedCount_) {
     restored_ = true;
     restoredSlot_ = 0;
     column_ = restoredColumn_;
+    place_ = restoredPlace_;
   }
   code = pushed_[--pushedCount_];
   endOfStatement_ = endsStatement(code);
@@ -56,7 +62,7 @@ bool TokenSource::PopPushedToken(uint16_t& code) {
 }
 
 Token TokenSource::CurrentToken() {
-  return {lastCode_, TokenType(), TokenText(), TokenValue(), LineNumber(), column_};
+  return {lastCode_, TokenType(), TokenText(), TokenValue(), LineNumber(), column_, place_};
 }
 
 }  // namespace mirel

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "compiler/driver/diagnostic.h"
 #include "compiler/scanner/token_codes.h"
 #include "platform/heap_memory.h"
 
@@ -30,7 +31,19 @@ struct Token {
   double value;
   uint16_t line;
   uint16_t column;
+  SourcePlace place;  // where it is, in an INCLUDE file too
 };
+
+// A token the current statement has read, kept so that a diagnostic about
+// it can point at it and notes can tell what the statement began with.
+struct SeenToken {
+  uint16_t code;
+  char text[41];  // as written (cut to 40 characters)
+  uint16_t line;  // in the main source
+  uint16_t column;
+  SourcePlace place;
+};
+constexpr int SEEN_TOKEN_CAPACITY = 16;
 
 class TokenSource : public corekit::HeapObject {
  public:
@@ -70,6 +83,13 @@ class TokenSource : public corekit::HeapObject {
   uint16_t ColumnNumber() const { return column_; }
   // The current token as one record; `code` is the last code handed out.
   Token CurrentToken();
+  // Where the current token is, in an INCLUDE file too.
+  const SourcePlace& Place() const { return place_; }
+
+  // The tokens the current statement has read so far, first to last (the
+  // first SEEN_TOKEN_CAPACITY of them); none when replaying a stream.
+  int StatementTokenCount() const { return seenCount_; }
+  const SeenToken& StatementToken(int index) const { return seen_[index]; }
 
  protected:
   TokenSource() = default;
@@ -96,6 +116,11 @@ class TokenSource : public corekit::HeapObject {
   uint16_t displacedColumn_ = 0;  // the column of the last token scanned
   uint16_t lastCode_ = 0;
   uint16_t column_ = 0;
+  SourcePlace place_{};
+  SourcePlace restoredPlace_{};
+  SourcePlace displacedPlace_{};
+  SeenToken seen_[SEEN_TOKEN_CAPACITY] = {};
+  int seenCount_ = 0;
 };
 
 }  // namespace mirel

@@ -46,7 +46,32 @@ void ScanState::SetMessageArgument(const char* text) {
   messageArgument[n] = 0;
 }
 
-Scanner::~Scanner() { CloseSourceFile(root_); }
+Scanner::~Scanner() {
+  CloseSourceFile(root_);
+  while (placeNames_ != nullptr) {
+    PlaceName* next = placeNames_->next;
+    corekit::heapFree(placeNames_);
+    placeNames_ = next;
+  }
+}
+
+const char* Scanner::KeepPlaceName(const char* path) {
+  size_t length = std::strlen(path);
+  auto* kept = static_cast<PlaceName*>(corekit::heapAlloc(uint32_t(sizeof(PlaceName) + length)));
+  if (kept == nullptr) return nullptr;
+  std::memcpy(kept->text, path, length + 1);
+  kept->next = placeNames_;
+  placeNames_ = kept;
+  return kept->text;
+}
+
+SourcePlace Scanner::place() const {
+  const SourceFile* file = tokenFile_ ? tokenFile_ : root_;
+  if (file == nullptr) return {nullptr, 0, 0};
+  // An include whose name could not be kept is shown as its INCLUDE line.
+  if (file != root_ && file->placeName == nullptr) file = root_;
+  return {file == root_ ? nullptr : file->placeName, file->line, file->column};
+}
 
 void Scanner::OpenMain(const char* name, const char* openName, const char* text) {
   const CompileOptions& options = Job().options;
@@ -58,10 +83,45 @@ void Scanner::OpenMain(const char* name, const char* openName, const char* text)
   state_.pendingDiagnostic = 0;
 }
 
+Scanner::TokenPosition Scanner::Position() const {
+  return {tokenFile_, uint16_t(tokenFile_ ? tokenFile_->column : 0),
+          uint16_t(root_ ? root_->column : 0)};
+}
+
+void Scanner::MoveTo(const TokenPosition& position) {
+  tokenFile_ = position.file;
+  if (tokenFile_) tokenFile_->column = position.column;
+  if (root_) root_->column = position.rootColumn;
+}
+
+bool Scanner::EqualsFollows() const {
+  if (readAhead_ != 0) return readAhead_ == TK_EQ;
+  const SourceFile* file = tokenFile_;
+  if (file == nullptr || file->position == nullptr) return false;
+  const char* p = file->position;
+  while (IsBlank(*p)) ++p;
+  return *p == '=';
+}
+
+Scanner::TokenPosition Scanner::HoldFirst() {
+  size_t n = strnlen(state_.lexeme, sizeof heldSpelling_ - 1);
+  std::memcpy(heldSpelling_, state_.lexeme, n);
+  heldSpelling_[n] = 0;
+  return Position();
+}
+
+void Scanner::HandOutFirst(const TokenPosition& first) {
+  aheadPosition_ = Position();
+  MoveTo(first);
+  spellingHeld_ = true;
+}
+
 uint16_t Scanner::NextCode(bool labelWanted, TokenSource& reporter) {
+  spellingHeld_ = false;
   if (readAhead_ != 0) {
     uint16_t code = readAhead_;
     readAhead_ = 0;
+    MoveTo(aheadPosition_);
     return code;
   }
   return Classify(labelWanted, reporter);
@@ -99,14 +159,18 @@ uint16_t Scanner::Classify(bool labelWanted, TokenSource& reporter) {
       reporter.ReportError(WARN_SINGLE_AS_DOUBLE);
       return TK_DOUBLE;
     case TK_LINE: {
+      TokenPosition first = HoldFirst();
       uint16_t next = Classify(false, reporter);
+      HandOutFirst(first);
       if (next == TK_INPUT) return TK_LINE_INPUT;
       // Handed out (and recorded) by the next call.
       readAhead_ = next;
       return TK_LINE;
     }
     case TK_END: {
+      TokenPosition first = HoldFirst();
       uint16_t next = Classify(false, reporter);
+      HandOutFirst(first);
       switch (next) {
         case TK_DEF:
           return TK_END_DEF;
@@ -150,6 +214,7 @@ const char* Scanner::ScanLexeme(SourceFile* file, bool labelWanted) {
     file->position = nullptr;
     ListSourceHeader(*file);
   }
+  tokenFile_ = file;
   state_.tokenType = TT_VOID;
   state_.pendingDiagnostic = 0;
   state_.optionChange = false;
@@ -272,6 +337,8 @@ const char* Scanner::ScanName(SourceFile* file, const char* p, bool firstOfLine)
   } else if (state_.constantSubstitution) {
     ConstantValue constant;
     if (FindConstant(state_.lexeme, constant)) {
+      HoldFirst();
+      spellingHeld_ = true;
       if (constant.isString) {
         const char* text = constant.text ? constant.text : "";
         size_t length = std::strlen(text);
@@ -459,6 +526,7 @@ const char* Scanner::ScanComment(SourceFile* file, const char* p, bool labelWant
           SourceFile* child = OpenSourceFile(name, nullptr, nullptr, state_);
           if (child != nullptr && state_.pendingDiagnostic == 0) {
             child->depth = uint16_t(file->depth + 1);
+            child->placeName = KeepPlaceName(child->path);
             file->child = child;
             file->position = nullptr;
             return ScanLexeme(file, labelWanted);

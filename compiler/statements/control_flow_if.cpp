@@ -88,7 +88,7 @@ void CompileSingleLine(StatementParser* parser) {
 
 // Statements of one branch of a block IF, up to ELSEIF, ELSE or END IF,
 // which is returned (consumed); 0 when the source or the compilation ended.
-uint16_t CompileBranch(StatementParser* parser) {
+uint16_t CompileBranch(StatementParser* parser, const BlockOpening& opening) {
   for (;;) {
     if (Job().abortFlag) return 0;
     uint16_t next = parser->elsePending ? uint16_t(TK_ELSE) : Job().tokenSource->PeekToken(false);
@@ -101,7 +101,10 @@ uint16_t CompileBranch(StatementParser* parser) {
       return next;
     }
     if (!CompileStatement(parser)) {
-      if (parser->sourceEnded) StatementError(ERR_BLOCK_NESTING, "IF", parser);
+      if (parser->sourceEnded) {
+        NoteBlockOpening(opening);
+        StatementError(ERR_BLOCK_NESTING, "IF", parser);
+      }
       return 0;
     }
   }
@@ -112,9 +115,10 @@ void CompileBlockForm(StatementParser* parser) {
   uint16_t endChain = 0;
   uint16_t skipChain = 0;
   bool elseSeen = false;
+  BlockOpening opening = CurrentOpening();
   EmitTestJump(falseJump, skipChain);
   for (;;) {
-    uint16_t keyword = CompileBranch(parser);
+    uint16_t keyword = CompileBranch(parser, opening);
     if (keyword == 0) {
       Job().codeEmitter->PatchChain(skipChain,
                                     0);  // no end: RESUME NEXT goes to the next statement

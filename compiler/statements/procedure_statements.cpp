@@ -577,6 +577,7 @@ void CompileProcedure(StatementParser* parser) {
       exitChain = body.exitChain;
       if (body.sourceEnded) {
         SetErrorTextToToken(terminator);
+        NoteBlockOpening(body.opening);
         Job().tokenSource->ReportError(ERR_BLOCK_NESTING);
         parser->token = TK_END_OF_LINE;
       } else if (Job().abortFlag) {

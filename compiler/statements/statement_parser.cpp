@@ -91,7 +91,8 @@ StatementParser::StatementParser(StatementParser* parentParser, uint16_t termina
       procedure(nullptr),
       elsePending(0),
       blockClosed(0),
-      sourceEnded(0) {
+      sourceEnded(0),
+      opening(CurrentOpening()) {
   if (Job().livingParsers++ == 0) Job().endStatementChain = 0;
   if (terminator == TK_END_SUB || terminator == TK_END_FUNCTION || terminator == TK_END_DEF) {
     inProcedure = 1;
@@ -99,6 +100,26 @@ StatementParser::StatementParser(StatementParser* parentParser, uint16_t termina
   } else if (terminator == TK_END_IF) {
     codeSeen = 1;
   }
+}
+
+BlockOpening CurrentOpening() {
+  BlockOpening opening{};
+  TokenSource* source = Job().tokenSource;
+  if (source == nullptr || source->StatementTokenCount() == 0) return opening;
+  const SeenToken& first = source->StatementToken(0);
+  opening.place = first.place;
+  size_t i = 0;
+  for (; first.text[i] && i + 1 < sizeof opening.word; ++i) {
+    char c = first.text[i];
+    opening.word[i] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+  }
+  opening.word[i] = 0;
+  return opening;
+}
+
+void NoteBlockOpening(const BlockOpening& opening) {
+  if (opening.place.line == 0 || opening.word[0] == 0) return;
+  AddNote(opening.place, NOTE_BLOCK_OPENED, opening.word);
 }
 
 StatementParser::~StatementParser() {
@@ -199,6 +220,7 @@ uint16_t CompileBlock(uint16_t terminator, uint16_t exitKind, uint16_t exitChain
   }
   if (block.sourceEnded) {
     SetErrorTextToToken(terminator);
+    NoteBlockOpening(block.opening);
     Job().tokenSource->ReportError(ERR_BLOCK_NESTING);
     parent->token = TK_END_OF_LINE;
   } else if (Job().abortFlag) {

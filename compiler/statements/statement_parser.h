@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "compiler/driver/diagnostic.h"
 #include "platform/heap_memory.h"
 
 namespace mirel {
@@ -18,6 +19,17 @@ constexpr int HELD_EXPRESSION_SLOT = STATEMENT_SLOTS - 1;
 // The one before it keeps the item a list statement (ERASE, ALLOCATE, READ)
 // is compiling, for the same reason.
 constexpr int LIST_ITEM_SLOT = STATEMENT_SLOTS - 2;
+
+// The statement that opened a block: its first word and where it stands,
+// for the note of a block the source leaves open.
+struct BlockOpening {
+  SourcePlace place;
+  char word[41];
+};
+// The opening of the statement being compiled now.
+BlockOpening CurrentOpening();
+// Adds the note "WORD opened here" for the next diagnostic.
+void NoteBlockOpening(const BlockOpening& opening);
 
 class StatementParser : public corekit::HeapObject {
  public:
@@ -49,6 +61,7 @@ class StatementParser : public corekit::HeapObject {
   // further CompileStatement on this parser returns false.
   uint8_t blockClosed;
   uint8_t sourceEnded;
+  BlockOpening opening;  // the statement the parser was made for
 };
 
 // Puts `expression` into the parser's `slot`, freeing what the slot held.

@@ -282,6 +282,7 @@ void CompileRecord(StatementParser* parser, bool isClass) {
   SkipLine(parser);
 
   uint16_t terminator = isClass ? uint16_t(TK_END_CLASS) : uint16_t(TK_END_TYPE);
+  BlockOpening opening = CurrentOpening();
   for (;;) {
     if (Job().abortFlag) break;
     parser->statementError = 0;
@@ -289,6 +290,7 @@ void CompileRecord(StatementParser* parser, bool isClass) {
     NextStatementToken(parser);
     if (Job().tokenSource->AtEndOfSource()) {
       Job().tokenSource->SetErrorText(isClass ? "END CLASS" : "END TYPE");
+      NoteBlockOpening(opening);
       Job().tokenSource->ReportError(ERR_BLOCK_NESTING);
       parser->token = TK_END_OF_LINE;
       break;

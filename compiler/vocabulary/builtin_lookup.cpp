@@ -1,20 +1,36 @@
 #include "compiler/vocabulary/builtin_lookup.h"
 
+#include <cstring>
+
 #include "common/datatype.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/symbols/symbol.h"
 #include "compiler/vocabulary/host_command_table.h"
+#include "compiler/vocabulary/name_index.h"
 
 namespace mirel {
+
+namespace {
+
+// The hashed index of the last run-time library table looked up in: a
+// cache of a fixed table, rebuilt only when a job brings another one.
+NameIndex<ProcEntry> g_builtinIndex;
+
+}  // namespace
 
 void SetBuiltinProcedures(const ProcEntry* builtinTable, ProcEntryMaker make) {
   Job().builtinTable = builtinTable;
   Job().makeBuiltinProc = make;
+  if (g_builtinIndex.table() != builtinTable) g_builtinIndex.build(builtinTable);
 }
 
 const ProcEntry* FindBuiltinProcedure(const char* name) {
-  if (const ProcEntry* entry = FindProcEntry(Job().builtinTable, name)) return entry;
-  return FindHostCommand(name);
+  if (name == nullptr) return nullptr;
+  size_t length = std::strlen(name);
+  if (length == 0 || length > 0xFFFF) return nullptr;
+  if (g_builtinIndex.table() != Job().builtinTable) g_builtinIndex.build(Job().builtinTable);
+  if (const ProcEntry* entry = g_builtinIndex.find(name, length)) return entry;
+  return FindHostCommand(name, uint16_t(length));
 }
 
 Symbol* MakeHostConstant(SymbolTable& global, const HostConstant& constant) {

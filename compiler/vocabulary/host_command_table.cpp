@@ -1,6 +1,9 @@
 #include "compiler/vocabulary/host_command_table.h"
 
+#include <cstring>
+
 #include "common/datatype.h"
+#include "compiler/vocabulary/name_index.h"
 
 namespace mirel {
 
@@ -332,5 +335,17 @@ const ProcEntry HostCommandTable[HOST_COMMAND_COUNT + 1] = {
     {"GETPATHTODOCDIR", DT_STRING, "F", 2027},
     {"", DT_VOID, "", 0},
 };
+
+const ProcEntry* FindHostCommand(const char* name, uint16_t length) {
+  static const NameIndex<ProcEntry> index(HostCommandTable);
+  return index.find(name, length);
+}
+
+const ProcEntry* FindHostCommand(const char* name) {
+  if (name == nullptr) return nullptr;
+  size_t length = std::strlen(name);
+  if (length == 0 || length > 0xFFFF) return nullptr;
+  return FindHostCommand(name, uint16_t(length));
+}
 
 }  // namespace mirel

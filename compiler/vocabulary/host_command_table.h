@@ -21,12 +21,9 @@ constexpr int HOST_COMMAND_COUNT = 313;
 // HOST_COMMAND_COUNT commands, then a record with the empty name.
 MIREL_EXPORT extern const ProcEntry HostCommandTable[];
 
-// The command named name[0 .. length) exactly (upper case), or null.
-inline const ProcEntry* FindHostCommand(const char* name, uint16_t length) {
-  return FindProcEntry(HostCommandTable, name, length);
-}
-inline const ProcEntry* FindHostCommand(const char* name) {
-  return FindProcEntry(HostCommandTable, name);
-}
+// The command named name[0 .. length) exactly (upper case), or null;
+// looked up in a hashed index built at the first call.
+MIREL_EXPORT const ProcEntry* FindHostCommand(const char* name, uint16_t length);
+MIREL_EXPORT const ProcEntry* FindHostCommand(const char* name);
 
 }  // namespace mirel

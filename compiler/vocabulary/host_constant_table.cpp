@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "compiler/vocabulary/name_index.h"
+
 namespace mirel {
 
 const HostConstant HostConstantTable[HOST_CONSTANT_COUNT + 1] = {
@@ -52,10 +54,8 @@ const HostConstant HostConstantTable[HOST_CONSTANT_COUNT + 1] = {
 
 const HostConstant* FindHostConstant(const char* name) {
   if (name == nullptr || name[0] == '\0') return nullptr;
-  for (const HostConstant* constant = HostConstantTable; constant->name[0] != '\0'; ++constant) {
-    if (std::strcmp(constant->name, name) == 0) return constant;
-  }
-  return nullptr;
+  static const NameIndex<HostConstant> index(HostConstantTable);
+  return index.find(name, std::strlen(name));
 }
 
 }  // namespace mirel

@@ -18,6 +18,7 @@
 #include "host/mirel/host_link.h"
 #include "host/mirel/interrupt.h"
 #include "platform/application.h"
+#include "runtime/library/vmiosys.h"
 #include "runtime/vm/vm.h"
 
 namespace mirel::host {
@@ -220,6 +221,10 @@ void Debugger::resume(Goal goal, uint16_t frameFp) {
   installInterruptHandler();
   short code = goal == Goal::FINISH ? runUntilReturn() : vm_->RUN();
   removeInterruptHandler();
+  // The machine stops: the files get what the channels hold back, so that
+  // the user can look at them.
+  short flushed = vm_->files ? vm_->files->FLUSHALL() : 0;
+  if (code == 0 && !paused_ && flushed != 0) code = flushed;
   std::fflush(stdout);
   if (paused_) {
     if (interrupted_) std::printf("Interrupted.\n");

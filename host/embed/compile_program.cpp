@@ -6,13 +6,15 @@ namespace mirel::host {
 
 namespace {
 
-// The compiler's callback has no context: the sink of the compile that runs.
-DiagnosticSink g_sink = nullptr;
-void* g_sinkContext = nullptr;
+// The sink of a compile and its context, for the compiler's callback.
+struct SinkCall {
+  DiagnosticSink sink;
+  void* context;
+};
 
-uint8_t reportDiagnostic(const char* argument, int16_t code, int16_t line, int16_t column) {
-  // Lines and columns above 32767 are shown unsigned.
-  if (g_sink) g_sink(g_sinkContext, code, argument, uint16_t(line), uint16_t(column));
+uint8_t reportDiagnostic(void* context, const CompileDiagnostic& diagnostic) {
+  auto* call = static_cast<SinkCall*>(context);
+  call->sink(call->context, diagnostic);
   return 1;
 }
 
@@ -27,7 +29,9 @@ PROGRAMIMAGE* compileWith(const char* name, const char* text, std::string_view* 
     co.sourceBytes = fileBytes->data();
     co.sourceByteCount = uint32_t(fileBytes->size());
   }
-  co.reportProc = reportDiagnostic;
+  SinkCall call{sink, context};
+  co.diagnosticProc = reportDiagnostic;
+  co.diagnosticContext = &call;
   co.sourceName = name;
   co.sourceText = text;
   co.includeDir = settings.includeDir.empty() ? nullptr : settings.includeDir.c_str();
@@ -36,12 +40,7 @@ PROGRAMIMAGE* compileWith(const char* name, const char* text, std::string_view* 
   co.stackSize = settings.stackSize;
   co.warningLevel = int16_t(settings.warningLevel);
   co.lineNumbers = settings.lineNumbers;
-  g_sink = sink;
-  g_sinkContext = context;
-  PROGRAMIMAGE* image = COMPILER(&co, nullptr);
-  g_sink = nullptr;
-  g_sinkContext = nullptr;
-  return image;
+  return COMPILER(&co, nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "common/image.h"
 #include "common/visibility.h"
+#include "compiler/driver/diagnostic.h"
 
 namespace mirel::host {
 
@@ -19,9 +20,8 @@ struct CompileSettings {
   bool listing = false;
 };
 
-// Receives each compile diagnostic (line and column as shown, unsigned).
-using DiagnosticSink = void (*)(void* context, int code, const char* argument, int line,
-                                int column);
+// Receives each compile diagnostic with its place and notes.
+using DiagnosticSink = void (*)(void* context, const CompileDiagnostic& diagnostic);
 
 // Compiles the source `name` (its text, or null to read the file) with the
 // settings; each diagnostic goes to `sink`. Returns the image or null.

@@ -17,14 +17,19 @@ std::string engineToConsole(std::string_view text) {
 
 }  // namespace
 
-std::string messageText(int code, const char* argument) {
+MIRELBASIC& hostMessages() {
   static MIRELBASIC messages;
+  return messages;
+}
+
+std::string messageText(int code, const char* argument) {
+  MIRELBASIC& messages = hostMessages();
   messages.SETERRTEXT(argument);
   return messages.GETERRTEXT(short(code));
 }
 
 std::string consoleMessageText(int code, const char* argument) {
-  static MIRELBASIC messages;
+  MIRELBASIC& messages = hostMessages();
   messages.SETERRTEXT(argument);
   const char* text = messages.GETERRTEXT(short(code));
   return text ? engineToConsole(text) : std::string();

@@ -5,7 +5,13 @@
 
 #include "common/visibility.h"
 
+class MIRELBASIC;
+
 namespace mirel::host {
+
+// The host's message object: every text the host shows comes from it, in
+// the language set on it (mirel's --lang, MIREL_LANG).
+MIREL_EXPORT MIRELBASIC& hostMessages();
 
 // The message text of a code with its argument (Windows-1252), or "".
 MIREL_EXPORT std::string messageText(int code, const char* argument);

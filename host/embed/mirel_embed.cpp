@@ -17,6 +17,7 @@
 #include "host/loader/program_link.h"
 #include "platform/application.h"
 #include "platform/charset.h"
+#include "runtime/library/vmiosys.h"
 #include "runtime/library/vmprint.h"
 #include "runtime/values/mrstring.h"
 #include "runtime/vm/vm.h"
@@ -33,9 +34,9 @@ std::string toConsole(std::string_view text) {
   return std::string(shown.chars(), shown.length());
 }
 
-void addDiagnostic(void* context, int code, const char* argument, int line, int column) {
+void addDiagnostic(void* context, const mirel::CompileDiagnostic& d) {
   static_cast<std::vector<Diagnostic>*>(context)->push_back(
-      {code, line, column, host::consoleMessageText(code, argument)});
+      {d.code, d.line, d.column, host::consoleMessageText(d.code, d.argument)});
 }
 
 PROGRAMIMAGE* compileWith(const char* name, const char* text, std::vector<Diagnostic>& out) {
@@ -253,6 +254,8 @@ int Program::run(Console& console, CommandHandler* commands) {
     VM vm(&application, loadedModuleData(s.loaded, 0));
     code = vm.RUN();
     s.errorLine = uint16_t(vm.GETERL());
+    short flushed = vm.files ? vm.files->FLUSHALL() : 0;
+    if (code == 0 && flushed != 0) code = flushed;
     finishProgramObjects(s.loaded, vm, code);
   }  // the machine shows the screen text still gathered
   library::setPrinterOutput(nullptr);

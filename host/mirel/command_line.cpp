@@ -25,6 +25,8 @@ constexpr CommandInfo COMMANDS[] = {
     {"disasm", "mirel disasm [options] PROGRAM",
      "show the compiled code, constants, records and names"},
     {"debug", "mirel debug [options] [--commands FILE] PROGRAM", "run under the line debugger"},
+    {"fmt", "mirel fmt [options] [--check] SOURCE...",
+     "format sources in place (--check: show the diff, change nothing)"},
 };
 
 const CommandInfo* findCommand(const std::string& name) {
@@ -34,7 +36,7 @@ const CommandInfo* findCommand(const std::string& name) {
 }
 
 // Which commands an option belongs to: every one that compiles, or one.
-enum Scope { ALL, RUNS, COMPILE_ONLY, DEBUG_ONLY };
+enum Scope { ALL, RUNS, COMPILE_ONLY, DEBUG_ONLY, FMT_ONLY };
 
 struct OptionInfo {
   const char* name;
@@ -82,6 +84,13 @@ const OptionInfo OPTIONS[] = {
        l.diagnostics = v;
        return true;
      }},
+    {"--lang", "LANG", ALL, "de (the default) or en: the language of the error messages",
+     [](CommandLine& l, const char* v, std::string& p) {
+       if (std::strcmp(v, "de") != 0 && std::strcmp(v, "en") != 0)
+         return p = "--lang takes de or en", false;
+       l.english = std::strcmp(v, "en") == 0;
+       return true;
+     }},
     {"--plain", nullptr, ALL, "as without a terminal: no waiting, one-line diagnostics",
      [](CommandLine& l, const char*, std::string&) { return l.options.plain = true, true; }},
     {"--answer", "N[,N...]", RUNS, "buttons for message boxes not asked: the next, then 1",
@@ -101,6 +110,8 @@ const OptionInfo OPTIONS[] = {
      [](CommandLine& l, const char* v, std::string&) { return l.output = v, true; }},
     {"--commands", "FILE", DEBUG_ONLY, "debugger commands from FILE instead of the terminal",
      [](CommandLine& l, const char* v, std::string&) { return l.commandsFile = v, true; }},
+    {"--check", nullptr, FMT_ONLY, "write nothing; show the diff, exit 1 when not formatted",
+     [](CommandLine& l, const char*, std::string&) { return l.check = true, true; }},
 };
 
 bool optionApplies(const OptionInfo& o, const std::string& command) {
@@ -113,6 +124,8 @@ bool optionApplies(const OptionInfo& o, const std::string& command) {
       return command == "compile";
     case DEBUG_ONLY:
       return command == "debug";
+    case FMT_ONLY:
+      return command == "fmt";
   }
   return false;
 }
@@ -138,7 +151,8 @@ void writeAllOptions(FILE* out) {
   } groups[] = {{ALL, "options of every command:"},
                 {RUNS, "options of run and debug:"},
                 {COMPILE_ONLY, "option of compile:"},
-                {DEBUG_ONLY, "option of debug:"}};
+                {DEBUG_ONLY, "option of debug:"},
+                {FMT_ONLY, "option of fmt:"}};
   for (const auto& g : groups) {
     std::fprintf(out, "%s\n", g.heading);
     for (const OptionInfo& o : OPTIONS)
@@ -166,6 +180,9 @@ const char* const DEBUGGER =
 }  // namespace
 
 bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& problem) {
+  // MIREL_LANG=en asks for English; --lang decides over it.
+  const char* language = std::getenv("MIREL_LANG");
+  line.english = language != nullptr && std::strncmp(language, "en", 2) == 0;
   if (argc < 2) return problem = "no command given", false;
   std::string first = argv[1];
   if (first == "--help" || first == "-h") {
@@ -211,11 +228,17 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& pro
       if (!option->apply(line, value ? value : "", problem)) return false;
     } else if (!a.empty() && a[0] == '-') {
       return problem = "unknown option '" + a + "' for " + line.command, false;
+    } else if (line.command == "fmt") {
+      line.files.push_back(a);
     } else if (line.program.empty()) {
       line.program = a;
     } else {
       return problem = "only one program can be given", false;
     }
+  }
+  if (line.command == "fmt") {
+    if (line.files.empty()) return problem = "no source given", false;
+    return true;
   }
   if (line.program.empty()) return problem = "no program given", false;
   return true;

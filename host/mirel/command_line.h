@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/visibility.h"
 #include "host/mirel/program_runner.h"
@@ -10,12 +11,16 @@
 namespace mirel::host {
 
 struct CommandLine {
-  std::string command;  // run, compile, disasm, debug, help, version
+  std::string command;  // run, compile, disasm, debug, fmt, help, version
   std::string program;
-  std::string output;        // compile -o
-  std::string commandsFile;  // debug --commands
-  std::string helpTopic;     // help COMMAND
-  std::string diagnostics;   // --diagnostics value, "" when not given
+  std::vector<std::string> files;  // fmt
+  bool check = false;              // fmt --check
+  std::string output;              // compile -o
+  std::string commandsFile;        // debug --commands
+  std::string helpTopic;           // help COMMAND
+  std::string diagnostics;         // --diagnostics value, "" when not given
+  // Of the message texts: --lang, else MIREL_LANG, else German.
+  bool english = false;
   RunOptions options;
 };
 

@@ -78,17 +78,40 @@ void DiagnosticReporter::excerpt(int line, int column) {
   if (column > 0) std::fprintf(out_, "      | %s\n", caretLine(text, column).c_str());
 }
 
-void DiagnosticReporter::compileDiagnostic(int code, const char* argument, int line, int column) {
+SourceLines& DiagnosticReporter::linesOf(const char* file) {
+  if (file == nullptr) return lines_;
+  return includes_.try_emplace(file, file).first->second;
+}
+
+void DiagnosticReporter::placeExcerpt(const SourcePlace& place) {
+  std::string text;
+  if (form_ != DiagnosticForm::EXCERPT || !linesOf(place.file).line(place.line, text)) return;
+  std::fprintf(out_, "%5d | %s\n", int(place.line), text.c_str());
+  if (place.column > 0) std::fprintf(out_, "      | %s\n", caretLine(text, place.column).c_str());
+}
+
+void DiagnosticReporter::compileDiagnostic(const CompileDiagnostic& d) {
   if (written_ >= DIAGNOSTIC_LIMIT) {
     ++suppressed_;
     return;
   }
   ++written_;
-  std::string text = consoleMessageText(code, argument);
-  std::fprintf(out_, "%s:%d:%d: %s %d%s%s\n", source_.c_str(), line, column,
+  int code = d.code;
+  // A place without a line (the job's own reports) is the main source's.
+  SourcePlace place = d.place.line != 0 ? d.place : SourcePlace{nullptr, d.line, d.column};
+  std::string text = consoleMessageText(code, d.argument);
+  std::fprintf(out_, "%s:%d:%d: %s %d%s%s\n", place.file ? place.file : source_.c_str(),
+               int(place.line), int(place.column),
                code >= FIRST_WARNING && code < ERR_STOP ? "warning" : "error", code,
                text.empty() ? "" : ": ", text.c_str());
-  excerpt(line, column);
+  placeExcerpt(place);
+  for (uint16_t i = 0; i < d.noteCount && i < MAX_DIAGNOSTIC_NOTES; ++i) {
+    const DiagnosticNote& note = d.notes[i];
+    std::string noteText = consoleMessageText(note.code, note.argument);
+    std::fprintf(out_, "%s:%d:%d: note: %s\n", note.place.file ? note.place.file : source_.c_str(),
+                 int(note.place.line), int(note.place.column), noteText.c_str());
+    placeExcerpt(note.place);
+  }
 }
 
 void DiagnosticReporter::runtimeError(int code, const char* argument, int line) {

@@ -2,14 +2,20 @@
 // standard error: always the one-line form tools parse
 // (SOURCE:LINE:COLUMN: error CODE: TEXT), and in the excerpt form also the
 // source line with a caret under the column, as GCC and Clang print them.
-// At most DIAGNOSTIC_LIMIT diagnostics are written; the count of the rest
-// is written instead of them.
+// A diagnostic inside an INCLUDE file names that file and its own line;
+// the notes of a diagnostic follow it as FILE:LINE:COLUMN: note: TEXT. At
+// most DIAGNOSTIC_LIMIT diagnostics are written; the count of the rest is
+// written instead of them.
 #pragma once
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/visibility.h"
+#include "compiler/driver/diagnostic.h"
+
+class MIRELBASIC;
 
 namespace mirel::host {
 
@@ -47,8 +53,8 @@ class MIREL_EXPORT DiagnosticReporter {
   DiagnosticReporter(std::string source, DiagnosticForm form, FILE* out = stderr);
 
   // A compile diagnostic: below FIRST_WARNING an error, from there on
-  // a warning.
-  void compileDiagnostic(int code, const char* argument, int line, int column);
+  // a warning; its notes after it.
+  void compileDiagnostic(const CompileDiagnostic& diagnostic);
   // An untrapped run-time error with the machine's message argument.
   void runtimeError(int code, const char* argument, int line);
   // Writes how many diagnostics were not shown, if any.
@@ -61,10 +67,14 @@ class MIREL_EXPORT DiagnosticReporter {
 
  private:
   void excerpt(int line, int column);
+  // The lines of a place's file: the source, or an INCLUDE file.
+  SourceLines& linesOf(const char* file);
+  void placeExcerpt(const SourcePlace& place);
   std::string source_;
   DiagnosticForm form_;
   FILE* out_;
   SourceLines lines_;
+  std::map<std::string, SourceLines> includes_;
   int written_ = 0;
   int suppressed_ = 0;
 };

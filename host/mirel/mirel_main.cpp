@@ -8,11 +8,14 @@
 
 #include "common/module_view.h"
 #include "host/debugger/debugger.h"
+#include "host/embed/message_text.h"
 #include "host/embed/program_file.h"
 #include "host/embed/sandbox.h"
 #include "host/mirel/command_line.h"
 #include "host/mirel/disassembler.h"
+#include "host/mirel/format_command.h"
 #include "host/mirel/program_runner.h"
+#include "runtime/messages/mirelbasic.h"
 
 using namespace mirel;
 using namespace mirel::host;
@@ -41,6 +44,8 @@ int main(int argc, char** argv) {
     writeUsageHint(problem, stderr);
     return EXIT_USAGE;
   }
+  hostMessages().SETLANGUAGE(line.english ? messages::MessageLanguage::ENGLISH
+                                          : messages::MessageLanguage::GERMAN);
   if (line.command == "version") {
     writeVersion(stdout);
     return EXIT_OK;
@@ -49,6 +54,10 @@ int main(int argc, char** argv) {
     if (writeHelp(line.helpTopic, stdout)) return EXIT_OK;
     writeUsageHint("no command '" + line.helpTopic + "'", stderr);
     return EXIT_USAGE;
+  }
+  if (line.command == "fmt") {
+    line.options.diagnostics = diagnosticForm(line);
+    return formatFiles(line.files, line.check, line.options);
   }
   const std::string& program = line.program;
   bool module = endsWith(program, ".mrm");

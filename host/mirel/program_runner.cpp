@@ -13,6 +13,7 @@
 #include "host/mirel/interrupt.h"
 #include "platform/application.h"
 #include "platform/charset.h"
+#include "runtime/library/vmiosys.h"
 #include "runtime/library/vmprint.h"
 #include "runtime/vm/vm.h"
 
@@ -60,6 +61,7 @@ void onMessages(void* context) {
     printers.push_back(p);
   for (auto it = printers.rbegin(); it != printers.rend(); ++it)
     running->console->writeGathered(*it, (*it)->display.view());
+  if (running->vm && running->vm->files) running->vm->files->FLUSHALL();
   std::fflush(nullptr);
   std::_Exit(EXIT_INTERRUPTED);
 }
@@ -70,8 +72,8 @@ PROGRAMIMAGE* compileSource(const char* source, std::string_view bytes, const Ru
                             DiagnosticReporter& reporter) {
   PROGRAMIMAGE* image = compileProgramBytes(
       source, bytes, options,
-      [](void* context, int code, const char* argument, int line, int column) {
-        static_cast<DiagnosticReporter*>(context)->compileDiagnostic(code, argument, line, column);
+      [](void* context, const CompileDiagnostic& diagnostic) {
+        static_cast<DiagnosticReporter*>(context)->compileDiagnostic(diagnostic);
       },
       &reporter);
   reporter.finish();
@@ -159,6 +161,10 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
     running.vm = vm;
     short code = vm->RUN();
     unsigned line = uint16_t(vm->GETERL());
+    // The files get what the channels hold back; a program that ended well
+    // but whose last bytes cannot be written ends with that error.
+    short flushed = vm->files ? vm->files->FLUSHALL() : 0;
+    if (code == 0 && flushed != 0) code = flushed;
     finishProgramObjects(program, *vm, code);
     running.vm = nullptr;
     delete vm;  // shows the screen text still gathered

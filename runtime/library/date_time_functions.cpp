@@ -16,8 +16,8 @@ struct LocalTime {
 
 LocalTime now() {
   LocalTime local;
-  timespec clock{};
-  clock_gettime(CLOCK_REALTIME, &clock);
+  timespec clock = clockSetting().at;
+  if (!clockSetting().fixed) clock_gettime(CLOCK_REALTIME, &clock);
   time_t seconds = clock.tv_sec;
   localtime_r(&seconds, &local.fields);
   local.hundredths = int(clock.tv_nsec / 10'000'000);
@@ -29,6 +29,11 @@ LocalTime now() {
 int twoDigits(int value) { return value < 0 ? 0 : value % 100; }
 
 }  // namespace
+
+ClockSetting& clockSetting() {
+  static ClockSetting setting;
+  return setting;
+}
 
 void DATE(unsigned char*, unsigned char* result) {
   static char text[] = "00-00-1900";

@@ -61,6 +61,13 @@ int renameKeeping(const corekit::GuardedName& from, const corekit::GuardedName& 
 
 }  // namespace
 
+bool flushAllChannels() {
+  VM* vm = THISVM;
+  short code = vm && vm->files ? vm->files->FLUSHALL() : 0;
+  if (code != 0) VM::SETERROR(code);
+  return code == 0;
+}
+
 VMIOSYS* currentFiles() {
   VM* vm = THISVM;
   if (!vm) {
@@ -136,14 +143,14 @@ void RMDIR(unsigned char* arguments, unsigned char*) {
 void KILL(unsigned char* arguments, unsigned char*) {
   std::string path = pathArgument(arguments, 0);
   corekit::GuardedName name;
-  if (guarded(path, name)) checkSystemCall(::unlinkat(name.folder(), name.leaf(), 0));
+  if (guarded(path, name) && flushAllChannels()) checkSystemCall(::unlinkat(name.folder(), name.leaf(), 0));
 }
 
 void RENAME(unsigned char* arguments, unsigned char*) {
   std::string from = pathArgument(arguments, 0);
   std::string to(argumentText(arguments, 1));
   corekit::GuardedName fromName, toName;
-  if (guarded(from, fromName) && guarded(to, toName))
+  if (guarded(from, fromName) && guarded(to, toName) && flushAllChannels())
     checkSystemCall(renameKeeping(fromName, toName));
 }
 

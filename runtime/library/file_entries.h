@@ -38,5 +38,9 @@ void RUN(unsigned char* arguments, unsigned char* result);
 
 // The calling machine's channels, or null after raising an error.
 VMIOSYS* currentFiles();
+// Gives the files every byte the calling machine's channels hold back
+// (before KILL, NAME and RUN: another name or process sees the file);
+// false after raising the failure.
+bool flushAllChannels();
 
 }  // namespace mirel::library

@@ -130,7 +130,41 @@ size_t generateDigits(double value, const DigitFormat& format, char* out) {
   return size_t(p - out);
 }
 
+namespace {
+
+// The largest whole value the free format writes without an exponent.
+constexpr double LARGEST_POSITIONAL = 1e14;
+
+// The decimal digits of n; returns the end of the text.
+char* writeWhole(uint64_t n, char* p) {
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = char('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (count > 0) *p++ = digits[--count];
+  return p;
+}
+
+}  // namespace
+
 size_t formatFreeNumber(double value, int decimals, char* out) {
+  // A whole number up to 1E14 is its digits alone, whatever the digit
+  // generator would round (15 significant digits hold it exactly) or cut
+  // (no zeros follow a point), when every digit is shown: always for
+  // INTEGER, LONG and DOUBLE items.
+  double magnitude = value < 0 ? -value : value;
+  if (magnitude <= LARGEST_POSITIONAL && (decimals <= 0 || decimals >= FAITHFUL_DIGITS - 1) &&
+      magnitude == double(uint64_t(magnitude))) {
+    char* p = out;
+    if (value < 0) *p++ = '-';
+    return size_t(writeWhole(uint64_t(magnitude), p) - out);
+  }
+  return formatFreeNumberByDigits(value, decimals, out);
+}
+
+size_t formatFreeNumberByDigits(double value, int decimals, char* out) {
   char* p = out;
   if (value < 0) {
     *p++ = '-';

@@ -33,6 +33,9 @@ size_t generateDigits(double value, const DigitFormat& format, char* out);
 // The free format of a finite value: '-' for a negative value, no blank;
 // positional for 0 and for 0.1 <= |value| <= 1e14, else exponent form.
 // decimals: 0 for INTEGER and LONG items, 14 for DOUBLE.
+// A whole value takes a shorter way to the same bytes.
 MIREL_EXPORT size_t formatFreeNumber(double value, int decimals, char* out);
+// The free format through the digit generator alone, whole values too.
+size_t formatFreeNumberByDigits(double value, int decimals, char* out);
 
 }  // namespace mirel::library

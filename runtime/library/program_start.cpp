@@ -58,6 +58,8 @@ void RUN(unsigned char* arguments, unsigned char*) {
   VM::SETERRTEXT(words.empty() ? "" : words[0].c_str());
   if (words.empty()) return VM::SETERROR(ERR_FILE_NOT_FOUND);
   if (!corekit::processStartAllowed()) return VM::SETERROR(ERR_ACCESS_DENIED);
+  // The program started may read what this one wrote.
+  if (!flushAllChannels()) return;
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <thread>
 
 #include "common/error_codes.h"
@@ -68,6 +69,9 @@ size_t writeAll(int handle, const char* bytes, size_t count) {
   }
   return done;
 }
+
+// The code of a write that did not pass every byte (errno set by it).
+short writeFailureCode() { return errno == 0 || errno == ENOSPC ? ERR_DISK_FULL : ERR_IO_ERROR; }
 
 }  // namespace
 
@@ -136,6 +140,16 @@ bool VMIOSYS::OPEN(const char* path, const char* mode, short channel) {
     VM::SETERROR(ERR_FILE_ALREADY_OPEN);
     return false;
   }
+  if (!corekit::filePathAllowed(path)) {
+    SETERROR(EACCES);
+    return false;
+  }
+  // Opening for output empties the file: what other channels wrote to it
+  // must be there first, as it would have been without buffers.
+  if (short code = FLUSHALL()) {
+    VM::SETERROR(code);
+    return false;
+  }
   errno = 0;
   // The program's channels are not handed to the programs RUN starts. The
   // host's file guard may refuse the name (access denied).
@@ -160,7 +174,9 @@ bool VMIOSYS::OPEN(const char* path, const char* mode, short channel) {
   c.device = uint64_t(status.st_dev);
   c.inode = uint64_t(status.st_ino);
   c.shared = false;
-  c.readStart = c.readEnd = 0;
+  c.writable = (flags & O_ACCMODE) != O_RDONLY;
+  c.buffered = c.writable && S_ISREG(status.st_mode);
+  c.readStart = c.readEnd = c.pending = 0;
   for (Channel& other : channels_) {
     if (&other == &c || other.handle == FREE || other.handle == CONSOLE_HANDLE) continue;
     if (other.device == c.device && other.inode == c.inode) c.shared = other.shared = true;
@@ -186,18 +202,69 @@ void VMIOSYS::dropSharedReadAhead(const Channel& c) {
   }
 }
 
+void VMIOSYS::provideBuffer(Channel& c) {
+  if (c.buffer) return;
+  c.buffer = new (std::nothrow) unsigned char[BUFFER_SIZE];
+  c.capacity = BUFFER_SIZE;
+  if (!c.buffer) {
+    c.buffer = c.fallback;
+    c.capacity = sizeof c.fallback;
+  }
+}
+
+short VMIOSYS::flushPending(Channel& c) {
+  if (c.pending == 0) return 0;
+  errno = 0;
+  size_t written = writeAll(c.handle, reinterpret_cast<const char*>(c.buffer), c.pending);
+  bool complete = written == c.pending;
+  c.pending = 0;
+  return complete ? 0 : writeFailureCode();
+}
+
+short VMIOSYS::flushShared(const Channel& c) {
+  if (!c.shared) return 0;
+  short first = 0;
+  for (Channel& other : channels_) {
+    if (&other == &c || other.handle == FREE || other.handle == CONSOLE_HANDLE) continue;
+    if (other.device != c.device || other.inode != c.inode) continue;
+    short code = flushPending(other);
+    if (first == 0) first = code;
+  }
+  return first;
+}
+
+bool VMIOSYS::settle(Channel& c) {
+  short code = flushPending(c);
+  short shared = flushShared(c);
+  if (code == 0) code = shared;
+  if (code == 0) return true;
+  VM::SETERROR(code);
+  return false;
+}
+
+short VMIOSYS::FLUSHALL() {
+  short first = 0;
+  for (Channel& c : channels_) {
+    if (c.handle == FREE || c.handle == CONSOLE_HANDLE) continue;
+    short code = flushPending(c);
+    if (first == 0) first = code;
+  }
+  return first;
+}
+
 int VMIOSYS::readByte(Channel& c) {
   if (c.readStart == c.readEnd) {
+    provideBuffer(c);
     ssize_t n;
     do {
-      n = ::read(c.handle, c.readAhead, sizeof c.readAhead);
+      n = ::read(c.handle, c.buffer, c.capacity);
     } while (n < 0 && errno == EINTR);
     if (n < 0) return -2;
     if (n == 0) return -1;
     c.readStart = 0;
-    c.readEnd = uint16_t(n);
+    c.readEnd = uint32_t(n);
   }
-  return c.readAhead[c.readStart++];
+  return c.buffer[c.readStart++];
 }
 
 bool VMIOSYS::READ(short channel, char* buffer, int size, bool* whole) {
@@ -212,10 +279,16 @@ bool VMIOSYS::READ(short channel, char* buffer, int size, bool* whole) {
       VM::SETERROR(ERR_OUT_OF_MEMORY);
       return false;
     }
+    // The machine waits for the user, who may look at the files meanwhile.
+    if (short code = FLUSHALL()) {
+      VM::SETERROR(code);
+      return false;
+    }
     vm->printer->INPUT(nullptr, buffer, short(size < SHRT_MAX ? size : SHRT_MAX));
     return true;
   }
   Channel& c = channels_[channel];
+  if (!settle(c)) return false;
   int stored = 0;
   const int keep = size - 1;
   bool complete = true;
@@ -267,12 +340,40 @@ bool VMIOSYS::WRITE(short channel, std::string_view text) {
   Channel& c = channels_[channel];
   dropReadAhead(c);
   dropSharedReadAhead(c);
+  // The other channels' bytes first, so that the file gets them in the
+  // order the program wrote them.
+  if (short code = flushShared(c)) {
+    VM::SETERROR(code);
+    return false;
+  }
+  if (!c.writable) {
+    // What write(2) says of a handle opened for reading.
+    VM::SETERROR(ERR_IO_ERROR);
+    return false;
+  }
+  // A pipe's bytes read ahead keep the buffer.
+  if (!c.buffered || c.readEnd > c.readStart) return writeThrough(c, text);
+  provideBuffer(c);
+  for (char ch : text) {
+    if (c.pending + 2 > c.capacity) {
+      if (short code = flushPending(c)) {
+        VM::SETERROR(code);
+        return false;
+      }
+    }
+    if (ch == '\n') c.buffer[c.pending++] = '\r';
+    c.buffer[c.pending++] = uint8_t(ch);
+  }
+  return true;
+}
+
+bool VMIOSYS::writeThrough(Channel& c, std::string_view text) {
   // Translated in pieces: each LF becomes CR LF.
   char piece[1024];
   size_t used = 0, wanted = 0, written = 0;
   auto flush = [&] {
     wanted += used;
-    written += writeAll(handle, piece, used);
+    written += writeAll(c.handle, piece, used);
     used = 0;
   };
   for (char ch : text) {
@@ -282,7 +383,7 @@ bool VMIOSYS::WRITE(short channel, std::string_view text) {
   }
   flush();
   if (written == wanted) return true;
-  VM::SETERROR(errno == 0 || errno == ENOSPC ? ERR_DISK_FULL : ERR_IO_ERROR);
+  VM::SETERROR(writeFailureCode());
   return false;
 }
 
@@ -294,14 +395,17 @@ bool VMIOSYS::CLOSE(short channel) {
   }
   Channel& c = channels_[channel];
   if (c.handle == FREE) return true;
+  short code = flushPending(c);
   int handle = c.handle;
   c.handle = FREE;
   c.readStart = c.readEnd = 0;
-  if (::close(handle) != 0) {
-    VM::SETERROR(ERR_IO_ERROR);
-    return false;
-  }
-  return true;
+  if (c.buffer != c.fallback) delete[] c.buffer;
+  c.buffer = nullptr;
+  c.capacity = 0;
+  if (::close(handle) != 0 && code == 0) code = ERR_IO_ERROR;
+  if (code == 0) return true;
+  VM::SETERROR(code);
+  return false;
 }
 
 void VMIOSYS::CLOSEALL() {
@@ -311,7 +415,7 @@ void VMIOSYS::CLOSEALL() {
 long VMIOSYS::LENGTH(short channel) {
   if (isConsole(channel)) return 0;
   Channel* c = fileChannel(channel);
-  if (!c) return -1;
+  if (!c || !settle(*c)) return -1;
   dropReadAhead(*c);
   off_t position = ::lseek(c->handle, 0, SEEK_CUR);
   off_t end = ::lseek(c->handle, 0, SEEK_END);
@@ -326,7 +430,7 @@ long VMIOSYS::LENGTH(short channel) {
 bool VMIOSYS::ATEND(short channel) {
   if (isConsole(channel)) return false;
   Channel* c = fileChannel(channel);
-  if (!c) return true;
+  if (!c || !settle(*c)) return true;
   int byte = readByte(*c);
   if (byte >= 0) --c->readStart;  // the byte stays to be read
   return byte < 0 || byte == CTRL_Z;
@@ -335,7 +439,8 @@ bool VMIOSYS::ATEND(short channel) {
 bool VMIOSYS::LOCK(short channel, bool lock) {
   if (isConsole(channel)) return true;
   Channel* c = fileChannel(channel);
-  if (!c) return false;
+  // Bytes written under a lock reach the file before it is given up.
+  if (!c || !settle(*c)) return false;
   dropReadAhead(*c);
   struct flock region {};
   int access = ::fcntl(c->handle, F_GETFL) & O_ACCMODE;

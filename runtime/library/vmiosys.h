@@ -4,12 +4,23 @@
 // text. Files are text files as the original system kept them: a LF written
 // becomes CR LF, every CR is skipped on reading, a Ctrl-Z byte ends the data.
 //
+// Each channel reads and writes through a buffer of its own (BUFFER_SIZE
+// bytes, taken at its first use). Written bytes of a regular file reach it when the
+// buffer fills and wherever a program or another process could tell:
+// CLOSE, RESET, OPEN, a read, EOF, LOF, LOCK and UNLOCK on the same file,
+// KILL, NAME and RUN, and FLUSHALL, which the host calls whenever the
+// machine stops. A read sees every byte written to the same file through
+// any channel: the other channels' pending bytes are written first, and
+// bytes they read ahead are dropped when one writes.
+//
 // Every failure is raised with VM::SETERROR and the operation returns false
 // (or a neutral value); system errors become BASIC codes by
 // systemErrorCode.
 #pragma once
 #include <cstdint>
 #include <string_view>
+
+#include "common/visibility.h"
 
 class VM;
 
@@ -18,6 +29,7 @@ class VMIOSYS {
   static constexpr int CHANNELS = 256;
   static constexpr int CONSOLE_HANDLE = 1;
   static constexpr int FREE = -1;
+  static constexpr uint32_t BUFFER_SIZE = 64 * 1024;
   VMIOSYS();
   // Closes channels 1..255.
   ~VMIOSYS();
@@ -39,9 +51,15 @@ class VMIOSYS {
   bool READ(short channel, char* buffer, int size, bool* whole = nullptr);
   // The text's bytes, with each LF written as CR LF.
   bool WRITE(short channel, std::string_view text);
-  // Channel 1..255 (else 52); a free channel is left alone.
+  // Channel 1..255 (else 52); a free channel is left alone. Pending bytes
+  // are written first; a failure to write them is raised, and the channel
+  // is closed all the same.
   bool CLOSE(short channel);
   void CLOSEALL();
+  // Writes every channel's pending bytes. Raises nothing: the code of the
+  // first failure (61 disk full, 57 input/output error), else 0; the bytes
+  // that failed are dropped.
+  MIREL_EXPORT short FLUSHALL();
   // Raises the code of the system error `error` (errno).
   static void SETERROR(int error);
 
@@ -67,10 +85,20 @@ class VMIOSYS {
     uint64_t inode = 0;
     // Another channel was open on the same file when this one was opened.
     bool shared = false;
-    // Bytes read from the file ahead of the position the program sees.
-    uint16_t readStart = 0;
-    uint16_t readEnd = 0;
-    unsigned char readAhead[256];
+    // Opened for writing; and a regular file, whose writes are buffered
+    // (a device or pipe gets each line as it is written).
+    bool writable = false;
+    bool buffered = false;
+    // The buffer holds either bytes read from the file ahead of the
+    // position the program sees (readStart .. readEnd) or `pending` bytes
+    // the program wrote that the file has not been given yet, never both.
+    unsigned char* buffer = nullptr;
+    uint32_t capacity = 0;
+    uint32_t readStart = 0;
+    uint32_t readEnd = 0;
+    uint32_t pending = 0;
+    // The buffer when no memory is left for a large one.
+    unsigned char fallback[256];
   };
   // The channel's record when it is open and not the console; else raises 52.
   Channel* fileChannel(short channel);
@@ -82,6 +110,17 @@ class VMIOSYS {
   void dropSharedReadAhead(const Channel& c);
   // The next byte, -1 at the end of the file, -2 after a read error (errno).
   static int readByte(Channel& c);
+  // Takes the channel's buffer at its first use.
+  static void provideBuffer(Channel& c);
+  // Gives the file the channel's pending bytes; the code of a failure, else 0.
+  static short flushPending(Channel& c);
+  // flushPending for every other channel on c's file, before c touches it.
+  short flushShared(const Channel& c);
+  // Before anything but a write on c: its own pending bytes and the other
+  // channels' on its file; raises a failure and returns false.
+  bool settle(Channel& c);
+  // The bytes, each LF as CR LF, straight to the file; false after raising.
+  static bool writeThrough(Channel& c, std::string_view text);
 
   Channel channels_[CHANNELS];
 };

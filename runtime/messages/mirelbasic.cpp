@@ -32,7 +32,7 @@ const char* MIRELBASIC::GETERRTEXT(short code) {
   if (mirel::messages::isMessageCode(code)) {
     // Only this library's own texts: another library's table with the same
     // ids must not change the run time's messages.
-    std::string_view pattern = ownText(static_cast<uint16_t>(mirel::messages::MESSAGE_BASE + code));
+    std::string_view pattern = ownText(mirel::messages::messageResource(code, language_));
     size_t at = pattern.find("%s");
     if (at == std::string_view::npos) {
       text.assign(pattern);
@@ -51,7 +51,7 @@ const char* MIRELBASIC::GETERRTEXT(short code) {
     char number[8];
     auto [end, ec] = std::to_chars(number, number + sizeof number, static_cast<int>(code));
     (void)ec;  // a short always fits
-    text.assign(ownText(mirel::messages::RES_GENERIC_ERROR));
+    text.assign(ownText(mirel::messages::genericResource(language_)));
     text.append(std::string_view(number, static_cast<size_t>(end - number)));
   }
   messageText = std::move(text);

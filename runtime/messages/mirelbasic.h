@@ -5,6 +5,7 @@
 #pragma once
 #include "common/visibility.h"
 #include "platform/core_string.h"
+#include "runtime/messages/message_texts.h"
 
 class MIREL_EXPORT MIRELBASIC {
  public:
@@ -19,7 +20,14 @@ class MIREL_EXPORT MIRELBASIC {
   // other code gives "Fehler " and the code in decimal. Never null.
   const char* GETERRTEXT(short code);
 
+  // The language GETERRTEXT gives its texts in; German unless set.
+  void SETLANGUAGE(mirel::messages::MessageLanguage language) { language_ = language; }
+  mirel::messages::MessageLanguage LANGUAGE() const { return language_; }
+
  protected:
   corekit::CoreString messageArgument;
   corekit::CoreString messageText;
+
+ private:
+  mirel::messages::MessageLanguage language_ = mirel::messages::MessageLanguage::GERMAN;
 };

@@ -33,7 +33,7 @@ namespace mirel::vm {
 
 namespace {
 
-constexpr uint8_t VALUE_SIZE[4] = {2, 4, 0, 8};
+using kernel::VALUE_SIZE;
 
 // A far block resolved for a run: base and bounds of its segment.
 struct Block {
@@ -77,30 +77,25 @@ enum OperandClass : uint8_t {
   K_CLASSES
 };
 
-// The typed instruction families the fast path executes, each with its
-// opcode base.
-enum Family : uint8_t {
-  F_LD,
-  F_ADD,
-  F_SUB,
-  F_MUL,
-  F_MOD,
-  F_IDIV,
-  F_EQ,
-  F_NE,
-  F_LE,
-  F_GE,
-  F_LT,
-  F_GT,
-  F_INDEX,
-  F_PUSH,
-  F_ST,
-  F_FAMILIES
-};
-constexpr uint8_t FAMILY_BASE[F_FAMILIES] = {OP_LD,   OP_ADD, OP_SUB,   OP_MUL,  OP_MOD,
-                                             OP_IDIV, OP_EQ,  OP_NE,    OP_LE,   OP_GE,
-                                             OP_LT,   OP_GT,  OP_INDEX, OP_PUSH, OP_ST};
+// The typed instruction families the fast path executes, X(NAME) for the
+// family of OP_NAME: the family numbers, their opcode bases, the handlers'
+// labels and their cases are all made from this one list.
+#define FAST_FAMILIES(X) \
+  X(LD)                  \
+  X(ADD) X(SUB) X(MUL) X(MOD) X(IDIV) X(EQ) X(NE) X(LE) X(GE) X(LT) X(GT) X(INDEX) X(PUSH) X(ST)
+#define FAMILY_NUMBER(F) F_##F,
+#define FAMILY_BASE_OPCODE(F) OP_##F,
+enum Family : uint8_t { FAST_FAMILIES(FAMILY_NUMBER) F_FAMILIES };
+constexpr uint8_t FAMILY_BASE[F_FAMILIES] = {FAST_FAMILIES(FAMILY_BASE_OPCODE)};
+#undef FAMILY_NUMBER
+#undef FAMILY_BASE_OPCODE
 constexpr bool isRelation(uint8_t f) { return f >= F_EQ && f <= F_GT; }
+// The relations run as relation F - F_EQ: their families are consecutive, in
+// the order of their opcodes.
+static_assert(F_NE == F_EQ + 1 && F_LE == F_EQ + 2 && F_GE == F_EQ + 3 && F_LT == F_EQ + 4 &&
+              F_GT == F_EQ + 5);
+static_assert(caseRelationOf(FAMILY_BASE[F_GT]) == F_GT - F_EQ &&
+              caseRelationOf(FAMILY_BASE[F_LE]) == F_LE - F_EQ);
 
 // Which operand classes a family takes; every other combination is left to
 // the plain step.
@@ -121,41 +116,46 @@ constexpr bool takes(uint8_t f, uint8_t k) {
 constexpr uint8_t TYPES[3] = {DT_INTEGER, DT_LONG, DT_DOUBLE};
 constexpr int typeIndex(uint8_t t) { return t == DT_INTEGER ? 0 : t == DT_LONG ? 1 : 2; }
 
-// Handlers of the decoded form. The typed families follow the untyped
-// handlers, one per family, type and operand class.
-enum Handler : uint16_t {
-  H_REDECODE,  // not decoded yet (a zeroed entry), or decoded from other bytes
-  H_SLOW,      // the plain step runs it
-  H_BREAKPOINT,
-  H_LINE,
-  H_JMP,
-  H_JF,
-  H_JT,
-  H_DROP,
-  H_ARRAY,
-  H_ARRAY_PTR,  // ARRAY of a variable in the data area
-  H_CALL,
-  H_RET,
-  H_LOCALS,
-  H_RESERVE,
-  H_PUSHADDR_PTR,
-  H_PUSHADDR_FRAME,
-  H_PUSHADDR_STACK,
-  H_PUSHADDR_BYREF,
-  H_LD_STR,  // LD.C with the classes PTR, FRAME, STACK, BYREF in that order
-  H_LD_STR_FRAME,
-  H_LD_STR_STACK,
-  H_LD_STR_BYREF,
-  H_ST_STR,  // ST.C, the same
-  H_ST_STR_FRAME,
-  H_ST_STR_STACK,
-  H_ST_STR_BYREF,
-  H_PUSH_STR_ACC,
-  H_CONCAT_STR_ACCPOP,
-  H_CHR_ACC,
-  H_CALL_LINK,
-  H_FIRST_TYPED
-};
+// Handlers of the decoded form, X(NAME, label, OPCODE): the handler H_NAME
+// runs at the label `label` in the loop and stands in for the stock handlers
+// of the family of OPCODE (OP_NOP: of none). The typed families follow them,
+// one handler per family, type and operand class.
+#define FAST_HANDLERS(X)                                                   \
+  X(REDECODE, redecode, OP_NOP) /* not decoded yet, or from other bytes */ \
+  X(SLOW, slow, OP_NOP)         /* the plain step runs it */               \
+  X(BREAKPOINT, breakpoint, OP_NOP)                                        \
+  X(LINE, line, OP_LINE)                                                   \
+  X(JMP, jmp, OP_JMP)                                                      \
+  X(JF, jf, OP_JF)                                                         \
+  X(JT, jt, OP_JT)                                                         \
+  X(DROP, drop, OP_DROP)                                                   \
+  X(ARRAY, array, OP_ARRAY)                                                \
+  X(ARRAY_PTR, array_ptr, OP_ARRAY) /* ARRAY of a data-area variable */    \
+  X(CALL, call, OP_CALL)                                                   \
+  X(RET, ret, OP_RET)                                                      \
+  X(LOCALS, locals, OP_LOCALS)                                             \
+  X(RESERVE, reserve, OP_RESERVE)                                          \
+  X(PUSHADDR_PTR, pushaddr_ptr, OP_PUSHADDR)                               \
+  X(PUSHADDR_FRAME, pushaddr_frame, OP_PUSHADDR)                           \
+  X(PUSHADDR_STACK, pushaddr_stack, OP_PUSHADDR)                           \
+  X(PUSHADDR_BYREF, pushaddr_byref, OP_PUSHADDR)                           \
+  X(LD_STR, ld_str_ptr, OP_LD) /* then FRAME, STACK, BYREF */              \
+  X(LD_STR_FRAME, ld_str_frame, OP_LD)                                     \
+  X(LD_STR_STACK, ld_str_stack, OP_LD)                                     \
+  X(LD_STR_BYREF, ld_str_byref, OP_LD)                                     \
+  X(ST_STR, st_str_ptr, OP_ST) /* the same */                              \
+  X(ST_STR_FRAME, st_str_frame, OP_ST)                                     \
+  X(ST_STR_STACK, st_str_stack, OP_ST)                                     \
+  X(ST_STR_BYREF, st_str_byref, OP_ST)                                     \
+  X(PUSH_STR_ACC, push_str_acc, OP_PUSH)                                   \
+  X(CONCAT_STR_ACCPOP, concat_str_accpop, OP_CONCAT)                       \
+  X(CHR_ACC, chr_acc, OP_CHR)                                              \
+  X(CALL_LINK, call_link, OP_CALL)
+#define HANDLER_NUMBER(name, label, opcode) H_##name,
+enum Handler : uint16_t { FAST_HANDLERS(HANDLER_NUMBER) H_FIRST_TYPED };
+#undef HANDLER_NUMBER
+static_assert(H_LD_STR_FRAME == H_LD_STR + 1 && H_LD_STR_BYREF == H_LD_STR + 3 &&
+              H_ST_STR_FRAME == H_ST_STR + 1 && H_ST_STR_BYREF == H_ST_STR + 3);
 constexpr uint16_t typedHandler(uint8_t f, uint8_t t, uint8_t k) {
   return uint16_t(H_FIRST_TYPED + (f * 3 + typeIndex(t)) * K_CLASSES + k);
 }
@@ -194,6 +194,7 @@ struct DecodedCodeSet {
   DecodedCode slots[SLOTS];
   unsigned next = 0;
   DecodedCode* last = nullptr;  // the one used last
+  FastPathCounts counts;
 };
 
 namespace {
@@ -564,35 +565,6 @@ __attribute__((always_inline)) inline unsigned char* operandAddress(Run& s, cons
   }
 }
 
-template <uint8_t T>
-__attribute__((always_inline)) inline double loadValue(const unsigned char* p) {
-  if constexpr (T == DT_INTEGER)
-    return load<int16_t>(p);
-  else if constexpr (T == DT_LONG)
-    return load<int32_t>(p);
-  else
-    return load<double>(p);
-}
-
-// The accumulator as the operand stage hands it over for type T.
-template <uint8_t T>
-__attribute__((always_inline)) inline double accValue(double acc) {
-  // Inside 32 bits the truncation is the plain cast.
-  const bool inside = acc > -2147483649.0 && acc < 2147483648.0;
-  if constexpr (T == DT_INTEGER)
-    return inside ? int16_t(uint16_t(uint32_t(int32_t(acc)))) : truncToInt16(acc);
-  else if constexpr (T == DT_LONG)
-    return inside ? int32_t(acc) : truncToInt32(acc);
-  else
-    return acc;
-}
-
-// roundToInt32, with the plain cast where the sum stays inside 32 bits.
-__attribute__((always_inline)) inline int32_t rounded(double d) {
-  const double r = d >= 0 ? d + 0.5 : d - 0.5;
-  return r > -2147483648.0 && r < 2147483648.0 ? int32_t(r) : roundToInt32(d);
-}
-
 // INDEX of type T: the subscript applied as opIndex does, when the array is
 // there, has the dimension and the subscript lies inside its bounds; false
 // (nothing changed) otherwise.
@@ -601,20 +573,14 @@ __attribute__((always_inline)) inline bool applySubscript(Run& s, double value) 
   VM& m = s.m;
   const MRARRAY* array = s.currentArray();
   if (!array) return false;
-  int16_t subscript;
-  if constexpr (T == DT_INTEGER)
-    subscript = int16_t(value);
-  else if constexpr (T == DT_LONG)
-    subscript = int16_t(uint16_t(uint32_t(int32_t(value))));
-  else
-    subscript = truncToInt16(value);
+  const int16_t subscript = kernel::low16Of<T>(value);
   const int dimension = m.dimCounter + 1;  // as GETBOUNDS: 1..dims
   if (dimension < 1 || dimension > array->dims) return false;
   const short lower = load<int16_t>(s.bounds + 4 * (dimension - 1)),
               upper = load<int16_t>(s.bounds + 4 * (dimension - 1) + 2);
-  if (subscript < lower || subscript > upper) return false;
+  if (!kernel::subscriptInside(subscript, lower, upper)) return false;
   ++m.dimCounter;
-  m.linearIndex = int16_t(uint16_t(m.linearIndex * (upper - lower + 1) + (subscript - lower)));
+  m.linearIndex = kernel::linearAfter(m.linearIndex, subscript, lower, upper);
   return true;
 }
 
@@ -635,15 +601,8 @@ __attribute__((always_inline)) inline bool pushBytes(VM& m, const void* source) 
 // (nothing stored) where opStore would raise ERR_OVERFLOW.
 template <uint8_t T>
 __attribute__((always_inline)) inline bool storeNumber(unsigned char* p, double acc) {
-  if constexpr (T == DT_INTEGER) {
-    if (!(acc >= INTEGER_LOWEST && acc <= INTEGER_HIGHEST)) return false;
-    store<int16_t>(p, int16_t(acc));  // in range: truncToInt16 is the plain cast
-  } else if constexpr (T == DT_LONG) {
-    if (!(acc >= LONG_LOWEST && acc <= LONG_HIGHEST)) return false;
-    store<int32_t>(p, int32_t(acc));  // in range: truncToInt32 is the plain cast
-  } else {
-    store<double>(p, acc);
-  }
+  if (!kernel::storeInRange<T>(acc)) return false;
+  kernel::storeNumber<T>(p, acc);
   return true;
 }
 
@@ -662,21 +621,16 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
       double value;
       const unsigned char* p = nullptr;
       if constexpr (K == K_ACC || K == K_ACCPOP) {
-        value = accValue<T>(s.acc);
+        value = kernel::accAsOperand<T>(s.acc);
       } else {
         p = operandAddress<K>(s, d, VALUE_SIZE[T]);
         if (!p) return false;
-        value = loadValue<T>(p);
+        value = kernel::operandValue<T>(p);
       }
       if constexpr (F == F_PUSH) {
         if constexpr (K == K_ACC) {
           unsigned char bytes[8];
-          if constexpr (T == DT_INTEGER)
-            store<int16_t>(bytes, int16_t(value));
-          else if constexpr (T == DT_LONG)
-            store<int32_t>(bytes, int32_t(value));
-          else
-            store<double>(bytes, value);
+          kernel::valueBytes<T>(bytes, value);
           if (!pushBytes<VALUE_SIZE[T]>(m, bytes)) return false;
         } else {
           if (!pushBytes<VALUE_SIZE[T]>(m, p)) return false;
@@ -688,8 +642,8 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
       } else {
         int32_t divisor = 0;
         if constexpr (F == F_MOD || F == F_IDIV) {
-          // A zero divisor raises its error; -1 may leave 32 bits.
-          divisor = T == DT_DOUBLE ? rounded(value) : int32_t(value);
+          // A zero divisor raises its error; -1 is rare: the plain step's.
+          divisor = kernel::integerDivisor<T>(value);
           if (divisor == 0 || divisor == -1) return false;
         }
         if constexpr (K == K_ACCPOP) {
@@ -698,21 +652,21 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
           const uint32_t space = VALUE_SIZE[T];
           if (m.stackBase == nullptr || uint32_t(m.sp) + space > uint32_t(m.stackEnd - m.stackBase))
             return false;
-          s.acc = loadValue<T>(m.stackTop);
+          s.acc = kernel::operandValue<T>(m.stackTop);
           setSp(m, uint16_t(m.sp + space));
         }
         if constexpr (F == F_ADD)
-          s.acc += value;
+          s.acc = kernel::arithmetic<kernel::ARITH_ADD>(s.acc, value);
         else if constexpr (F == F_SUB)
-          s.acc -= value;
+          s.acc = kernel::arithmetic<kernel::ARITH_SUB>(s.acc, value);
         else if constexpr (F == F_MUL)
-          s.acc *= value;
+          s.acc = kernel::arithmetic<kernel::ARITH_MUL>(s.acc, value);
         else if constexpr (F == F_MOD)
-          s.acc = double(rounded(s.acc) % divisor);
+          s.acc = kernel::integerDivision<true>(s.acc, divisor);
         else if constexpr (F == F_IDIV)
-          s.acc = double(rounded(s.acc) / divisor);
+          s.acc = kernel::integerDivision<false>(s.acc, divisor);
         else
-          s.acc = relationHolds(F - F_EQ, s.acc, value) ? TRUE_VALUE : FALSE_VALUE;
+          s.acc = kernel::truthValue(kernel::relationHolds(F - F_EQ, s.acc, value));
       }
     }
     if constexpr (K == K_ELEMENT) {
@@ -734,7 +688,7 @@ __attribute__((always_inline)) inline bool current(const Decoded* d) {
 template <uint8_t T>
 __attribute__((always_inline)) inline bool elementOperation(Run& s, unsigned char* p, bool store) {
   if (store) return storeNumber<T>(p, s.acc);
-  s.acc = loadValue<T>(p);
+  s.acc = kernel::operandValue<T>(p);
   return true;
 }
 
@@ -773,8 +727,8 @@ __attribute__((always_inline)) inline bool elementAccess(Run& s, const Decoded* 
                                 ? load<int16_t>(index->operand)
                                 : int16_t(uint16_t(load<uint32_t>(index->operand)));
   const short lower = load<int16_t>(s.bounds), upper = load<int16_t>(s.bounds + 2);
-  if (subscript < lower || subscript > upper) return false;
-  const int16_t linear = int16_t(uint16_t(subscript - lower));
+  if (!kernel::subscriptInside(subscript, lower, upper)) return false;
+  const int16_t linear = kernel::linearAfter(0, subscript, lower, upper);
   unsigned char* p = elementPlace(*array, linear, operandB(element), VALUE_SIZE[type]);
   if (!p) return false;
   const bool done = type == DT_INTEGER ? elementOperation<DT_INTEGER>(s, p, store)
@@ -854,52 +808,24 @@ constexpr bool needsNumberAcc(uint16_t h) {
 template <bool PLAIN>
 unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
   result = 0;
-  if (m.codeBase == nullptr || m.image == nullptr || (stopFlags & STMT_FLAG) || limit == 0)
+  if (!m.running || m.codeBase == nullptr || m.image == nullptr || (stopFlags & STMT_FLAG) ||
+      limit == 0)
     return 0;
   VMDATA& image = *m.image;
   RunContext context(m, image);
   DecodedCode* decoded = decodedFor(m, context);
   if (!decoded) return 0;
+  ++m.decodedCode->counts.runs;
 
-    // The handlers, indexed by Handler; the typed ones by family, type, class.
+  // The handlers, indexed by Handler; the typed ones by family, type, class.
 #define CLASS_LABELS(F, T)                                                                      \
   &&F##_##T##_PTR, &&F##_##T##_FRAME, &&F##_##T##_STACK, &&F##_##T##_BYREF, &&F##_##T##_COMMON, \
       &&F##_##T##_ELEMENT, &&F##_##T##_ACC, &&F##_##T##_ACCPOP,
 #define FAMILY_LABELS(F) CLASS_LABELS(F, I) CLASS_LABELS(F, L) CLASS_LABELS(F, D)
-#define FAMILIES(X) \
-  X(LD)             \
-  X(ADD) X(SUB) X(MUL) X(MOD) X(IDIV) X(EQ) X(NE) X(LE) X(GE) X(LT) X(GT) X(INDEX) X(PUSH) X(ST)
-  static const void* const NUMBER_ACC[] = {&&redecode,
-                                           &&slow,
-                                           &&breakpoint,
-                                           &&line,
-                                           &&jmp,
-                                           &&jf,
-                                           &&jt,
-                                           &&drop,
-                                           &&array,
-                                           &&array_ptr,
-                                           &&call,
-                                           &&ret,
-                                           &&locals,
-                                           &&reserve,
-                                           &&pushaddr_ptr,
-                                           &&pushaddr_frame,
-                                           &&pushaddr_stack,
-                                           &&pushaddr_byref,
-                                           &&ld_str_ptr,
-                                           &&ld_str_frame,
-                                           &&ld_str_stack,
-                                           &&ld_str_byref,
-                                           &&st_str_ptr,
-                                           &&st_str_frame,
-                                           &&st_str_stack,
-                                           &&st_str_byref,
-                                           &&push_str_acc,
-                                           &&concat_str_accpop,
-                                           &&chr_acc,
-                                           &&call_link,
-                                           FAMILIES(FAMILY_LABELS)};
+#define HANDLER_LABEL(name, label, opcode) &&label,
+  static const void* const NUMBER_ACC[] = {FAST_HANDLERS(HANDLER_LABEL)
+                                               FAST_FAMILIES(FAMILY_LABELS)};
+#undef HANDLER_LABEL
   static_assert(sizeof NUMBER_ACC / sizeof NUMBER_ACC[0] == HANDLER_COUNT);
   // The same with a string in the accumulator.
   // A numeric load from a proven place cannot fail: it releases the string
@@ -1191,7 +1117,7 @@ chr_acc : {
   // A borrowed one-character string; codes are taken modulo 256.
   const FarPtr table = charTable();
   if (table == 0) goto slow;
-  const int c = uint8_t(int16_t(accValue<DT_INTEGER>(s.acc)));
+  const int c = uint8_t(int16_t(kernel::accAsOperand<DT_INTEGER>(s.acc)));
   m.acc.string = MRSTRING{corekit::farAdd(table, 2 * c), 1};
   m.accType = DT_STRING;
   s.numberAcc = false;
@@ -1221,7 +1147,7 @@ step_end:
   if (budget == 0) goto pump;
   goto resync;
 
-  FAMILIES(FAMILY_CASES)
+  FAST_FAMILIES(FAMILY_CASES)
 
 // The machine up to date with the run's locals before outside code runs.
 #define SYNC_MACHINE()                            \
@@ -1242,6 +1168,7 @@ slow_at:
     // The plain step runs the instruction at pc (or delivers a due timer
     // event, which counts as a step too), with the machine up to date.
     SYNC_MACHINE();
+    ++m.decodedCode->counts.plainSteps;
     result = m.STEP();
     --budget;
     if (result != 0) return executed();
@@ -1303,7 +1230,6 @@ out:
 #undef STRING_PLACES
 #undef CLASS_LABELS
 #undef FAMILY_LABELS
-#undef FAMILIES
 #undef NEXT
 #undef JUMP
 #undef TYPED_CASE
@@ -1315,26 +1241,34 @@ out:
 }  // namespace
 
 bool fastPathAvailable() {
-  const auto at = [](uint8_t op) { return op < 120 ? OPTABLE1[op] : OPTABLE2[op - 120]; };
-  const struct {
-    uint8_t base;
-    OPHANDLER handler;
-  } typed[] = {{OP_ST, opStore}, {OP_ADD, opAdd},   {OP_SUB, opSub},     {OP_MUL, opMul},
-               {OP_MOD, opMod},  {OP_IDIV, opIdiv}, {OP_INDEX, opIndex}, {OP_EQ, opEq},
-               {OP_NE, opNe},    {OP_LE, opLe},     {OP_GE, opGe},       {OP_LT, opLt},
-               {OP_GT, opGt},    {OP_PUSH, opPush}};
-  for (const auto& f : typed)
-    for (uint8_t t : TYPES)
-      if (at(uint8_t(f.base + t)) != f.handler) return false;
-  for (uint8_t t = 0; t < 8; ++t)
-    if (t != DT_SINGLE && at(uint8_t(OP_PUSHADDR + t)) != opPushAddr) return false;
-  return at(OP_LD + DT_INTEGER) == LD_INT && at(OP_LD + DT_LONG) == LD_LNG &&
-         at(OP_LD + DT_STRING) == LD_STR && at(OP_ST + DT_STRING) == opStore &&
-         at(OP_PUSH + DT_STRING) == opPush && at(OP_CONCAT + DT_STRING) == opConcat &&
-         at(OP_CHR) == opChr && at(OP_LD + DT_DOUBLE) == LD_DBL && at(OP_LINE) == opLine &&
-         at(OP_JMP) == opJmp && at(OP_JF) == opJf && at(OP_JT) == opJt && at(OP_DROP) == opDrop &&
-         at(OP_ARRAY) == opArray && at(OP_CALL) == opCall && at(OP_RET) == opRet &&
-         at(OP_LOCALS) == opLocals && at(OP_RESERVE) == opReserve;
+  // Every variant of each family it stands in for still has its stock handler.
+  const auto stock = [](uint8_t base) {
+    const int variants = !opcodeInfo(base).typed ? 1 : base < FIRST_BYTYPE_OPCODE ? 4 : 8;
+    for (int v = 0; v < variants; ++v) {
+      const uint8_t op = uint8_t(base + v);
+      if (isValidOpcode(op) && dispatchHandler(op) != stockHandler(op)) return false;
+    }
+    return true;
+  };
+  for (uint8_t base : FAMILY_BASE)
+    if (!stock(base)) return false;
+#define HANDLER_OPCODE(name, label, opcode) \
+  if (!stock(opcode)) return false;
+  FAST_HANDLERS(HANDLER_OPCODE)
+#undef HANDLER_OPCODE
+  return true;
+}
+
+bool plainStepOnly() {
+  static const bool plain = [] {
+    const char* v = std::getenv("MIREL_PLAIN_STEP");
+    return v != nullptr && v[0] != 0 && !(v[0] == '0' && v[1] == 0);
+  }();
+  return plain;
+}
+
+FastPathCounts fastPathCounts(const VM& m) {
+  return m.decodedCode ? m.decodedCode->counts : FastPathCounts{};
 }
 
 unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags) {
@@ -1343,7 +1277,9 @@ unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags) {
 }
 
 unsigned runInstructions(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
-  return runLoop<true>(m, limit, stopFlags, result);
+  const unsigned ran = runLoop<true>(m, limit, stopFlags, result);
+  if (m.decodedCode) m.decodedCode->counts.instructions += ran;
+  return ran;
 }
 
 void releaseDecodedCode(VM& m) {

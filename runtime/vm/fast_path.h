@@ -34,6 +34,21 @@ unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags);
 // plain ones included.
 unsigned runInstructions(VM& m, unsigned limit, uint8_t stopFlags, short& result);
 
+// What the fast path did on a machine: the runs of its threaded loop
+// (runInstructions), the instructions they executed, and how many of those
+// the plain step ran in place.
+struct FastPathCounts {
+  uint64_t runs = 0;
+  uint64_t instructions = 0;
+  uint64_t plainSteps = 0;
+};
+FastPathCounts fastPathCounts(const VM& m);
+
+// MIREL_PLAIN_STEP set in the environment (to anything but "" or "0"):
+// VM::RUN runs every instruction through the plain step, so that the tests
+// check that executor on every program too.
+bool plainStepOnly();
+
 // Frees the decoded forms a machine keeps.
 void releaseDecodedCode(VM& m);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/instruction.h"
+#include "runtime/vm/kernels.h"
 #include "runtime/vm/vm.h"
 
 namespace mirel::vm {
@@ -129,16 +130,23 @@ extern corekit::FarPtr g_charTable;
 corekit::FarPtr makeCharTable();
 inline corekit::FarPtr charTable() { return g_charTable != 0 ? g_charTable : makeCharTable(); }
 
+// Runs f.template operator()<T>() for the numeric type T of `type` (0, 1,
+// or 3 for any other): the plain handlers reach the kernels this way.
+template <class F>
+__attribute__((always_inline)) inline decltype(auto) byNumericType(int type, F&& f) {
+  switch (type) {
+    case DT_INTEGER:
+      return f.template operator()<DT_INTEGER>();
+    case DT_LONG:
+      return f.template operator()<DT_LONG>();
+    default:
+      return f.template operator()<DT_DOUBLE>();
+  }
+}
+
 // Reads the current operand as a double (value operands of types 0, 1, 3).
 inline double operandNumber() {
-  switch (TOP) {
-    case DT_INTEGER:
-      return *POPNDINT;
-    case DT_LONG:
-      return *POPNDLNG;
-    default:
-      return *POPNDDBL;
-  }
+  return byNumericType(TOP, []<uint8_t T>() { return kernel::operandValue<T>(POPNDCHAR); });
 }
 // The operand as a 32-bit integer for bit operations: INTEGER sign-extended,
 // LONG unchanged, DOUBLE truncated toward zero.
@@ -153,118 +161,21 @@ inline int32_t operandInt32() {
   }
 }
 
-// The six relations in opcode order (EQ, NE, LE, GE, LT, GT), which are also
-// CASE relations 0..5: of a three-way comparison result, and of two numbers.
-inline bool relationHolds(int relation, int c) {
-  switch (relation) {
-    case CASE_EQ:
-      return c == 0;
-    case CASE_NE:
-      return c != 0;
-    case CASE_LE:
-      return c <= 0;
-    case CASE_GE:
-      return c >= 0;
-    case CASE_LT:
-      return c < 0;
-    default:
-      return c > 0;
-  }
-}
-inline bool relationHolds(int relation, double a, double b) {
-  switch (relation) {
-    case CASE_EQ:
-      return a == b;
-    case CASE_NE:
-      return a != b;
-    case CASE_LE:
-      return a <= b;
-    case CASE_GE:
-      return a >= b;
-    case CASE_LT:
-      return a < b;
-    default:
-      return a > b;
-  }
-}
+using kernel::relationHolds;
 
-// Every handler, by family; the opcode list in common/opcodes.h names the
-// handler of each opcode and optable.cpp builds the tables from it.
-void opPow();
-void opMul();
-void opDiv();
-void opIdiv();
-void opMod();
-void opAdd();
-void opSub();
-void opAnd();
-void opOr();
-void opXor();
-void opEqv();
-void opImp();
-void opInc();
-void opDec();
-void opPushi();
-void opStore();
-void opPush();
-void opPop();
-void opConcat();
-void opPushAddr();
-void opEq();
-void opNe();
-void opLe();
-void opGe();
-void opLt();
-void opGt();
-void opNot();
-void opNeg();
-void opInt();
-void opFix();
-void opRound();
-void opCase();
-void opChr();
-void opAsc();
-void opJmp();
-void opJf();
-void opJt();
-void opGosub();
-void opReturn();
-void opEnd();
-void opCall();
-void opLocals();
-void opReserve();
-void opRet();
-void opOnGoto();
-void opOnGosub();
-void opSelect();
-void opVtable();
-void opLdimm();
-void opCallVirt();
-void opConstruct();
-void opDestruct();
-void opConstructAll();
-void opDestructAll();
-void opConstructPtr();
-void opDestructPtr();
-void opLine();
-void opSetFixLen();
-void opDrop();
-void opRestore();
-void opOnTimer();
-void opTimerCtl();
-void opPushStrPtr();
-void opFreeStr();
-void opSetObj();
-void opNop();
-void opOnError();
-void opResume();
-void opArray();
-void opIndex();
-void opDim();
-void opErase();
-void opRead();
-void opNew();
-void opDispose();
+// Every handler, declared from the opcode list in common/opcodes.h, which
+// names the handler of each opcode; optable.cpp builds the tables from it.
+#define MIREL_HANDLER_PROTOTYPE(name, code, variants, handler, operand, effect) void handler();
+MIREL_OPCODES(MIREL_HANDLER_PROTOTYPE)
+#undef MIREL_HANDLER_PROTOTYPE
+
+// The handler the dispatch tables hold for `opcode`.
+inline OPHANDLER dispatchHandler(uint8_t opcode) {
+  return inFirstOptable(opcode) ? OPTABLE1[opcode] : OPTABLE2[opcode - OPTABLE1_SIZE];
+}
+// The handler the opcode list gives `opcode` (OP_INVALID for an unused slot):
+// what the tables hold unless a host has put its own handler there.
+OPHANDLER stockHandler(uint8_t opcode);
 
 // Element addressing of mode 26: the address of the current element of the
 // array register and the bytes of storage from there on, or false with the

@@ -19,9 +19,15 @@ extern "C" long DOIMP(long a, long b) {
 
 namespace mirel::vm {
 
-void opAdd() { CPU->acc.number += operandNumber(); }
-void opSub() { CPU->acc.number -= operandNumber(); }
-void opMul() { CPU->acc.number *= operandNumber(); }
+void opAdd() {
+  CPU->acc.number = kernel::arithmetic<kernel::ARITH_ADD>(CPU->acc.number, operandNumber());
+}
+void opSub() {
+  CPU->acc.number = kernel::arithmetic<kernel::ARITH_SUB>(CPU->acc.number, operandNumber());
+}
+void opMul() {
+  CPU->acc.number = kernel::arithmetic<kernel::ARITH_MUL>(CPU->acc.number, operandNumber());
+}
 
 void opPow() {
   int16_t error = 0;
@@ -39,35 +45,23 @@ void opDiv() {
   CPU->acc.number /= divisor;
 }
 
-// Both operands of \ and MOD rounded half away from zero to 32 bits.
-static bool integerOperands(int64_t& a, int64_t& b) {
-  a = roundToInt32(CPU->acc.number);
-  switch (TOP) {
-    case DT_INTEGER:
-      b = *POPNDINT;
-      break;
-    case DT_LONG:
-      b = *POPNDLNG;
-      break;
-    default:
-      b = roundToInt32(*POPNDDBL);
-      break;
+// \ and MOD; a divisor of 0 raises its error.
+template <bool MOD>
+static void integerDivide() {
+  VM* m = CPU;
+  const int32_t divisor = byNumericType(TOP, []<uint8_t T>() {
+    return kernel::integerDivisor<T>(kernel::operandValue<T>(POPNDCHAR));
+  });
+  if (divisor == 0) {
+    NERROR = ERR_DIVISION_BY_ZERO;
+    m->acc.number = kernel::divisionByZeroValue(TOP);
+    return;
   }
-  if (b != 0) return true;
-  NERROR = ERR_DIVISION_BY_ZERO;
-  CPU->acc.number = TOP == DT_INTEGER ? INTEGER_HIGHEST : LONG_HIGHEST;
-  return false;
+  m->acc.number = kernel::integerDivision<MOD>(m->acc.number, divisor);
 }
 
-void opIdiv() {
-  int64_t a, b;
-  if (integerOperands(a, b)) CPU->acc.number = double(a / b);
-}
-
-void opMod() {
-  int64_t a, b;
-  if (integerOperands(a, b)) CPU->acc.number = double(a % b);
-}
+void opIdiv() { integerDivide<false>(); }
+void opMod() { integerDivide<true>(); }
 
 static inline int32_t accInt32() { return truncToInt32(CPU->acc.number); }
 void opAnd() { CPU->acc.number = accInt32() & operandInt32(); }

@@ -91,25 +91,15 @@ void opIndex() {
   VM* m = CPU;
   const MRARRAY* array = arrayAt(m->arrayReg);
   if (!array) return;  // the element access reports it
-  int16_t subscript;
-  switch (TOP) {
-    case DT_INTEGER:
-      subscript = *POPNDINT;
-      break;
-    case DT_LONG:
-      subscript = int16_t(uint16_t(uint32_t(*POPNDLNG)));
-      break;
-    default:
-      subscript = truncToInt16(*POPNDDBL);
-      break;
-  }
+  int16_t subscript = byNumericType(
+      TOP, []<uint8_t T>() { return kernel::low16Of<T>(kernel::operandValue<T>(POPNDCHAR)); });
   short lower, upper;
   if (!array->GETBOUNDS(++m->dimCounter, lower, upper)) return;  // more subscripts than dimensions
-  if (subscript < lower || subscript > upper) {
+  if (!kernel::subscriptInside(subscript, lower, upper)) {
     NERROR = ERR_BAD_INDEX;
     subscript = upper;
   }
-  m->linearIndex = int16_t(uint16_t(m->linearIndex * (upper - lower + 1) + (subscript - lower)));
+  m->linearIndex = kernel::linearAfter(m->linearIndex, subscript, lower, upper);
 }
 
 void opDim() {

@@ -24,7 +24,7 @@ template <int R>
 static void compare() {
   VM* m = CPU;
   if (TOP <= DT_DOUBLE) {
-    m->acc.number = relationHolds(R, m->acc.number, operandNumber()) ? TRUE_VALUE : FALSE_VALUE;
+    m->acc.number = kernel::truthValue(relationHolds(R, m->acc.number, operandNumber()));
     return;
   }
   if (m->accType != DT_STRING) {

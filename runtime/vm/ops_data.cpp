@@ -8,9 +8,9 @@ using namespace mirel::vm;
 
 extern "C" {
 
-void LD_INT() { CPU->accSetNumber(*POPNDINT); }
-void LD_LNG() { CPU->accSetNumber(*POPNDLNG); }
-void LD_DBL() { CPU->accSetNumber(*POPNDDBL); }
+void LD_INT() { CPU->accSetNumber(kernel::operandValue<DT_INTEGER>(POPNDCHAR)); }
+void LD_LNG() { CPU->accSetNumber(kernel::operandValue<DT_LONG>(POPNDCHAR)); }
+void LD_DBL() { CPU->accSetNumber(kernel::operandValue<DT_DOUBLE>(POPNDCHAR)); }
 
 void LD_STR() {
   VM* m = CPU;
@@ -35,28 +35,43 @@ void LD_FIX() {
 
 namespace mirel::vm {
 
-void opStore() {
-  VM* m = CPU;
-  double v = m->acc.number;
+// LD and DATA name this handler in the opcode list; the dispatch tables hold
+// the exported load handler of each type in its place.
+void loadByType() {
   switch (TOP) {
     case DT_INTEGER:
-      if (v < INTEGER_LOWEST || v > INTEGER_HIGHEST) {
-        NERROR = ERR_OVERFLOW;
-        *POPNDINT = 32767;
-      } else {
-        *POPNDINT = truncToInt16(v);
-      }
-      break;
+      return LD_INT();
     case DT_LONG:
-      if (v < LONG_LOWEST || v > LONG_HIGHEST) {
-        NERROR = ERR_OVERFLOW;
-        *POPNDLNG = 2147483647;
-      } else {
-        *POPNDLNG = truncToInt32(v);
-      }
-      break;
+      return LD_LNG();
     case DT_DOUBLE:
-      *POPNDDBL = v;
+      return LD_DBL();
+    case DT_STRING:
+      return LD_STR();
+    case DT_FIXSTRING:
+      return LD_FIX();
+    default:
+      NERROR = ERR_INTERNAL;
+  }
+}
+
+void opStore() {
+  VM* m = CPU;
+  const double v = m->acc.number;
+  const auto storeNumber = [v]<uint8_t T>() {
+    if (kernel::storeInRange<T>(v)) {
+      kernel::storeNumber<T>(POPNDCHAR, v);
+    } else if (kernel::storeOverflows<T>(v)) {
+      NERROR = ERR_OVERFLOW;
+      kernel::storeNumber<T>(POPNDCHAR, kernel::overflowValue<T>());
+    } else {
+      kernel::storeNumber<T>(POPNDCHAR, 0.0);  // NaN
+    }
+  };
+  switch (TOP) {
+    case DT_INTEGER:
+    case DT_LONG:
+    case DT_DOUBLE:
+      byNumericType(TOP, storeNumber);
       break;
     case DT_STRING:
       if (m->accType != DT_STRING) {
@@ -123,18 +138,8 @@ void opPop() {
 }
 
 void opPushi() {
-  int16_t v;
-  switch (TOP) {
-    case DT_INTEGER:
-      v = *POPNDINT;
-      break;
-    case DT_LONG:
-      v = int16_t(uint16_t(uint32_t(*POPNDLNG)));
-      break;
-    default:
-      v = truncToInt16(*POPNDDBL);
-      break;
-  }
+  int16_t v = byNumericType(
+      TOP, []<uint8_t T>() { return kernel::low16Of<T>(kernel::operandValue<T>(POPNDCHAR)); });
   CPU->DOPUSH(&v, DT_INTEGER);
 }
 

@@ -10,17 +10,12 @@ using namespace mirel::vm;
 
 namespace mirel::vm {
 
-namespace {
-constexpr uint8_t DATA_FAMILY_MASK = 0xF8;
-}  // namespace
-
 void opRead() {
   VM* m = CPU;
   VMDATA* image = m->image;
   const unsigned char* code = m->codeBase;
-  uint32_t at = walkInstructions(code, image->codeSize, image->dataPointer, [&](uint32_t a) {
-    return (code[a + 4] & DATA_FAMILY_MASK) == OP_DATA;
-  });
+  uint32_t at = walkInstructions(code, image->codeSize, image->dataPointer,
+                                 [&](uint32_t a) { return byTypeFamily(code[a + 4]) == OP_DATA; });
   if (at >= image->codeSize) {
     NERROR = ERR_READ_WITHOUT_DATA;
     return;

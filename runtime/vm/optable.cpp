@@ -14,8 +14,12 @@ namespace {
 constexpr OPHANDLER LOAD_HANDLERS[8] = {LD_INT, LD_LNG, OP_INVALID, LD_DBL,
                                         LD_STR, LD_FIX, OP_INVALID, OP_INVALID};
 
-constexpr OPHANDLER handlerFor(OPHANDLER handler, int) { return handler; }
-constexpr OPHANDLER handlerFor(const OPHANDLER (&byType)[8], int type) { return byType[type]; }
+// The opcode list names loadByType for LD and DATA (function addresses do
+// not compare in every constant evaluation, so the families are told apart
+// by their opcodes).
+constexpr OPHANDLER handlerFor(OPHANDLER handler, int code, int type) {
+  return code == OP_LD || code == OP_DATA ? LOAD_HANDLERS[type] : handler;
+}
 
 struct Tables {
   OPHANDLER all[256];
@@ -23,7 +27,7 @@ struct Tables {
     for (auto& h : all) h = OP_INVALID;
 #define MIREL_OPCODE_HANDLER(name, code, variants, handler, operand, effect) \
   for (int v = 0; v < detail::familySize(code, variants); ++v)               \
-    if (isValidOpcode(uint8_t(code + v))) all[code + v] = handlerFor(handler, v);
+    if (isValidOpcode(uint8_t(code + v))) all[code + v] = handlerFor(handler, code, v);
     MIREL_OPCODES(MIREL_OPCODE_HANDLER)
 #undef MIREL_OPCODE_HANDLER
   }
@@ -43,6 +47,10 @@ static_assert(TABLES.all[OP_LD + DT_FIXSTRING] == LD_FIX &&
 static_assert(TABLES.all[OP_READ + DT_SINGLE] == opRead && TABLES.all[OP_RESERVE] == opReserve);
 
 }  // namespace
+
+namespace mirel::vm {
+OPHANDLER stockHandler(uint8_t opcode) { return TABLES.all[opcode]; }
+}  // namespace mirel::vm
 
 extern "C" {
 OPHANDLER OPTABLE1[OPTABLE1_SIZE];

@@ -48,14 +48,27 @@ inline void pointCellsIdle() { pointCells(g_idleCell, 0, 0); }
 
 // Modes 22 and 31: the accumulator, or a copy of it, by TOP. Mode 22 then
 // pops the left operand, pushed before the right one came to the accumulator.
+// A typed instruction that reads the accumulator as its value needs the
+// kind its type asks for: a number for 0, 1 and 3, a string for 4 (the
+// other bytes of the union are left over from an earlier value). POP into
+// the accumulator and the untyped instructions take it as it is.
 inline bool accumulatorOperand(VM& m, uint8_t mode) {
+  const OpcodeInfo& info = opcodeInfo(g_instruction.opcode);
+  if (info.typed && info.operand == OPERAND_VALUE &&
+      (TOP == DT_STRING) != (m.accType == DT_STRING)) {
+    NERROR = ERR_INTERNAL;
+    return false;
+  }
   switch (TOP) {
     case DT_INTEGER:
-      store<int16_t>(g_scratch.bytes, truncToInt16(m.acc.number));
+      store<uint64_t>(g_scratch.bytes, 0);
+      kernel::valueBytes<DT_INTEGER>(g_scratch.bytes,
+                                     kernel::accAsOperand<DT_INTEGER>(m.acc.number));
       pointCells(g_scratch.bytes, 0, 0);
       break;
     case DT_LONG:
-      store<int32_t>(g_scratch.bytes, truncToInt32(m.acc.number));
+      store<uint64_t>(g_scratch.bytes, 0);
+      kernel::valueBytes<DT_LONG>(g_scratch.bytes, kernel::accAsOperand<DT_LONG>(m.acc.number));
       pointCells(g_scratch.bytes, 0, 0);
       break;
     case DT_DOUBLE:
@@ -83,13 +96,12 @@ inline bool accumulatorOperand(VM& m, uint8_t mode) {
   return mode == AM_ACC || m.DOPOP(&m.acc, TOP);
 }
 
-// Modes 27 and 29: the INTEGER operandA, or the LONG operandA + 65536 * operandB.
+// Modes 27 and 29: the INTEGER operandA, or the LONG operandA + 65536 *
+// operandB. The whole cell is written: a DOUBLE reads all eight bytes (the
+// 32-bit pattern with four zero bytes above it).
 inline void immediateOperand() {
-  if (TOP == DT_INTEGER)
-    store<int16_t>(g_scratch.bytes, int16_t(g_instruction.operandA));
-  else
-    store<uint32_t>(g_scratch.bytes,
-                    uint32_t(g_instruction.operandA) | (uint32_t(g_instruction.operandB) << 16));
+  store<uint64_t>(g_scratch.bytes,
+                  kernel::immediateCell(TOP, g_instruction.operandA, g_instruction.operandB));
   pointCells(g_scratch.bytes, 0, 0);
 }
 
@@ -187,7 +199,7 @@ static inline bool prepareOperand(VM& m, uint8_t mode) {
       if (!memoryOperandAddress(m, mode, address, failure)) break;
       uint32_t available = corekit::farRemaining(address);
       // DIM names the 4-byte array cell; its type bits are the elements'.
-      uint8_t minimum = (g_instruction.opcode & 0xF8) == OP_DIM ? 4 : MIN_OPERAND_SIZE[TOP];
+      uint8_t minimum = byTypeFamily(g_instruction.opcode) == OP_DIM ? 4 : MIN_OPERAND_SIZE[TOP];
       if (available < minimum) {
         NERROR = failure;
         break;
@@ -427,7 +439,10 @@ inline void execute(VM& m, bool operandReady) {
   if (operandReady && NERROR == 0) {
     CPU = &m;
     const uint8_t opcode = g_instruction.opcode;
-    (opcode < OPTABLE1_SIZE ? OPTABLE1[opcode] : OPTABLE2[opcode - OPTABLE1_SIZE])();
+    if (m.accType == DT_STRING && readsNumberAccumulator(opcode)) [[unlikely]]
+      NERROR = ERR_INTERNAL;  // no compiled code does it: the string stays as it is
+    else
+      dispatchHandler(opcode)();
   }
   if (BTOS) {
     BTOS = 0;
@@ -498,7 +513,7 @@ short VM::RUN() {
   // Instructions run on the fast path, which runs the message pump itself
   // and stops where the debugger must look; while the host single-steps,
   // and where the fast path cannot start, the plain step.
-  const bool fast = fastPathAvailable();
+  const bool fast = !plainStepOnly() && fastPathAvailable();
   const uint8_t stopFlags = debugger ? uint8_t(BREAK_FLAG | (stepping ? STMT_FLAG : 0)) : 0;
   while (running) {
     if ((++count & 31) == 0 && application) application->processPendingMessages();

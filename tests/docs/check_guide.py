@@ -9,8 +9,9 @@
 - A block tagged ```text mirel-help is what `mirel --help` prints.
 - Other blocks are shell commands (```sh) or C++ (```cpp); a block with
   any other tag, or none, is refused, so no example escapes the check.
-- The table of error codes in docs/error-codes.md is the one generated
-  from common/error_codes.h (run with --write to regenerate it).
+- The table of error codes in docs/error-codes.md (German and English
+  texts) is the one generated from common/error_codes.h (run with --write
+  to regenerate it).
 
 usage: check_guide.py SOURCE_DIR [MIREL] [--write]
 """
@@ -48,15 +49,19 @@ def c_string(literals):
 def error_codes(root):
     text = (root / "common" / "error_codes.h").read_text(encoding="ascii")
     entries = []
-    for m in re.finditer(r'X\((\w+), (\d+), (LISTED|UNLISTED), ((?:"(?:[^"\\]|\\.)*"\s*)+)\)', text):
+    literal = r'((?:"(?:[^"\\]|\\.)*"\s*)+)'
+    for m in re.finditer(r'X\((\w+), (\d+), (LISTED|UNLISTED), ' + literal + ', ' + literal + r'\)',
+                         text):
         entries.append((int(m.group(2)), m.group(3) == "LISTED",
-                        c_string(m.group(4)).decode("cp1252")))
+                        c_string(m.group(4)).decode("cp1252"), c_string(m.group(5)).decode("ascii")))
     if not entries:
         sys.exit("no error codes found in common/error_codes.h")
     return sorted(entries)
 
 
 def kind(code):
+    if code >= 3000:
+        return "note"
     if code >= 2000:
         return "compiler warning"
     if code >= 1001:
@@ -69,13 +74,16 @@ def kind(code):
 
 
 def error_table(root):
-    lines = ["| Code | Message | Kind |", "|---:|---|---|"]
-    for code, listed, text in error_codes(root):
+    lines = ["| Code | Message | English (`--lang en`) | Kind |", "|---:|---|---|---|"]
+    for code, listed, text, english in error_codes(root):
         shown = text if listed else f"Fehler {code}"
+        shown_english = english if listed else f"Error {code}"
         shown = shown.replace("|", "\\|")
+        shown_english = shown_english.replace("|", "\\|")
         if not listed:
             shown += f" (the text \u201c{text}\u201d exists but is not shown)"
-        lines.append(f"| {code} | {shown} | {kind(code)} |")
+            shown_english += f" (\u201c{english}\u201d)"
+        lines.append(f"| {code} | {shown} | {shown_english} | {kind(code)} |")
     return "\n".join(lines) + "\n"
 
 

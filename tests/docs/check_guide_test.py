@@ -47,12 +47,19 @@ def drift_output(t):
 
 
 def new_error_code(t):
-    replace_once(t / "common" / "error_codes.h", '  X(ERR_SYNTAX, 2, LISTED, "Syntaxfehler") \\\n',
-                 '  X(ERR_SYNTAX, 2, LISTED, "Syntaxfehler") \\\n  X(ERR_NEW, 7, LISTED, "Neu") \\\n')
+    replace_once(t / "common" / "error_codes.h",
+                 '  X(ERR_SYNTAX, 2, LISTED, "Syntaxfehler", "Syntax error") \\\n',
+                 '  X(ERR_SYNTAX, 2, LISTED, "Syntaxfehler", "Syntax error") \\\n'
+                 '  X(ERR_NEW, 7, LISTED, "Neu", "New") \\\n')
+
+
+def changed_english_text(t):
+    replace_once(t / "common" / "error_codes.h", '"Division durch 0", "Division by zero"',
+                 '"Division durch 0", "Divided by zero"')
 
 
 def changed_error_text(t):
-    replace_once(t / "docs" / "error-codes.md", "| 11 | Division durch 0 |", "| 11 | Division by zero |")
+    replace_once(t / "docs" / "error-codes.md", "| 11 | Division durch 0 |", "| 11 | Division durch Null |")
 
 
 def untested_example(t):
@@ -78,7 +85,7 @@ with tempfile.TemporaryDirectory() as tmp:
         print("the untouched guide fails the check:\n" + result.stdout)
         failures += 1
     for drift in (drift_guide_example, drift_test_program, drift_output, new_error_code,
-                  changed_error_text, untested_example, untagged_block, unshown_test):
+                  changed_english_text, changed_error_text, untested_example, untagged_block, unshown_test):
         tree = pathlib.Path(tmp) / drift.__name__
         copy(tree)
         drift(tree)

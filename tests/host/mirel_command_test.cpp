@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -395,4 +396,97 @@ TEST(MirelCommand, ExcerptsOfAModuleComeFromItsSourceWhileThereIsOne) {
   fs::remove(scratch.dir() / "div.bas");
   Result without = mirel({"run", "--diagnostics=excerpt", "div.mrm"}, scratch.dir());
   EXPECT_EQ(without.err, "div.mrm:3: error 11: Division durch 0\n");
+}
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(MirelCommand, FmtCheckShowsTheDiffAndWritesNothing) {
+  Scratch scratch;
+  scratch.write("messy.bas", "x=1\nprint x\n");
+  scratch.write("tidy.bas", "X = 1\nPRINT X\n");
+  Result check = mirel({"fmt", "--check", "tidy.bas", "messy.bas"}, scratch.dir());
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out,
+            "--- messy.bas\n+++ messy.bas (formatted)\n@@ -1,2 +1,2 @@\n-x=1\n-print x\n+x = 1\n"
+            "+PRINT x\n");
+  EXPECT_EQ(readText(scratch.dir() / "messy.bas"), "x=1\nprint x\n");
+  Result tidy = mirel({"fmt", "--check", "tidy.bas"}, scratch.dir());
+  EXPECT_EQ(tidy.status, 0);
+  EXPECT_EQ(tidy.out, "");
+}
+
+TEST(MirelCommand, FmtRewritesInPlaceKeepingTheMode) {
+  Scratch scratch;
+  scratch.write("messy.bas", "for i=1 to 2\nprint i\nnext\n");
+  fs::path file = scratch.dir() / "messy.bas";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  Result r = mirel({"fmt", "messy.bas"}, scratch.dir());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readText(file), "FOR i = 1 TO 2\n  PRINT i\nNEXT\n");
+  EXPECT_EQ(fs::status(file).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.dir()), fs::directory_iterator()), 1);
+}
+
+TEST(MirelCommand, FmtLeavesAFileWithErrorsAndReportsIt) {
+  Scratch scratch;
+  scratch.write("bad.bas", "x=1 2\nprint x\n");
+  Result r = mirel({"fmt", "--diagnostics=plain", "bad.bas"}, scratch.dir());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("bad.bas:1"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("left as it is"), std::string::npos) << r.err;
+  EXPECT_EQ(readText(scratch.dir() / "bad.bas"), "x=1 2\nprint x\n");
+  EXPECT_EQ(mirel({"fmt"}, scratch.dir()).status, 64);
+  EXPECT_EQ(mirel({"fmt", "missing.bas"}, scratch.dir()).status, 1);
+}
+
+// Lines printed to a file wait in the channel's buffer; another process
+// reading the file sees every one of them after CLOSE (while the program
+// still runs), after RUN, after the end of the program, after an untrapped
+// error and after Ctrl-C.
+TEST(MirelCommand, AnotherProcessSeesPrintedLinesAtEveryFlushPoint) {
+  const char* const spin = "PRINT \"ready\"\nDO: LOOP\n";
+  const struct {
+    const char* name;
+    std::string program;
+    bool whileRunning;  // read after "ready", then interrupt
+    int status;
+  } cases[] = {
+      {"CLOSE", "OPEN \"O\", #1, \"data.txt\"\nPRINT #1, \"line\"\nCLOSE #1\n" + std::string(spin),
+       true, 130},
+      {"RUN",
+       "OPEN \"O\", #1, \"data.txt\"\nPRINT #1, \"line\"\nRUN \"true\"\n" + std::string(spin), true,
+       130},
+      {"end of the program", "OPEN \"O\", #1, \"data.txt\"\nPRINT #1, \"line\"\nEND\n", false, 0},
+      {"untrapped error", "OPEN \"O\", #1, \"data.txt\"\nPRINT #1, \"line\"\nD = 0\nPRINT 1 / D\n",
+       false, 2},
+      {"interrupt", "OPEN \"O\", #1, \"data.txt\"\nPRINT #1, \"line\"\n" + std::string(spin), false,
+       130},
+  };
+  for (const auto& c : cases) {
+    Scratch scratch;
+    scratch.write("flush.bas", c.program);
+    Process p({"run", "--plain", "flush.bas"}, scratch.dir());
+    std::string line;
+    if (c.program.find("ready") != std::string::npos) {
+      ASSERT_TRUE(p.readLine(line, 10000)) << c.name;
+      EXPECT_EQ(line, "ready") << c.name;
+      if (c.whileRunning) {
+        std::ifstream in(scratch.dir() / "data.txt", std::ios::binary);
+        std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(p.running()) << c.name;
+        EXPECT_EQ(seen, "line\r\r\n") << c.name << ", while the program runs";
+      }
+      p.signal(SIGINT);
+    }
+    Result r = p.finish();
+    EXPECT_EQ(r.status, c.status) << c.name << r.err;
+    std::ifstream in(scratch.dir() / "data.txt", std::ios::binary);
+    std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(seen, "line\r\r\n") << c.name << ", after the program";
+  }
 }

@@ -71,6 +71,36 @@ TEST(FarMemory, SelectorsAreReusedLast) {
   farFree(again);
 }
 
+// The same work after a restored order gets the same addresses; a restore
+// while a block allocated since is live, or after a block live then was
+// released, is refused and changes nothing.
+TEST(FarMemory, RestoredSelectorOrderRepeatsTheAddresses) {
+  FarPtr kept = farAlloc(4);
+  FarSelectorOrder order = farSelectorOrder();
+  auto work = [] {
+    std::vector<FarPtr> blocks;
+    for (int i = 0; i < 5; ++i) blocks.push_back(farAlloc(8));
+    farFree(blocks[1]);
+    blocks[1] = farAlloc(8);
+    std::vector<FarPtr> addresses = blocks;
+    for (FarPtr b : blocks) farFree(b);
+    return addresses;
+  };
+  std::vector<FarPtr> first = work();
+  ASSERT_TRUE(farRestoreSelectorOrder(order));
+  EXPECT_EQ(work(), first);
+
+  FarPtr leaked = farAlloc(4);
+  EXPECT_FALSE(farRestoreSelectorOrder(order));
+  farFree(leaked);
+  EXPECT_TRUE(farRestoreSelectorOrder(order));
+  farFree(kept);
+  FarPtr other = farAlloc(4);
+  EXPECT_FALSE(farRestoreSelectorOrder(order));
+  farFree(other);
+  EXPECT_NE(work(), first);
+}
+
 // A block its owner pins (loaded code and data, a machine's stack) survives
 // a farFree through a forged pointer, such as a damaged string's text, and
 // goes only with farFreePinned.

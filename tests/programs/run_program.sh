@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs one program test: mirel run --plain NAME.bas [NAME.args] with NAME.in
+# Runs one program test (with MIREL_PLAIN_STEP set in the environment, by
+# the plain step alone): mirel run --plain NAME.bas [NAME.args] with NAME.in
 # as standard input, then compares standard output with NAME.out, standard
 # error with NAME.err (when present) and the exit status with NAME.exit
 # (default 0, or 2 when NAME.err exists). With NAME.commands the program

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -410,6 +411,98 @@ TEST_F(FileChannels, RunStartsAProgramWithoutAShell) {
   noDirectory.text(path("nodir/prog"));
   call(RUN, noDirectory);
   EXPECT_EQ(takeError(), ERR_PATH_NOT_FOUND);
+}
+
+// Printed lines wait in the channel's buffer; each of these operations
+// gives the file every byte printed before it, as a reader outside sees.
+TEST_F(FileChannels, PendingLinesReachTheFileAtEveryFlushPoint) {
+  struct FlushPoint {
+    const char* name;
+    std::function<void()> act;
+  };
+  const FlushPoint points[] = {
+      {"CLOSE", [this] { files().CLOSE(1); }},
+      {"RESET", [this] { files().CLOSEALL(); }},
+      {"LOF", [this] { files().LENGTH(1); }},
+      {"EOF", [this] { files().ATEND(1); }},
+      {"LOCK", [this] { files().LOCK(1, true); }},
+      {"UNLOCK", [this] { files().LOCK(1, false); }},
+      {"OPEN of another file", [this] { open("other.txt", "O", 5); }},
+      {"read on another channel of the file",
+       [this] {
+         int16_t code;
+         readLine(2, code);
+       }},
+      {"LOF on another channel of the file", [this] { files().LENGTH(2); }},
+      {"KILL of another file",
+       [this] {
+         makeFile("gone.txt", "");
+         ArgBlock args;
+         args.text(path("gone.txt"));
+         call(KILL, args);
+       }},
+      {"NAME of the file",
+       [this] {
+         ArgBlock args;
+         args.text(path("o.txt")).text(path("renamed.txt"));
+         call(RENAME, args);
+         ASSERT_EQ(rename(path("renamed.txt").c_str(), path("o.txt").c_str()), 0);
+       }},
+      {"RUN",
+       [this] {
+         ArgBlock args;
+         args.text("true");
+         call(RUN, args);
+       }},
+      {"LOF of the entry",
+       [this] {
+         ArgBlock args;
+         args.integer(1);
+         call(LOF, args);
+       }},
+      {"FLUSHALL (the machine stops)", [this] { EXPECT_EQ(files().FLUSHALL(), 0); }},
+  };
+  for (const FlushPoint& point : points) {
+    makeFile("o.txt", "");
+    ASSERT_TRUE(open("o.txt", "A", 1));
+    ASSERT_TRUE(open("o.txt", "I", 2));
+    printLine(1, "one");
+    printLine(1, "two");
+    EXPECT_EQ(contents("o.txt"), "") << point.name << ": written before the flush point";
+    point.act();
+    EXPECT_EQ(takeError(), 0) << point.name;
+    EXPECT_EQ(contents("o.txt"), "one\r\r\ntwo\r\r\n") << point.name;
+    files().CLOSEALL();
+  }
+}
+
+TEST_F(FileChannels, AFullBufferIsWrittenAndChannelsKeepTheOrderOfTheirLines) {
+  ASSERT_TRUE(open("big.txt", "O", 1));
+  std::string line(999, 'x');
+  for (int i = 0; i < 100; ++i) printLine(1, line);  // 100,200 bytes with CR CR LF
+  size_t written = contents("big.txt").size();
+  EXPECT_GE(written, VMIOSYS::BUFFER_SIZE / 2);
+  EXPECT_LT(written, 100u * 1002);
+  files().CLOSE(1);
+  EXPECT_EQ(contents("big.txt").size(), 100u * 1002);
+  // Two channels appending to one file: the lines in the order printed.
+  ASSERT_TRUE(open("both.txt", "A", 1));
+  ASSERT_TRUE(open("both.txt", "A", 2));
+  printLine(1, "a");
+  printLine(2, "b");
+  printLine(1, "c");
+  printLine(2, "d");
+  files().CLOSEALL();
+  EXPECT_EQ(contents("both.txt"), "a\r\r\nb\r\r\nc\r\r\nd\r\r\n");
+}
+
+// A write that fails on the way to a device raises its code at the line
+// that printed it; a regular file's bytes fail where they are flushed.
+TEST_F(FileChannels, AWriteTheDeviceRefusesFailsAtItsLine) {
+  ASSERT_TRUE(files().OPEN("/dev/full", "O", 1));
+  printLine(1, "no room");
+  EXPECT_EQ(takeError(), ERR_DISK_FULL);
+  EXPECT_TRUE(files().CLOSE(1));
 }
 
 }  // namespace

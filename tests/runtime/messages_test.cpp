@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/error_codes.h"
 #include "platform/charset.h"
 #include "platform/resource_strings.h"
 #include "runtime/messages/message_texts.h"
@@ -73,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{2002, "COUNT%", "Undefinierte Variable: COUNT%"},
         TextCase{2004, "", "SINGLE wird als DOUBLE verwendet"},
         TextCase{2005, "", "Zeichen ohne Entsprechung im Zeichensatz durch ? ersetzt"},
+        // notes
+        TextCase{3001, "PRINT", "Meinten Sie PRINT?"},
+        TextCase{3002, "IF", "IF wurde hier begonnen"},
         // a text without a placeholder ignores the argument
         TextCase{13, "ignored", "Ungültiger Datentyp"},
         // the argument goes in as it is, even when it looks like a placeholder
@@ -85,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{25, "", "Fehler 25"}, TextCase{27, "", "Fehler 27"}, TextCase{74, "", "Fehler 74"},
         TextCase{75, "", "Fehler 75"}, TextCase{114, "", "Fehler 114"},
         TextCase{1008, "", "Fehler 1008"}, TextCase{1037, "", "Fehler 1037"},
-        TextCase{2006, "", "Fehler 2006"}, TextCase{9999, "", "Fehler 9999"},
+        TextCase{2006, "", "Fehler 2006"}, TextCase{3000, "", "Fehler 3000"},
+        TextCase{3008, "", "Fehler 3008"}, TextCase{9999, "", "Fehler 9999"},
         TextCase{-1, "", "Fehler -1"}, TextCase{-32768, "", "Fehler -32768"},
         TextCase{32767, "", "Fehler 32767"}));
 
@@ -95,7 +100,7 @@ std::vector<int16_t> listedCodes() {
       {2, 6},       {8, 11},      {13, 13},     {19, 20},     {39, 39},     {52, 55},
       {57, 58},     {61, 62},     {67, 67},     {70, 71},     {73, 73},     {76, 76},
       {100, 112},   {900, 907},   {990, 994},   {113, 113},   {1001, 1007}, {1009, 1036},
-      {1038, 1041}, {1043, 1055}, {1060, 1068}, {1070, 1073}, {2000, 2005}};
+      {1038, 1041}, {1043, 1055}, {1060, 1068}, {1070, 1073}, {2000, 2005}, {3001, 3007}};
   std::vector<int16_t> codes;
   for (auto [first, last] : ranges)
     for (int c = first; c <= last; ++c) codes.push_back(static_cast<int16_t>(c));
@@ -104,8 +109,8 @@ std::vector<int16_t> listedCodes() {
 
 TEST(MessageCodes, ListHoldsEveryCodeInOrder) {
   std::vector<int16_t> expected = listedCodes();
-  // 123 codes come with the system; 2005 is our own.
-  EXPECT_EQ(expected.size(), 124u);
+  // 123 codes come with the system; 2005 and the notes 3001-3007 are our own.
+  EXPECT_EQ(expected.size(), 131u);
   std::vector<int16_t> actual;
   for (const int16_t* c = mirel::messages::MESSAGE_CODES; *c; ++c) actual.push_back(*c);
   EXPECT_EQ(actual, expected);
@@ -174,6 +179,59 @@ TEST(MessageResources, OwnTextsWinOverLaterTables) {
   EXPECT_EQ(std::string(basic.GETERRTEXT(11)), "Division durch 0");
   EXPECT_EQ(std::string(basic.GETERRTEXT(12)), "Fehler 12");
   corekit::unregisterStringTable(table);
+}
+
+// The English catalogue: made from the same list, one text for every code
+// that has a German one, with the placeholder in both or in neither.
+struct Entry {
+  int16_t code;
+  const char* german;
+  const char* english;
+};
+#define CATALOGUE_ENTRY(name, code, listing, text, english) {code, text, english},
+const Entry CATALOGUE[] = {MIREL_ERROR_CODES(CATALOGUE_ENTRY)};
+#undef CATALOGUE_ENTRY
+
+TEST(EnglishCatalogue, EveryCodeHasBothTexts) {
+  for (const Entry& e : CATALOGUE) {
+    const char* german = corekit::loadString(uint16_t(MESSAGE_BASE + e.code));
+    const char* english =
+        corekit::loadString(uint16_t(mirel::messages::ENGLISH_MESSAGE_BASE + e.code));
+    ASSERT_NE(german, nullptr) << "code " << e.code;
+    ASSERT_NE(english, nullptr) << "code " << e.code;
+    EXPECT_STREQ(german, e.german) << "code " << e.code;
+    EXPECT_STREQ(english, e.english) << "code " << e.code;
+    EXPECT_STRNE(english, "") << "code " << e.code;
+    EXPECT_STRNE(english, german) << "code " << e.code << " is not translated";
+    EXPECT_EQ(std::string(german).find("%s") == std::string::npos,
+              std::string(english).find("%s") == std::string::npos)
+        << "code " << e.code << ": the placeholder is in one text only";
+    for (const char* c = english; *c; ++c)
+      EXPECT_LT(static_cast<unsigned char>(*c), 128u) << "code " << e.code << " is not ASCII";
+  }
+}
+
+TEST(EnglishCatalogue, IsChosenPerObject) {
+  struct EnglishCase {
+    short code;
+    const char* argument;
+    const char* expected;
+  };
+  const EnglishCase cases[] = {{9, "", "Subscript out of range"},
+                               {53, "notes.txt", "File notes.txt could not be opened"},
+                               {1016, "PRITN", "DECLARE required: PRITN"},
+                               {2002, "X", "Undefined variable: X"},
+                               {3001, "PRINT", "did you mean PRINT?"},
+                               // outside the list: the English generic text
+                               {74, "", "Error 74"},
+                               {12, "", "Error 12"}};
+  MIRELBASIC english, german;
+  english.SETLANGUAGE(mirel::messages::MessageLanguage::ENGLISH);
+  for (const EnglishCase& c : cases) {
+    english.SETERRTEXT(c.argument);
+    EXPECT_EQ(std::string(english.GETERRTEXT(c.code)), c.expected) << "code " << c.code;
+  }
+  EXPECT_EQ(std::string(german.GETERRTEXT(9)), cp1252("Ungültiger Index"));
 }
 
 }  // namespace

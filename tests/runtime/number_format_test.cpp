@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 using namespace mirel::library;
 
@@ -90,4 +93,62 @@ TEST(DigitGenerator, HugeValuesStayInsideTheBuffer) {
   n = generateDigits(DBL_MIN, format, text);
   EXPECT_LE(n, NUMBER_TEXT_SIZE);
   EXPECT_EQ(std::string(text + n - 4, 4), "0308");
+}
+
+// Whole numbers take a shorter way than the digit generator: both ways
+// give the same bytes for every value and every digit count.
+TEST(FreeFormat, WholeNumbersPrintAsTheDigitGeneratorPrintsThem) {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1,
+                                -1,
+                                7,
+                                32767,
+                                -32768,
+                                2147483647,
+                                -2147483648.0,
+                                4294967296.0,
+                                9007199254740992.0,
+                                1e14,
+                                -1e14,
+                                1e14 + 1,
+                                99999999999999.0,
+                                1e15,
+                                1e16,
+                                -1e16,
+                                1e300,
+                                0.5,
+                                -2.5,
+                                123.25,
+                                1e14 - 0.5};
+  for (double p = 1; p <= 1e17; p *= 10) {
+    for (double v : {p - 1, p, p + 1, 5 * p, 9 * p + 9}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  uint64_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    uint64_t digits = 1 + (seed >> 60);  // 1 .. 16 digits
+    double limit = std::pow(10.0, double(digits));
+    double v = std::floor(double(seed >> 11) / double(1ull << 53) * limit);
+    values.push_back(i % 2 ? -v : v);
+  }
+  for (double v : values) {
+    for (int decimals : {-1, 0, 1, 2, 7, 13, 14, 15, 16}) {
+      char fast[NUMBER_TEXT_SIZE], slow[NUMBER_TEXT_SIZE];
+      std::string a(fast, formatFreeNumber(v, decimals, fast));
+      std::string b(slow, formatFreeNumberByDigits(v, decimals, slow));
+      ASSERT_EQ(a, b) << v << " with " << decimals << " decimals";
+    }
+  }
+  const struct {
+    double value;
+    int decimals;
+    const char* text;
+  } known[] = {{-0.0, 0, "0"},        {-0.0, 14, "0"},     {1e14, 14, "100000000000000"},
+               {1e15, 14, "1E+15"},   {1e16, 14, "1E+16"}, {-2147483648.0, 0, "-2147483648"},
+               {-32768, 0, "-32768"}, {42, 14, "42"}};
+  for (const auto& k : known) EXPECT_EQ(freeFormat(k.value, k.decimals), k.text) << k.value;
 }

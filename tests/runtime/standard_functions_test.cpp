@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -409,6 +410,28 @@ TEST_F(LibraryTest, CurrencyIsTheSettingCutToFiveCharacters) {
     setenv("MIREL_SCURRENCY", savedValue.c_str(), 1);
   else
     unsetenv("MIREL_SCURRENCY");
+}
+
+// A fixed clock gives every reading its instant, in local time.
+TEST_F(LibraryTest, AFixedClockStandsStill) {
+  std::time_t instant = 1700000000;
+  std::tm local{};
+  localtime_r(&instant, &local);
+  clockSetting() = {true, {instant, 250'000'000}};
+  ArgBlock none;
+  double first = number(TIMER, none);
+  double second = number(TIMER, none);
+  std::string time = text(TIME), date = text(DATE);
+  clockSetting() = {};
+  EXPECT_EQ(first, second);
+  EXPECT_DOUBLE_EQ(first, local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + 0.25);
+  char expected[48];
+  std::snprintf(expected, sizeof expected, "%02d:%02d:%02d", local.tm_hour, local.tm_min,
+                local.tm_sec);
+  EXPECT_EQ(time, expected);
+  std::snprintf(expected, sizeof expected, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday,
+                local.tm_year + 1900);
+  EXPECT_EQ(date, expected);
 }
 
 TEST_F(LibraryTest, DateAndTimeAreTheLocalClockInTheirLayouts) {

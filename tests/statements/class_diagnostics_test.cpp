@@ -34,7 +34,7 @@ const DiagnosticCase kCases[] = {
      ROOT_CLASS "CLASS B PUBLIC Root\nOpen AS LONG\nEND CLASS\n",
      {{1049, "OPEN", 7, 13}}},
     {"ClassContainsItself", "CLASS A\nSelf AS A\nEND CLASS\n", {{1044, "", 2, 10}}},
-    {"VirtualDataMember", "CLASS A\nVIRTUAL X AS INTEGER\nEND CLASS\n", {{1034, "VIRTUAL", 2, 9}}},
+    {"VirtualDataMember", "CLASS A\nVIRTUAL X AS INTEGER\nEND CLASS\n", {{1034, "VIRTUAL", 2, 1}}},
     {"MethodInType", "TYPE T\nSUB F\nEND TYPE\n", {{1064, "T", 2, 1}}},
     {"FunctionConstructor", "CLASS A\nFUNCTION CONSTRUCTOR\nEND CLASS\n", {{1004, "SUB", 2, 21}}},
     {"DestructorWithParameters",
@@ -63,7 +63,7 @@ const DiagnosticCase kCases[] = {
      ROOT_CLASS
      "CLASS Other\nPUBLIC\nSUB F\nEND CLASS\nSUB Other.F\nDIM R AS Root\nPRINT R.Hidden\nEND SUB\n",
      {{1060, "HIDDEN", 12, 9}}},
-    {"MethodNotDeclared", "CLASS A\nEND CLASS\nSUB A.G\nEND SUB\n", {{1016, "G", 3, 8}}},
+    {"MethodNotDeclared", "CLASS A\nEND CLASS\nSUB A.G\nEND SUB\n", {{1016, "G", 3, 7}}},
     {"MethodOfNoClass", "SUB Nope.F\nEND SUB\n", {{1048, "", 1, 9}}},
     {"ConstructorCalledDirectly",
      "CLASS A\nPUBLIC\nSUB CONSTRUCTOR\nEND CLASS\nSUB A.CONSTRUCTOR\nEND SUB\nDIM O AS A\nCALL "
@@ -90,7 +90,7 @@ const DiagnosticCase kCases[] = {
     {"MemberConstructorNotCalled",
      NEEDY_CLASS "CLASS B\nPUBLIC\nPart AS Needy\nSUB CONSTRUCTOR\nEND CLASS\nSUB "
                  "B.CONSTRUCTOR\nEND SUB\n",
-     {{1073, "NEEDY", 13, 5}}},
+     {{1073, "NEEDY", 13, 1}}},
     {"ConstructorCallTooLate",
      NEEDY_CLASS "CLASS B PUBLIC Needy\nPUBLIC\nSUB CONSTRUCTOR\nEND CLASS\nSUB "
                  "B.CONSTRUCTOR\nPRINT 1\nCALL BASE.CONSTRUCTOR(2)\nEND SUB\n",

@@ -19,7 +19,7 @@ const DiagnosticCase kCases[] = {
     {"LeftOverToken", "X = 1 2\nY = 3 4\n", {{1034, "2", 1, 7}, {1034, "4", 2, 7}}},
     {"LeftOverName", "X = 1 Y Z\n", {{1034, "Y", 1, 7}}},
     {"ElseOutsideIf", "X = 1 ELSE Y = 2\n", {{1021, "", 1, 7}}},
-    {"UnknownNameAlone", "Foo\n", {{1016, "FOO", 1, 4}}},
+    {"UnknownNameAlone", "Foo\n", {{1016, "FOO", 1, 1}}},
     {"ClauseKeywordStartsStatement", "TO 3\nTHEN\n", {{1034, "TO", 1, 1}, {1034, "THEN", 2, 1}}},
     {"StatementNotImplementedYet", "SWAP A, B\n", {{73, "SWAP", 1, 1}}},
     {"LabelTwice", "10 X = 1\n10 Y = 2\n", {{1019, "10", 2, 1}}},

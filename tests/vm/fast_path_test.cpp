@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,16 +28,24 @@ struct Outcome {
   short result;
   int16_t err, erl;
   uint16_t line, pc, sp;
-  double acc;
+  double acc;           // a number in the accumulator (0 for a string)
+  std::string accText;  // a string in the accumulator, by value
   std::vector<unsigned char> data;
 };
 
 // Data 32..39 hold array cells: far addresses that differ from run to run.
 Outcome finish(Assembler& a, VM& vm, short result) {
   std::memset(a.data(32, 8), 0, 8);
-  return {
-      result, vm.err, vm.erl,        vm.image->currentLine,
-      vm.pc,  vm.sp,  vm.acc.number, std::vector<unsigned char>(a.data(0, 64), a.data(0, 64) + 64)};
+  const bool text = vm.accType == DT_STRING;
+  return {result,
+          vm.err,
+          vm.erl,
+          vm.image->currentLine,
+          vm.pc,
+          vm.sp,
+          text ? 0.0 : vm.acc.number,
+          text ? std::string(vm.acc.string.chars(), size_t(vm.acc.string.length())) : "",
+          std::vector<unsigned char>(a.data(0, 64), a.data(0, 64) + 64)};
 }
 
 Outcome byRun(const std::function<void(Assembler&)>& program) {
@@ -364,6 +373,7 @@ TEST(FastPath, RunEndsAsTheStepLoopDoes) {
     EXPECT_EQ(run.pc, steps.pc) << c.name;
     EXPECT_EQ(run.sp, steps.sp) << c.name;
     EXPECT_EQ(std::memcmp(&run.acc, &steps.acc, sizeof(double)), 0) << c.name;
+    EXPECT_EQ(run.accText, steps.accText) << c.name;
     EXPECT_EQ(run.data, steps.data) << c.name;
   }
 }

@@ -1,0 +1,153 @@
+// The document model: paragraphs of characters with attributes, tables
+// whose cells hold paragraphs, fields and footnotes kept as objects in the
+// text, bookmarks, named styles, user fields and document info, with the
+// cursor and selection of the document's one view. A Document is a value:
+// copying it is how undo keeps a state.
+//
+// Tables lie in the paragraph sequence: every paragraph of a table names
+// its table, row and column, a table's paragraphs come together, row by
+// row and cell by cell, and every cell has at least one paragraph. So a
+// position is a paragraph and an offset everywhere, inside tables too.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/document/attributes.h"
+#include "host/document/position.h"
+#include "host/document/styles.h"
+
+namespace mirel::document {
+
+// One character: its code point, its attributes (an index into the
+// document's attribute pool) and, for OBJECT_MARK, the object it stands for.
+struct Char {
+  char32_t code = 0;
+  uint16_t attrs = 0;
+  int32_t object = -1;
+  bool operator==(const Char&) const = default;
+};
+
+struct CellRef {
+  int32_t table = -1;  // index into Document::tables; -1: the body
+  int16_t row = 0;
+  int16_t column = 0;
+  bool operator==(const CellRef&) const = default;
+};
+
+struct Paragraph {
+  std::vector<Char> chars;
+  ParaAttrs attrs;
+  CellRef cell;
+  int32_t length() const { return int32_t(chars.size()); }
+};
+
+struct Table {
+  std::string name;
+  int16_t rows = 0;
+  int16_t columns = 0;
+  int32_t width = 0;  // 0: the page's width
+  int8_t align = 0;
+  bool alive() const { return rows > 0; }
+};
+
+// Field types: the host constants TYP_DATEFLD ... TYP_POSTITFLD.
+enum FieldType : int8_t {
+  FIELD_DATE = 0,
+  FIELD_TIME = 1,
+  FIELD_FILENAME = 2,
+  FIELD_DBNAME = 3,
+  FIELD_CHAPTER = 4,
+  FIELD_PAGENUMBER = 5,
+  FIELD_DOCSTAT = 6,
+  FIELD_AUTHOR = 7,
+  FIELD_SET = 8,
+  FIELD_GET = 9,
+  FIELD_FORMULA = 10,
+  FIELD_HIDDENTEXT = 11,
+  FIELD_SETREF = 12,
+  FIELD_GETREF = 13,
+  FIELD_DDE = 14,
+  FIELD_MACRO = 15,
+  FIELD_INPUT = 16,
+  FIELD_HIDDENPARA = 17,
+  FIELD_DOCINFO = 18,
+  FIELD_DB = 19,
+  FIELD_USER = 20,
+  FIELD_POSTIT = 21,
+  FIELD_TYPE_COUNT = 22
+};
+
+struct Field {
+  int8_t type = FIELD_DATE;
+  int16_t format = 0;   // the type's sub-kind or number format
+  std::string name;     // user field, reference or variable name
+  std::string content;  // what the field was given (text, formula, hint)
+  bool fixed = false;   // UPDATEFIELDS leaves its value
+  std::string value;    // what it shows now (UTF-8)
+};
+
+// A field or a footnote, standing at an OBJECT_MARK in the text.
+struct TextObject {
+  enum Kind : int8_t { FIELD, FOOTNOTE } kind = FIELD;
+  Field field;
+  std::string footnote;  // the footnote's text (UTF-8)
+};
+
+struct UserField {
+  std::string name;
+  std::string value;
+};
+
+// Document info, as GETDOCINFO and SETDOCINFO number it.
+enum DocInfoItem : int8_t {
+  INFO_TITLE = 1,
+  INFO_SUBJECT = 2,
+  INFO_AUTHOR = 3,
+  INFO_KEYWORDS = 4,
+  INFO_COMMENT = 5,
+  INFO_COUNT = 5
+};
+
+struct Document {
+  Document();
+
+  std::vector<Paragraph> paragraphs;  // never empty
+  std::vector<CharAttrs> attrPool;    // [0]: the defaults
+  std::vector<Table> tables;
+  std::vector<TextObject> objects;
+  std::map<std::string, Position> bookmarks;
+  std::vector<UserField> userFields;
+  std::string info[INFO_COUNT + 1];  // [INFO_TITLE .. INFO_COMMENT]
+  Styles styles;
+
+  // The view.
+  Position anchor;
+  Position cursor;
+  bool hasTypingAttrs = false;  // attributes set with nothing selected
+  CharAttrs typingAttrs;        //   apply to what is typed next
+  bool insertMode = true;
+  bool extendedMode = false;
+  bool additionalMode = false;
+
+  // The file.
+  std::string path;   // empty: untitled
+  std::string title;  // what the view shows: the file's name or "Untitled N"
+  bool modified = false;
+
+  // The attribute pool's index of `attrs`, added when new.
+  uint16_t intern(const CharAttrs& attrs);
+  const CharAttrs& attrsOf(const Char& c) const { return attrPool[c.attrs]; }
+
+  Position start() const { return {0, 0}; }
+  Position end() const { return {int32_t(paragraphs.size()) - 1, paragraphs.back().length()}; }
+  Range selection() const { return orderedRange(anchor, cursor); }
+  bool hasSelection() const { return anchor != cursor; }
+  // The position made valid: paragraph and offset clamped.
+  Position clamp(Position p) const;
+
+  UserField* findUserField(const std::string& name);
+};
+
+}  // namespace mirel::document

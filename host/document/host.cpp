@@ -1,0 +1,128 @@
+#include "host/document/host.h"
+
+#include <new>
+
+#include "common/error_codes.h"
+#include "host/document/commands.h"
+#include "host/document/text.h"
+#include "host/formats/format.h"
+
+namespace mirel::document {
+
+namespace {
+constexpr int GETERRORCODE = 2026;
+}  // namespace
+
+DocumentHost::DocumentHost(HostSettings settings) : settings_(std::move(settings)) {
+  newDocument();
+}
+
+void DocumentHost::newDocument() {
+  auto open = std::make_unique<OpenDocument>(settings_.undoLimit);
+  open->doc.title = "Untitled " + std::to_string(++untitledCount_);
+  documents_.push_back(std::move(open));
+  current_ = documents_.size() - 1;
+}
+
+int DocumentHost::openDocument(const std::string& path) {
+  Document doc;
+  if (int error = formats::readDocument(path, doc)) return error;
+  auto open = std::make_unique<OpenDocument>(settings_.undoLimit);
+  open->doc = std::move(doc);
+  documents_.push_back(std::move(open));
+  current_ = documents_.size() - 1;
+  return 0;
+}
+
+void DocumentHost::closeCurrent() {
+  documents_.erase(documents_.begin() + current_);
+  if (documents_.empty()) {
+    newDocument();
+    return;
+  }
+  if (current_ >= documents_.size()) current_ = documents_.size() - 1;
+}
+
+int DocumentHost::saveChanged() {
+  int first = 0;
+  for (auto& open : documents_) {
+    Document& doc = open->doc;
+    if (!doc.modified || doc.path.empty()) continue;
+    int error = formats::writeDocument(doc, doc.path);
+    if (!error) doc.modified = false;
+    if (error && !first) first = error;
+  }
+  return first;
+}
+
+CommandResult DocumentHost::run(int command, const std::vector<CommandArg>& arguments) {
+  CommandResult result;
+  const CommandRow* row = findCommand(command);
+  if (!row) {
+    result.error = ERR_UNKNOWN_LINK;
+    return result;
+  }
+  if (row->kind == CommandKind::NONE) return result;
+  OpenDocument& open = currentOpen();
+  Document& doc = open.doc;
+  CommandCall call{*this, doc, arguments, result};
+  switch (row->kind) {
+    case CommandKind::EDIT: {
+      // One undoable step; a failure puts the state back as it was.
+      Document before = doc;
+      try {
+        result.error = int16_t(row->run(call));
+      } catch (const std::bad_alloc&) {
+        doc = std::move(before);
+        throw;
+      }
+      if (result.error) {
+        doc = std::move(before);
+        break;
+      }
+      doc.modified = true;
+      open.history.record(std::move(before));
+      lastEditCommand = command;
+      lastEditArguments = arguments;
+      break;
+    }
+    case CommandKind::MOVE: {
+      Position anchor = doc.anchor, cursor = doc.cursor;
+      result.error = int16_t(row->run(call));
+      if (result.error) doc.anchor = anchor, doc.cursor = cursor;
+      if (doc.cursor != cursor) doc.hasTypingAttrs = false;
+      break;
+    }
+    default:
+      result.error = int16_t(row->run(call));
+  }
+  return result;
+}
+
+CommandResult DocumentHost::call(int command, const std::vector<CommandArg>& arguments) {
+  CommandResult result;
+  try {
+    result = run(command, arguments);
+  } catch (const std::bad_alloc&) {
+    // An editing command's state was put back on the way out.
+    result = {};
+    result.error = ERR_OUT_OF_MEMORY;
+  }
+  // GETERRORCODE reports the last command that failed or gave a status; a
+  // query of it leaves it.
+  const CommandRow* row = findCommand(command);
+  bool statusKept = row && row->kind == CommandKind::FILE && !result.error;  // status() set it
+  if (command != GETERRORCODE && !statusKept) lastError = result.error;
+  if (result.error) result.number = 0, result.text.clear();
+  return result;
+}
+
+CommandResult DocumentHost::callWindows1252(int command, std::vector<CommandArg> arguments) {
+  for (CommandArg& a : arguments)
+    if (a.kind == CommandArg::STRING) a.text = utf8FromWindows1252(a.text);
+  CommandResult result = call(command, arguments);
+  result.text = windows1252FromUtf8(result.text);
+  return result;
+}
+
+}  // namespace mirel::document

@@ -1,0 +1,40 @@
+// The document as text with attribute marks, one paragraph a line, for
+// tests and pipelines (mirel run --show-document). The form:
+//
+//   document: TITLE                      the file's name or "Untitled N"
+//   info ITEM: TEXT                      title, subject, author, keywords, comment (when set)
+//   userfield NAME: VALUE
+//   bookmark NAME: P:O                   paragraph P (from 1), O characters into it
+//   charstyle|parastyle|pagestyle NAME: SETTINGS   styles made or changed
+//   selection: P:O-P:O   or   cursor: P:O
+//   ---
+//   [TABLE CELL] STYLE {PARAGRAPH ATTRIBUTES}: TEXT
+//
+// "[Table1 B2] " starts a paragraph of a table cell (column letter, row
+// number); "{...}" lists the paragraph's attributes that differ from the
+// defaults, comma-separated (center, right, justify, indent=L/R/F,
+// space=ABOVE/BELOW, line=MODE:VALUE, tabs=POS:ALIGN;..., pagebreak,
+// keeptogether, keepwithnext, widows=N, orphans=N, hyphen=ZONE, numbered=LEVEL,
+// bullet=LEVEL, nonumber, rule=NAME, page=STYLE). In the text, characters
+// whose attributes differ from the defaults are written "[ATTRS|text]"
+// (bold, italic, underline, strike, outline, shadow, super=E/S, sub=E/S,
+// font=NAME, size=N, color=#RRGGBB, lang=N, case=upper|lower|title|smallcaps,
+// kern=N, style=NAME); a field is "{field TYPE "VALUE"}", a footnote
+// "{footnote "TEXT"}"; "\n" a line break, "\t" a tab, "\_" a hard space,
+// "\-" a soft hyphen, and "\\", "\[", "\]", "\{", "\}", "\|" the marks'
+// characters themselves.
+#pragma once
+#include <string>
+
+#include "host/document/document.h"
+
+namespace mirel::document {
+
+std::string showDocument(const Document& doc);
+
+// The marks of one set of character attributes ("bold,size=14"), empty for
+// the defaults; and of paragraph attributes.
+std::string showCharAttrs(const CharAttrs& attrs);
+std::string showParaAttrs(const ParaAttrs& attrs);
+
+}  // namespace mirel::document

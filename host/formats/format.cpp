@@ -1,0 +1,89 @@
+#include "host/formats/format.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "common/error_codes.h"
+
+namespace mirel::formats {
+
+namespace {
+
+const DocumentFormat FORMATS[] = {
+    {".txt", readText, writeText},
+    {".html", nullptr, writeHtml},
+    {".htm", nullptr, writeHtml},
+    {".md", nullptr, writeMarkdown},
+};
+
+int errnoCode(int e) {
+  switch (e) {
+    case ENOENT:
+      return ERR_FILE_NOT_FOUND;
+    case ENOTDIR:
+      return ERR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return ERR_ACCESS_DENIED;
+    case ENOSPC:
+      return ERR_DISK_FULL;
+    case ENOMEM:
+      return ERR_OUT_OF_MEMORY;
+    default:
+      return ERR_IO_ERROR;
+  }
+}
+
+}  // namespace
+
+const DocumentFormat* formatFor(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (const DocumentFormat& f : FORMATS)
+    if (ext == f.extension) return &f;
+  return nullptr;
+}
+
+int readDocument(const std::string& path, document::Document& out) {
+  const DocumentFormat* format = formatFor(path);
+  if (!format || !format->read) return ERR_NOT_IMPLEMENTED;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return errnoCode(errno);
+  std::string bytes;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  bool failed = std::ferror(f);
+  std::fclose(f);
+  if (failed) return ERR_IO_ERROR;
+  document::Document doc;
+  if (int error = format->read(bytes, doc)) return error;
+  doc.path = path;
+  doc.title = std::filesystem::path(path).filename().string();
+  doc.modified = false;
+  out = std::move(doc);
+  return 0;
+}
+
+int writeDocument(const document::Document& doc, const std::string& path) {
+  const DocumentFormat* format = formatFor(path);
+  if (!format || !format->write) return ERR_NOT_IMPLEMENTED;
+  std::string bytes;
+  if (int error = format->write(doc, bytes)) return error;
+  std::string temporary = path + ".saving";
+  FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (!f) return errnoCode(errno);
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  int e = errno;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (ok) e = errno;
+    std::remove(temporary.c_str());
+    return errnoCode(e);
+  }
+  return 0;
+}
+
+}  // namespace mirel::formats

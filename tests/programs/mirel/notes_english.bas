@@ -1,0 +1,4 @@
+' --lang en: the same diagnostics and notes in English.
+PRITN 1
+DO
+  PRINT 2

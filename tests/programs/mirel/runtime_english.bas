@@ -1,0 +1,3 @@
+' --lang en: a run-time error in English.
+DIM A(3)
+A(5) = 1
