@@ -65,20 +65,20 @@ RESUME NEXT
 )";
 
 struct Prepared {
-  std::string folder;
   std::string source;
   std::string commands;
   PROGRAMIMAGE* image = nullptr;
 };
 
-void ignoreDiagnostic(void*, int, const char*, int, int) {}
+void ignoreDiagnostic(void*, const CompileDiagnostic&) {}
 
 Prepared& prepared() {
   static Prepared p = [] {
     Prepared r;
-    if (!fuzz::enterScratchFolder()) std::abort();
-    r.source = "debugged.bas";
-    r.commands = "debugged.commands";
+    const std::string& folder = fuzz::scratchFolder();
+    if (folder.empty()) std::abort();
+    r.source = folder + "/debugged.bas";
+    r.commands = folder + "/debugged.commands";
     if (FILE* f = std::fopen(r.source.c_str(), "w")) {
       std::fputs(PROGRAM, f);
       std::fclose(f);

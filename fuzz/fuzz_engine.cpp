@@ -1,6 +1,6 @@
 #include "fuzz/fuzz_engine.h"
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -54,16 +54,21 @@ void prepareProcess() {
   corekit::setFileGuard(guard);
 }
 
-bool enterScratchFolder() {
-  static std::string folder;
-  std::string pattern = (std::filesystem::temp_directory_path() / "mirel_fuzz_XXXXXX").string();
-  if (!::mkdtemp(pattern.data()) || ::chdir(pattern.c_str()) != 0) return false;
-  folder = pattern;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  });
-  return true;
+const std::string& scratchFolder() {
+  static std::string folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mirel_fuzz_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return std::string();
+    return pattern;
+  }();
+  static bool removedAtExit = [] {
+    std::atexit([] {
+      std::error_code ignored;
+      if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    });
+    return true;
+  }();
+  (void)removedAtExit;
+  return folder;
 }
 
 PROGRAMIMAGE* compileText(const std::string& source) {

@@ -143,7 +143,8 @@ void RMDIR(unsigned char* arguments, unsigned char*) {
 void KILL(unsigned char* arguments, unsigned char*) {
   std::string path = pathArgument(arguments, 0);
   corekit::GuardedName name;
-  if (guarded(path, name) && flushAllChannels()) checkSystemCall(::unlinkat(name.folder(), name.leaf(), 0));
+  if (guarded(path, name) && flushAllChannels())
+    checkSystemCall(::unlinkat(name.folder(), name.leaf(), 0));
 }
 
 void RENAME(unsigned char* arguments, unsigned char*) {

@@ -145,9 +145,10 @@ TEST(MirelCommand, HelpAndVersionExitZeroAndExplainEveryOption) {
   Result help = mirel({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* word : {"run", "compile", "disasm", "debug", "-W", "--no-line-numbers",
-                           "--nonvirtual", "--stack", "--include", "--listing", "--answer",
-                           "--plain", "--diagnostics", "--trace-host", "--sandbox", "REPLY", "64", "130"})
+  for (const char* word :
+       {"run", "compile", "disasm", "debug", "-W", "--no-line-numbers", "--nonvirtual", "--stack",
+        "--include", "--listing", "--answer", "--plain", "--diagnostics", "--trace-host",
+        "--sandbox", "REPLY", "64", "130"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   Result debugHelp = mirel({"help", "debug"});
   EXPECT_EQ(debugHelp.status, 0);
