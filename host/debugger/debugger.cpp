@@ -17,6 +17,7 @@
 #include "host/inspect/variable_lookup.h"
 #include "host/mirel/host_link.h"
 #include "host/mirel/interrupt.h"
+#include "host/mirel/traceback.h"
 #include "platform/application.h"
 #include "runtime/library/vmiosys.h"
 #include "runtime/vm/vm.h"
@@ -362,29 +363,14 @@ std::vector<Frame> Debugger::frames() const {
   return walkFrames(*vm_, view(), stopLine());
 }
 
-// `name` as `text` writes it: the first whole word there that equals it but
-// for case; `name` itself when there is none.
-std::string spelledAsIn(const std::string& text, const std::string& name) {
-  auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-  for (size_t at = 0; at + name.size() <= text.size(); ++at) {
-    if ((at > 0 && wordChar(text[at - 1])) ||
-        (at + name.size() < text.size() && wordChar(text[at + name.size()])))
-      continue;
-    std::string candidate = text.substr(at, name.size());
-    if (sameName(candidate.c_str(), name.c_str())) return candidate;
-  }
-  return name;
-}
-
 std::string Debugger::shownName(const Frame& frame) {
-  std::string name = frameName(view(), frame);
-  if (!frame.procedure || !program_) return name;
-  const VMDATA* data = loadedModuleData(program_, 0);
-  const unsigned char* code = corekit::farResolve(data->code, data->codeSize);
-  // The procedure's first instruction follows the code of its header line.
-  int header = lineBefore(code, data->codeSize, recordWord(frame.procedure, REC_FIELD8));
-  std::string text;
-  return lines_.line(header, text) ? spelledAsIn(text, name) : name;
+  if (!program_) return frameName(view(), frame);
+  return writtenProcedureName(view(), *loadedModuleData(program_, 0), frame, reporter_.places(),
+                              [this](const std::string& file, int line, std::string& text) {
+                                SourceLines& lines =
+                                    file.empty() ? lines_ : reporter_.linesOf(file);
+                                return lines.line(line, text);
+                              });
 }
 
 void Debugger::reportStop(int breakpoint) {

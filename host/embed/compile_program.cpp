@@ -18,12 +18,13 @@ uint8_t reportDiagnostic(void* context, const CompileDiagnostic& diagnostic) {
   return 1;
 }
 
-}  // namespace
+void addStatementPlace(void* context, uint16_t codeAddress, const SourcePlace& place) {
+  static_cast<SourcePlaces*>(context)->add(codeAddress, place.file, place.line);
+}
 
-namespace {
-
-PROGRAMIMAGE* compileWith(const char* name, const char* text, std::string_view* fileBytes,
-                          const CompileSettings& settings, DiagnosticSink sink, void* context) {
+PROGRAMIMAGE* compileWith(const char* name, const char* text, const std::string_view* fileBytes,
+                          const CompileSettings& settings, DiagnosticSink sink, void* context,
+                          SourcePlaces* places) {
   CompileOptions co{};
   if (fileBytes) {
     co.sourceBytes = fileBytes->data();
@@ -40,20 +41,25 @@ PROGRAMIMAGE* compileWith(const char* name, const char* text, std::string_view* 
   co.stackSize = settings.stackSize;
   co.warningLevel = int16_t(settings.warningLevel);
   co.lineNumbers = settings.lineNumbers;
+  if (places) {
+    places->clear();
+    co.statementPlaceProc = addStatementPlace;
+    co.statementPlaceContext = places;
+  }
   return COMPILER(&co, nullptr);
 }
 
 }  // namespace
 
 PROGRAMIMAGE* compileProgram(const char* name, const char* text, const CompileSettings& settings,
-                             DiagnosticSink sink, void* context) {
-  return compileWith(name, text, nullptr, settings, sink, context);
+                             DiagnosticSink sink, void* context, SourcePlaces* places) {
+  return compileWith(name, text, nullptr, settings, sink, context, places);
 }
 
 PROGRAMIMAGE* compileProgramBytes(const char* name, std::string_view bytes,
                                   const CompileSettings& settings, DiagnosticSink sink,
-                                  void* context) {
-  return compileWith(name, nullptr, &bytes, settings, sink, context);
+                                  void* context, SourcePlaces* places) {
+  return compileWith(name, nullptr, &bytes, settings, sink, context, places);
 }
 
 }  // namespace mirel::host

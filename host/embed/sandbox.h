@@ -5,14 +5,13 @@
 #pragma once
 #include <string>
 
-#include "common/visibility.h"
 #include "platform/file_guard.h"
 
 namespace mirel::host {
 
 // Installs the confinement for its lifetime and restores the guard that
 // was installed before.
-class MIREL_EXPORT Sandbox {
+class Sandbox {
  public:
   Sandbox() = default;
   ~Sandbox();

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/visibility.h"
 #include "platform/console_sink.h"
 
 namespace mirel::host {
@@ -21,7 +20,7 @@ constexpr size_t SHOWN_KEPT = 4096;
 // Bytes of an unfinished line held back at most (with `forget`).
 constexpr size_t LONGEST_HELD_LINE = 65536;
 
-class MIREL_EXPORT ScreenStream {
+class ScreenStream {
  public:
   // The completed lines of `text` (all the screen text `id` has gathered)
   // that are new since the last call for `id`: show them now.
@@ -52,7 +51,7 @@ class MIREL_EXPORT ScreenStream {
 
 // Engine text for the console: the console's character set, CR LF and
 // lone CR as LF.
-MIREL_EXPORT std::string consoleLines(std::string_view text);
+std::string consoleLines(std::string_view text);
 
 // True when the text ends with CR or LF (a box then adds no line end).
 inline bool endsWithLineEnd(std::string_view text) {

@@ -11,6 +11,7 @@
 #include "host/embed/message_text.h"
 #include "host/mirel/host_link.h"
 #include "host/mirel/interrupt.h"
+#include "host/mirel/traceback.h"
 #include "platform/application.h"
 #include "platform/charset.h"
 #include "runtime/library/vmiosys.h"
@@ -75,7 +76,7 @@ PROGRAMIMAGE* compileSource(const char* source, std::string_view bytes, const Ru
       [](void* context, const CompileDiagnostic& diagnostic) {
         static_cast<DiagnosticReporter*>(context)->compileDiagnostic(diagnostic);
       },
-      &reporter);
+      &reporter, &reporter.places());
   reporter.finish();
   return image;
 }
@@ -161,6 +162,13 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
     running.vm = vm;
     short code = vm->RUN();
     unsigned line = uint16_t(vm->GETERL());
+    // The calls are read before the program's objects are finished.
+    std::vector<TracebackFrame> trace;
+    if (code != 0 && code != ERR_STOP)
+      trace = tracebackOf(*vm, program, int(line), reporter.places(),
+                          [&reporter](const std::string& file, int at, std::string& text) {
+                            return reporter.linesOf(file).line(at, text);
+                          });
     // The files get what the channels hold back; a program that ended well
     // but whose last bytes cannot be written ends with that error.
     short flushed = vm->files ? vm->files->FLUSHALL() : 0;
@@ -171,7 +179,7 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
     removeInterruptHandler();
     if (code != 0 && code != ERR_STOP) {
       std::fflush(stdout);
-      reporter.runtimeError(code, VM::GETERRTEXT(), int(line));
+      reporter.runtimeError(code, VM::GETERRTEXT(), int(line), trace);
       exitCode = EXIT_RUN_ERROR;
     }
   }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/image.h"
-#include "common/visibility.h"
 #include "host/embed/compile_program.h"
 #include "host/loader/program_link.h"
 #include "host/mirel/console_host.h"
@@ -36,12 +35,12 @@ struct RunOptions : CompileSettings {
 // Compiles the source file `source` (its name as given) from `bytes`, its
 // contents as readProgramFile read them. Diagnostics go to `reporter`.
 // Returns the image or null.
-MIREL_EXPORT PROGRAMIMAGE* compileSource(const char* source, std::string_view bytes,
-                                         const RunOptions& options, DiagnosticReporter& reporter);
+PROGRAMIMAGE* compileSource(const char* source, std::string_view bytes, const RunOptions& options,
+                            DiagnosticReporter& reporter);
 
 // The console of a run: the console host is the platform's sink and
 // LPRINT's printer is standard output for its lifetime.
-class MIREL_EXPORT RunConsole {
+class RunConsole {
  public:
   explicit RunConsole(const RunOptions& options);
   ~RunConsole();
@@ -58,25 +57,24 @@ class MIREL_EXPORT RunConsole {
 // anything else compiled from `sourceBytes` (diagnostics to `reporter`). A failure is reported
 // and gives null, with exitCode set (1 compilation failed, 3 the module file
 // was refused).
-MIREL_EXPORT PROGRAMIMAGE* readProgram(const char* program, std::string_view sourceBytes,
-                                       const RunOptions& options, DiagnosticReporter& reporter,
-                                       int& exitCode);
+PROGRAMIMAGE* readProgram(const char* program, std::string_view sourceBytes,
+                          const RunOptions& options, DiagnosticReporter& reporter, int& exitCode);
 
 // Writes the image as a module file (with its source name and token
 // stream); returns the exit code, 1 when the file cannot be written.
-MIREL_EXPORT int writeModule(PROGRAMIMAGE& image, const char* path);
+int writeModule(PROGRAMIMAGE& image, const char* path);
 
 // Loads and links the image together with the LIBRARY modules it names
 // (found beside `source` or in includeDir), with the run time's procedures,
 // the host's commands and the shared libraries of DECLARE ... LIB; on
 // failure reports the loader's error on standard error and returns null.
-MIREL_EXPORT LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
-                                       const std::string& includeDir = "");
+LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
+                          const std::string& includeDir = "");
 // (linkProgram is the same without the report.)
 
 // Loads, links and runs the image; returns the exit code. An untrapped
 // run-time error goes to `reporter`.
-MIREL_EXPORT int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
-                          DiagnosticReporter& reporter);
+int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
+             DiagnosticReporter& reporter);
 
 }  // namespace mirel::host

@@ -304,6 +304,10 @@ VM::~VM() {
   stackBase = stackTop = stackEnd = nullptr;
   releaseDecodedCode(*this);
   THISVM = nullptr;
+  // The machine globals must not name a machine that is gone: strings made
+  // later (by the host, or by the next machine before its first step) would
+  // mark themselves in its stack.
+  if (CPU == this) CPU = nullptr;
 }
 
 void VM::setImage(VMDATA* data) {
@@ -516,7 +520,10 @@ short VM::RUN() {
   const bool fast = !plainStepOnly() && fastPathAvailable();
   const uint8_t stopFlags = debugger ? uint8_t(BREAK_FLAG | (stepping ? STMT_FLAG : 0)) : 0;
   while (running) {
-    if ((++count & 31) == 0 && application) application->processPendingMessages();
+    if ((++count & 31) == 0 && application) {
+      application->processPendingMessages();
+      if (!running) break;  // the host's message hook stopped the machine
+    }
     unsigned ran = 0;
     if (fast && !(timerPending && timerEnabled)) {
       CPU = this;

@@ -7,7 +7,7 @@
   block tagged ```text stderr its NAME.err, ```text input its NAME.in,
   ```text commands its NAME.commands (the debugger's input).
 - A block tagged ```text mirel-help is what `mirel --help` prints.
-- Other blocks are shell commands (```sh) or C++ (```cpp); a block with
+- Other blocks are shell commands (```sh), C (```c) or C++ (```cpp); a block with
   any other tag, or none, is refused, so no example escapes the check.
 - The table of error codes in docs/error-codes.md (German and English
   texts) is the one generated from common/error_codes.h (run with --write
@@ -148,9 +148,9 @@ def main():
                                                check=False).stdout.decode("utf-8")
                 if body != help_text:
                     failures.append(f"{where}: differs from what 'mirel --help' prints")
-            elif info not in ("sh", "cpp"):
+            elif info not in ("sh", "c", "cpp"):
                 failures.append(f"{where}: a block tagged '{info}': use basic (a tested example), "
-                                "text output/stderr/input/commands, sh or cpp")
+                                "text output/stderr/input/commands, sh, c or cpp")
     for program in sorted(set(guide.glob("*.bas")) - used):
         failures.append(f"{program.relative_to(root)}: shown nowhere in docs/")
     for failure in failures:
