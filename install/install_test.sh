@@ -23,13 +23,13 @@ fail() {
 "$cmake" --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "cmake --install failed"; exit 1; }
 
-for file in bin/mirel lib/libmrhost.so lib/libmrcomp.so lib/libmrrun.so lib/libmrplatform.so \
+for file in bin/mirel lib/libmrhost.so lib/libmrdoc.so lib/libmrcomp.so lib/libmrrun.so lib/libmrplatform.so \
   include/mirel.h include/mirel_embed.h lib/pkgconfig/mirelbasic.pc \
   lib/cmake/MirelBASIC/MirelBASICConfig.cmake lib/cmake/MirelBASIC/MirelBASICConfigVersion.cmake; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 # Nothing of the tests comes along.
-extra=$(cd "$prefix" && find . -type f | grep -v -E '^\./(bin/mirel|lib/lib(mrhost|mrcomp|mrrun|mrplatform)\.so|include/mirel(_embed)?\.h|lib/pkgconfig/mirelbasic\.pc|lib/cmake/MirelBASIC/MirelBASICConfig(Version)?\.cmake)$')
+extra=$(cd "$prefix" && find . -type f | grep -v -E '^\./(bin/mirel|lib/lib(mrhost|mrdoc|mrcomp|mrrun|mrplatform)\.so|include/mirel(_embed)?\.h|lib/pkgconfig/mirelbasic\.pc|lib/cmake/MirelBASIC/MirelBASICConfig(Version)?\.cmake)$')
 [ -z "$extra" ] || fail "installed besides the engine: $extra"
 
 # Run paths relative to the binary, none into the build folder.
@@ -82,7 +82,7 @@ if command -v dpkg-deb >/dev/null; then
   deb=$(ls "$work"/deb/*.deb 2>/dev/null | head -1)
   if [ -n "$deb" ]; then
     listing=$(dpkg-deb -c "$deb")
-    for file in usr/bin/mirel usr/lib/libmrhost.so usr/lib/libmrcomp.so usr/lib/libmrrun.so \
+    for file in usr/bin/mirel usr/lib/libmrhost.so usr/lib/libmrdoc.so usr/lib/libmrcomp.so usr/lib/libmrrun.so \
       usr/lib/libmrplatform.so usr/include/mirel.h usr/include/mirel_embed.h \
       usr/lib/pkgconfig/mirelbasic.pc usr/lib/cmake/MirelBASIC/MirelBASICConfig.cmake; do
       grep -q " \./$file\$" <<<"$listing" || fail "the package lacks $file"
