@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/embed/mirel_embed.h"
+#include "mirel_embed.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/image.h"
-#include "common/visibility.h"
 #include "compiler/driver/diagnostic.h"
 #include "host/inspect/source_places.h"
 
@@ -26,8 +25,7 @@ using DiagnosticSink = void (*)(void* context, const CompileDiagnostic& diagnost
 // Compiles the source `name` (its text, or null to read the file) with the
 // settings; each diagnostic goes to `sink`. `places`, when given, receives
 // where the code from INCLUDE files lies. Returns the image or null.
-MIREL_EXPORT PROGRAMIMAGE* compileProgram(const char* name, const char* text,
-                                          const CompileSettings& settings, DiagnosticSink sink,
-                                          void* context, SourcePlaces* places = nullptr);
+PROGRAMIMAGE* compileProgram(const char* name, const char* text, const CompileSettings& settings,
+                             DiagnosticSink sink, void* context, SourcePlaces* places = nullptr);
 
 }  // namespace mirel::host

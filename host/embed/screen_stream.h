@@ -11,12 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "common/visibility.h"
 #include "platform/console_sink.h"
 
 namespace mirel::host {
 
-class MIREL_EXPORT ScreenStream {
+class ScreenStream {
  public:
   // The completed lines of `text` (all the screen text `id` has gathered)
   // that are new since the last call for `id`: show them now.
@@ -39,7 +38,7 @@ class MIREL_EXPORT ScreenStream {
 
 // Engine text for the console: the console's character set, CR LF and
 // lone CR as LF.
-MIREL_EXPORT std::string consoleLines(std::string_view text);
+std::string consoleLines(std::string_view text);
 
 // True when the text ends with CR or LF (a box then adds no line end).
 inline bool endsWithLineEnd(std::string_view text) {

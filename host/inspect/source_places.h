@@ -14,7 +14,7 @@
 
 namespace mirel::host {
 
-class MIREL_EXPORT SourcePlaces {
+class SourcePlaces {
  public:
   // A statement starting at `codeAddress` in `file` (null: the main source)
   // on `line`. Addresses come in rising order.

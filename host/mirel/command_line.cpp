@@ -101,6 +101,35 @@ const OptionInfo OPTIONS[] = {
      }},
     {"--trace-host", nullptr, RUNS, "log each host command and its arguments to stderr",
      [](CommandLine& l, const char*, std::string&) { return l.options.traceHost = true, true; }},
+    {"--document", "FILE", RUNS, "open FILE (.txt) as the current document before the run",
+     [](CommandLine& l, const char* v, std::string& p) {
+       if (!*v) return p = "--document needs a file", false;
+       return l.options.document.open = v, true;
+     }},
+    {"--save", nullptr, RUNS, "save every changed document at a normal end",
+     [](CommandLine& l, const char*, std::string&) {
+       return l.options.document.save = true, true;
+     }},
+    {"--show-document", nullptr, RUNS, "write the current document to stdout at the end",
+     [](CommandLine& l, const char*, std::string&) {
+       return l.options.document.show = true, true;
+     }},
+    {"--line-width", "N", RUNS, "characters of a document line, 1 to 32767 (default 72)",
+     [](CommandLine& l, const char* v, std::string& p) {
+       long n;
+       if (!parseNumber(v, 1, 32767, n))
+         return p = "--line-width needs a number from 1 to 32767", false;
+       l.options.document.layout.lineWidth = int32_t(n);
+       return true;
+     }},
+    {"--page-lines", "N", RUNS, "lines of a document page, 1 to 32767 (default 50)",
+     [](CommandLine& l, const char* v, std::string& p) {
+       long n;
+       if (!parseNumber(v, 1, 32767, n))
+         return p = "--page-lines needs a number from 1 to 32767", false;
+       l.options.document.layout.pageLines = int32_t(n);
+       return true;
+     }},
     {"-o", "MODULE.mrm", COMPILE_ONLY, "write the compiled module to this file",
      [](CommandLine& l, const char* v, std::string&) { return l.output = v, true; }},
     {"--commands", "FILE", DEBUG_ONLY, "debugger commands from FILE instead of the terminal",
@@ -157,8 +186,9 @@ void writeAllOptions(FILE* out) {
 
 const char* const EXIT_STATUSES =
     "exit status: 0 normal end (also Cancel at an input), 1 compilation failed or the\n"
-    "  program file cannot be used, 2 untrapped run-time error, 3 loading or linking\n"
-    "  failed (errors 900-907), 64 wrong usage, 130 interrupted (Ctrl-C)\n";
+    "  program file or the --document file cannot be used, 2 untrapped run-time\n"
+    "  error (or a document --save cannot save), 3 loading or linking failed\n"
+    "  (errors 900-907), 64 wrong usage, 130 interrupted (Ctrl-C)\n";
 
 const char* const BOXES =
     "message boxes: without a terminal (or with --plain) a box writes its text\n"

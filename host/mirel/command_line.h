@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "common/visibility.h"
 #include "host/mirel/program_runner.h"
 
 namespace mirel::host {
@@ -26,13 +25,13 @@ struct CommandLine {
 
 // Parses the arguments; false with a one-line problem in `problem` for
 // wrong usage.
-MIREL_EXPORT bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& problem);
+bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& problem);
 
 // `mirel --help` (topic empty) or `mirel help COMMAND`; false when the
 // topic is not a command.
-MIREL_EXPORT bool writeHelp(const std::string& topic, FILE* out);
-MIREL_EXPORT void writeVersion(FILE* out);
+bool writeHelp(const std::string& topic, FILE* out);
+void writeVersion(FILE* out);
 // The one-line hint after a usage problem.
-MIREL_EXPORT void writeUsageHint(const std::string& problem, FILE* out);
+void writeUsageHint(const std::string& problem, FILE* out);
 
 }  // namespace mirel::host

@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "common/visibility.h"
 #include "host/embed/screen_stream.h"
 #include "platform/console_sink.h"
 
 namespace mirel::host {
 
-class MIREL_EXPORT ConsoleHost : public panekit::ConsoleSink {
+class ConsoleHost : public panekit::ConsoleSink {
  public:
   // `plain`: no terminal drawing and no waiting. Readline is used only when
   // not plain and `in` is standard input on a terminal.
@@ -55,6 +54,6 @@ class MIREL_EXPORT ConsoleHost : public panekit::ConsoleSink {
 };
 
 // Parses "N[,N...]" of --answer; false when it is not a list of numbers >= 1.
-MIREL_EXPORT bool parseAnswers(const char* text, std::vector<int>& answers);
+bool parseAnswers(const char* text, std::vector<int>& answers);
 
 }  // namespace mirel::host

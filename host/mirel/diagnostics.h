@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "common/visibility.h"
 #include "compiler/driver/diagnostic.h"
 #include "host/inspect/source_places.h"
 #include "host/mirel/traceback.h"
@@ -41,7 +40,7 @@ class SourceLines {
   std::vector<std::string> lines_;
 };
 
-class MIREL_EXPORT DiagnosticReporter {
+class DiagnosticReporter {
  public:
   DiagnosticReporter(std::string source, DiagnosticForm form, FILE* out = stderr);
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "common/visibility.h"
 #include "host/mirel/program_runner.h"
 
 namespace mirel::host {
@@ -16,7 +15,6 @@ namespace mirel::host {
 // same permissions); with `check` nothing is written and the diff goes to
 // standard output. Returns 0, or 1 when any file was not formatted, could
 // not be read or written, or does not compile.
-MIREL_EXPORT int formatFiles(const std::vector<std::string>& files, bool check,
-                             const RunOptions& options);
+int formatFiles(const std::vector<std::string>& files, bool check, const RunOptions& options);
 
 }  // namespace mirel::host

@@ -4,13 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "common/visibility.h"
-
 namespace mirel::host {
 
 // The hunks with three lines of context under the header lines "--- " +
 // oldName and "+++ " + newName; empty when the texts are equal.
-MIREL_EXPORT std::string unifiedDiff(std::string_view oldText, std::string_view newText,
-                                     const std::string& oldName, const std::string& newName);
+std::string unifiedDiff(std::string_view oldText, std::string_view newText,
+                        const std::string& oldName, const std::string& newName);
 
 }  // namespace mirel::host

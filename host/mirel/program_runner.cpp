@@ -7,9 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "common/error_codes.h"
 #include "compiler/modulefile/module_file.h"
+#include "host/document/show_document.h"
 #include "host/embed/message_text.h"
-#include "host/mirel/host_link.h"
 #include "host/mirel/interrupt.h"
 #include "host/mirel/traceback.h"
 #include "platform/application.h"
@@ -145,9 +146,52 @@ LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hos
   return program;
 }
 
+document::HostSettings documentSettings(const RunOptions& options) {
+  document::HostSettings settings;
+  settings.layout = options.document.layout;
+  return settings;
+}
+
+bool openRunDocument(DocumentHostLink& link, const RunOptions& options) {
+  const std::string& path = options.document.open;
+  if (path.empty()) return true;
+  int code = link.documents().openInPlaceOfUntitled(path);
+  if (code == 0) return true;
+  std::fprintf(stderr, "mirel: --document %s: error %d: %s\n", toConsole(path).c_str(), code,
+               toConsole(messageText(code, path.c_str())).c_str());
+  return false;
+}
+
+int finishRunDocuments(DocumentHostLink& link, const RunOptions& options, bool endedNormally) {
+  int exitCode = EXIT_OK;
+  document::DocumentHost& documents = link.documents();
+  if (options.document.save && endedNormally) {
+    for (const auto& open : documents.documents()) {
+      const document::Document& doc = open->doc;
+      if (!doc.modified) continue;
+      int code = doc.path.empty() ? ERR_ILLEGAL_CALL : documents.saveDocument(*open);
+      if (code == 0) continue;
+      if (doc.path.empty())
+        std::fprintf(stderr, "mirel: --save: %s has no file (save it with SAVEFILEAS)\n",
+                     toConsole(doc.title).c_str());
+      else
+        std::fprintf(stderr, "mirel: --save %s: error %d: %s\n", toConsole(doc.path).c_str(), code,
+                     toConsole(messageText(code, doc.path.c_str())).c_str());
+      exitCode = EXIT_RUN_ERROR;
+    }
+  }
+  if (options.document.show) {
+    std::fflush(stdout);
+    std::fputs(document::showDocument(documents.current()).c_str(), stdout);
+    std::fflush(stdout);
+  }
+  return exitCode;
+}
+
 int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
              DiagnosticReporter& reporter) {
-  ConsoleHostLink hostLink(options.traceHost ? stderr : nullptr);
+  DocumentHostLink hostLink(documentSettings(options), options.traceHost ? stderr : nullptr);
+  if (!openRunDocument(hostLink, options)) return EXIT_COMPILE_FAILED;
   LoadedProgram* program = loadForRun(image, source, &hostLink, options.includeDir);
   if (!program) return EXIT_LOAD_FAILED;
   int exitCode = EXIT_OK;
@@ -181,6 +225,8 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
       reporter.runtimeError(code, VM::GETERRTEXT(), int(line), trace);
       exitCode = EXIT_RUN_ERROR;
     }
+    int documentsCode = finishRunDocuments(hostLink, options, exitCode == EXIT_OK);
+    if (exitCode == EXIT_OK) exitCode = documentsCode;
   }
   unloadProgram(program);
   return exitCode;
