@@ -47,16 +47,26 @@ short writePrinterLine(VM&, short, std::string_view line) {
   return 0;
 }
 
-// The message pump's hook during a run: an interrupt writes the gathered
-// screen text and ends the process.
+// The message pump's hook during a run: an interrupt (or SIGTERM, SIGHUP)
+// writes the gathered screen text and ends the process.
 struct RunningProgram {
   ConsoleHost* console;
   VM* vm;
 };
 
+// A line begun in a terminal is shown once it has waited long enough; the
+// outermost printer's first.
+void showPartialLines(ConsoleHost& console, VMPRINT* printer) {
+  if (!printer) return;
+  showPartialLines(console, printer->previous);
+  console.showPartialLine(printer, printer->display.view());
+}
+
 void onMessages(void* context) {
-  if (!interruptRequested()) return;
   auto* running = static_cast<RunningProgram*>(context);
+  if (running->console->partialLineDue() && running->vm)
+    showPartialLines(*running->console, running->vm->printer);
+  if (!interruptRequested()) return;
   // Each printer gathers its own screen text; the outermost gathered first.
   std::vector<VMPRINT*> printers;
   for (VMPRINT* p = running->vm ? running->vm->printer : nullptr; p; p = p->previous)
@@ -65,7 +75,7 @@ void onMessages(void* context) {
     running->console->writeGathered(*it, (*it)->display.view());
   if (running->vm && running->vm->files) running->vm->files->FLUSHALL();
   std::fflush(nullptr);
-  std::_Exit(EXIT_INTERRUPTED);
+  std::_Exit(interruptExitCode());
 }
 
 }  // namespace
@@ -200,9 +210,10 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
     panekit::APPLICATION application;
     RunningProgram running{&console.host(), nullptr};
     application.setMessageHook(onMessages, &running);
-    installInterruptHandler();
+    installInterruptHandler(true);
     VM* vm = new VM(&application, loadedModuleData(program, 0));
     running.vm = vm;
+    if (vm->files) vm->files->textFiles = options.textFiles;
     short code = vm->RUN();
     unsigned line = uint16_t(vm->GETERL());
     // The calls are read before the program's objects are finished.

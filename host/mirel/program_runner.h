@@ -15,6 +15,7 @@
 #include "host/loader/program_link.h"
 #include "host/mirel/console_host.h"
 #include "host/mirel/diagnostics.h"
+#include "runtime/library/text_files.h"
 
 namespace mirel::host {
 
@@ -39,6 +40,8 @@ struct RunOptions : CompileSettings {
   bool plain = false;
   std::vector<int> answers;
   bool traceHost = false;
+  // How the program's file channels write and read text.
+  TextFiles textFiles = TextFiles::ORIGINAL;
   DiagnosticForm diagnostics = DiagnosticForm::ONE_LINE;
   DocumentOptions document;
 };
