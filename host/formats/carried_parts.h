@@ -13,17 +13,18 @@
 namespace mirel::document {
 
 struct CarriedParts {
-  std::string format;                 // ".odt" or ".docx": whose writer may use it
+  std::string format;                   // ".odt" or ".docx": whose writer may use it
   std::vector<formats::ZipPart> parts;  // written back unchanged, in this order
   // Pieces of XML (whole elements) kept by the place they go back to.
   std::map<std::string, std::string> xml;
   // Namespace declarations the pieces need (xmlns:p="uri" ...).
   std::string namespaces;
   std::map<std::string, std::string> parentStyle;  // paragraph style -> the style it is based on
-  std::map<std::string, std::string> mediaTypes;   // part name -> media type (manifest, content types)
-  std::map<std::string, std::string> relations;    // DOCX: relation id -> its Relationship element
-  std::vector<std::string> listStyles;             // list styles the kept XML defines
-  document::Styles styles;                         // the named styles as read, to see which changed
+  std::map<std::string, std::string>
+      mediaTypes;  // part name -> media type (manifest, content types)
+  std::map<std::string, std::string> relations;  // DOCX: relation id -> its Relationship element
+  std::vector<std::string> listStyles;           // list styles the kept XML defines
+  document::Styles styles;                       // the named styles as read, to see which changed
 };
 
 }  // namespace mirel::document

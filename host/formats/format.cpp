@@ -15,10 +15,8 @@ int readTextFormat(std::string_view bytes, document::Document& out, FormatNotes&
 }
 
 const DocumentFormat FORMATS[] = {
-    {".txt", readTextFormat, writeText},
-    {".odt", readOdt, writeOdt},
-    {".html", nullptr, writeHtml},
-    {".htm", nullptr, writeHtml},
+    {".txt", readTextFormat, writeText}, {".odt", readOdt, writeOdt},
+    {".html", nullptr, writeHtml},       {".htm", nullptr, writeHtml},
     {".md", nullptr, writeMarkdown},
 };
 
@@ -85,7 +83,8 @@ int readDocument(const std::string& path, document::Document& out) {
   for (const std::string& w : notes.warnings)
     std::fprintf(stderr, "mirel: %s: warning: %s\n", path.c_str(), w.c_str());
   if (error) {
-    if (!notes.error.empty()) std::fprintf(stderr, "mirel: %s: %s\n", path.c_str(), notes.error.c_str());
+    if (!notes.error.empty())
+      std::fprintf(stderr, "mirel: %s: %s\n", path.c_str(), notes.error.c_str());
     return error;
   }
   doc.path = path;

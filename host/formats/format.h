@@ -52,5 +52,4 @@ int writeMarkdown(const document::Document& doc, std::string& out);
 int readOdt(std::string_view bytes, document::Document& out, FormatNotes& notes);
 int writeOdt(const document::Document& doc, std::string& out);
 
-
 }  // namespace mirel::formats

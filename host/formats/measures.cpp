@@ -63,7 +63,10 @@ bool parseColor(std::string_view text, int32_t& color) {
   if (text.size() != 7 || text[0] != '#') return false;
   long v = 0;
   for (char c : text.substr(1)) {
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
     if (d < 0) return false;
     v = v * 16 + d;
   }

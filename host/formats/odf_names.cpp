@@ -57,7 +57,10 @@ std::string decodeStyleName(std::string_view name) {
         bool hex = true;
         for (size_t k = i + 1; k < close; ++k) {
           char c = name[k];
-          int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+          int d = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                         : -1;
           if (d < 0) hex = false;
           v = v * 16 + unsigned(d < 0 ? 0 : d);
         }

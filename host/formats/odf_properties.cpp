@@ -43,7 +43,10 @@ void readParagraphProperties(XmlReader& xml, ParaAttrs& a) {
   if (!lh.empty() && lh.back() == '%') {
     long v;
     if (parseInt(std::string_view(lh).substr(0, lh.size() - 1), v) && v > 0 && v < 10000) {
-      a.lineSpacing = v == 100 ? LINE_SINGLE : v == 150 ? LINE_ONE_AND_HALF : v == 200 ? LINE_DOUBLE : LINE_PROPORTIONAL;
+      a.lineSpacing = v == 100   ? LINE_SINGLE
+                      : v == 150 ? LINE_ONE_AND_HALF
+                      : v == 200 ? LINE_DOUBLE
+                                 : LINE_PROPORTIONAL;
       a.lineSpacingValue = int32_t(v);
     }
   } else if (!lh.empty() && lh != "normal") {
@@ -70,14 +73,18 @@ void readParagraphProperties(XmlReader& xml, ParaAttrs& a) {
     TabStop t;
     if (!parseLength(xml.attr(STYLE, "position"), t.position)) continue;
     std::string type = xml.attr(STYLE, "type");
-    t.align = type == "right" ? TAB_RIGHT : type == "center" ? TAB_CENTER : type == "char" ? TAB_DECIMAL : TAB_LEFT;
+    t.align = type == "right"    ? TAB_RIGHT
+              : type == "center" ? TAB_CENTER
+              : type == "char"   ? TAB_DECIMAL
+                                 : TAB_LEFT;
     std::u32string c = fromUtf8(xml.attr(STYLE, "char"));
     if (!c.empty()) t.decimal = c[0];
     std::u32string fill = fromUtf8(xml.attr(STYLE, "leader-text"));
     if (!fill.empty()) t.fill = fill[0];
     a.tabs.push_back(t);
   }
-  std::sort(a.tabs.begin(), a.tabs.end(), [](const TabStop& x, const TabStop& y) { return x.position < y.position; });
+  std::sort(a.tabs.begin(), a.tabs.end(),
+            [](const TabStop& x, const TabStop& y) { return x.position < y.position; });
 }
 
 void readTextProperties(XmlReader& xml, CharAttrs& a) {
@@ -98,11 +105,15 @@ void readTextProperties(XmlReader& xml, CharAttrs& a) {
     std::string first = v.substr(0, v.find(' '));
     std::string second = v.find(' ') == std::string::npos ? "" : v.substr(v.find(' ') + 1);
     long e = 0, s = 100;
-    if (first == "super") e = 33;
-    else if (first == "sub") e = -33;
-    else if (!first.empty() && first.back() == '%') parseInt(first.substr(0, first.size() - 1), e);
+    if (first == "super")
+      e = 33;
+    else if (first == "sub")
+      e = -33;
+    else if (!first.empty() && first.back() == '%')
+      parseInt(first.substr(0, first.size() - 1), e);
     if (!second.empty() && second.back() == '%') parseInt(second.substr(0, second.size() - 1), s);
-    if (e > -1000 && e < 1000 && s > 0 && s < 1000) a.escapement = int16_t(e), a.escapementSize = int16_t(s);
+    if (e > -1000 && e < 1000 && s > 0 && s < 1000)
+      a.escapement = int16_t(e), a.escapementSize = int16_t(s);
   }
   v = xml.attr(STYLE, "font-name");
   if (v.empty()) v = xml.attr(FO, "font-family");
@@ -128,7 +139,8 @@ std::string paragraphProperties(const ParaAttrs& a, const ParaAttrs& b) {
   }
   if (a.leftIndent != b.leftIndent) attr(out, "fo:margin-left", formatLength(a.leftIndent));
   if (a.rightIndent != b.rightIndent) attr(out, "fo:margin-right", formatLength(a.rightIndent));
-  if (a.firstLineIndent != b.firstLineIndent) attr(out, "fo:text-indent", formatLength(a.firstLineIndent));
+  if (a.firstLineIndent != b.firstLineIndent)
+    attr(out, "fo:text-indent", formatLength(a.firstLineIndent));
   if (a.spaceAbove != b.spaceAbove) attr(out, "fo:margin-top", formatLength(a.spaceAbove));
   if (a.spaceBelow != b.spaceBelow) attr(out, "fo:margin-bottom", formatLength(a.spaceBelow));
   if (a.lineSpacing != b.lineSpacing || a.lineSpacingValue != b.lineSpacingValue) {
@@ -140,15 +152,20 @@ std::string paragraphProperties(const ParaAttrs& a, const ParaAttrs& b) {
         attr(out, "fo:line-height", formatLength(a.lineSpacingValue));
         break;
       default: {
-        int percent = a.lineSpacing == LINE_ONE_AND_HALF ? 150 : a.lineSpacing == LINE_DOUBLE ? 200
-                      : a.lineSpacing == LINE_SINGLE ? 100 : int(a.lineSpacingValue);
+        int percent = a.lineSpacing == LINE_ONE_AND_HALF ? 150
+                      : a.lineSpacing == LINE_DOUBLE     ? 200
+                      : a.lineSpacing == LINE_SINGLE     ? 100
+                                                         : int(a.lineSpacingValue);
         attr(out, "fo:line-height", std::to_string(percent) + "%");
       }
     }
   }
-  if (a.pageBreakBefore != b.pageBreakBefore) attr(out, "fo:break-before", a.pageBreakBefore ? "page" : "auto");
-  if (a.keepTogether != b.keepTogether) attr(out, "fo:keep-together", a.keepTogether ? "always" : "auto");
-  if (a.keepWithNext != b.keepWithNext) attr(out, "fo:keep-with-next", a.keepWithNext ? "always" : "auto");
+  if (a.pageBreakBefore != b.pageBreakBefore)
+    attr(out, "fo:break-before", a.pageBreakBefore ? "page" : "auto");
+  if (a.keepTogether != b.keepTogether)
+    attr(out, "fo:keep-together", a.keepTogether ? "always" : "auto");
+  if (a.keepWithNext != b.keepWithNext)
+    attr(out, "fo:keep-with-next", a.keepWithNext ? "always" : "auto");
   if (a.widows != b.widows) attr(out, "fo:widows", std::to_string(a.widows));
   if (a.orphans != b.orphans) attr(out, "fo:orphans", std::to_string(a.orphans));
   std::string tabs;
@@ -191,12 +208,15 @@ std::string textProperties(const CharAttrs& a, const CharAttrs& b) {
       attr(out, "style:text-underline-color", "font-color");
     }
   }
-  if (a.strikeout != b.strikeout) attr(out, "style:text-line-through-style", a.strikeout ? "solid" : "none");
+  if (a.strikeout != b.strikeout)
+    attr(out, "style:text-line-through-style", a.strikeout ? "solid" : "none");
   if (a.outline != b.outline) attr(out, "style:text-outline", a.outline ? "true" : "false");
   if (a.shadow != b.shadow) attr(out, "fo:text-shadow", a.shadow ? "1pt 1pt" : "none");
   if (a.escapement != b.escapement || a.escapementSize != b.escapementSize)
     attr(out, "style:text-position",
-         a.escapement == 0 ? "0% 100%" : std::to_string(a.escapement) + "% " + std::to_string(a.escapementSize) + "%");
+         a.escapement == 0
+             ? "0% 100%"
+             : std::to_string(a.escapement) + "% " + std::to_string(a.escapementSize) + "%");
   if (a.font != b.font && !a.font.empty()) attr(out, "fo:font-family", a.font);
   if (a.size != b.size) attr(out, "fo:font-size", std::to_string(a.size) + "pt");
   if (a.color != b.color && a.color >= 0) attr(out, "fo:color", formatColor(a.color));
@@ -204,8 +224,11 @@ std::string textProperties(const CharAttrs& a, const CharAttrs& b) {
     if (a.caseMap == CASE_SMALLCAPS) {
       attr(out, "fo:font-variant", "small-caps");
     } else {
-      attr(out, "fo:text-transform", a.caseMap == CASE_UPPER ? "uppercase" : a.caseMap == CASE_LOWER ? "lowercase"
-                                     : a.caseMap == CASE_TITLE ? "capitalize" : "none");
+      attr(out, "fo:text-transform",
+           a.caseMap == CASE_UPPER   ? "uppercase"
+           : a.caseMap == CASE_LOWER ? "lowercase"
+           : a.caseMap == CASE_TITLE ? "capitalize"
+                                     : "none");
       if (b.caseMap == CASE_SMALLCAPS) attr(out, "fo:font-variant", "normal");
     }
   }

@@ -33,7 +33,8 @@ struct ListLevels {
 
 class OdtReader {
  public:
-  OdtReader(Document& doc, FormatNotes& notes, CarriedParts& carried) : doc_(doc), notes_(notes), carried_(carried) {}
+  OdtReader(Document& doc, FormatNotes& notes, CarriedParts& carried)
+      : doc_(doc), notes_(notes), carried_(carried) {}
 
   bool readStyles(std::string_view bytes);
   bool readContent(std::string_view bytes);
@@ -69,8 +70,8 @@ class OdtReader {
   std::map<std::string, ListLevels> lists_;
   std::map<std::string, PageStyle> layouts_;
   std::string defaultPara_, defaultText_;
-  bool first_ = true;       // the body's first paragraph still to come
-  bool lastSpace_ = true;   // whitespace collapses after a space
+  bool first_ = true;      // the body's first paragraph still to come
+  bool lastSpace_ = true;  // whitespace collapses after a space
   std::string uintern_;
   uint16_t lastIndex_ = 0;
   CharAttrs lastAttrs_;
@@ -154,7 +155,9 @@ void OdtReader::resolveNamedStyles() {
       styles.paragraphs.push_back(p);
       auto parent = named_.find(s.parent);
       carried_.parentStyle[display] =
-          parent == named_.end() ? "" : attrOr(parent->second.display, decodeStyleName(parent->second.name));
+          parent == named_.end()
+              ? ""
+              : attrOr(parent->second.display, decodeStyleName(parent->second.name));
       carried_.xml["named:" + display] = s.raw;
     } else if (s.family == "text") {
       CharStyle c{display, {}};
@@ -163,7 +166,8 @@ void OdtReader::resolveNamedStyles() {
       carried_.xml["named:" + display] = s.raw;
     }
   }
-  if (!styles.findParagraph("Standard")) styles.paragraphs.insert(styles.paragraphs.begin(), ParaStyle{"Standard", {}, {}});
+  if (!styles.findParagraph("Standard"))
+    styles.paragraphs.insert(styles.paragraphs.begin(), ParaStyle{"Standard", {}, {}});
   if (!layouts_.empty() || !styles.pages.empty()) {
   }
   Styles current = doc_.styles;
@@ -192,8 +196,10 @@ void OdtReader::readPageLayout(XmlReader& xml) {
       if (xml.startOf(STYLE, "header-footer-properties")) {
         HeaderFooter& hf = inFooter ? page.footer : page.header;
         if (!inHeader && !inFooter) continue;
-        if (!parseLength(xml.attr(FO, "min-height"), hf.height)) hf.dynamic = false;
-        else hf.dynamic = true;
+        if (!parseLength(xml.attr(FO, "min-height"), hf.height))
+          hf.dynamic = false;
+        else
+          hf.dynamic = true;
         parseLength(xml.attr(FO, inFooter ? "margin-top" : "margin-bottom"), hf.spacing);
       }
     }
@@ -273,7 +279,8 @@ bool OdtReader::readStyles(std::string_view bytes) {
     int depth = xml.depth();
     if (depth == 1 && xml.is(OFFICE, "font-face-decls")) {
       fonts = xml.outerXml();
-    } else if (depth == 2 && xml.is(STYLE, "default-style") && xml.attr(STYLE, "family") == "paragraph") {
+    } else if (depth == 2 && xml.is(STYLE, "default-style") &&
+               xml.attr(STYLE, "family") == "paragraph") {
       std::string raw = xml.outerXml();
       kept += raw;
       std::string wrapped = wrap(carried_.namespaces, raw);
@@ -355,13 +362,20 @@ struct FieldElement {
 };
 
 const FieldElement FIELD_ELEMENTS[] = {
-    {"date", FIELD_DATE, 0},          {"time", FIELD_TIME, 0},
-    {"page-number", FIELD_PAGENUMBER, 0}, {"file-name", FIELD_FILENAME, 0},
-    {"user-field-get", FIELD_USER, 0}, {"title", FIELD_DOCINFO, INFO_TITLE},
-    {"subject", FIELD_DOCINFO, INFO_SUBJECT}, {"initial-creator", FIELD_DOCINFO, INFO_AUTHOR},
-    {"author-name", FIELD_AUTHOR, 0}, {"keywords", FIELD_DOCINFO, INFO_KEYWORDS},
-    {"description", FIELD_DOCINFO, INFO_COMMENT}, {"page-count", FIELD_DOCSTAT, 0},
-    {"paragraph-count", FIELD_DOCSTAT, 1}, {"word-count", FIELD_DOCSTAT, 2},
+    {"date", FIELD_DATE, 0},
+    {"time", FIELD_TIME, 0},
+    {"page-number", FIELD_PAGENUMBER, 0},
+    {"file-name", FIELD_FILENAME, 0},
+    {"user-field-get", FIELD_USER, 0},
+    {"title", FIELD_DOCINFO, INFO_TITLE},
+    {"subject", FIELD_DOCINFO, INFO_SUBJECT},
+    {"initial-creator", FIELD_DOCINFO, INFO_AUTHOR},
+    {"author-name", FIELD_AUTHOR, 0},
+    {"keywords", FIELD_DOCINFO, INFO_KEYWORDS},
+    {"description", FIELD_DOCINFO, INFO_COMMENT},
+    {"page-count", FIELD_DOCSTAT, 0},
+    {"paragraph-count", FIELD_DOCSTAT, 1},
+    {"word-count", FIELD_DOCSTAT, 2},
     {"character-count", FIELD_DOCSTAT, 3},
 };
 
@@ -381,10 +395,12 @@ void OdtReader::readInline(XmlReader& xml, int32_t para, CharAttrs attrs) {
       auto a = automatic_.find(style);
       if (a != automatic_.end()) {
         applyProperties(a->second.textXml, nullptr, &inner);
-        if (!a->second.parent.empty()) inner.style = attrOr(named_[a->second.parent].display, decodeStyleName(a->second.parent));
+        if (!a->second.parent.empty())
+          inner.style = attrOr(named_[a->second.parent].display, decodeStyleName(a->second.parent));
       } else if (!style.empty()) {
         auto n = named_.find(style);
-        inner.style = n == named_.end() ? decodeStyleName(style) : attrOr(n->second.display, decodeStyleName(style));
+        inner.style = n == named_.end() ? decodeStyleName(style)
+                                        : attrOr(n->second.display, decodeStyleName(style));
       }
       readInline(xml, para, inner);
     } else if (uri == TEXT && name == "a") {
@@ -408,8 +424,8 @@ void OdtReader::readInline(XmlReader& xml, int32_t para, CharAttrs attrs) {
     } else if (uri == TEXT && (name == "bookmark" || name == "bookmark-start")) {
       doc_.bookmarks[xml.attr(TEXT, "name")] = {para, doc_.paragraphs[size_t(para)].length()};
       xml.skipElement();
-    } else if (uri == TEXT && (name == "bookmark-end" || name == "soft-page-break" || name == "reference-mark-start" ||
-                               name == "reference-mark-end")) {
+    } else if (uri == TEXT && (name == "bookmark-end" || name == "soft-page-break" ||
+                               name == "reference-mark-start" || name == "reference-mark-end")) {
       xml.skipElement();
     } else if (uri == TEXT && name == "note") {
       TextObject note;
@@ -440,7 +456,8 @@ void OdtReader::readInline(XmlReader& xml, int32_t para, CharAttrs attrs) {
       object.field.fixed = xml.attr(TEXT, "fixed") == "true";
       object.field.name = xml.attr(TEXT, "name");
       std::string display = xml.attr(TEXT, "display");
-      if (f->type == FIELD_FILENAME) object.field.format = display == "full" ? 1 : display == "name" ? 2 : 0;
+      if (f->type == FIELD_FILENAME)
+        object.field.format = display == "full" ? 1 : display == "name" ? 2 : 0;
       if (f->type == FIELD_DATE) {
         std::string value = xml.attr(TEXT, "date-value");
         object.field.content = value;
@@ -457,7 +474,8 @@ void OdtReader::readInline(XmlReader& xml, int32_t para, CharAttrs attrs) {
   }
 }
 
-void OdtReader::readParagraph(XmlReader& xml, CellRef cell, int listLevel, const std::string& listStyle) {
+void OdtReader::readParagraph(XmlReader& xml, CellRef cell, int listLevel,
+                              const std::string& listStyle) {
   Paragraph* p;
   if (first_) {
     first_ = false;
@@ -516,7 +534,8 @@ void OdtReader::readTable(XmlReader& xml) {
   int row = -1, columns = 0;
   while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
     if (xml.kind() != XmlReader::START) continue;
-    if (xml.is(TABLE, "table-header-rows") || xml.is(TABLE, "table-rows") || xml.is(TABLE, "table-row-group"))
+    if (xml.is(TABLE, "table-header-rows") || xml.is(TABLE, "table-rows") ||
+        xml.is(TABLE, "table-row-group"))
       continue;
     if (xml.is(TABLE, "table-column") || xml.is(TABLE, "table-columns")) {
       if (xml.is(TABLE, "table-column")) xml.skipElement();
@@ -591,7 +610,8 @@ void OdtReader::readTable(XmlReader& xml) {
     }
 }
 
-void OdtReader::readBlocks(XmlReader& xml, CellRef cell, int listLevel, const std::string& listStyle) {
+void OdtReader::readBlocks(XmlReader& xml, CellRef cell, int listLevel,
+                           const std::string& listStyle) {
   int depth = xml.depth();
   while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
     if (xml.kind() != XmlReader::START) continue;
@@ -611,10 +631,12 @@ void OdtReader::readBlocks(XmlReader& xml, CellRef cell, int listLevel, const st
       } else if (!xml.isEmpty()) {
         readTable(xml);
       }
-    } else if (uri == TABLE && (name == "table-row" || name == "table-cell" || name == "table-header-rows")) {
+    } else if (uri == TABLE &&
+               (name == "table-row" || name == "table-cell" || name == "table-header-rows")) {
       if (!xml.isEmpty()) readBlocks(xml, cell, listLevel, listStyle);
-    } else if (uri == TEXT && (name == "sequence-decls" || name == "variable-decls" || name == "user-field-decls" ||
-                               name == "soft-page-break" || name == "tracked-changes")) {
+    } else if (uri == TEXT && (name == "sequence-decls" || name == "variable-decls" ||
+                               name == "user-field-decls" || name == "soft-page-break" ||
+                               name == "tracked-changes")) {
       if (name == "user-field-decls") {
         int d = xml.depth();
         if (xml.isEmpty()) continue;
@@ -701,9 +723,12 @@ bool OdtReader::readMeta(std::string_view bytes) {
   std::string& kept = carried_.xml["meta"];
   while (xml.next()) {
     if (xml.kind() != XmlReader::START || xml.depth() != 2) continue;
-    int item = xml.is(DC, "title") ? INFO_TITLE : xml.is(DC, "subject") ? INFO_SUBJECT
-               : xml.is(META, "initial-creator") ? INFO_AUTHOR : xml.is(META, "keyword") ? INFO_KEYWORDS
-               : xml.is(DC, "description") ? INFO_COMMENT : 0;
+    int item = xml.is(DC, "title")               ? INFO_TITLE
+               : xml.is(DC, "subject")           ? INFO_SUBJECT
+               : xml.is(META, "initial-creator") ? INFO_AUTHOR
+               : xml.is(META, "keyword")         ? INFO_KEYWORDS
+               : xml.is(DC, "description")       ? INFO_COMMENT
+                                                 : 0;
     if (item == INFO_KEYWORDS) {
       std::string k = xml.elementText();
       if (!k.empty()) doc_.info[item] += (doc_.info[item].empty() ? "" : ", ") + k;
@@ -755,7 +780,8 @@ int readOdt(std::string_view bytes, Document& out, FormatNotes& notes) {
     const ZipPart* meta = findPart(parts, "meta.xml");
     const ZipPart* manifest = findPart(parts, "META-INF/manifest.xml");
     if ((styles && !reader.readStyles(styles->bytes)) || !reader.readContent(content->bytes) ||
-        (meta && !reader.readMeta(meta->bytes)) || (manifest && !reader.readManifest(manifest->bytes))) {
+        (meta && !reader.readMeta(meta->bytes)) ||
+        (manifest && !reader.readManifest(manifest->bytes))) {
       notes.error = reader.error();
       return ERR_BAD_DATA;
     }
@@ -767,8 +793,8 @@ int readOdt(std::string_view bytes, Document& out, FormatNotes& notes) {
     return ERR_OUT_OF_MEMORY;
   }
   for (ZipPart& p : parts)
-    if (p.name != "content.xml" && p.name != "styles.xml" && p.name != "meta.xml" && p.name != "mimetype" &&
-        p.name != "META-INF/manifest.xml")
+    if (p.name != "content.xml" && p.name != "styles.xml" && p.name != "meta.xml" &&
+        p.name != "mimetype" && p.name != "META-INF/manifest.xml")
       carried->parts.push_back(std::move(p));
   carried->styles = doc.styles;
   doc.carried = std::move(carried);

@@ -43,7 +43,9 @@ int headingLevel(const std::string& style) {
 
 class OdtWriter {
  public:
-  OdtWriter(const Document& doc) : doc_(doc), carried_(doc.carried && doc.carried->format == ".odt" ? doc.carried.get() : nullptr) {}
+  OdtWriter(const Document& doc)
+      : doc_(doc),
+        carried_(doc.carried && doc.carried->format == ".odt" ? doc.carried.get() : nullptr) {}
 
   std::string content();
   std::string styles();
@@ -56,7 +58,9 @@ class OdtWriter {
     auto it = carried_->xml.find(key);
     return it == carried_->xml.end() ? "" : it->second;
   }
-  std::string namespaces() const { return mergeNamespaces(DECLARATIONS, carried_ ? carried_->namespaces : ""); }
+  std::string namespaces() const {
+    return mergeNamespaces(DECLARATIONS, carried_ ? carried_->namespaces : "");
+  }
   std::string paragraphStyle(const Paragraph& p);
   std::string textStyle(const CharAttrs& a);
   void paragraph(std::string& out, int32_t index);
@@ -76,10 +80,13 @@ class OdtWriter {
 std::string OdtWriter::paragraphStyle(const Paragraph& p) {
   const ParaStyle* named = findParaStyle(doc_.styles, p.attrs.style);
   ParaAttrs base = named ? named->attrs : ParaAttrs{};
-  if (sameStyleAttrs(p.attrs, base) && p.attrs.pageStyle.empty()) return encodeStyleName(p.attrs.style);
+  if (sameStyleAttrs(p.attrs, base) && p.attrs.pageStyle.empty())
+    return encodeStyleName(p.attrs.style);
   std::string props = paragraphProperties(p.attrs, base);
-  std::string def = " style:family=\"paragraph\" style:parent-style-name=\"" + escaped(encodeStyleName(p.attrs.style)) + "\"";
-  if (!p.attrs.pageStyle.empty()) def += " style:master-page-name=\"" + escaped(encodeStyleName(p.attrs.pageStyle)) + "\"";
+  std::string def = " style:family=\"paragraph\" style:parent-style-name=\"" +
+                    escaped(encodeStyleName(p.attrs.style)) + "\"";
+  if (!p.attrs.pageStyle.empty())
+    def += " style:master-page-name=\"" + escaped(encodeStyleName(p.attrs.pageStyle)) + "\"";
   def += ">" + props;
   auto it = autoStyles_.find(def);
   if (it != autoStyles_.end()) return it->second;
@@ -127,12 +134,14 @@ void OdtWriter::plain(std::string& out, std::string_view utf8) {
 void OdtWriter::object(std::string& out, const TextObject& o) {
   if (o.kind == TextObject::FOOTNOTE) {
     ++notes_;
-    out += "<text:note text:id=\"ftn" + std::to_string(notes_) + "\" text:note-class=\"footnote\"><text:note-citation>" +
-           std::to_string(notes_) + "</text:note-citation><text:note-body>";
+    out += "<text:note text:id=\"ftn" + std::to_string(notes_) +
+           "\" text:note-class=\"footnote\"><text:note-citation>" + std::to_string(notes_) +
+           "</text:note-citation><text:note-body>";
     size_t start = 0;
     do {
       size_t end = o.footnote.find('\n', start);
-      std::string line = o.footnote.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      std::string line =
+          o.footnote.substr(start, end == std::string::npos ? std::string::npos : end - start);
       out += "<text:p text:style-name=\"Footnote\">";
       bool outer = afterSpace_;
       afterSpace_ = true;
@@ -160,7 +169,9 @@ void OdtWriter::object(std::string& out, const TextObject& o) {
       break;
     case FIELD_FILENAME:
       element = "text:file-name";
-      attrs = f.format == 1 ? " text:display=\"full\"" : f.format == 2 ? " text:display=\"name\"" : " text:display=\"name-and-extension\"";
+      attrs = f.format == 1   ? " text:display=\"full\""
+              : f.format == 2 ? " text:display=\"name\""
+                              : " text:display=\"name-and-extension\"";
       break;
     case FIELD_USER:
       element = "text:user-field-get";
@@ -170,12 +181,18 @@ void OdtWriter::object(std::string& out, const TextObject& o) {
       element = "text:author-name";
       break;
     case FIELD_DOCINFO: {
-      static const char* const NAMES[] = {"", "text:title", "text:subject", "text:initial-creator", "text:keywords", "text:description"};
+      static const char* const NAMES[] = {"",
+                                          "text:title",
+                                          "text:subject",
+                                          "text:initial-creator",
+                                          "text:keywords",
+                                          "text:description"};
       element = f.format >= 1 && f.format <= INFO_COUNT ? NAMES[f.format] : "";
       break;
     }
     case FIELD_DOCSTAT: {
-      static const char* const NAMES[] = {"text:page-count", "text:paragraph-count", "text:word-count", "text:character-count"};
+      static const char* const NAMES[] = {"text:page-count", "text:paragraph-count",
+                                          "text:word-count", "text:character-count"};
       element = f.format >= 0 && f.format <= 3 ? NAMES[f.format] : "";
       break;
     }
@@ -222,7 +239,8 @@ void OdtWriter::runs(std::string& out, int32_t index) {
       const Char& c = p.chars[size_t(k)];
       if (c.code == OBJECT_MARK) {
         flush();
-        if (c.object >= 0 && size_t(c.object) < doc_.objects.size()) object(run, doc_.objects[size_t(c.object)]);
+        if (c.object >= 0 && size_t(c.object) < doc_.objects.size())
+          object(run, doc_.objects[size_t(c.object)]);
       } else {
         text += c.code;
       }
@@ -233,10 +251,15 @@ void OdtWriter::runs(std::string& out, int32_t index) {
     flush();
     std::string style = textStyle(a);
     std::string charStyle = a.style.empty() ? "" : encodeStyleName(a.style);
-    if (!charStyle.empty() && style.empty()) style = charStyle;
-    else if (!charStyle.empty()) run = "<text:span text:style-name=\"" + escaped(charStyle) + "\">" + run + "</text:span>";
-    if (!style.empty()) run = "<text:span text:style-name=\"" + escaped(style) + "\">" + run + "</text:span>";
-    if (!a.link.empty()) run = "<text:a xlink:type=\"simple\" xlink:href=\"" + escaped(a.link) + "\">" + run + "</text:a>";
+    if (!charStyle.empty() && style.empty())
+      style = charStyle;
+    else if (!charStyle.empty())
+      run = "<text:span text:style-name=\"" + escaped(charStyle) + "\">" + run + "</text:span>";
+    if (!style.empty())
+      run = "<text:span text:style-name=\"" + escaped(style) + "\">" + run + "</text:span>";
+    if (!a.link.empty())
+      run = "<text:a xlink:type=\"simple\" xlink:href=\"" + escaped(a.link) + "\">" + run +
+            "</text:a>";
     out += run;
     i = end;
   }
@@ -247,7 +270,8 @@ void OdtWriter::paragraph(std::string& out, int32_t index) {
   std::string style = escaped(paragraphStyle(p));
   int level = headingLevel(p.attrs.style);
   if (level && p.cell.table < 0)
-    out += "<text:h text:style-name=\"" + style + "\" text:outline-level=\"" + std::to_string(level) + "\">";
+    out += "<text:h text:style-name=\"" + style + "\" text:outline-level=\"" +
+           std::to_string(level) + "\">";
   else
     out += "<text:p text:style-name=\"" + style + "\">";
   afterSpace_ = true;
@@ -256,14 +280,15 @@ void OdtWriter::paragraph(std::string& out, int32_t index) {
 }
 
 std::string OdtWriter::content() {
-  for (const auto& [name, pos] : doc_.bookmarks) bookmarks_.insert({pos.paragraph, {pos.offset, name}});
+  for (const auto& [name, pos] : doc_.bookmarks)
+    bookmarks_.insert({pos.paragraph, {pos.offset, name}});
   std::string body;
   body.reserve(doc_.paragraphs.size() * 64);
   if (!doc_.userFields.empty()) {
     body += "<text:user-field-decls>";
     for (const UserField& u : doc_.userFields)
-      body += "<text:user-field-decl office:value-type=\"string\" office:string-value=\"" + escaped(u.value) +
-              "\" text:name=\"" + escaped(u.name) + "\"/>";
+      body += "<text:user-field-decl office:value-type=\"string\" office:string-value=\"" +
+              escaped(u.value) + "\" text:name=\"" + escaped(u.name) + "\"/>";
     body += "</text:user-field-decls>\n";
   }
   int openLists = 0;
@@ -277,7 +302,8 @@ std::string OdtWriter::content() {
       int32_t table = p.cell.table;
       const Table& t = doc_.tables[size_t(table)];
       body += "<table:table table:name=\"" + escaped(t.name) + "\">";
-      body += "<table:table-column table:number-columns-repeated=\"" + std::to_string(std::max<int>(1, t.columns)) + "\"/>\n";
+      body += "<table:table-column table:number-columns-repeated=\"" +
+              std::to_string(std::max<int>(1, t.columns)) + "\"/>\n";
       int row = -1, column = -1;
       for (; i < doc_.paragraphs.size() && doc_.paragraphs[i].cell.table == table; ++i) {
         const CellRef& c = doc_.paragraphs[i].cell;
@@ -301,7 +327,8 @@ std::string OdtWriter::content() {
     }
     if (p.attrs.numbering != NUMBERING_NONE) {
       int want = p.attrs.numberingLevel + 1;
-      bool sameList = openLists > 0 && i > 0 && doc_.paragraphs[i - 1].attrs.numberingRule == p.attrs.numberingRule;
+      bool sameList = openLists > 0 && (want > 1 || doc_.paragraphs[i - 1].attrs.numberingRule ==
+                                                        p.attrs.numberingRule);
       if (!sameList) closeLists(0);
       if (openLists >= want) {
         closeLists(want);
@@ -309,9 +336,12 @@ std::string OdtWriter::content() {
       }
       while (openLists < want) {
         std::string rule = p.attrs.numberingRule;
-        bool known = carried_ && std::find(carried_->listStyles.begin(), carried_->listStyles.end(), rule) != carried_->listStyles.end();
+        bool known = carried_ && std::find(carried_->listStyles.begin(), carried_->listStyles.end(),
+                                           rule) != carried_->listStyles.end();
         if (!known) rule = p.attrs.numbering == NUMBERING_NUMBERS ? "MLnumbers" : "MLbullets";
-        body += openLists == 0 ? "<text:list text:style-name=\"" + escaped(rule) + "\"><text:list-item>" : "<text:list><text:list-item>";
+        body += openLists == 0
+                    ? "<text:list text:style-name=\"" + escaped(rule) + "\"><text:list-item>"
+                    : "<text:list><text:list-item>";
         ++openLists;
       }
     } else {
@@ -321,20 +351,26 @@ std::string OdtWriter::content() {
     ++i;
   }
   closeLists(0);
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content" + namespaces() +
-                    " office:version=\"1.2\">";
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content" +
+                    namespaces() + " office:version=\"1.2\">";
   out += kept("content:font-face-decls");
   out += "<office:automatic-styles>" + kept("content:automatic-styles");
   for (int numbers = 0; numbers < 2; ++numbers) {
-    out += std::string("<text:list-style style:name=\"") + (numbers ? "MLnumbers" : "MLbullets") + "\">";
+    out += std::string("<text:list-style style:name=\"") + (numbers ? "MLnumbers" : "MLbullets") +
+           "\">";
     for (int level = 1; level <= 10; ++level) {
       std::string indent = formatLength(635 * (level + 1));
       out += numbers ? "<text:list-level-style-number text:level=\"" + std::to_string(level) +
                            "\" style:num-format=\"1\" style:num-suffix=\".\">"
-                     : "<text:list-level-style-bullet text:level=\"" + std::to_string(level) + "\" text:bullet-char=\"\xE2\x80\xA2\">";
-      out += "<style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
-             "<style:list-level-label-alignment text:label-followed-by=\"listtab\" text:list-tab-stop-position=\"" +
-             indent + "\" fo:text-indent=\"-0.635cm\" fo:margin-left=\"" + indent + "\"/></style:list-level-properties>";
+                     : "<text:list-level-style-bullet text:level=\"" + std::to_string(level) +
+                           "\" text:bullet-char=\"\xE2\x80\xA2\">";
+      out +=
+          "<style:list-level-properties "
+          "text:list-level-position-and-space-mode=\"label-alignment\">"
+          "<style:list-level-label-alignment text:label-followed-by=\"listtab\" "
+          "text:list-tab-stop-position=\"" +
+          indent + "\" fo:text-indent=\"-0.635cm\" fo:margin-left=\"" + indent +
+          "\"/></style:list-level-properties>";
       out += numbers ? "</text:list-level-style-number>" : "</text:list-level-style-bullet>";
     }
     out += "</text:list-style>";
@@ -346,8 +382,8 @@ std::string OdtWriter::content() {
 }
 
 std::string OdtWriter::styles() {
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles" + namespaces() +
-                    " office:version=\"1.2\">";
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles" +
+                    namespaces() + " office:version=\"1.2\">";
   out += kept("font-face-decls");
   out += "<office:styles>" + kept("styles:office:styles");
   const Styles* read = carried_ ? &carried_->styles : nullptr;
@@ -361,8 +397,9 @@ std::string OdtWriter::styles() {
       out += raw;
       continue;
     }
-    out += "<style:style style:name=\"" + escaped(encodeStyleName(s.name)) + "\" style:display-name=\"" +
-           escaped(s.name) + "\" style:family=\"text\">" + textProperties(s.attrs, CharAttrs{}) + "</style:style>";
+    out += "<style:style style:name=\"" + escaped(encodeStyleName(s.name)) +
+           "\" style:display-name=\"" + escaped(s.name) + "\" style:family=\"text\">" +
+           textProperties(s.attrs, CharAttrs{}) + "</style:style>";
   }
   for (const ParaStyle& s : doc_.styles.paragraphs) {
     const ParaStyle* was = nullptr;
@@ -383,34 +420,40 @@ std::string OdtWriter::styles() {
     const ParaStyle* base = parent.empty() ? nullptr : findParaStyle(doc_.styles, parent);
     ParaAttrs baseAttrs = base ? base->attrs : ParaAttrs{};
     CharAttrs baseChars = base ? base->chars : CharAttrs{};
-    out += "<style:style style:name=\"" + escaped(encodeStyleName(s.name)) + "\" style:display-name=\"" + escaped(s.name) +
-           "\" style:family=\"paragraph\"";
+    out += "<style:style style:name=\"" + escaped(encodeStyleName(s.name)) +
+           "\" style:display-name=\"" + escaped(s.name) + "\" style:family=\"paragraph\"";
     if (base) out += " style:parent-style-name=\"" + escaped(encodeStyleName(parent)) + "\"";
     int level = headingLevel(s.name);
     if (level) out += " style:default-outline-level=\"" + std::to_string(level) + "\"";
-    out += ">" + paragraphProperties(s.attrs, baseAttrs) + textProperties(s.chars, baseChars) + "</style:style>";
+    out += ">" + paragraphProperties(s.attrs, baseAttrs) + textProperties(s.chars, baseChars) +
+           "</style:style>";
   }
   out += "</office:styles><office:automatic-styles>";
   std::string masters;
   for (size_t i = 0; i < doc_.styles.pages.size(); ++i) {
     const PageStyle& page = doc_.styles.pages[i];
     std::string layout = "Mpm" + std::to_string(i + 1);
-    out += "<style:page-layout style:name=\"" + layout + "\"><style:page-layout-properties fo:page-width=\"" +
-           formatLength(page.width) + "\" fo:page-height=\"" + formatLength(page.height) + "\" style:print-orientation=\"" +
-           (page.landscape ? "landscape" : "portrait") + "\" fo:margin-top=\"" + formatLength(page.topMargin) +
-           "\" fo:margin-bottom=\"" + formatLength(page.bottomMargin) + "\" fo:margin-left=\"" + formatLength(page.leftMargin) +
-           "\" fo:margin-right=\"" + formatLength(page.rightMargin) + "\"/>";
+    out += "<style:page-layout style:name=\"" + layout +
+           "\"><style:page-layout-properties fo:page-width=\"" + formatLength(page.width) +
+           "\" fo:page-height=\"" + formatLength(page.height) + "\" style:print-orientation=\"" +
+           (page.landscape ? "landscape" : "portrait") + "\" fo:margin-top=\"" +
+           formatLength(page.topMargin) + "\" fo:margin-bottom=\"" +
+           formatLength(page.bottomMargin) + "\" fo:margin-left=\"" +
+           formatLength(page.leftMargin) + "\" fo:margin-right=\"" +
+           formatLength(page.rightMargin) + "\"/>";
     for (int footer = 0; footer < 2; ++footer) {
       const HeaderFooter& hf = footer ? page.footer : page.header;
       out += footer ? "<style:footer-style>" : "<style:header-style>";
       if (hf.on)
-        out += "<style:header-footer-properties fo:min-height=\"" + formatLength(hf.height) + "\" fo:" +
-               (footer ? "margin-top" : "margin-bottom") + "=\"" + formatLength(hf.spacing) + "\"/>";
+        out += "<style:header-footer-properties fo:min-height=\"" + formatLength(hf.height) +
+               "\" fo:" + (footer ? "margin-top" : "margin-bottom") + "=\"" +
+               formatLength(hf.spacing) + "\"/>";
       out += footer ? "</style:footer-style>" : "</style:header-style>";
     }
     out += "</style:page-layout>";
-    masters += "<style:master-page style:name=\"" + escaped(encodeStyleName(page.name)) + "\" style:display-name=\"" +
-               escaped(page.name) + "\" style:page-layout-name=\"" + layout + "\">";
+    masters += "<style:master-page style:name=\"" + escaped(encodeStyleName(page.name)) +
+               "\" style:display-name=\"" + escaped(page.name) + "\" style:page-layout-name=\"" +
+               layout + "\">";
     for (int footer = 0; footer < 2; ++footer) {
       const HeaderFooter& hf = footer ? page.footer : page.header;
       if (!hf.on) continue;
@@ -418,9 +461,11 @@ std::string OdtWriter::styles() {
       size_t start = 0;
       do {
         size_t end = hf.text.find('\n', start);
-        masters += std::string("<text:p text:style-name=\"") + (footer ? "Footer" : "Header") + "\">";
+        masters +=
+            std::string("<text:p text:style-name=\"") + (footer ? "Footer" : "Header") + "\">";
         afterSpace_ = true;
-        plain(masters, hf.text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        plain(masters,
+              hf.text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         masters += "</text:p>";
         start = end == std::string::npos ? end : end + 1;
       } while (start != std::string::npos);
@@ -428,40 +473,50 @@ std::string OdtWriter::styles() {
     }
     masters += "</style:master-page>";
   }
-  out += "</office:automatic-styles><office:master-styles>" + masters + "</office:master-styles></office:document-styles>\n";
+  out += "</office:automatic-styles><office:master-styles>" + masters +
+         "</office:master-styles></office:document-styles>\n";
   return out;
 }
 
 std::string OdtWriter::meta() {
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-meta" + namespaces() +
-                    " office:version=\"1.2\"><office:meta><meta:generator>MirelBASIC</meta:generator>";
-  static const char* const ELEMENTS[] = {"", "dc:title", "dc:subject", "meta:initial-creator", "meta:keyword", "dc:description"};
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-meta" + namespaces() +
+      " office:version=\"1.2\"><office:meta><meta:generator>MirelBASIC</meta:generator>";
+  static const char* const ELEMENTS[] = {
+      "", "dc:title", "dc:subject", "meta:initial-creator", "meta:keyword", "dc:description"};
   for (int item = 1; item <= INFO_COUNT; ++item) {
     if (doc_.info[item].empty()) continue;
-    out += std::string("<") + ELEMENTS[item] + ">" + escaped(doc_.info[item]) + "</" + ELEMENTS[item] + ">";
+    out += std::string("<") + ELEMENTS[item] + ">" + escaped(doc_.info[item]) + "</" +
+           ELEMENTS[item] + ">";
   }
   std::string creator = kept("meta:creator");
-  out += creator.empty() && !doc_.info[INFO_AUTHOR].empty() ? "<dc:creator>" + escaped(doc_.info[INFO_AUTHOR]) + "</dc:creator>" : creator;
+  out += creator.empty() && !doc_.info[INFO_AUTHOR].empty()
+             ? "<dc:creator>" + escaped(doc_.info[INFO_AUTHOR]) + "</dc:creator>"
+             : creator;
   out += kept("meta");
   out += "</office:meta></office:document-meta>\n";
   return out;
 }
 
 std::string OdtWriter::manifest() {
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<manifest:manifest xmlns:manifest=\"";
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<manifest:manifest xmlns:manifest=\"";
   out += MANIFEST;
-  out += "\" manifest:version=\"1.2\">"
-         "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" manifest:media-type=\"";
+  out +=
+      "\" manifest:version=\"1.2\">"
+      "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
+      "manifest:media-type=\"";
   out += MIMETYPE;
   out += "\"/>";
   for (const char* part : {"content.xml", "styles.xml", "meta.xml"})
-    out += std::string("<manifest:file-entry manifest:full-path=\"") + part + "\" manifest:media-type=\"text/xml\"/>";
+    out += std::string("<manifest:file-entry manifest:full-path=\"") + part +
+           "\" manifest:media-type=\"text/xml\"/>";
   if (carried_)
     for (const ZipPart& p : carried_->parts) {
       auto it = carried_->mediaTypes.find(p.name);
       if (it == carried_->mediaTypes.end()) continue;
-      out += "<manifest:file-entry manifest:full-path=\"" + escaped(p.name) + "\" manifest:media-type=\"" +
-             escaped(it->second) + "\"/>";
+      out += "<manifest:file-entry manifest:full-path=\"" + escaped(p.name) +
+             "\" manifest:media-type=\"" + escaped(it->second) + "\"/>";
     }
   out += "</manifest:manifest>\n";
   return out;

@@ -12,7 +12,8 @@ struct XmlReader::Impl {
 
 namespace {
 
-void onError(void* arg, const char* msg, xmlParserSeverities severity, xmlTextReaderLocatorPtr loc) {
+void onError(void* arg, const char* msg, xmlParserSeverities severity,
+             xmlTextReaderLocatorPtr loc) {
   auto* impl = static_cast<XmlReader::Impl*>(arg);
   if (severity == XML_PARSER_SEVERITY_WARNING || severity == XML_PARSER_SEVERITY_VALIDITY_WARNING)
     return;
@@ -111,13 +112,17 @@ std::string_view XmlReader::uri() const {
   return view(xmlTextReaderConstNamespaceUri(impl_->reader));
 }
 
-std::string_view XmlReader::local() const { return view(xmlTextReaderConstLocalName(impl_->reader)); }
+std::string_view XmlReader::local() const {
+  return view(xmlTextReaderConstLocalName(impl_->reader));
+}
 
 std::string XmlReader::attr(std::string_view uri, std::string_view local) const {
   std::string l(local), u(uri);
-  xmlChar* v = xmlTextReaderGetAttributeNs(impl_->reader, reinterpret_cast<const xmlChar*>(l.c_str()),
-                                           u.empty() ? nullptr : reinterpret_cast<const xmlChar*>(u.c_str()));
-  if (!v && u.empty()) v = xmlTextReaderGetAttribute(impl_->reader, reinterpret_cast<const xmlChar*>(l.c_str()));
+  xmlChar* v = xmlTextReaderGetAttributeNs(
+      impl_->reader, reinterpret_cast<const xmlChar*>(l.c_str()),
+      u.empty() ? nullptr : reinterpret_cast<const xmlChar*>(u.c_str()));
+  if (!v && u.empty())
+    v = xmlTextReaderGetAttribute(impl_->reader, reinterpret_cast<const xmlChar*>(l.c_str()));
   if (!v) return {};
   std::string out(reinterpret_cast<const char*>(v));
   xmlFree(v);
@@ -126,8 +131,9 @@ std::string XmlReader::attr(std::string_view uri, std::string_view local) const 
 
 bool XmlReader::hasAttr(std::string_view uri, std::string_view local) const {
   std::string l(local), u(uri);
-  xmlChar* v = xmlTextReaderGetAttributeNs(impl_->reader, reinterpret_cast<const xmlChar*>(l.c_str()),
-                                           reinterpret_cast<const xmlChar*>(u.c_str()));
+  xmlChar* v =
+      xmlTextReaderGetAttributeNs(impl_->reader, reinterpret_cast<const xmlChar*>(l.c_str()),
+                                  reinterpret_cast<const xmlChar*>(u.c_str()));
   if (!v) return false;
   xmlFree(v);
   return true;

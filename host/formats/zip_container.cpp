@@ -42,7 +42,8 @@ bool readZip(std::string_view bytes, std::vector<ZipPart>& parts, std::string& e
   parts.reserve(size_t(count));
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
-    if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+    if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_NAME)) {
       error = "damaged zip directory";
       return false;
     }
@@ -119,8 +120,8 @@ bool writeZip(const std::vector<ZipPart>& parts, std::string& out, std::string& 
       zip_source_free(s);
       return fail("cannot add " + part.name);
     }
-    zip_set_file_compression(archive, zip_uint64_t(index), part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                             part.stored ? 0 : 6);
+    zip_set_file_compression(archive, zip_uint64_t(index),
+                             part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, part.stored ? 0 : 6);
     zip_file_set_mtime(archive, zip_uint64_t(index), 315532800, 0);  // 1980-01-01: reproducible
   }
   if (zip_close(archive) != 0) return fail("cannot write the zip");

@@ -16,8 +16,8 @@ struct ZipPart {
 };
 
 struct ZipLimits {
-  size_t partBytes = size_t(256) << 20;   // one part, uncompressed
-  size_t totalBytes = size_t(1) << 30;    // all parts
+  size_t partBytes = size_t(256) << 20;  // one part, uncompressed
+  size_t totalBytes = size_t(1) << 30;   // all parts
   size_t parts = 65535;
 };
 
