@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/module_view.h"
+#include "compiler/driver/runtime_binding.h"
 #include "host/debugger/debugger.h"
 #include "host/embed/message_text.h"
 #include "host/embed/program_file.h"
@@ -15,6 +16,7 @@
 #include "host/mirel/format_command.h"
 #include "host/mirel/program_runner.h"
 #include "runtime/messages/mirelbasic.h"
+#include "runtime/vm/vm.h"
 
 using namespace mirel;
 using namespace mirel::host;
@@ -37,6 +39,8 @@ DiagnosticForm diagnosticForm(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The command holds the compiler and the run time in one program.
+  BindLinkedRuntime(MRRUN_STACKSPACE);
   CommandLine line;
   std::string problem;
   if (!parseCommandLine(argc, argv, line, problem)) {
