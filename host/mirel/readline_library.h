@@ -9,7 +9,7 @@ struct ReadlineLibrary {
   char* (*readline)(const char* prompt);
   void (*addHistory)(const char* line);
   void (*clearHistory)();
-  FILE** instream;  // rl_instream
+  FILE** instream;   // rl_instream
   FILE** outstream;  // rl_outstream
 };
 

@@ -1,7 +1,5 @@
 #include "runtime/native/native_call.h"
 
-#include "runtime/native/call_library.h"
-
 #include <cstring>
 #include <string>
 
@@ -10,6 +8,7 @@
 #include "common/error_codes.h"
 #include "common/memory_access.h"
 #include "platform/far_memory.h"
+#include "runtime/native/call_library.h"
 #include "runtime/values/mrstring.h"
 #include "runtime/vm/vm.h"
 
@@ -148,7 +147,8 @@ bool prepareProcedure(NativeProcedure& p) {
 short callProcedure(const NativeProcedure& p, const unsigned char* block, uint16_t blockBytes,
                     unsigned char* result) {
   const NativeSignature& s = p.signature;
-  if (!p.function || !p.call || blockBytes != s.blockBytes || (blockBytes && !block)) return ERR_INTERNAL;
+  if (!p.function || !p.call || blockBytes != s.blockBytes || (blockBytes && !block))
+    return ERR_INTERNAL;
   // The running module's code and string constants are never written.
   const VMDATA* image = THISVM ? THISVM->image : nullptr;
   uint16_t codeBlock = image ? corekit::farSelector(image->code) : 0;
