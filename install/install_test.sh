@@ -23,23 +23,24 @@ fail() {
 "$cmake" --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "cmake --install failed"; exit 1; }
 
-for file in bin/mirel lib/libmrhost.so lib/libmrcomp.so lib/libmrrun.so lib/libmrplatform.so \
+for file in bin/mirel lib/libmrhost.so lib/libmrdoc.so lib/libmrcomp.so lib/libmrrun.so lib/libmrplatform.so \
   include/mirel.h include/mirel_embed.h lib/pkgconfig/mirelbasic.pc \
   lib/cmake/MirelBASIC/MirelBASICConfig.cmake lib/cmake/MirelBASIC/MirelBASICConfigVersion.cmake; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 # Nothing of the tests comes along.
-extra=$(cd "$prefix" && find . -type f | grep -v -E '^\./(bin/mirel|lib/lib(mrhost|mrcomp|mrrun|mrplatform)\.so|include/mirel(_embed)?\.h|lib/pkgconfig/mirelbasic\.pc|lib/cmake/MirelBASIC/MirelBASICConfig(Version)?\.cmake)$')
+extra=$(cd "$prefix" && find . -type f | grep -v -E '^\./(bin/mirel|lib/lib(mrhost|mrdoc|mrcomp|mrrun|mrplatform)\.so|include/mirel(_embed)?\.h|lib/pkgconfig/mirelbasic\.pc|lib/cmake/MirelBASIC/MirelBASICConfig(Version)?\.cmake)$')
 [ -z "$extra" ] || fail "installed besides the engine: $extra"
 
 # Run paths relative to the binary, none into the build folder. The mirel
-# command holds the engine and loads none of its libraries: no run path.
+# command holds the engine and loads none of its libraries: no run path;
+# at start it loads the C library and PCRE2 (the document host's searches).
 runpath() { readelf -d "$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p'; }
 [ -z "$(runpath "$prefix/bin/mirel")" ] ||
   fail "bin/mirel has the run path '$(runpath "$prefix/bin/mirel")'"
 needed=$(readelf -d "$prefix/bin/mirel" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
-  grep -v -E '^(libc|libm|ld-linux.*)\.so')
-[ -z "$needed" ] || fail "bin/mirel loads more than the C library at start: $needed"
+  grep -v -E '^(libc|libm|libpcre2-32|ld-linux.*)\.so')
+[ -z "$needed" ] || fail "bin/mirel loads more than the C library and PCRE2 at start: $needed"
 for library in "$prefix"/lib/*.so; do
   path=$(runpath "$library")
   case "$path" in
@@ -86,7 +87,7 @@ if command -v dpkg-deb >/dev/null; then
   deb=$(ls "$work"/deb/*.deb 2>/dev/null | head -1)
   if [ -n "$deb" ]; then
     listing=$(dpkg-deb -c "$deb")
-    for file in usr/bin/mirel usr/lib/libmrhost.so usr/lib/libmrcomp.so usr/lib/libmrrun.so \
+    for file in usr/bin/mirel usr/lib/libmrhost.so usr/lib/libmrdoc.so usr/lib/libmrcomp.so usr/lib/libmrrun.so \
       usr/lib/libmrplatform.so usr/include/mirel.h usr/include/mirel_embed.h \
       usr/lib/pkgconfig/mirelbasic.pc usr/lib/cmake/MirelBASIC/MirelBASICConfig.cmake; do
       grep -q " \./$file\$" <<<"$listing" || fail "the package lacks $file"

@@ -52,6 +52,14 @@ FILE* OpenRound(const char* name, char* opened) {
 }
 
 void FinishLine(SourceFile& file, ScanState& state) {
+  // A first line "#!..." names the interpreter of an executable script: it
+  // is read as an empty line, so the lines after it keep their numbers.
+  if (file.line == 0 && state.line[0] == '#' && state.line[1] == '!') {
+    state.line[0] = 0;
+    if (state.pendingDiagnostic == WARN_LINE_TOO_LONG ||
+        state.pendingDiagnostic == WARN_CHARACTER_REPLACED)
+      state.pendingDiagnostic = 0;
+  }
   file.position = state.line;
   ++file.line;
   file.column = 1;

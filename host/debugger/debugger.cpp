@@ -15,7 +15,6 @@
 #include "host/embed/program_file.h"
 #include "host/inspect/frames.h"
 #include "host/inspect/variable_lookup.h"
-#include "host/mirel/host_link.h"
 #include "host/mirel/interrupt.h"
 #include "host/mirel/traceback.h"
 #include "platform/application.h"
@@ -49,11 +48,12 @@ class Debugger : public HOSTLINK {
         options_(options),
         reporter_(reporter),
         lines_(sourceFileOf(*image, source)),
-        commands_(options.traceHost ? stderr : nullptr),
+        commands_(documentSettings(options), options.traceHost ? stderr : nullptr),
         console_(options) {}
   ~Debugger() { endProgram(); }
 
   bool load();
+  DocumentHostLink& documents() { return commands_; }
   // Reads and runs commands until quit or the end of the commands.
   void commandLoop(std::istream* script);
   int exitCode() const { return exitCode_; }
@@ -119,7 +119,7 @@ class Debugger : public HOSTLINK {
   const RunOptions& options_;
   DiagnosticReporter& reporter_;
   SourceLines lines_;  // what list and the stops show
-  ConsoleHostLink commands_;
+  DocumentHostLink commands_;
   RunConsole console_;
   panekit::APPLICATION application_;
   LoadedProgram* program_ = nullptr;
@@ -194,6 +194,7 @@ void Debugger::start() {
   }
   VMDATA* data = loadedModuleData(program_, 0);
   vm_ = new VM(&application_, data);
+  if (vm_->files) vm_->files->textFiles = options_.textFiles;
   for (const Breakpoint& b : breakpoints_) vm_->SETBP(short(b.line));
   state_ = State::PAUSED;
   exitCode_ = EXIT_OK;
@@ -734,9 +735,12 @@ int debugImage(PROGRAMIMAGE* image, const char* source, const RunOptions& option
     }
   }
   Debugger debugger(image, source, options, reporter);
+  if (!openRunDocument(debugger.documents(), options)) return EXIT_COMPILE_FAILED;
   if (!debugger.load()) return EXIT_LOAD_FAILED;
   debugger.commandLoop(script.get());
-  return debugger.exitCode();
+  int documentsCode =
+      finishRunDocuments(debugger.documents(), options, debugger.exitCode() == EXIT_OK);
+  return debugger.exitCode() != EXIT_OK ? debugger.exitCode() : documentsCode;
 }
 
 }  // namespace mirel::host

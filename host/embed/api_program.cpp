@@ -57,6 +57,10 @@ int ensureLoaded(mirel_program& program) {
   return program.loaded ? fail(program, 0) : loadAfresh(program);
 }
 
+void useTextFiles(VM& vm, const mirel_program& program) {
+  if (vm.files) vm.files->textFiles = program.utf8TextFiles ? TextFiles::UTF8 : TextFiles::ORIGINAL;
+}
+
 namespace {
 
 struct DiagnosticTarget {
@@ -168,6 +172,10 @@ void mirel_set_commands(mirel_program* program, mirel_command_fn command, void* 
   program->callbacks.commandContext = context;
 }
 
+void mirel_set_text_files(mirel_program* program, int utf8) {
+  if (program) program->utf8TextFiles = utf8 != 0;
+}
+
 int mirel_load(mirel_program* program) {
   return program ? loadAfresh(*program) : int(mirel::ERR_ILLEGAL_CALL);
 }
@@ -185,6 +193,7 @@ int mirel_run(mirel_program* program) {
     RunScope scope(program->callbacks, program->stopRequested);
     ActiveProgram active(*program);
     VM& vm = scope.machine(mirel::loadedModuleData(program->loaded, 0));
+    useTextFiles(vm, *program);
     code = vm.RUN();
     line = uint16_t(vm.GETERL());
     if (scope.stopped() && code == 0) code = mirel::ERR_STOP;

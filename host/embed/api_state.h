@@ -9,12 +9,14 @@
 #include "host/embed/api_host.h"
 #include "host/embed/mirel.h"
 #include "host/loader/loader.h"
+#include "runtime/vm/vm.h"
 
 struct mirel_program {
   mirel::PROGRAMIMAGE* image = nullptr;
   mirel::LoadedProgram* loaded = nullptr;
-  bool ran = false;     // the loaded data has seen a run of the main program
-  bool active = false;  // it runs (a run or a call)
+  bool ran = false;            // the loaded data has seen a run of the main program
+  bool active = false;         // it runs (a run or a call)
+  bool utf8TextFiles = false;  // files in UTF-8 with LF line ends
   std::atomic<bool> stopRequested{false};
   mirel::embed::HostCallbacks callbacks;
   mirel::embed::ApiHostLink link{callbacks};
@@ -44,6 +46,9 @@ int fail(mirel_program& program, int code, const char* argument = nullptr, int l
 int loadAfresh(mirel_program& program);
 // Loads it when nothing is loaded; 0 or the loader's code.
 int ensureLoaded(mirel_program& program);
+
+// Gives the machine's channels the program's file format.
+void useTextFiles(VM& vm, const mirel_program& program);
 // UTF-8 text as engine text, and back.
 std::string toEngine(std::string_view text);
 std::string fromEngine(std::string_view text);

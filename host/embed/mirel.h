@@ -102,6 +102,12 @@ MIREL_API void mirel_set_message_box(mirel_program* program, mirel_message_box_f
                                      void* context);
 MIREL_API void mirel_set_input(mirel_program* program, mirel_input_fn input, void* context);
 MIREL_API void mirel_set_commands(mirel_program* program, mirel_command_fn command, void* context);
+/* The format of the files the program's channels write and read, for the
+ * runs and calls after this one: 0 the original system's (the default:
+ * Windows-1252, each printed line ended by CR CR LF), 1 UTF-8 with LF line
+ * ends, as Linux tools write them (bytes that are not UTF-8 are read as
+ * Windows-1252). */
+MIREL_API void mirel_set_text_files(mirel_program* program, int utf8);
 
 /* The arguments of a host command by position, from 0. The type letter:
  * 'I' INTEGER, 'L' LONG, 'D' DOUBLE, 'C' or 'F' text, 0 past the end. */

@@ -108,6 +108,13 @@ class Program {
     return false;
   }
 
+  // The format of the files the program's channels write and read: the
+  // original system's (the default: Windows-1252, each printed line ended
+  // by CR CR LF), or with `on` UTF-8 with LF line ends, as Linux tools
+  // write them (bytes that are not UTF-8 are read as Windows-1252). For
+  // the runs after the call.
+  void useUtf8TextFiles(bool on) { mirel_set_text_files(program_, on ? 1 : 0); }
+
   // Loads, links and runs the program to its end. Returns 0 (also when the
   // program was cancelled or stopped), or the code of the error that ended
   // it; errorLine() and errorText() describe it. Each run starts afresh.

@@ -4,7 +4,8 @@
 
 namespace mirel::host {
 
-std::string_view ScreenStream::grown(panekit::ScreenTextId id, std::string_view text) {
+std::string_view ScreenStream::grown(panekit::ScreenTextId id, std::string_view text,
+                                     bool partial) {
   if (!id || text.empty()) return {};
   auto it = gatherings_.rbegin();
   while (it != gatherings_.rend() && it->id != id) ++it;
@@ -20,6 +21,13 @@ std::string_view ScreenStream::grown(panekit::ScreenTextId id, std::string_view 
   // very end waits: an LF may still follow it.
   size_t limit = text.size();
   if (limit > 0 && text[limit - 1] == '\r') --limit;
+  if (partial) {
+    g.scanned = limit;
+    if (limit <= g.shown.size()) return {};
+    std::string_view tail = text.substr(g.shown.size(), limit - g.shown.size());
+    g.shown.append(tail);
+    return tail;
+  }
   if (limit <= g.scanned) return {};
   size_t last = text.substr(g.scanned, limit - g.scanned).find_last_of("\r\n");
   size_t from = g.scanned;

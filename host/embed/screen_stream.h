@@ -18,8 +18,10 @@ namespace mirel::host {
 class ScreenStream {
  public:
   // The completed lines of `text` (all the screen text `id` has gathered)
-  // that are new since the last call for `id`: show them now.
-  std::string_view grown(panekit::ScreenTextId id, std::string_view text);
+  // that are new since the last call for `id`: show them now. With
+  // `partial` also the line begun after them (but a CR at the very end,
+  // which may be the start of CR LF).
+  std::string_view grown(panekit::ScreenTextId id, std::string_view text, bool partial = false);
   // The part of a box's or dialog's text not shown yet: all of it when `id`
   // is null or the text does not begin with what was shown of `id`. The
   // gathering `id` starts afresh. The same gives the text `id` gathered

@@ -50,14 +50,35 @@ void ConsoleHost::writeLines(std::string_view text) {
   std::fflush(out_);
 }
 
+void ConsoleHost::writeGrown(std::string_view shown) {
+  if (shown.empty()) return;
+  writeLines(shown);
+  lineOpen_ = !endsWithLineEnd(shown);
+  if (lineOpen_) partialShownAt_ = std::chrono::steady_clock::now();
+}
+
 void ConsoleHost::screenTextGrown(panekit::ScreenTextId id, std::string_view text) {
-  writeLines(screen_.grown(id, text));
+  if (plain_) {
+    writeLines(screen_.grown(id, text));
+    return;
+  }
+  // Pieces of a line printed in a quick row are shown together.
+  bool partial = std::chrono::steady_clock::now() - partialShownAt_ >= PARTIAL_LINE_DELAY;
+  writeGrown(screen_.grown(id, text, partial));
+  partialWaiting_ = !partial && !text.empty() && text.back() != '\n';
+}
+
+void ConsoleHost::showPartialLine(panekit::ScreenTextId id, std::string_view text) {
+  partialWaiting_ = false;
+  writeGrown(screen_.grown(id, text, true));
 }
 
 void ConsoleHost::writeGathered(panekit::ScreenTextId id, std::string_view text) {
   std::string_view rest = screen_.rest(id, text);
   writeLines(rest);
-  if (!rest.empty() && !endsWithLineEnd(rest)) std::fputc('\n', out_);
+  // A line begun, shown or not, is ended.
+  if (rest.empty() ? lineOpen_ : !endsWithLineEnd(rest)) std::fputc('\n', out_);
+  lineOpen_ = false;
   std::fflush(out_);
 }
 
@@ -130,6 +151,7 @@ int ConsoleHost::showMessageBox(const panekit::MessageBoxRequest& request) {
   writeLines(rest);
   if (!endsWithLineEnd(request.text)) std::fputc('\n', out_);
   std::fflush(out_);
+  lineOpen_ = partialWaiting_ = false;
   if (plain_ || nextAnswer_ < answers_.size()) return nextAnswer();
   int count = panekit::buttonCount(request.buttons);
   if (count <= 1 && request.caption.empty()) return 1;  // nothing to choose, nothing to read
@@ -143,6 +165,7 @@ bool ConsoleHost::readInputLine(const panekit::InputRequest& request, corekit::C
   std::string_view rest = screen_.rest(request.screenText, request.text);
   std::string typed;
   bool given;
+  lineOpen_ = partialWaiting_ = false;  // the typed line ends it
   if (plain_ || !editor()) {
     if (!plain_ && !request.caption.empty())
       std::fprintf(out_, "[%s] ", toConsole(request.caption).c_str());

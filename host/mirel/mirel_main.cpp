@@ -12,6 +12,7 @@
 #include "host/embed/message_text.h"
 #include "host/embed/program_file.h"
 #include "host/mirel/command_line.h"
+#include "host/mirel/command_table_page.h"
 #include "host/mirel/disassembler.h"
 #include "host/mirel/format_command.h"
 #include "host/mirel/program_runner.h"
@@ -41,6 +42,11 @@ DiagnosticForm diagnosticForm(const CommandLine& line) {
 int main(int argc, char** argv) {
   // The command holds the compiler and the run time in one program.
   BindLinkedRuntime(MRRUN_STACKSPACE);
+  // Not in the help: the guide's table of host commands (docs/document-host.md).
+  if (argc == 2 && std::strcmp(argv[1], "--command-table") == 0) {
+    std::fputs(commandTablePage().c_str(), stdout);
+    return EXIT_OK;
+  }
   CommandLine line;
   std::string problem;
   if (!parseCommandLine(argc, argv, line, problem)) {

@@ -7,9 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "common/error_codes.h"
 #include "compiler/modulefile/module_file.h"
+#include "host/document/show_document.h"
 #include "host/embed/message_text.h"
-#include "host/mirel/host_link.h"
 #include "host/mirel/interrupt.h"
 #include "host/mirel/traceback.h"
 #include "platform/application.h"
@@ -46,16 +47,26 @@ short writePrinterLine(VM&, short, std::string_view line) {
   return 0;
 }
 
-// The message pump's hook during a run: an interrupt writes the gathered
-// screen text and ends the process.
+// The message pump's hook during a run: an interrupt (or SIGTERM, SIGHUP)
+// writes the gathered screen text and ends the process.
 struct RunningProgram {
   ConsoleHost* console;
   VM* vm;
 };
 
+// A line begun in a terminal is shown once it has waited long enough; the
+// outermost printer's first.
+void showPartialLines(ConsoleHost& console, VMPRINT* printer) {
+  if (!printer) return;
+  showPartialLines(console, printer->previous);
+  console.showPartialLine(printer, printer->display.view());
+}
+
 void onMessages(void* context) {
-  if (!interruptRequested()) return;
   auto* running = static_cast<RunningProgram*>(context);
+  if (running->console->partialLineDue() && running->vm)
+    showPartialLines(*running->console, running->vm->printer);
+  if (!interruptRequested()) return;
   // Each printer gathers its own screen text; the outermost gathered first.
   std::vector<VMPRINT*> printers;
   for (VMPRINT* p = running->vm ? running->vm->printer : nullptr; p; p = p->previous)
@@ -64,7 +75,7 @@ void onMessages(void* context) {
     running->console->writeGathered(*it, (*it)->display.view());
   if (running->vm && running->vm->files) running->vm->files->FLUSHALL();
   std::fflush(nullptr);
-  std::_Exit(EXIT_INTERRUPTED);
+  std::_Exit(interruptExitCode());
 }
 
 }  // namespace
@@ -145,9 +156,52 @@ LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hos
   return program;
 }
 
+document::HostSettings documentSettings(const RunOptions& options) {
+  document::HostSettings settings;
+  settings.layout = options.document.layout;
+  return settings;
+}
+
+bool openRunDocument(DocumentHostLink& link, const RunOptions& options) {
+  const std::string& path = options.document.open;
+  if (path.empty()) return true;
+  int code = link.documents().openInPlaceOfUntitled(path);
+  if (code == 0) return true;
+  std::fprintf(stderr, "mirel: --document %s: error %d: %s\n", toConsole(path).c_str(), code,
+               toConsole(messageText(code, path.c_str())).c_str());
+  return false;
+}
+
+int finishRunDocuments(DocumentHostLink& link, const RunOptions& options, bool endedNormally) {
+  int exitCode = EXIT_OK;
+  document::DocumentHost& documents = link.documents();
+  if (options.document.save && endedNormally) {
+    for (const auto& open : documents.documents()) {
+      const document::Document& doc = open->doc;
+      if (!doc.modified) continue;
+      int code = doc.path.empty() ? ERR_ILLEGAL_CALL : documents.saveDocument(*open);
+      if (code == 0) continue;
+      if (doc.path.empty())
+        std::fprintf(stderr, "mirel: --save: %s has no file (save it with SAVEFILEAS)\n",
+                     toConsole(doc.title).c_str());
+      else
+        std::fprintf(stderr, "mirel: --save %s: error %d: %s\n", toConsole(doc.path).c_str(), code,
+                     toConsole(messageText(code, doc.path.c_str())).c_str());
+      exitCode = EXIT_RUN_ERROR;
+    }
+  }
+  if (options.document.show) {
+    std::fflush(stdout);
+    std::fputs(document::showDocument(documents.current()).c_str(), stdout);
+    std::fflush(stdout);
+  }
+  return exitCode;
+}
+
 int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
              DiagnosticReporter& reporter) {
-  ConsoleHostLink hostLink(options.traceHost ? stderr : nullptr);
+  DocumentHostLink hostLink(documentSettings(options), options.traceHost ? stderr : nullptr);
+  if (!openRunDocument(hostLink, options)) return EXIT_COMPILE_FAILED;
   LoadedProgram* program = loadForRun(image, source, &hostLink, options.includeDir);
   if (!program) return EXIT_LOAD_FAILED;
   int exitCode = EXIT_OK;
@@ -156,9 +210,10 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
     panekit::APPLICATION application;
     RunningProgram running{&console.host(), nullptr};
     application.setMessageHook(onMessages, &running);
-    installInterruptHandler();
+    installInterruptHandler(true);
     VM* vm = new VM(&application, loadedModuleData(program, 0));
     running.vm = vm;
+    if (vm->files) vm->files->textFiles = options.textFiles;
     short code = vm->RUN();
     unsigned line = uint16_t(vm->GETERL());
     // The calls are read before the program's objects are finished.
@@ -181,6 +236,8 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
       reporter.runtimeError(code, VM::GETERRTEXT(), int(line), trace);
       exitCode = EXIT_RUN_ERROR;
     }
+    int documentsCode = finishRunDocuments(hostLink, options, exitCode == EXIT_OK);
+    if (exitCode == EXIT_OK) exitCode = documentsCode;
   }
   unloadProgram(program);
   return exitCode;

@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "common/image.h"
+#include "common/visibility.h"
+#include "host/document/layout.h"
 #include "host/embed/compile_program.h"
+#include "host/embed/document_link.h"
 #include "host/loader/program_link.h"
 #include "host/mirel/console_host.h"
 #include "host/mirel/diagnostics.h"
+#include "runtime/library/text_files.h"
 
 namespace mirel::host {
 
@@ -23,11 +27,23 @@ enum ExitCode : int {
   EXIT_USAGE = 64,
 };
 
+// The document host of a run: --document, --save, --show-document,
+// --line-width and --page-lines.
+struct DocumentOptions {
+  std::string open;   // the current document before the run; empty: a new untitled one
+  bool save = false;  // save every changed document at a normal end
+  bool show = false;  // write the current document to standard output at the end
+  document::Layout layout;
+};
+
 struct RunOptions : CompileSettings {
   bool plain = false;
   std::vector<int> answers;
   bool traceHost = false;
+  // How the program's file channels write and read text.
+  TextFiles textFiles = TextFiles::ORIGINAL;
   DiagnosticForm diagnostics = DiagnosticForm::ONE_LINE;
+  DocumentOptions document;
 };
 
 // Compiles `source` (a file name as given). Diagnostics go to `reporter`.
@@ -68,6 +84,19 @@ int writeModule(PROGRAMIMAGE& image, const char* path);
 LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
                           const std::string& includeDir = "");
 // (linkProgram is the same without the report.)
+
+// The settings of the document host for these options.
+MIREL_EXPORT document::HostSettings documentSettings(const RunOptions& options);
+
+// Opens --document as the current document; on failure reports it on
+// standard error and returns false.
+MIREL_EXPORT bool openRunDocument(DocumentHostLink& link, const RunOptions& options);
+
+// What --save and --show-document do at the end of a run: the changed
+// documents saved when the run ended normally, the current document shown.
+// Returns the exit code (EXIT_RUN_ERROR when a document cannot be saved).
+MIREL_EXPORT int finishRunDocuments(DocumentHostLink& link, const RunOptions& options,
+                                    bool endedNormally);
 
 // Loads, links and runs the image; returns the exit code. An untrapped
 // run-time error goes to `reporter`.
