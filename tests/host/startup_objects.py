@@ -4,7 +4,10 @@ of the engine's libraries, nor libffi or readline; a native call loads
 libffi, and reading a line in a terminal loads readline (and still reads the
 line). The dynamic loader lists what it loads (LD_DEBUG=files).
 
-    startup_objects.py MIREL SOURCE_DIR LIBRARY_DIR
+    startup_objects.py MIREL SOURCE_DIR LIBRARY_DIR linked|shared
+
+shared: the sanitizer build, whose command loads the shared run time and
+platform (libmrrun.so, libmrplatform.so) but still not the compiler.
 """
 import glob
 import os
@@ -14,7 +17,9 @@ import subprocess
 import sys
 import tempfile
 
-mirel, source_dir, library_dir = sys.argv[1:4]
+mirel, source_dir, library_dir, arrangement = sys.argv[1:5]
+# The engine's own libraries, which the command holds itself.
+engine = ["libmr"] if arrangement == "linked" else ["libmrcomp", "libmrhost", "libmrdoc"]
 
 
 def loaded_objects(log_prefix):
@@ -78,14 +83,13 @@ with tempfile.TemporaryDirectory() as work:
     with open(input_program, "w") as f:
         f.write('INPUT "Wie alt"; A%\nPRINT "Alter:"; A% + 1\n')
 
-    # (name, program, terminal input, objects that must load, that must not;
-    # libmr: the engine's own libraries, which the command holds itself)
+    # (name, program, terminal input, objects that must load, that must not)
     cases = [
         ("pipe", os.path.join(source_dir, "examples/hello.bas"), None, [],
-         ["libmr", "libffi", "libreadline"]),
+         engine + ["libffi", "libreadline"]),
         ("native", os.path.join(source_dir, "tests/programs/native/native_calls.bas"), None,
          ["libffi"], ["libreadline"]),
-        ("terminal", input_program, b"41\r", ["libreadline"], ["libmr", "libffi"]),
+        ("terminal", input_program, b"41\r", ["libreadline"], engine + ["libffi"]),
     ]
     for name, program, typed, wanted, unwanted in cases:
         output, objects = run(work, name, program, typed)
