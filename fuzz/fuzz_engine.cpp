@@ -1,7 +1,11 @@
 #include "fuzz/fuzz_engine.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "common/module_view.h"
 #include "compiler/driver/compile_job.h"
@@ -57,6 +61,23 @@ void prepareProcess() {
   guard.pathAllowed = &SandboxedPath;
   guard.processesAllowed = false;
   corekit::setFileGuard(guard);
+}
+
+const std::string& scratchFolder() {
+  static std::string folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mirel_fuzz_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return std::string();
+    return pattern;
+  }();
+  static bool removedAtExit = [] {
+    std::atexit([] {
+      std::error_code ignored;
+      if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    });
+    return true;
+  }();
+  (void)removedAtExit;
+  return folder;
 }
 
 PROGRAMIMAGE* compileText(const std::string& source) {

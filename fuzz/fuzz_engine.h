@@ -19,6 +19,11 @@ constexpr uint32_t FAR_MEMORY_CAP = 64u << 20;
 // Sets the console and the far-memory cap once per process.
 void prepareProcess();
 
+// A fresh folder below the temporary folder, made on first use, for
+// targets that write files; it goes when the process ends. Its path, or
+// empty when it cannot be made.
+const std::string& scratchFolder();
+
 // Compiles `source` (taken as the text of "fuzz.bas"); null when it has errors.
 PROGRAMIMAGE* compileText(const std::string& source);
 

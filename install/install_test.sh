@@ -34,13 +34,14 @@ extra=$(cd "$prefix" && find . -type f | grep -v -E '^\./(bin/mirel|lib/lib(mrho
 
 # Run paths relative to the binary, none into the build folder. The mirel
 # command holds the engine and loads none of its libraries: no run path;
-# at start it loads the C library and PCRE2 (the document host's searches).
+# at start it loads the C library and the document host's PCRE2, libzip and
+# libxml2.
 runpath() { readelf -d "$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p'; }
 [ -z "$(runpath "$prefix/bin/mirel")" ] ||
   fail "bin/mirel has the run path '$(runpath "$prefix/bin/mirel")'"
 needed=$(readelf -d "$prefix/bin/mirel" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
-  grep -v -E '^(libc|libm|libpcre2-32|ld-linux.*)\.so')
-[ -z "$needed" ] || fail "bin/mirel loads more than the C library and PCRE2 at start: $needed"
+  grep -v -E '^(libc|libm|libpcre2-32|libzip|libxml2|ld-linux.*)\.so')
+[ -z "$needed" ] || fail "bin/mirel loads more than the C library and the document host's libraries at start: $needed"
 for library in "$prefix"/lib/*.so; do
   path=$(runpath "$library")
   case "$path" in

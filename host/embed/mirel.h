@@ -123,6 +123,15 @@ MIREL_API const char* mirel_command_text(const mirel_command* call, int index);
 MIREL_API void mirel_command_return_number(mirel_command* call, double value);
 MIREL_API void mirel_command_return_text(mirel_command* call, const char* text);
 
+/* Confines the program's later loads, runs and calls, for programs nobody
+ * has checked: file channels and file statements reach only names below
+ * `folder` (relative names start there; absolute names and names leading
+ * out through ".." or a symbolic link fail with 70), RUN fails with 70, and
+ * a program that declares a native library (DECLARE ... LIB) is refused at
+ * load with 903. NULL or "" lifts the confinement. A folder that cannot be
+ * opened makes the load, run or call fail with 76. Returns 0. */
+MIREL_API int mirel_set_sandbox(mirel_program* program, const char* folder);
+
 /* Loads the program afresh: links it and gives it new, empty data. The
  * variable calls and mirel_call load it first when it is not loaded. */
 MIREL_API int mirel_load(mirel_program* program);

@@ -114,6 +114,11 @@ const OptionInfo OPTIONS[] = {
          return p = "--text-files takes original or utf8", false;
        return true;
      }},
+    {"--sandbox", "DIR", RUNS, "untrusted program: files only below DIR, no RUN, no LIB",
+     [](CommandLine& l, const char* v, std::string& p) {
+       if (!*v) return p = "--sandbox needs a folder", false;
+       return l.options.sandbox = v, true;
+     }},
     {"--trace-host", nullptr, RUNS, "log each host command and its arguments to stderr",
      [](CommandLine& l, const char*, std::string&) { return l.options.traceHost = true, true; }},
     {"--document", "FILE", RUNS, "open FILE (.txt) as the current document before the run",

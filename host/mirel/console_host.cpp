@@ -57,15 +57,17 @@ void ConsoleHost::writeGrown(std::string_view shown) {
   if (lineOpen_) partialShownAt_ = std::chrono::steady_clock::now();
 }
 
-void ConsoleHost::screenTextGrown(panekit::ScreenTextId id, std::string_view text) {
+size_t ConsoleHost::screenTextGrown(panekit::ScreenTextId id, std::string_view text) {
+  size_t forget = 0;
   if (plain_) {
-    writeLines(screen_.grown(id, text));
-    return;
+    writeLines(screen_.grown(id, text, false, &forget));
+    return forget;
   }
   // Pieces of a line printed in a quick row are shown together.
   bool partial = std::chrono::steady_clock::now() - partialShownAt_ >= PARTIAL_LINE_DELAY;
-  writeGrown(screen_.grown(id, text, partial));
+  writeGrown(screen_.grown(id, text, partial, &forget));
   partialWaiting_ = !partial && !text.empty() && text.back() != '\n';
+  return forget;
 }
 
 void ConsoleHost::showPartialLine(panekit::ScreenTextId id, std::string_view text) {

@@ -30,7 +30,8 @@ class ConsoleHost : public panekit::ConsoleSink {
 
   int showMessageBox(const panekit::MessageBoxRequest& request) override;
   bool readInputLine(const panekit::InputRequest& request, corekit::CoreString& line) override;
-  void screenTextGrown(panekit::ScreenTextId id, std::string_view text) override;
+  // Writes the completed lines; what was written is not kept.
+  size_t screenTextGrown(panekit::ScreenTextId id, std::string_view text) override;
 
   // A line begun is shown at once when none was shown for this long, else
   // when the message pump finds it still waiting after this long.

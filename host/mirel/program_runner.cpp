@@ -80,10 +80,10 @@ void onMessages(void* context) {
 
 }  // namespace
 
-PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
+PROGRAMIMAGE* compileSource(const char* source, std::string_view bytes, const RunOptions& options,
                             DiagnosticReporter& reporter) {
-  PROGRAMIMAGE* image = compileProgram(
-      source, nullptr, options,
+  PROGRAMIMAGE* image = compileProgramBytes(
+      source, bytes, options,
       [](void* context, const CompileDiagnostic& diagnostic) {
         static_cast<DiagnosticReporter*>(context)->compileDiagnostic(diagnostic);
       },
@@ -108,8 +108,9 @@ namespace {
 
 void reportLoadError(const char* where, const LoadError& error) {
   std::string text = messageText(error.code, error.argument);
-  std::fprintf(stderr, "%s: error %d%s%s\n", where, error.code, text.empty() ? "" : ": ",
-               toConsole(text).c_str());
+  std::fprintf(stderr, "%s: error %d%s%s%s%s%s\n", where, error.code, text.empty() ? "" : ": ",
+               toConsole(text).c_str(), error.reason ? " (" : "", error.reason ? error.reason : "",
+               error.reason ? ")" : "");
 }
 
 bool isModuleFile(const char* path) {
@@ -119,11 +120,11 @@ bool isModuleFile(const char* path) {
 
 }  // namespace
 
-PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options,
-                          DiagnosticReporter& reporter, int& exitCode) {
+PROGRAMIMAGE* readProgram(const char* program, std::string_view sourceBytes,
+                          const RunOptions& options, DiagnosticReporter& reporter, int& exitCode) {
   exitCode = EXIT_OK;
   if (!isModuleFile(program)) {
-    PROGRAMIMAGE* image = compileSource(program, options, reporter);
+    PROGRAMIMAGE* image = compileSource(program, sourceBytes, options, reporter);
     if (!image) exitCode = EXIT_COMPILE_FAILED;
     return image;
   }

@@ -151,8 +151,9 @@ bool VMIOSYS::OPEN(const char* path, const char* mode, short channel) {
     return false;
   }
   errno = 0;
-  // The program's channels are not handed to the programs RUN starts.
-  int handle = ::open(path ? path : "", flags | O_CLOEXEC, 0666);
+  // The program's channels are not handed to the programs RUN starts. The
+  // host's file guard may refuse the name (access denied).
+  int handle = corekit::guardedOpen(path ? path : "", flags | O_CLOEXEC, 0666);
   struct stat status {};
   if (handle >= 0 && ::fstat(handle, &status) != 0) {
     int error = errno;

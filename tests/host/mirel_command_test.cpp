@@ -7,6 +7,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -26,6 +29,7 @@ namespace fs = std::filesystem;
 
 struct Result {
   int status = -1;  // exit status, or 128 + signal
+  long maxResidentKb = 0;
   std::string out;
   std::string err;
 };
@@ -69,7 +73,7 @@ class Process {
     err_ = err[0];
   }
   ~Process() {
-    if (pid_ > 0) {
+    if (pid_ > 0 && !reaped_) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
@@ -89,15 +93,29 @@ class Process {
       line += c;
     }
   }
-  bool running() { return waitpid(pid_, &waitStatus_, WNOHANG) == 0; }
+  bool running() {
+    if (reaped_) return false;
+    pid_t done = wait4(pid_, &waitStatus_, WNOHANG, &usage_);
+    reaped_ = done == pid_;
+    return done == 0;
+  }
+  // Waits at most `ms` for the end; false when it is still running.
+  bool endsWithin(int ms) {
+    for (int waited = 0; running(); waited += 10) {
+      if (waited >= ms) return false;
+      usleep(10 * 1000);
+    }
+    return true;
+  }
   void signal(int number) { kill(pid_, number); }
 
   Result finish() {
     Result r;
     r.out = drain(out_);
     r.err = drain(err_);
-    if (pid_ > 0 && waitpid(pid_, &waitStatus_, 0) != pid_) return r;
+    if (pid_ > 0 && !reaped_ && wait4(pid_, &waitStatus_, 0, &usage_) != pid_) return r;
     pid_ = -1;
+    r.maxResidentKb = usage_.ru_maxrss;
     r.status = WIFEXITED(waitStatus_) ? WEXITSTATUS(waitStatus_) : 128 + WTERMSIG(waitStatus_);
     return r;
   }
@@ -111,6 +129,8 @@ class Process {
     return s;
   }
   pid_t pid_ = -1;
+  bool reaped_ = false;
+  rusage usage_{};
   int out_ = -1, err_ = -1;
   int waitStatus_ = 0;
 };
@@ -144,9 +164,10 @@ TEST(MirelCommand, HelpAndVersionExitZeroAndExplainEveryOption) {
   Result help = mirel({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* word : {"run", "compile", "disasm", "debug", "-W", "--no-line-numbers",
-                           "--nonvirtual", "--stack", "--include", "--listing", "--answer",
-                           "--plain", "--diagnostics", "--trace-host", "REPLY", "64", "130"})
+  for (const char* word :
+       {"run", "compile", "disasm", "debug", "-W", "--no-line-numbers", "--nonvirtual", "--stack",
+        "--include", "--listing", "--answer", "--plain", "--diagnostics", "--trace-host",
+        "--sandbox", "REPLY", "64", "130"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   Result debugHelp = mirel({"help", "debug"});
   EXPECT_EQ(debugHelp.status, 0);
@@ -244,6 +265,21 @@ TEST(MirelCommand, ProgramFilesThatCannotBeUsedAreRefusedBeforeCompiling) {
   }
 }
 
+TEST(MirelCommand, ASandboxFolderThatCannotBeUsedIsWrongUsage) {
+  Scratch scratch;
+  scratch.write("ok.bas", "PRINT 1\n");
+  Result r = mirel({"run", "--sandbox", "missing", "ok.bas"}, scratch.dir());
+  EXPECT_EQ(r.status, 64);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "mirel: cannot use 'missing' as the sandbox: No such file or directory\n");
+  // The folder is the program's own: relative names start there.
+  fs::create_directory(scratch.dir() / "box");
+  scratch.write("writes.bas", "OPEN \"O\", #1, \"made.txt\": CLOSE #1\n");
+  EXPECT_EQ(mirel({"run", "--sandbox", "box", "writes.bas"}, scratch.dir()).status, 0);
+  EXPECT_TRUE(fs::exists(scratch.dir() / "box" / "made.txt"));
+  EXPECT_FALSE(fs::exists(scratch.dir() / "made.txt"));
+}
+
 TEST(MirelCommand, DisasmListsInstructionsWithTheirOperandsAndCallees) {
   Scratch scratch;
   scratch.write("calls.bas", "PRINT LEFT$(\"abc\", 2)\n");
@@ -266,6 +302,65 @@ TEST(MirelCommand, OutputAppearsLineByLineWhileTheProgramRuns) {
   ASSERT_TRUE(p.readLine(line, 10000));
   EXPECT_EQ(line, "first");
   EXPECT_TRUE(p.running());  // the line came before the end of the program
+}
+
+TEST(MirelCommand, StreamedScreenTextIsNotKept) {
+  // Half a million lines (9 MB of text) went to standard output; keeping
+  // them all took four times as much memory.
+  Scratch scratch;
+  scratch.write("short.bas", "PRINT \"box\": R = REPLY\n");
+  scratch.write("endless.bas",
+                "FOR I& = 1 TO 500000\n"
+                "PRINT \"line number\"; I&\n"
+                "NEXT\n"
+                "FOR I& = 1 TO 200000\n"
+                "PRINT \"an endless line \";\n"
+                "NEXT\n"
+                "PRINT \"box\": R = REPLY\n");
+  Result base = mirel({"run", "short.bas"}, scratch.dir());
+  Result r = mirel({"run", "endless.bas"}, scratch.dir());
+  EXPECT_EQ(r.status, 0) << r.err;
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer keeps freed memory for a while
+  EXPECT_LT(r.maxResidentKb - base.maxResidentKb, 8 * 1024);
+#endif
+  std::string expected;
+  for (int i = 1; i <= 500000; ++i) expected += "line number " + std::to_string(i) + " \n";
+  for (int i = 0; i < 200000; ++i) expected += "an endless line ";
+  expected += "box\n";
+  EXPECT_TRUE(r.out == expected) << r.out.size() << " bytes instead of " << expected.size();
+}
+
+TEST(MirelCommand, TheProgramFileIsReadOnce) {
+  // A pipe can be read only once: what was checked is what is compiled, and
+  // excerpts of its diagnostics come from the same bytes.
+  Scratch scratch;
+  const struct {
+    const char* source;
+    int status;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"PRINT \"hello\"\n", 0, "hello\n", ""},
+      {"PRINT 1\nPRINT (2\n", 1, "",
+       "pipe.bas:2:9: error 1002: Fehler in Klammerung\n    2 | PRINT (2\n      |         ^\n"},
+  };
+  for (const auto& c : cases) {
+    fs::path fifo = scratch.dir() / "pipe.bas";
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << c.source; });
+    Process p({"run", "--diagnostics=excerpt", "pipe.bas"}, scratch.dir());
+    bool ended = p.endsWithin(20000);
+    EXPECT_TRUE(ended) << "mirel waits for the pipe a second time";
+    if (!ended) p.signal(SIGKILL);
+    // A writer still waiting for a reader is let go.
+    close(open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+    writer.join();
+    Result r = p.finish();
+    EXPECT_EQ(r.status, c.status) << c.source;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 TEST(MirelCommand, InterruptWritesWhatWasGatheredAndExits130) {
