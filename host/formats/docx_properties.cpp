@@ -57,8 +57,8 @@ void readParagraphProperties(XmlReader& xml, ParaAttrs& a, ParagraphExtras* extr
       if (extras) extras->numId = xml.attr(W, "val");
     } else if (name == "jc") {
       std::string v = xml.attr(W, "val");
-      a.adjust = v == "right" || v == "end"        ? ADJUST_RIGHT
-                 : v == "center"                   ? ADJUST_CENTER
+      a.adjust = v == "right" || v == "end"         ? ADJUST_RIGHT
+                 : v == "center"                    ? ADJUST_CENTER
                  : v == "both" || v == "distribute" ? ADJUST_BLOCK
                                                     : ADJUST_LEFT;
     } else if (name == "ind") {
@@ -106,8 +106,8 @@ void readParagraphProperties(XmlReader& xml, ParaAttrs& a, ParagraphExtras* extr
                 : v == "decimal"           ? TAB_DECIMAL
                                            : TAB_LEFT;
       std::string leader = xml.attr(W, "leader");
-      t.fill = leader == "dot"                           ? U'.'
-               : leader == "hyphen"                      ? U'-'
+      t.fill = leader == "dot"                               ? U'.'
+               : leader == "hyphen"                          ? U'-'
                : leader == "underscore" || leader == "heavy" ? U'_'
                                                              : U' ';
       a.tabs.push_back(t);

@@ -11,13 +11,15 @@
 namespace mirel::formats::docx {
 
 constexpr std::string_view W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-constexpr std::string_view R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view R =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::string_view REL = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr std::string_view TYPES = "http://schemas.openxmlformats.org/package/2006/content-types";
 constexpr std::string_view CP =
     "http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
 constexpr std::string_view DC = "http://purl.org/dc/elements/1.1/";
-constexpr std::string_view REL_TYPE = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr std::string_view REL_TYPE =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
 // What a w:pPr says beyond the attributes: its style and list.
 struct ParagraphExtras {

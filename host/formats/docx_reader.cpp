@@ -27,10 +27,10 @@ struct FileStyle {
 };
 
 const char* const FIELD_NAMES[][3] = {
-    {"PAGE", "5", "0"},      {"DATE", "0", "0"},     {"TIME", "1", "0"},
-    {"FILENAME", "2", "0"},  {"AUTHOR", "7", "0"},   {"TITLE", "18", "1"},
-    {"SUBJECT", "18", "2"},  {"KEYWORDS", "18", "4"}, {"COMMENTS", "18", "5"},
-    {"NUMPAGES", "6", "0"},  {"NUMWORDS", "6", "2"}, {"NUMCHARS", "6", "3"},
+    {"PAGE", "5", "0"},     {"DATE", "0", "0"},      {"TIME", "1", "0"},
+    {"FILENAME", "2", "0"}, {"AUTHOR", "7", "0"},    {"TITLE", "18", "1"},
+    {"SUBJECT", "18", "2"}, {"KEYWORDS", "18", "4"}, {"COMMENTS", "18", "5"},
+    {"NUMPAGES", "6", "0"}, {"NUMWORDS", "6", "2"},  {"NUMCHARS", "6", "3"},
 };
 
 // The field an instruction ("PAGE \* MERGEFORMAT") stands for; false when none.
@@ -190,7 +190,8 @@ bool DocxReader::readStyles(std::string_view bytes) {
       s.type = type;
       bool isDefault = xml.attr(W, "default") == "1" || xml.attr(W, "default") == "true";
       if (isDefault && type == "paragraph") defaultParaId_ = s.id;
-      std::string wrapped = "<x" + carried_.xml["styles:namespaces"] + ">" + xml.outerXml() + "</x>";
+      std::string wrapped =
+          "<x" + carried_.xml["styles:namespaces"] + ">" + xml.outerXml() + "</x>";
       s.raw = wrapped.substr(wrapped.find('>') + 1, wrapped.size() - wrapped.find('>') - 5);
       XmlReader inner(wrapped);
       std::string name;
@@ -256,8 +257,9 @@ bool DocxReader::readNumbering(std::string_view bytes) {
     }
     if (xml.is(W, "numFmt") && !abstractId.empty())
       abstractKinds_[abstractId][int(level)] =
-          xml.attr(W, "val") == "bullet" || xml.attr(W, "val") == "none" ? int8_t(NUMBERING_BULLETS)
-                                                                        : int8_t(NUMBERING_NUMBERS);
+          xml.attr(W, "val") == "bullet" || xml.attr(W, "val") == "none"
+              ? int8_t(NUMBERING_BULLETS)
+              : int8_t(NUMBERING_NUMBERS);
     if (xml.is(W, "num")) numId = xml.attr(W, "numId"), abstractId.clear();
     if (xml.is(W, "abstractNumId") && !numId.empty()) abstractOf_[numId] = xml.attr(W, "val");
   }
@@ -474,7 +476,8 @@ void DocxReader::readInline(XmlReader& xml, CharAttrs attrs) {
       readInline(xml, inner);
     } else if (name == "bookmarkStart") {
       std::string mark = xml.attr(W, "name");
-      if (mark != "_GoBack") doc_.bookmarks[mark] = {para_, doc_.paragraphs[size_t(para_)].length()};
+      if (mark != "_GoBack")
+        doc_.bookmarks[mark] = {para_, doc_.paragraphs[size_t(para_)].length()};
     } else if (name == "fldSimple") {
       TextObject object;
       if (!fieldOf(xml.attr(W, "instr"), object.field)) {
@@ -713,7 +716,8 @@ int readDocx(std::string_view bytes, Document& out, FormatNotes& notes) {
     if (ok && (part = findPart(parts, "word/_rels/document.xml.rels")))
       ok = reader.readRelations(part->bytes);
     if (ok && (part = findPart(parts, "word/styles.xml"))) ok = reader.readStyles(part->bytes);
-    if (ok && (part = findPart(parts, "word/numbering.xml"))) ok = reader.readNumbering(part->bytes);
+    if (ok && (part = findPart(parts, "word/numbering.xml")))
+      ok = reader.readNumbering(part->bytes);
     if (ok && (part = findPart(parts, "word/footnotes.xml")))
       ok = reader.readFootnotes(part->bytes);
     if (ok && (part = findPart(parts, "docProps/core.xml"))) ok = reader.readCore(part->bytes);

@@ -39,8 +39,9 @@ bool sameStyleAttrs(ParaAttrs a, ParaAttrs b) {
 }
 
 const char* const FIELD_INSTR[FIELD_TYPE_COUNT] = {
-    "DATE", "TIME", "FILENAME", nullptr, nullptr, "PAGE", nullptr, "AUTHOR", nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    "DATE",  "TIME",  "FILENAME", nullptr, nullptr, "PAGE",  nullptr, "AUTHOR",
+    nullptr, nullptr, nullptr,    nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr,    nullptr, nullptr, nullptr};
 
 class DocxWriter {
  public:
@@ -146,8 +147,8 @@ void DocxWriter::object(std::string& out, const TextObject& o, const std::string
     out += "<w:r><w:rPr>";
     out += hasStyleId("FootnoteReference") ? "<w:rStyle w:val=\"FootnoteReference\"/>"
                                            : "<w:vertAlign w:val=\"superscript\"/>";
-    out += "</w:rPr><w:footnoteReference w:id=\"" + std::to_string(footnotes_.size()) +
-           "\"/></w:r>";
+    out +=
+        "</w:rPr><w:footnoteReference w:id=\"" + std::to_string(footnotes_.size()) + "\"/></w:r>";
     return;
   }
   const Field& f = o.field;
@@ -222,7 +223,8 @@ void DocxWriter::runs(std::string& out, int32_t index) {
     flush();
     if (!a.link.empty()) {
       if (a.link[0] == '#')
-        run = "<w:hyperlink w:anchor=\"" + escaped(a.link.substr(1)) + "\">" + run + "</w:hyperlink>";
+        run =
+            "<w:hyperlink w:anchor=\"" + escaped(a.link.substr(1)) + "\">" + run + "</w:hyperlink>";
       else
         run = "<w:hyperlink r:id=\"" + linkId(a.link) + "\">" + run + "</w:hyperlink>";
     }
@@ -244,7 +246,8 @@ void DocxWriter::paragraph(std::string& out, int32_t index) {
       numPr = "<w:numPr><w:ilvl w:val=\"" + std::to_string(p.attrs.numberingLevel) +
               "\"/><w:numId w:val=\"" + escaped(id) + "\"/></w:numPr>";
   }
-  std::string props = sameStyleAttrs(p.attrs, base) ? numPr : paragraphProperties(p.attrs, base, numPr);
+  std::string props =
+      sameStyleAttrs(p.attrs, base) ? numPr : paragraphProperties(p.attrs, base, numPr);
   out += "<w:p><w:pPr><w:pStyle w:val=\"" + escaped(styleId(p.attrs.style)) + "\"/>" + props +
          "</w:pPr>";
   runs(out, index);
@@ -252,7 +255,8 @@ void DocxWriter::paragraph(std::string& out, int32_t index) {
 }
 
 std::string DocxWriter::document() {
-  for (const auto& [name, pos] : doc_.bookmarks) bookmarks_.insert({pos.paragraph, {pos.offset, name}});
+  for (const auto& [name, pos] : doc_.bookmarks)
+    bookmarks_.insert({pos.paragraph, {pos.offset, name}});
   std::string body;
   body.reserve(doc_.paragraphs.size() * 96);
   for (size_t i = 0; i < doc_.paragraphs.size();) {
@@ -273,7 +277,8 @@ std::string DocxWriter::document() {
                           : tblPr;
     std::string grid = kept("tblGrid:" + key);
     size_t gridColumns = 0;
-    for (size_t at = grid.find("gridCol"); at != std::string::npos; at = grid.find("gridCol", at + 1))
+    for (size_t at = grid.find("gridCol"); at != std::string::npos;
+         at = grid.find("gridCol", at + 1))
       ++gridColumns;
     if (grid.empty() || gridColumns != size_t(columns)) {
       grid = "<w:tblGrid>";
@@ -312,8 +317,10 @@ std::string DocxWriter::paraStyle(const ParaStyle& s) {
   std::string parent;
   if (carried_) {
     auto it = carried_->parentStyle.find(s.name);
-    if (it != carried_->parentStyle.end()) parent = it->second;
-    else if (s.name != "Standard") parent = "Standard";
+    if (it != carried_->parentStyle.end())
+      parent = it->second;
+    else if (s.name != "Standard")
+      parent = "Standard";
   } else if (s.name != "Standard") {
     parent = "Standard";
   }
@@ -326,7 +333,8 @@ std::string DocxWriter::paraStyle(const ParaStyle& s) {
   if (name.rfind("Heading ", 0) == 0) name = "heading " + name.substr(8);
   std::string out = "<w:style w:type=\"paragraph\"";
   if (s.name == "Standard") out += " w:default=\"1\"";
-  out += " w:styleId=\"" + escaped(styleId(s.name)) + "\"><w:name w:val=\"" + escaped(name) + "\"/>";
+  out +=
+      " w:styleId=\"" + escaped(styleId(s.name)) + "\"><w:name w:val=\"" + escaped(name) + "\"/>";
   if (base) out += "<w:basedOn w:val=\"" + escaped(styleId(parent)) + "\"/>";
   out += "<w:qFormat/>";
   std::string pPr = paragraphProperties(s.attrs, baseAttrs);
@@ -347,8 +355,8 @@ std::string DocxWriter::styles() {
       for (const ParaStyle& r : read->paragraphs)
         if (r.name == s.name) was = &r;
     std::string raw = kept("style:" + s.name);
-    out += was && was->attrs == s.attrs && was->chars == s.chars && !raw.empty() ? raw
-                                                                                 : paraStyle(s);
+    out +=
+        was && was->attrs == s.attrs && was->chars == s.chars && !raw.empty() ? raw : paraStyle(s);
   }
   for (const CharStyle& s : doc_.styles.chars) {
     const CharStyle* was = nullptr;
@@ -373,10 +381,12 @@ std::string DocxWriter::footnotes() {
   std::string out = XML_HEAD;
   out += "<w:footnotes" + odf::mergeNamespaces(DECLARATIONS, "") + ">";
   out +=
-      "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+      "<w:footnote w:type=\"separator\" "
+      "w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
       "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/>"
       "</w:r></w:p></w:footnote>";
-  std::string pStyle = hasStyleId("FootnoteText") ? "<w:pPr><w:pStyle w:val=\"FootnoteText\"/></w:pPr>" : "";
+  std::string pStyle =
+      hasStyleId("FootnoteText") ? "<w:pPr><w:pStyle w:val=\"FootnoteText\"/></w:pPr>" : "";
   std::string refStyle = hasStyleId("FootnoteReference") ? "<w:rStyle w:val=\"FootnoteReference\"/>"
                                                          : "<w:vertAlign w:val=\"superscript\"/>";
   for (size_t i = 0; i < footnotes_.size(); ++i) {
@@ -386,10 +396,12 @@ std::string DocxWriter::footnotes() {
     bool firstLine = true;
     do {
       size_t end = note.find('\n', start);
-      std::string line = note.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      std::string line =
+          note.substr(start, end == std::string::npos ? std::string::npos : end - start);
       out += "<w:p>" + pStyle;
       if (firstLine)
-        out += "<w:r><w:rPr>" + refStyle + "</w:rPr><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> </w:t></w:r>";
+        out += "<w:r><w:rPr>" + refStyle +
+               "</w:rPr><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> </w:t></w:r>";
       firstLine = false;
       out += "<w:r>";
       text(out, fromUtf8(line));
@@ -406,13 +418,14 @@ std::string DocxWriter::core() {
   out += "<cp:coreProperties" +
          odf::mergeNamespaces(
              " xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\""
-             " xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\""
+             " xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+             "xmlns:dcterms=\"http://purl.org/dc/terms/\""
              " xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\""
              " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"",
              kept("core:namespaces")) +
          ">";
-  static const char* const ELEMENTS[] = {"", "dc:title", "dc:subject", "dc:creator", "cp:keywords",
-                                         "dc:description"};
+  static const char* const ELEMENTS[] = {"",           "dc:title",    "dc:subject",
+                                         "dc:creator", "cp:keywords", "dc:description"};
   for (int item = INFO_TITLE; item <= INFO_COUNT; ++item)
     if (!doc_.info[item].empty())
       out += std::string("<") + ELEMENTS[item] + ">" + escaped(doc_.info[item]) + "</" +
@@ -432,13 +445,14 @@ std::string DocxWriter::numbering() {
       out += numbers ? "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%" +
                            std::to_string(level + 1) + ".\"/>"
                      : "<w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\xE2\x80\xA2\"/>";
-      out += "<w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" + std::to_string(720 * (level + 1)) +
-             "\" w:hanging=\"360\"/></w:pPr></w:lvl>";
+      out += "<w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" +
+             std::to_string(720 * (level + 1)) + "\" w:hanging=\"360\"/></w:pPr></w:lvl>";
     }
     out += "</w:abstractNum>";
   }
-  out += "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>"
-         "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"2\"/></w:num>";
+  out +=
+      "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>"
+      "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"2\"/></w:num>";
   return out + "</w:numbering>\n";
 }
 
@@ -450,7 +464,8 @@ std::string DocxWriter::relations() {
   auto rel = [&](const std::string& id, const std::string& type, const std::string& target,
                  bool external) {
     out += "<Relationship Id=\"" + escaped(id) + "\" Type=\"" + std::string(REL_TYPE) + type +
-           "\" Target=\"" + escaped(target) + "\"" + (external ? " TargetMode=\"External\"" : "") + "/>";
+           "\" Target=\"" + escaped(target) + "\"" + (external ? " TargetMode=\"External\"" : "") +
+           "/>";
   };
   rel("rIdMirelStyles", "styles", "styles.xml", false);
   rel("rIdMirelFootnotes", "footnotes", "footnotes.xml", false);
