@@ -22,6 +22,7 @@ namespace {
 
 struct FileStyle {
   std::string id, name, type, basedOn;
+  std::string fileName;  // its w:name, the model's name being `name`
   std::string pPr, rPr;  // the properties elements, applied over the parent's
   std::string raw;
 };
@@ -202,7 +203,8 @@ bool DocxReader::readStyles(std::string_view bytes) {
         if (inner.is(W, "pPr")) s.pPr = inner.outerXml();
         if (inner.is(W, "rPr")) s.rPr = inner.outerXml();
       }
-      s.name = modelStyleName(name.empty() ? s.id : name, isDefault && type == "paragraph");
+      s.fileName = name.empty() ? s.id : name;
+      s.name = modelStyleName(s.fileName, isDefault && type == "paragraph");
       styles_[s.id] = std::move(s);
     } else if (isStyle) {
       other += xml.outerXml();
@@ -227,6 +229,7 @@ bool DocxReader::readStyles(std::string_view bytes) {
   for (auto& [id, s] : styles_) {
     carried_.xml["style:" + s.name] = s.raw;
     carried_.xml["id:" + s.name] = id;
+    carried_.xml["name:" + s.name] = s.fileName;
     carried_.parentStyle[s.name] = s.basedOn.empty() ? "" : nameOf(s.basedOn);
     if (s.type == "paragraph") {
       ParaStyle p{s.name, {}, {}};

@@ -329,7 +329,8 @@ std::string DocxWriter::paraStyle(const ParaStyle& s) {
     if (!parent.empty() && p.name == parent) base = &p;
   ParaAttrs baseAttrs = base ? base->attrs : ParaAttrs{};
   CharAttrs baseChars = base ? base->chars : CharAttrs{};
-  std::string name = s.name == "Standard" ? "Normal" : s.name;
+  std::string name = kept("name:" + s.name);
+  if (name.empty()) name = s.name == "Standard" ? "Normal" : s.name;
   if (name.rfind("Heading ", 0) == 0) name = "heading " + name.substr(8);
   std::string out = "<w:style w:type=\"paragraph\"";
   if (s.name == "Standard") out += " w:default=\"1\"";
@@ -338,6 +339,10 @@ std::string DocxWriter::paraStyle(const ParaStyle& s) {
   if (base) out += "<w:basedOn w:val=\"" + escaped(styleId(parent)) + "\"/>";
   out += "<w:qFormat/>";
   std::string pPr = paragraphProperties(s.attrs, baseAttrs);
+  // Word's navigation and outline know a heading by its outline level.
+  if (s.name.size() == 9 && s.name.rfind("Heading ", 0) == 0 && s.name[8] >= '1' &&
+      s.name[8] <= '9')
+    pPr += "<w:outlineLvl w:val=\"" + std::to_string(s.name[8] - '1') + "\"/>";
   std::string rPr = runProperties(s.chars, baseChars);
   if (!pPr.empty()) out += "<w:pPr>" + pPr + "</w:pPr>";
   if (!rPr.empty()) out += "<w:rPr>" + rPr + "</w:rPr>";
@@ -369,8 +374,9 @@ std::string DocxWriter::styles() {
       continue;
     }
     std::string rPr = runProperties(s.attrs, CharAttrs{});
+    std::string name = kept("name:" + s.name);
     out += "<w:style w:type=\"character\" w:styleId=\"" + escaped(styleId(s.name)) +
-           "\"><w:name w:val=\"" + escaped(s.name) + "\"/>" +
+           "\"><w:name w:val=\"" + escaped(name.empty() ? s.name : name) + "\"/>" +
            (rPr.empty() ? "" : "<w:rPr>" + rPr + "</w:rPr>") + "</w:style>";
   }
   out += kept("styles:other");

@@ -72,6 +72,17 @@ GOTOENDOFDOC
 INSERTPARAGRBREAK
 SETBOLD 1
 INSERTSTRING "Added by a macro"
+SETBOLD 0
+SETFONT "Courier New"
+SETSIZE 15
+SETCOLOR 255, 0, 0
+SETSTRIKEOUT 1
+SETSUPERSCRIPT 1
+INSERTSTRING "!"
+GOTOSTARTOFDOC
+x = SEARCH("Heading two", 0, 0, 0, 0)
+SETPARAGRADJUST 2
+UPDATESTYLEBYEXAMPLE
 x = SAVEFILEAS("edit.docx")
 PRINT x
 BAS
@@ -81,10 +92,13 @@ check test "$($py - <<'PY'
 import docx
 d = docx.Document("edit.docx")
 p = d.paragraphs[-1]
+f = p.runs[-1].font
+h = d.styles["Heading 2"]
 print(d.core_properties.subject, "/", d.core_properties.title, "/", p.text, [r.bold for r in p.runs],
-      "/", d.tables[0].cell(2, 1).text)
+      "/", d.tables[0].cell(2, 1).text, "/", f.name, f.size.pt, f.color.rgb, f.strike, f.superscript,
+      "/", h.name, h.paragraph_format.alignment, h.base_style.name, h.paragraph_format.keep_with_next)
 PY
-)" = "Quarterly / The Report / Added by a macro [True] / 2"
+)" = "Quarterly / The Report / Added by a macro! [True, None] / 2 / Courier New 15.0 FF0000 True True / Heading 2 CENTER (1) Normal True"
 
 # A document mirel made from nothing: styles, a list and a footnote that Word's readers see.
 cat > new.bas <<'BAS'
