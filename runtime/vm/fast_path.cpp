@@ -80,9 +80,11 @@ enum OperandClass : uint8_t {
 // The typed instruction families the fast path executes, X(NAME) for the
 // family of OP_NAME: the family numbers, their opcode bases, the handlers'
 // labels and their cases are all made from this one list.
-#define FAST_FAMILIES(X) \
-  X(LD)                  \
-  X(ADD) X(SUB) X(MUL) X(MOD) X(IDIV) X(EQ) X(NE) X(LE) X(GE) X(LT) X(GT) X(INDEX) X(PUSH) X(ST)
+// clang-format off
+#define FAST_FAMILIES(X)                                       \
+  X(LD) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(IDIV)             \
+  X(EQ) X(NE) X(LE) X(GE) X(LT) X(GT) X(INDEX) X(PUSH) X(ST)
+// clang-format on
 #define FAMILY_NUMBER(F) F_##F,
 #define FAMILY_BASE_OPCODE(F) OP_##F,
 enum Family : uint8_t { FAST_FAMILIES(FAMILY_NUMBER) F_FAMILIES };
@@ -545,6 +547,8 @@ template <uint8_t K>
 __attribute__((always_inline)) inline unsigned char* operandAddress(Run& s, const Decoded* d,
                                                                     uint32_t size) {
   if constexpr (K == K_PTR) {
+    // Decoding proved the place: an entry of this class never has a null one.
+    if (d->operand == nullptr) __builtin_unreachable();
     return const_cast<unsigned char*>(d->operand);
   } else if constexpr (K == K_FRAME || K == K_STACK) {
     const uint32_t off = uint16_t((K == K_FRAME ? s.m.fp : s.m.sp) + d->arg);
@@ -641,6 +645,9 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
         s.acc = value;
       } else {
         int32_t divisor = 0;
+        if constexpr (F == F_DIV) {
+          if (!kernel::divisorUsable(value)) return false;  // raises its error
+        }
         if constexpr (F == F_MOD || F == F_IDIV) {
           // A zero divisor raises its error; -1 is rare: the plain step's.
           divisor = kernel::integerDivisor<T>(value);
@@ -661,6 +668,8 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
           s.acc = kernel::arithmetic<kernel::ARITH_SUB>(s.acc, value);
         else if constexpr (F == F_MUL)
           s.acc = kernel::arithmetic<kernel::ARITH_MUL>(s.acc, value);
+        else if constexpr (F == F_DIV)
+          s.acc = kernel::quotient(s.acc, value);
         else if constexpr (F == F_MOD)
           s.acc = kernel::integerDivision<true>(s.acc, divisor);
         else if constexpr (F == F_IDIV)
@@ -808,8 +817,7 @@ constexpr bool needsNumberAcc(uint16_t h) {
 template <bool PLAIN>
 unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
   result = 0;
-  if (!m.running || m.codeBase == nullptr || m.image == nullptr || (stopFlags & STMT_FLAG) ||
-      limit == 0)
+  if (m.codeBase == nullptr || m.image == nullptr || (stopFlags & STMT_FLAG) || limit == 0)
     return 0;
   VMDATA& image = *m.image;
   RunContext context(m, image);
@@ -1271,12 +1279,17 @@ FastPathCounts fastPathCounts(const VM& m) {
   return m.decodedCode ? m.decodedCode->counts : FastPathCounts{};
 }
 
+// A stopped machine runs nothing. (Tested here rather than in runLoop: there
+// the test cost the dispatch table its register in every handler.)
 unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags) {
   short result;
+  if (!m.running) return 0;
   return runLoop<false>(m, limit, stopFlags, result);
 }
 
 unsigned runInstructions(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
+  result = 0;
+  if (!m.running) return 0;
   const unsigned ran = runLoop<true>(m, limit, stopFlags, result);
   if (m.decodedCode) m.decodedCode->counts.instructions += ran;
   return ran;

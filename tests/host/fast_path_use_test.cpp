@@ -51,7 +51,7 @@ const Shape SHAPES[] = {
      "    FOR J& = 0 TO N& - 1\n      S# = S# + A#(I&, J&) * X#(J&)\n    NEXT\n"
      "    Y#(I&) = S#\n  NEXT\n"
      "END SUB\n",
-     10},
+     1},
     {"strings",
      "S$ = \"\"\nK& = 0\n"
      "FOR I& = 1 TO 3000\n"

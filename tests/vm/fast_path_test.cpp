@@ -93,8 +93,8 @@ struct Case {
 
 std::vector<Case> cases() {
   std::vector<Case> c;
-  const uint8_t families[] = {OP_ADD, OP_SUB, OP_MUL, OP_MOD, OP_IDIV, OP_EQ,
-                              OP_NE,  OP_LE,  OP_GE,  OP_LT,  OP_GT};
+  const uint8_t families[] = {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_IDIV,
+                              OP_EQ,  OP_NE,  OP_LE,  OP_GE,  OP_LT,  OP_GT};
   for (uint8_t f : families) {
     c.push_back({"integer immediate", loop(f, I, AM_IMM, 7)});
     c.push_back({"long immediate", loop(f, L, AM_IMM, uint16_t(-3))});
@@ -110,6 +110,11 @@ std::vector<Case> cases() {
   }
   // Errors the fast path leaves to the step: their code, line and value.
   c.push_back({"MOD by zero", loop(OP_MOD, I, AM_IMM, 0)});
+  c.push_back({"DIV by zero", loop(OP_DIV, L, AM_IMM, 0)});
+  c.push_back({"DIV of a double by zero", [](Assembler& a) {
+                 uint16_t k = a.constDouble(0.0);
+                 loop(OP_DIV, D, AM_CONST, k)(a);
+               }});
   c.push_back({"IDIV by zero", loop(OP_IDIV, L, AM_IMM, 0)});
   c.push_back({"IDIV by -1", loop(OP_IDIV, I, AM_IMM, uint16_t(-1))});
   c.push_back({"MUL overflows the LONG store", loop(OP_MUL, L, AM_IMM, 60000, 60000)});
