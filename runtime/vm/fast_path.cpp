@@ -812,64 +812,8 @@ constexpr bool needsNumberAcc(uint16_t h) {
   return (f != F_PUSH && f != F_INDEX) || k == K_ACC;
 }
 
-// The loop. PLAIN: an instruction the fast path does not take runs as a
-// plain step in place; otherwise the run ends before it.
-template <bool PLAIN>
-unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
-  result = 0;
-  if (m.codeBase == nullptr || m.image == nullptr || (stopFlags & STMT_FLAG) || limit == 0)
-    return 0;
-  VMDATA& image = *m.image;
-  RunContext context(m, image);
-  DecodedCode* decoded = decodedFor(m, context);
-  if (!decoded) return 0;
-  ++m.decodedCode->counts.runs;
-
-  // The handlers, indexed by Handler; the typed ones by family, type, class.
-#define CLASS_LABELS(F, T)                                                                      \
-  &&F##_##T##_PTR, &&F##_##T##_FRAME, &&F##_##T##_STACK, &&F##_##T##_BYREF, &&F##_##T##_COMMON, \
-      &&F##_##T##_ELEMENT, &&F##_##T##_ACC, &&F##_##T##_ACCPOP,
-#define FAMILY_LABELS(F) CLASS_LABELS(F, I) CLASS_LABELS(F, L) CLASS_LABELS(F, D)
-#define HANDLER_LABEL(name, label, opcode) &&label,
-  static const void* const NUMBER_ACC[] = {FAST_HANDLERS(HANDLER_LABEL)
-                                               FAST_FAMILIES(FAMILY_LABELS)};
-#undef HANDLER_LABEL
-  static_assert(sizeof NUMBER_ACC / sizeof NUMBER_ACC[0] == HANDLER_COUNT);
-  // The same with a string in the accumulator.
-  // A numeric load from a proven place cannot fail: it releases the string
-  // first, as accSetNumber does, and goes on as a load.
-  static const struct StringAcc {
-    const void* labels[HANDLER_COUNT];
-    StringAcc(const void* const* numberAcc, const void* slow, const void* release) {
-      for (uint16_t h = 0; h < HANDLER_COUNT; ++h)
-        labels[h] = needsNumberAcc(h) ? slow : numberAcc[h];
-      for (uint8_t t : TYPES) labels[typedHandler(F_LD, t, K_PTR)] = release;
-    }
-  } STRING_ACC(NUMBER_ACC, &&slow, &&release_then_load);
-
-  const unsigned char* const code = m.codeBase;
-  const uint32_t codeSize = image.codeSize;
-  Decoded* const entries = decoded->entries;
-  Run s{m, image, m.acc.number, m.accType == DT_DOUBLE, nullptr, 0, &context};
-  if (context.stack.offset == 0) {
-    s.stackBase = context.stack.base;
-    s.stackSize = context.stack.size;
-  }
-  const void* const* labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
-  // A string instruction may release far memory (a string's block); the
-  // blocks the decoded form relies on can only go while not pinned, and
-  // then every such instruction ends as a step, with the blocks looked at.
-  const auto isPinned = [](FarPtr p) { return corekit::g_farSegments[p >> 16].pinned; };
-  const bool pinned = isPinned(image.zoneBase[AM_DATA]) && isPinned(image.constants) &&
-                      isPinned(m.stackFar) && isPinned(image.code);
-  const FarPtr dataFar = image.zoneBase[AM_DATA], constantsFar = image.constants;
-  unsigned budget = limit;  // instructions until the next pump (or the end of a fastRun)
-  unsigned refills = 0;     // pumps the run did
-  const auto executed = [&] { return limit - budget + refills * PUMP_INTERVAL; };
-  const Decoded* last = nullptr;  // the last instruction executed here, when it was fast
-  const Decoded* d = nullptr;     // the instruction at pc
-  uint16_t pc = m.pc;             // where the next instruction is, while d is not yet found
-
+// The protocol the cases of runLoop share: it names runLoop's locals (d,
+// entries, labels, budget, last, pc, s, m, ...).
 // The code address of the instruction of entry d.
 #define PC_OF(d) uint16_t(((d)-entries) * INSTRUCTION_SIZE)
 // After an instruction: the next one, or the one at a jump target. Entries
@@ -908,129 +852,6 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
       goto* labels[d->handler];                                                                   \
     }                                                                                             \
   } while (0)
-#define TYPED_CASE(F, T, K)                                            \
-  F##_##T##_##K : if (!typedOp<F_##F, DT_##T, K_##K>(s, d)) goto slow; \
-  if constexpr (isRelation(F_##F)) BRANCH_AFTER_RELATION();            \
-  NEXT();
-#define CLASS_CASES(F, T) \
-  TYPED_CASE(F, T, PTR)   \
-  TYPED_CASE(F, T, FRAME) \
-  TYPED_CASE(F, T, STACK) \
-  TYPED_CASE(F, T, BYREF) \
-  TYPED_CASE(F, T, COMMON) TYPED_CASE(F, T, ELEMENT) TYPED_CASE(F, T, ACC) TYPED_CASE(F, T, ACCPOP)
-#define FAMILY_CASES(F) CLASS_CASES(F, I) CLASS_CASES(F, L) CLASS_CASES(F, D)
-  constexpr uint8_t DT_I = DT_INTEGER, DT_L = DT_LONG, DT_D = DT_DOUBLE;
-  if (timerDue(m)) goto slow_at;
-
-// The entry for pc.
-find : {
-  const uint32_t index = entryIndex(pc);
-  if (__builtin_expect(index * INSTRUCTION_SIZE != pc || pc > codeSize, 0)) goto slow_at;
-  d = entries + index;
-}
-
-  // Dispatch of the instruction of entry d: it must have been decoded from
-  // the bytes it stands for, compared as one word of eight. NEXT repeats it
-  // at the end of every handler, so each has its own indirect jump.
-  if (__builtin_expect(!current(d), 0)) goto redecode;
-  goto* labels[d->handler];
-
-redecode:
-  decode(context, *const_cast<Decoded*>(d));
-  goto* labels[d->handler];
-
-breakpoint:
-  // The debugger looks at an instruction with a breakpoint before it runs;
-  // the run's first instruction it has seen already.
-  if ((stopFlags & BREAK_FLAG) && executed() != 0) {
-    pc = PC_OF(d);
-    goto out;
-  }
-  goto slow;
-
-line:
-  image.currentLine = d->arg;
-  NEXT();
-
-jmp:
-  JUMP(d->arg);
-
-jf:
-  if (s.acc == 0.0) JUMP(d->arg);
-  NEXT();
-
-jt:
-  if (s.acc != 0.0) JUMP(d->arg);
-  NEXT();
-
-drop:
-  // As the plain DROP: the slots given up lose their string marks.
-  setSp(m, uint16_t(m.sp + d->arg));
-  NEXT();
-
-array : {
-  // Opens a reference when none is open; an inner one saves the outer on
-  // the stack, which the plain step does.
-  if (m.arrayNesting != 0) goto slow;
-  const unsigned char* variable = memoryOperand(context, modeOf(d), operandA(d), operandB(d), 4);
-  if (!variable) goto slow;
-  m.arrayNesting = 1;
-  m.arrayReg = load<FarPtr>(variable);
-  m.linearIndex = 0;
-  m.dimCounter = 0;
-  NEXT();
-}
-
-array_ptr:
-  if (m.arrayNesting != 0) goto slow;
-  // ARRAY, INDEX and the element's LD or ST of a one-dimensional array, the
-  // shape of every A(I) the compiler makes, run as one when all three are
-  // decoded, the run has the budget and nothing can fail.
-  if (budget >= 3 && s.numberAcc && elementAccess(s, d)) {
-    last = d + 2;
-    d += 3;
-    budget -= 3;
-    if (budget == 0) goto refill;
-    if (__builtin_expect(!current(d), 0)) goto redecode;
-    goto* labels[d->handler];
-  }
-  m.arrayNesting = 1;
-  m.arrayReg = load<FarPtr>(d->operand);
-  m.linearIndex = 0;
-  m.dimCounter = 0;
-  NEXT();
-
-call:
-  if (!callProcedure(m, uint16_t(PC_OF(d) + INSTRUCTION_SIZE))) goto slow;
-  JUMP(d->arg);
-
-ret : {
-  uint16_t returnPc;
-  if (!returnFromProcedure(m, d->arg, returnPc)) goto slow;
-  JUMP(returnPc);
-}
-
-locals:
-  if (!reserveBytes(m, d->arg)) goto slow;
-  m.statementSp = m.sp;
-  NEXT();
-
-reserve:
-  if (!reserveBytes(m, d->arg)) goto slow;
-  NEXT();
-
-pushaddr_ptr:
-  if (!pushAddress<K_PTR>(s, d)) goto slow;
-  NEXT();
-pushaddr_frame:
-  if (!pushAddress<K_FRAME>(s, d)) goto slow;
-  NEXT();
-pushaddr_stack:
-  if (!pushAddress<K_STACK>(s, d)) goto slow;
-  NEXT();
-pushaddr_byref:
-  if (!pushAddress<K_BYREF>(s, d)) goto slow;
-  NEXT();
 
 // Instructions whose work may raise an error the run cannot foresee (a
 // string that finds no memory, a library call): they run as the plain step
@@ -1048,114 +869,6 @@ pushaddr_byref:
     if (__builtin_expect((ERRCODE | NERROR) != 0 || !pinned, 0)) goto step_end; \
     NEXT();                                                                     \
   } while (0)
-#define STRING_PLACES(NAME, BODY)                                                                 \
-  NAME##_ptr : {                                                                                  \
-    MRSTRING* place = reinterpret_cast<MRSTRING*>(operandAddress<K_PTR>(s, d, sizeof(MRSTRING))); \
-    BODY                                                                                          \
-  }                                                                                               \
-  NAME##_frame : {                                                                                \
-    MRSTRING* place =                                                                             \
-        reinterpret_cast<MRSTRING*>(operandAddress<K_FRAME>(s, d, sizeof(MRSTRING)));             \
-    BODY                                                                                          \
-  }                                                                                               \
-  NAME##_stack : {                                                                                \
-    MRSTRING* place =                                                                             \
-        reinterpret_cast<MRSTRING*>(operandAddress<K_STACK>(s, d, sizeof(MRSTRING)));             \
-    BODY                                                                                          \
-  }                                                                                               \
-  NAME##_byref : {                                                                                \
-    MRSTRING* place =                                                                             \
-        reinterpret_cast<MRSTRING*>(operandAddress<K_BYREF>(s, d, sizeof(MRSTRING)));             \
-    BODY                                                                                          \
-  }
-
-  // LD.C: the accumulator takes its own copy of the string, as LD_STR.
-  STRING_PLACES(ld_str, {
-    if (!place) goto slow;
-    BEGIN_STEP_OP();
-    if (m.accType != DT_STRING) std::memset(m.acc.bytes, 0, sizeof m.acc.bytes);
-    m.accType = DT_STRING;
-    if (place != &m.acc.string) m.acc.string.COPY(*place);
-    END_STEP_OP();
-  })
-  // ST.C: the variable takes the accumulator's string, as opStore.
-  STRING_PLACES(st_str, {
-    if (!place || m.accType != DT_STRING) goto slow;
-    BEGIN_STEP_OP();
-    if (place != &m.acc.string) place->SET(m.acc.string);
-    END_STEP_OP();
-  })
-
-release_then_load:
-  m.accSetNumber(0.0);
-  s.forgetArray();
-  s.acc = 0.0;
-  s.numberAcc = true;
-  labels = NUMBER_ACC;
-  goto* labels[d->handler];
-
-push_str_acc:
-  // The slot owns the accumulator's characters from now on, as DOPUSH.
-  if (m.accType != DT_STRING || m.sp < sizeof(MRSTRING) || m.stackBase == nullptr ||
-      m.sp > m.stackEnd - m.stackBase)
-    goto slow;
-  m.sp = uint16_t(m.sp - sizeof(MRSTRING));
-  m.stackTop = m.stackBase + m.sp;
-  std::memcpy(m.stackTop, &m.acc.string, sizeof(MRSTRING));
-  m.noteStackString(m.stackTop);
-  m.acc.string = MRSTRING{0, 0};
-  NEXT();
-
-concat_str_accpop : {
-  // The right operand leaves the accumulator, the left one is popped into
-  // it, and the right one is appended and released, as mode 22 and opConcat.
-  if (m.accType != DT_STRING || m.stackBase == nullptr ||
-      uint32_t(m.sp) + sizeof(MRSTRING) > uint32_t(m.stackEnd - m.stackBase))
-    goto slow;
-  BEGIN_STEP_OP();
-  MRSTRING right = m.acc.string;
-  std::memcpy(&m.acc.string, m.stackTop, sizeof(MRSTRING));
-  setSp(m, uint16_t(m.sp + sizeof(MRSTRING)));
-  m.acc.string += right;
-  right.DELETE();
-  END_STEP_OP();
-}
-
-chr_acc : {
-  // A borrowed one-character string; codes are taken modulo 256.
-  const FarPtr table = charTable();
-  if (table == 0) goto slow;
-  const int c = uint8_t(int16_t(kernel::accAsOperand<DT_INTEGER>(s.acc)));
-  m.acc.string = MRSTRING{corekit::farAdd(table, 2 * c), 1};
-  m.accType = DT_STRING;
-  s.numberAcc = false;
-  labels = STRING_ACC.labels;
-  NEXT();
-}
-
-call_link:
-  // A built-in, host or native procedure, or one in another module: the
-  // machine up to date, then the call and its errors as in a step, and the
-  // run looks at everything again.
-  BEGIN_STEP_OP();
-  if (s.numberAcc) m.acc.number = s.acc;
-  // Nothing a callee may look at is left in the operand cells from an
-  // earlier instruction.
-  g_instruction = decodeInstruction(d->at);
-  idleOperandCells();
-  m.CALLTO(d->arg);
-  goto step_end;
-
-step_end:
-  last = nullptr;
-  result = takeStepError(m);
-  m.ip = m.codeBase ? m.codeBase + m.pc : nullptr;
-  --budget;
-  if (!PLAIN || result != 0) return executed();  // the machine is up to date
-  if (budget == 0) goto pump;
-  goto resync;
-
-  FAST_FAMILIES(FAMILY_CASES)
 
 // The machine up to date with the run's locals before outside code runs.
 #define SYNC_MACHINE()                            \
@@ -1167,84 +880,92 @@ step_end:
     last = nullptr;                               \
   } while (0)
 
-slow:
-  pc = PC_OF(d);
-slow_at:
-  if constexpr (!PLAIN) {
-    goto out;
-  } else {
-    // The plain step runs the instruction at pc (or delivers a due timer
-    // event, which counts as a step too), with the machine up to date.
-    SYNC_MACHINE();
-    ++m.decodedCode->counts.plainSteps;
-    result = m.STEP();
-    --budget;
-    if (result != 0) return executed();
-    if (budget == 0) goto pump;
-    goto resync;
-  }
+// The loop. PLAIN: an instruction the fast path does not take runs as a
+// plain step in place; otherwise the run ends before it.
+template <bool PLAIN>
+unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
+  result = 0;
+  if (m.codeBase == nullptr || m.image == nullptr || (stopFlags & STMT_FLAG) || limit == 0)
+    return 0;
+  VMDATA& image = *m.image;
+  RunContext context(m, image);
+  DecodedCode* decoded = decodedFor(m, context);
+  if (!decoded) return 0;
+  ++m.decodedCode->counts.runs;
 
-refill:
-  pc = PC_OF(d);
-refill_at:
-  // The message pump runs every 32 steps, before the step it falls on.
-  if constexpr (!PLAIN) {
-    goto out;
-  } else {
-    SYNC_MACHINE();
-    goto pump;
-  }
-
-pump:
-  __attribute__((unused));
-  if constexpr (PLAIN) {
-    budget = PUMP_INTERVAL;
-    ++refills;
-    if (m.application) m.application->processPendingMessages();
-    goto resync;
-  }
-
-resync:
-  __attribute__((unused));
-  if constexpr (PLAIN) {
-    // A step or the pump may have changed anything: take the machine's
-    // state back and look at the blocks again.
-    if (!m.running || m.image != &image || m.codeBase != code) return executed();
-    s.forgetArray();
-    pc = m.pc;
-    s.numberAcc = m.accType == DT_DOUBLE;
-    if (s.numberAcc) s.acc = m.acc.number;  // a string stays in the machine
-    labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
-    // Pinned blocks stay as they are while the image is loaded.
-    if ((!pinned || image.zoneBase[AM_DATA] != dataFar || image.constants != constantsFar) &&
-        (!context.data.standsFor(image.zoneBase[AM_DATA]) ||
-         !context.constants.standsFor(image.constants) || !context.stack.standsFor(m.stackFar)))
-      return executed();  // the next run decodes against the blocks as they are now
-    // The timer sets its flag from the pump: a due event is delivered by the
-    // step before the next instruction (a flag set by another thread is seen
-    // here too, within 32 instructions).
-    if (timerDue(m)) goto slow_at;
-    goto find;
-  }
-
-out:
-  SYNC_MACHINE();
-  return executed();
-
-#undef PC_OF
-#undef SYNC_MACHINE
-#undef BEGIN_STEP_OP
-#undef END_STEP_OP
-#undef STRING_PLACES
+  // The handlers, indexed by Handler; the typed ones by family, type, class.
+#define CLASS_LABELS(F, T)                                                                      \
+  &&F##_##T##_PTR, &&F##_##T##_FRAME, &&F##_##T##_STACK, &&F##_##T##_BYREF, &&F##_##T##_COMMON, \
+      &&F##_##T##_ELEMENT, &&F##_##T##_ACC, &&F##_##T##_ACCPOP,
+#define FAMILY_LABELS(F) CLASS_LABELS(F, I) CLASS_LABELS(F, L) CLASS_LABELS(F, D)
+#define HANDLER_LABEL(name, label, opcode) &&label,
+  static const void* const NUMBER_ACC[] = {FAST_HANDLERS(HANDLER_LABEL)
+                                               FAST_FAMILIES(FAMILY_LABELS)};
+#undef HANDLER_LABEL
 #undef CLASS_LABELS
 #undef FAMILY_LABELS
+  static_assert(sizeof NUMBER_ACC / sizeof NUMBER_ACC[0] == HANDLER_COUNT);
+  // The same with a string in the accumulator.
+  // A numeric load from a proven place cannot fail: it releases the string
+  // first, as accSetNumber does, and goes on as a load.
+  static const struct StringAcc {
+    const void* labels[HANDLER_COUNT];
+    StringAcc(const void* const* numberAcc, const void* slow, const void* release) {
+      for (uint16_t h = 0; h < HANDLER_COUNT; ++h)
+        labels[h] = needsNumberAcc(h) ? slow : numberAcc[h];
+      for (uint8_t t : TYPES) labels[typedHandler(F_LD, t, K_PTR)] = release;
+    }
+  } STRING_ACC(NUMBER_ACC, &&slow, &&release_then_load);
+
+  const unsigned char* const code = m.codeBase;
+  const uint32_t codeSize = image.codeSize;
+  Decoded* const entries = decoded->entries;
+  Run s{m, image, m.acc.number, m.accType == DT_DOUBLE, nullptr, 0, &context};
+  if (context.stack.offset == 0) {
+    s.stackBase = context.stack.base;
+    s.stackSize = context.stack.size;
+  }
+  const void* const* labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
+  // A string instruction may release far memory (a string's block); the
+  // blocks the decoded form relies on can only go while not pinned, and
+  // then every such instruction ends as a step, with the blocks looked at.
+  const auto isPinned = [](FarPtr p) { return corekit::g_farSegments[p >> 16].pinned; };
+  const bool pinned = isPinned(image.zoneBase[AM_DATA]) && isPinned(image.constants) &&
+                      isPinned(m.stackFar) && isPinned(image.code);
+  const FarPtr dataFar = image.zoneBase[AM_DATA], constantsFar = image.constants;
+  unsigned budget = limit;  // instructions until the next pump (or the end of a fastRun)
+  unsigned refills = 0;     // pumps the run did
+  const auto executed = [&] { return limit - budget + refills * PUMP_INTERVAL; };
+  const Decoded* last = nullptr;  // the last instruction executed here, when it was fast
+  const Decoded* d = nullptr;     // the instruction at pc
+  uint16_t pc = m.pc;             // where the next instruction is, while d is not yet found
+
+  constexpr uint8_t DT_I = DT_INTEGER, DT_L = DT_LONG, DT_D = DT_DOUBLE;  // for TYPED_CASE
+  if (timerDue(m)) goto slow_at;
+
+  // The cases, family by family. Each file holds labelled cases of this
+  // function; a case ends in NEXT, JUMP or a goto to the exits, and none
+  // runs on into the next file.
+  goto find;
+  // clang-format off
+#include "runtime/vm/fast_cases/dispatch.inc"
+#include "runtime/vm/fast_cases/control.inc"
+#include "runtime/vm/fast_cases/arrays.inc"
+#include "runtime/vm/fast_cases/calls.inc"
+#include "runtime/vm/fast_cases/addresses.inc"
+#include "runtime/vm/fast_cases/strings.inc"
+#include "runtime/vm/fast_cases/typed.inc"
+#include "runtime/vm/fast_cases/exits.inc"
+  // clang-format on
+}
+
+#undef PC_OF
 #undef NEXT
 #undef JUMP
-#undef TYPED_CASE
 #undef BRANCH_AFTER_RELATION
-#undef CLASS_CASES
-#undef FAMILY_CASES
-}
+#undef BEGIN_STEP_OP
+#undef END_STEP_OP
+#undef SYNC_MACHINE
 
 }  // namespace
 
