@@ -204,10 +204,12 @@ Outcome runOnce(PROGRAMIMAGE* image, bool fast, const library::RandomGenerator& 
       std::snprintf(number, sizeof number, "%a;", machine.acc.number);
       o.number = number;
     }
-    // A timer runs by the clock: where its events fall is not the program's.
+    // A timer runs by the clock: where its events fall is not the program's,
+    // nor what a handler they enter leaves (an error, say).
     if (data->timerHandler != 0) {
       o.head = "timer";
       o.number.clear();
+      if (o.result != ERR_OUT_OF_MEMORY) o.result = 0;
     } else {
       const MODULEVIEW* view = loadedModuleView(program, 0);
       for (int zone = 0; zone < ZONE_COUNT; ++zone) {

@@ -122,42 +122,57 @@ constexpr int typeIndex(uint8_t t) { return t == DT_INTEGER ? 0 : t == DT_LONG ?
 // runs at the label `label` in the loop and stands in for the stock handlers
 // of the family of OPCODE (OP_NOP: of none). The typed families follow them,
 // one handler per family, type and operand class.
-#define FAST_HANDLERS(X)                                                   \
-  X(REDECODE, redecode, OP_NOP) /* not decoded yet, or from other bytes */ \
-  X(SLOW, slow, OP_NOP)         /* the plain step runs it */               \
-  X(BREAKPOINT, breakpoint, OP_NOP)                                        \
-  X(LINE, line, OP_LINE)                                                   \
-  X(JMP, jmp, OP_JMP)                                                      \
-  X(JF, jf, OP_JF)                                                         \
-  X(JT, jt, OP_JT)                                                         \
-  X(DROP, drop, OP_DROP)                                                   \
-  X(ARRAY, array, OP_ARRAY)                                                \
-  X(ARRAY_PTR, array_ptr, OP_ARRAY) /* ARRAY of a data-area variable */    \
-  X(CALL, call, OP_CALL)                                                   \
-  X(RET, ret, OP_RET)                                                      \
-  X(LOCALS, locals, OP_LOCALS)                                             \
-  X(RESERVE, reserve, OP_RESERVE)                                          \
-  X(PUSHADDR_PTR, pushaddr_ptr, OP_PUSHADDR)                               \
-  X(PUSHADDR_FRAME, pushaddr_frame, OP_PUSHADDR)                           \
-  X(PUSHADDR_STACK, pushaddr_stack, OP_PUSHADDR)                           \
-  X(PUSHADDR_BYREF, pushaddr_byref, OP_PUSHADDR)                           \
-  X(LD_STR, ld_str_ptr, OP_LD) /* then FRAME, STACK, BYREF */              \
-  X(LD_STR_FRAME, ld_str_frame, OP_LD)                                     \
-  X(LD_STR_STACK, ld_str_stack, OP_LD)                                     \
-  X(LD_STR_BYREF, ld_str_byref, OP_LD)                                     \
-  X(ST_STR, st_str_ptr, OP_ST) /* the same */                              \
-  X(ST_STR_FRAME, st_str_frame, OP_ST)                                     \
-  X(ST_STR_STACK, st_str_stack, OP_ST)                                     \
-  X(ST_STR_BYREF, st_str_byref, OP_ST)                                     \
-  X(PUSH_STR_ACC, push_str_acc, OP_PUSH)                                   \
-  X(CONCAT_STR_ACCPOP, concat_str_accpop, OP_CONCAT)                       \
-  X(CHR_ACC, chr_acc, OP_CHR)                                              \
-  X(CALL_LINK, call_link, OP_CALL)
+#define FAST_HANDLERS(X)                                                      \
+  X(REDECODE, redecode, OP_NOP) /* not decoded yet, or from other bytes */    \
+  X(SLOW, slow, OP_NOP)         /* the plain step runs it */                  \
+  X(BREAKPOINT, breakpoint, OP_NOP)                                           \
+  X(LINE, line, OP_LINE)                                                      \
+  X(JMP, jmp, OP_JMP)                                                         \
+  X(JF, jf, OP_JF)                                                            \
+  X(JT, jt, OP_JT)                                                            \
+  X(DROP, drop, OP_DROP)                                                      \
+  X(ARRAY, array, OP_ARRAY)                                                   \
+  X(ARRAY_PTR, array_ptr, OP_ARRAY) /* ARRAY of a data-area variable */       \
+  X(CALL, call, OP_CALL)                                                      \
+  X(RET, ret, OP_RET)                                                         \
+  X(LOCALS, locals, OP_LOCALS)                                                \
+  X(RESERVE, reserve, OP_RESERVE)                                             \
+  X(PUSHADDR_PTR, pushaddr_ptr, OP_PUSHADDR)                                  \
+  X(PUSHADDR_FRAME, pushaddr_frame, OP_PUSHADDR)                              \
+  X(PUSHADDR_STACK, pushaddr_stack, OP_PUSHADDR)                              \
+  X(PUSHADDR_BYREF, pushaddr_byref, OP_PUSHADDR)                              \
+  X(LD_STR, ld_str_ptr, OP_LD) /* then FRAME, STACK, BYREF */                 \
+  X(LD_STR_FRAME, ld_str_frame, OP_LD)                                        \
+  X(LD_STR_STACK, ld_str_stack, OP_LD)                                        \
+  X(LD_STR_BYREF, ld_str_byref, OP_LD)                                        \
+  X(ST_STR, st_str_ptr, OP_ST) /* the same */                                 \
+  X(ST_STR_FRAME, st_str_frame, OP_ST)                                        \
+  X(ST_STR_STACK, st_str_stack, OP_ST)                                        \
+  X(ST_STR_BYREF, st_str_byref, OP_ST)                                        \
+  X(PUSH_STR_ACC, push_str_acc, OP_PUSH)                                      \
+  X(CONCAT_STR_ACCPOP, concat_str_accpop, OP_CONCAT)                          \
+  X(CONCAT_STR, concat_str_ptr, OP_CONCAT) /* then FRAME, STACK, BYREF */     \
+  X(CONCAT_STR_FRAME, concat_str_frame, OP_CONCAT)                            \
+  X(CONCAT_STR_STACK, concat_str_stack, OP_CONCAT)                            \
+  X(CONCAT_STR_BYREF, concat_str_byref, OP_CONCAT)                            \
+  X(CHR_ACC, chr_acc, OP_CHR)                                                 \
+  X(CALL_LINK, call_link, OP_CALL)                                            \
+  X(NOT_ACC, not_acc, OP_NOT)                                                 \
+  X(PUSHSTRPTR, pushstrptr_ptr, OP_PUSHSTRPTR) /* then FRAME, STACK, BYREF */ \
+  X(PUSHSTRPTR_FRAME, pushstrptr_frame, OP_PUSHSTRPTR)                        \
+  X(PUSHSTRPTR_STACK, pushstrptr_stack, OP_PUSHSTRPTR)                        \
+  X(PUSHSTRPTR_BYREF, pushstrptr_byref, OP_PUSHSTRPTR)                        \
+  X(FREESTR, freestr_ptr, OP_FREESTR) /* the same */                          \
+  X(FREESTR_FRAME, freestr_frame, OP_FREESTR)                                 \
+  X(FREESTR_STACK, freestr_stack, OP_FREESTR)                                 \
+  X(FREESTR_BYREF, freestr_byref, OP_FREESTR)
 #define HANDLER_NUMBER(name, label, opcode) H_##name,
 enum Handler : uint16_t { FAST_HANDLERS(HANDLER_NUMBER) H_FIRST_TYPED };
 #undef HANDLER_NUMBER
 static_assert(H_LD_STR_FRAME == H_LD_STR + 1 && H_LD_STR_BYREF == H_LD_STR + 3 &&
-              H_ST_STR_FRAME == H_ST_STR + 1 && H_ST_STR_BYREF == H_ST_STR + 3);
+              H_ST_STR_FRAME == H_ST_STR + 1 && H_ST_STR_BYREF == H_ST_STR + 3 &&
+              H_PUSHSTRPTR_BYREF == H_PUSHSTRPTR + 3 && H_FREESTR_BYREF == H_FREESTR + 3 &&
+              H_CONCAT_STR_BYREF == H_CONCAT_STR + 3);
 constexpr uint16_t typedHandler(uint8_t f, uint8_t t, uint8_t k) {
   return uint16_t(H_FIRST_TYPED + (f * 3 + typeIndex(t)) * K_CLASSES + k);
 }
@@ -341,6 +356,28 @@ inline bool immediateMode(uint8_t mode) {
   return mode == AM_IMM || mode == AM_IMMCODE || mode == AM_NONE;
 }
 
+// The handler (of the four from `first`: PTR, FRAME, STACK, BYREF) and
+// operand of an instruction on a string variable in `mode`, or H_SLOW.
+uint16_t stringPlace(const RunContext& c, Decoded& e, uint16_t first, uint8_t mode, uint16_t a,
+                     uint16_t b) {
+  switch (mode) {
+    case AM_DATA:
+    case AM_CONST:
+      e.operand = provenPlace(c, mode, a, b, sizeof(MRSTRING));
+      return e.operand ? first : uint16_t(H_SLOW);
+    case AM_FRAME:
+      e.arg = uint16_t(a + b);
+      return uint16_t(first + 1);
+    case AM_STACK:
+      e.arg = uint16_t(a + b);
+      return uint16_t(first + 2);
+    case AM_BYREF:
+      return uint16_t(first + 3);
+    default:
+      return H_SLOW;
+  }
+}
+
 // The handler and operand of the typed instruction `opcode` with `mode`, or
 // H_SLOW.
 uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mode, uint16_t a,
@@ -365,7 +402,9 @@ uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mo
     // Strings: loads and stores of a string variable, the accumulator pushed,
     // and the concatenation with a popped left operand.
     if (opcode == OP_PUSH + DT_STRING) return mode == AM_ACC ? H_PUSH_STR_ACC : H_SLOW;
-    if (opcode == OP_CONCAT + DT_STRING) return mode == AM_ACCPOP ? H_CONCAT_STR_ACCPOP : H_SLOW;
+    if (opcode == OP_CONCAT + DT_STRING)
+      return mode == AM_ACCPOP ? uint16_t(H_CONCAT_STR_ACCPOP)
+                               : stringPlace(c, e, H_CONCAT_STR, mode, a, b);
     uint16_t first;
     if (opcode == OP_LD + DT_STRING)
       first = H_LD_STR;
@@ -373,22 +412,7 @@ uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mo
       first = H_ST_STR;
     else
       return H_SLOW;
-    switch (mode) {
-      case AM_DATA:
-      case AM_CONST:
-        e.operand = provenPlace(c, mode, a, b, sizeof(MRSTRING));
-        return e.operand ? first : uint16_t(H_SLOW);
-      case AM_FRAME:
-        e.arg = uint16_t(a + b);
-        return uint16_t(first + 1);
-      case AM_STACK:
-        e.arg = uint16_t(a + b);
-        return uint16_t(first + 2);
-      case AM_BYREF:
-        return uint16_t(first + 3);
-      default:
-        return H_SLOW;
-    }
+    return stringPlace(c, e, first, mode, a, b);
   }
   if (t != DT_INTEGER && t != DT_LONG && t != DT_DOUBLE) return H_SLOW;
   uint8_t f = 0;
@@ -495,6 +519,15 @@ __attribute__((noinline)) void decode(const RunContext& c, Decoded& e) {
     handler = H_ARRAY;
   } else if (i.opcode == OP_CHR && mode == AM_ACC) {
     handler = H_CHR_ACC;
+  } else if (i.opcode == OP_NOT && mode == AM_ACC) {
+    handler = H_NOT_ACC;
+  } else if (i.opcode == OP_PUSHSTRPTR || i.opcode == OP_FREESTR) {
+    // The operand stage asks the place for the bytes of the opcode's TOP
+    // (type 0 here: fewer than a string has).
+    static_assert(MIN_OPERAND_SIZE[operandType(OP_PUSHSTRPTR)] <= sizeof(MRSTRING) &&
+                  MIN_OPERAND_SIZE[operandType(OP_FREESTR)] <= sizeof(MRSTRING));
+    handler = stringPlace(c, e, i.opcode == OP_PUSHSTRPTR ? H_PUSHSTRPTR : H_FREESTR, mode,
+                          i.operandA, i.operandB);
   }
   e.handler = handler;
 }
@@ -806,7 +839,7 @@ constexpr unsigned PUMP_INTERVAL = 32;
 // Handlers that read or change the accumulator as a number; while it holds
 // a string they are left to the plain step.
 constexpr bool needsNumberAcc(uint16_t h) {
-  if (h == H_JF || h == H_JT || h == H_CHR_ACC) return true;
+  if (h == H_JF || h == H_JT || h == H_CHR_ACC || h == H_NOT_ACC) return true;
   if (h < H_FIRST_TYPED) return false;
   const unsigned f = (h - H_FIRST_TYPED) / (3 * K_CLASSES), k = (h - H_FIRST_TYPED) % K_CLASSES;
   return (f != F_PUSH && f != F_INDEX) || k == K_ACC;

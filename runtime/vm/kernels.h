@@ -95,6 +95,11 @@ __attribute__((always_inline)) inline double integerDivision(double acc, int32_t
   return double(MOD ? a % divisor : a / divisor);
 }
 
+// NOT: the complement of the accumulator truncated to 32 bits.
+__attribute__((always_inline)) inline double bitNot(double acc) {
+  return double(~int32_t(accAsOperand<DT_LONG>(acc)));
+}
+
 // EQ, NE, LE, GE, LT, GT in opcode order, which are also CASE relations
 // 0..5: of a three-way comparison result, and of two numbers.
 inline bool relationHolds(int relation, int c) {

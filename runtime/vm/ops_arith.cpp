@@ -97,7 +97,7 @@ void opDec() {
   }
 }
 
-void opNot() { CPU->acc.number = ~accInt32(); }
+void opNot() { CPU->acc.number = kernel::bitNot(CPU->acc.number); }
 void opNeg() { CPU->acc.number = -CPU->acc.number; }
 void opInt() { CPU->acc.number = std::floor(CPU->acc.number); }
 void opFix() { CPU->acc.number = std::trunc(CPU->acc.number); }

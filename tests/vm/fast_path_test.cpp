@@ -120,6 +120,16 @@ std::vector<Case> cases() {
   c.push_back({"MUL overflows the LONG store", loop(OP_MUL, L, AM_IMM, 60000, 60000)});
   c.push_back({"operand beyond the data area", loop(OP_ADD, D, AM_DATA, 252)});
   c.push_back({"DOUBLE immediate", loop(OP_ADD, D, AM_IMM, 1)});
+  c.push_back({"NOT inside and outside 32 bits", [](Assembler& a) {
+                 uint16_t big = a.constDouble(5e9), odd = a.constDouble(-7.9);
+                 a.emit(OP_LD + D, AM_CONST, big, 0, STMT_FLAG);
+                 a.emit(OP_NOT, AM_ACC);
+                 a.emit(OP_ST + D, AM_DATA, 8);
+                 a.emit(OP_LD + D, AM_CONST, odd);
+                 a.emit(OP_NOT, AM_ACC);
+                 a.emit(OP_ST + D, AM_DATA, 16);
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+               }});
   c.push_back({"INTEGER store out of range", [](Assembler& a) {
                  a.emit(OP_LINE, AM_IMM, 4, 0, STMT_FLAG);
                  a.emit(OP_LDIMM, AM_IMM, 30000);
@@ -672,6 +682,14 @@ void stringPlaces(Assembler& a) {
   a.emit(OP_CHR, AM_ACC);
   a.emit(OP_CONCAT + DT_STRING, AM_ACCPOP);
   a.emit(OP_ST + DT_STRING, AM_DATA, 8);
+  // A temporary: appended to, its characters pushed, released.
+  a.emit(OP_LINE, AM_IMM, 4, 0, STMT_FLAG);
+  a.emit(OP_LD + DT_STRING, AM_DATA, 8);
+  a.emit(OP_CONCAT + DT_STRING, AM_CONST, ab);
+  a.emit(OP_ST + DT_STRING, AM_DATA, 16);
+  a.emit(OP_PUSHSTRPTR, AM_DATA, 16);
+  a.emit(OP_DROP, AM_IMM, 4);
+  a.emit(OP_FREESTR, AM_DATA, 16);
   a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
   a.patchA(call, a.emit(OP_LOCALS, AM_IMM, 6));
   a.emit(OP_LINE, AM_IMM, 2, 0, STMT_FLAG);
