@@ -1,5 +1,6 @@
 #include "compiler/codegen/code_emitter.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/datatype.h"
@@ -75,10 +76,26 @@ void CodeEmitter::BeginStatement() {
   if (Job().options.lineNumbers == 0) return;
   TokenSource* source = Reporter();
   if (source == nullptr) return;
+  ReportStatementPlace(*source);
   uint16_t line = source->LineNumber();
   if (line == lastLine_) return;
   lastLine_ = line;
   Emit(OP_LINE, line, AM_IMM);
+}
+
+void CodeEmitter::ReportStatementPlace(const TokenSource& source) {
+  const CompileOptions& options = Job().options;
+  if (options.statementPlaceProc == nullptr) return;
+  const SourcePlace& place = source.Place();
+  bool inInclude = place.file != nullptr;
+  if (!inInclude && !lastPlaceInInclude_) return;
+  if (inInclude && lastPlaceInInclude_ && place.line == lastPlaceLine_ &&
+      std::strcmp(place.file, lastPlaceFile_) == 0)
+    return;
+  lastPlaceInInclude_ = inInclude;
+  lastPlaceLine_ = place.line;
+  if (inInclude) std::snprintf(lastPlaceFile_, sizeof lastPlaceFile_, "%s", place.file);
+  options.statementPlaceProc(options.statementPlaceContext, code_.Length(), place);
 }
 
 uint16_t CodeEmitter::OperandPosition(bool second) {

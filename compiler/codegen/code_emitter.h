@@ -58,6 +58,9 @@ class CodeEmitter : public corekit::HeapObject {
   // numbers on, a changed source line first emits LINE (which then carries
   // the flag).
   void BeginStatement();
+  // The next statement gets its LINE instruction even on the line of the
+  // last one: a procedure's code must not run on its caller's line.
+  void ForgetLine() { lastLine_ = 0; }
   // The next instruction gets MARK_FLAG.
   void MarkNext() { markPending_ = 1; }
   void AddImageFlags(uint16_t bits) { imageFlags_ |= bits; }
@@ -94,11 +97,18 @@ class CodeEmitter : public corekit::HeapObject {
   TokenSource* Reporter() const;
 
  private:
+  // Tells the host where the statement now starting lies when it is in an
+  // INCLUDE file (or the first back in the main source).
+  void ReportStatementPlace(const TokenSource& source);
   GrowBuffer code_;
   GrowBuffer pool_;
   TokenSource* reporter_;
   uint16_t imageFlags_ = MODULE_FLAGS_BASE;
   uint16_t lastLine_ = 0;
+  // The place last given to the host's statement-place callback.
+  bool lastPlaceInInclude_ = false;
+  uint16_t lastPlaceLine_ = 0;
+  char lastPlaceFile_[260] = {};
   uint8_t markPending_ = 0;
   uint8_t statementPending_ = 0;
 };

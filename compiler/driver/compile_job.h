@@ -24,6 +24,16 @@ class CodeEmitter;
 // or null), code, line, column. Nonzero lets the compile go on.
 using ErrorCallback = uint8_t (*)(const char* argument, int16_t code, int16_t line, int16_t column);
 
+// The host's statement-place callback: the code address where a statement
+// starts and its place. It is called for each statement that starts in an
+// INCLUDE file on another line than the statement before, and for the first
+// statement of the main source after one, so that a host can tell for any
+// code address the file and line it came from (LINE instructions, which ERL
+// reads, hold the main source's line only). `place.file` is valid only
+// during the call.
+using StatementPlaceCallback = void (*)(void* context, uint16_t codeAddress,
+                                        const SourcePlace& place);
+
 // What the host fills and passes to COMPILER.
 struct CompileOptions {
   ErrorCallback reportProc;  // may be null
@@ -44,6 +54,14 @@ struct CompileOptions {
   // to reportProc.
   DiagnosticCallback diagnosticProc;
   void* diagnosticContext;
+  // When set, receives the places of statements in INCLUDE files.
+  StatementPlaceCallback statementPlaceProc;
+  void* statementPlaceContext;
+  // The main source file's bytes, read once by the host (sourceText null):
+  // read line by line exactly as the file named sourceName would be, so
+  // that what the host checked is what is compiled. Null: open the file.
+  const char* sourceBytes;
+  uint32_t sourceByteCount;
 };
 
 // The job record: everything one COMPILER call works with. COMPILER creates

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "compiler/driver/compile_job.h"
 #include "compiler/expressions/builtin_table.h"
@@ -42,10 +43,26 @@ bool ArgumentIsNoToken(int16_t code) {
          code == ERR_BAD_OPTION || code == ERR_COMPILER_INTERNAL || code == ERR_FILE_NOT_FOUND;
 }
 
-// The diagnostics that name the token they are about and are reported
-// once the statement has read past it.
+// Whether the code's text shows its argument: the argument buffer keeps
+// the last one given, so a text without "%s" may come with a stale one.
+bool TextShowsArgument(int16_t code) {
+  switch (code) {
+#define MIREL_SHOWS_ARGUMENT(name, number, listing, text, english) \
+  case number:                                                     \
+    return std::string_view(english).find("%s") != std::string_view::npos;
+    MIREL_ERROR_CODES(MIREL_SHOWS_ARGUMENT)
+#undef MIREL_SHOWS_ARGUMENT
+  }
+  return false;
+}
+
+// The diagnostics whose argument names the token they are about, which the
+// statement may have read past: the errors that show their argument, but
+// not those whose argument is no token (ArgumentIsNoToken), nor a faulty
+// parameter list, whose argument names the procedure while the fault lies
+// in the list. Warnings name what the compiler made of a token.
 bool PointsAtItsName(int16_t code) {
-  return code == ERR_DECLARE_REQUIRED || code == ERR_BAD_SYMBOL;
+  return code < FIRST_WARNING && code != ERR_PARAMETER_LIST && TextShowsArgument(code);
 }
 
 void UpperCopy(const char* text, char* out, size_t capacity) {

@@ -548,6 +548,7 @@ void CompileProcedure(StatementParser* parser) {
   }
   uint16_t skipChain = 0;
   uint16_t localsAt = EmitProcedureEntry(*proc, skipChain);
+  Job().codeEmitter->ForgetLine();
 
   if (singleLine) {
     Expression* value = NewExpression();

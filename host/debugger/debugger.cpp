@@ -15,8 +15,8 @@
 #include "host/embed/program_file.h"
 #include "host/inspect/frames.h"
 #include "host/inspect/variable_lookup.h"
-#include "host/mirel/host_link.h"
 #include "host/mirel/interrupt.h"
+#include "host/mirel/traceback.h"
 #include "platform/application.h"
 #include "runtime/library/vmiosys.h"
 #include "runtime/vm/vm.h"
@@ -48,11 +48,12 @@ class Debugger : public HOSTLINK {
         options_(options),
         reporter_(reporter),
         lines_(sourceFileOf(*image, source)),
-        commands_(options.traceHost ? stderr : nullptr),
+        commands_(documentSettings(options), options.traceHost ? stderr : nullptr),
         console_(options) {}
   ~Debugger() { endProgram(); }
 
   bool load();
+  DocumentHostLink& documents() { return commands_; }
   // Reads and runs commands until quit or the end of the commands.
   void commandLoop(std::istream* script);
   int exitCode() const { return exitCode_; }
@@ -118,7 +119,7 @@ class Debugger : public HOSTLINK {
   const RunOptions& options_;
   DiagnosticReporter& reporter_;
   SourceLines lines_;  // what list and the stops show
-  ConsoleHostLink commands_;
+  DocumentHostLink commands_;
   RunConsole console_;
   panekit::APPLICATION application_;
   LoadedProgram* program_ = nullptr;
@@ -193,6 +194,7 @@ void Debugger::start() {
   }
   VMDATA* data = loadedModuleData(program_, 0);
   vm_ = new VM(&application_, data);
+  if (vm_->files) vm_->files->textFiles = options_.textFiles;
   for (const Breakpoint& b : breakpoints_) vm_->SETBP(short(b.line));
   state_ = State::PAUSED;
   exitCode_ = EXIT_OK;
@@ -362,29 +364,14 @@ std::vector<Frame> Debugger::frames() const {
   return walkFrames(*vm_, view(), stopLine());
 }
 
-// `name` as `text` writes it: the first whole word there that equals it but
-// for case; `name` itself when there is none.
-std::string spelledAsIn(const std::string& text, const std::string& name) {
-  auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-  for (size_t at = 0; at + name.size() <= text.size(); ++at) {
-    if ((at > 0 && wordChar(text[at - 1])) ||
-        (at + name.size() < text.size() && wordChar(text[at + name.size()])))
-      continue;
-    std::string candidate = text.substr(at, name.size());
-    if (sameName(candidate.c_str(), name.c_str())) return candidate;
-  }
-  return name;
-}
-
 std::string Debugger::shownName(const Frame& frame) {
-  std::string name = frameName(view(), frame);
-  if (!frame.procedure || !program_) return name;
-  const VMDATA* data = loadedModuleData(program_, 0);
-  const unsigned char* code = corekit::farResolve(data->code, data->codeSize);
-  // The procedure's first instruction follows the code of its header line.
-  int header = lineBefore(code, data->codeSize, recordWord(frame.procedure, REC_FIELD8));
-  std::string text;
-  return lines_.line(header, text) ? spelledAsIn(text, name) : name;
+  if (!program_) return frameName(view(), frame);
+  return writtenProcedureName(view(), *loadedModuleData(program_, 0), frame, reporter_.places(),
+                              [this](const std::string& file, int line, std::string& text) {
+                                SourceLines& lines =
+                                    file.empty() ? lines_ : reporter_.linesOf(file);
+                                return lines.line(line, text);
+                              });
 }
 
 void Debugger::reportStop(int breakpoint) {
@@ -748,9 +735,12 @@ int debugImage(PROGRAMIMAGE* image, const char* source, const RunOptions& option
     }
   }
   Debugger debugger(image, source, options, reporter);
+  if (!openRunDocument(debugger.documents(), options)) return EXIT_COMPILE_FAILED;
   if (!debugger.load()) return EXIT_LOAD_FAILED;
   debugger.commandLoop(script.get());
-  return debugger.exitCode();
+  int documentsCode =
+      finishRunDocuments(debugger.documents(), options, debugger.exitCode() == EXIT_OK);
+  return debugger.exitCode() != EXIT_OK ? debugger.exitCode() : documentsCode;
 }
 
 }  // namespace mirel::host

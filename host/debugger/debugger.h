@@ -10,7 +10,6 @@
 #include <string>
 
 #include "common/image.h"
-#include "common/visibility.h"
 #include "host/mirel/diagnostics.h"
 #include "host/mirel/program_runner.h"
 
@@ -19,7 +18,7 @@ namespace mirel::host {
 // Runs the debugger on the image; returns the exit code (2 when the
 // program's last run ended with an untrapped error, else 0; 3 when loading
 // failed; 64 when the command file cannot be read).
-MIREL_EXPORT int debugImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
-                            const std::string& commandsFile, DiagnosticReporter& reporter);
+int debugImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
+               const std::string& commandsFile, DiagnosticReporter& reporter);
 
 }  // namespace mirel::host

@@ -16,7 +16,7 @@ constexpr CommandKind EDIT = CommandKind::EDIT, MOVE = CommandKind::MOVE,
 // extended mode is on.
 // clang-format off
 const CommandRow COMMAND_TABLE[COMMAND_TABLE_SIZE] = {
-    {1001, "CLOSEFILE", FILE, cmd::closeFile, "closes the current document (unsaved changes go); 1"},
+    {1001, "CLOSEFILE", FILE, cmd::closeFile, "closes the current document; 1, or 0 (error 5) while it has changes not saved"},
     {1003, "MERGEFILE", EDIT, cmd::mergeFile, "appends the file (path) at the document's end"},
     {1004, "MERGEFILEDLG", NONE, nullptr, "accepted, no effect: a dialog"},
     {1005, "NEWFILE", FILE, cmd::newFile, "opens a new untitled document, from the file (template) when given"},
@@ -332,10 +332,28 @@ const CommandRow COMMAND_TABLE[COMMAND_TABLE_SIZE] = {
 };
 // clang-format on
 
+namespace {
+
+// Command numbers are 1001..2027: an index by number, built once, so that
+// each call finds its row without a search.
+constexpr int FIRST_NUMBER = 1000, LAST_NUMBER = 2100;
+
+struct RowIndex {
+  const CommandRow* rows[LAST_NUMBER - FIRST_NUMBER + 1] = {};
+  RowIndex() {
+    for (const CommandRow& row : COMMAND_TABLE) {
+      const CommandRow*& slot = rows[row.number - FIRST_NUMBER];
+      if (!slot) slot = &row;  // the first of a shared number serves it
+    }
+  }
+};
+
+}  // namespace
+
 const CommandRow* findCommand(int number) {
-  for (const CommandRow& row : COMMAND_TABLE)
-    if (row.number == number) return &row;
-  return nullptr;
+  static const RowIndex index;
+  if (number < FIRST_NUMBER || number > LAST_NUMBER) return nullptr;
+  return index.rows[number - FIRST_NUMBER];
 }
 
 }  // namespace mirel::document

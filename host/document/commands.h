@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/visibility.h"
 #include "host/document/host.h"
 
 namespace mirel::document {
@@ -44,10 +45,10 @@ struct CommandRow {
 
 // One row for each of the vocabulary's commands.
 constexpr size_t COMMAND_TABLE_SIZE = 313;
-extern const CommandRow COMMAND_TABLE[COMMAND_TABLE_SIZE];
+extern MIREL_EXPORT const CommandRow COMMAND_TABLE[COMMAND_TABLE_SIZE];
 
 // The row of a command number; null when there is none. 1138 and 1959
 // have two names and one row each; the first serves the number.
-const CommandRow* findCommand(int number);
+MIREL_EXPORT const CommandRow* findCommand(int number);
 
 }  // namespace mirel::document

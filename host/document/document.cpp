@@ -12,9 +12,9 @@ Document::Document() {
 uint16_t Document::intern(const CharAttrs& attrs) {
   for (size_t i = 0; i < attrPool.size(); ++i)
     if (attrPool[i] == attrs) return uint16_t(i);
-  // A pool at its limit folds new combinations into the defaults rather
-  // than overflow the index; 65536 distinct combinations is far past use.
-  if (attrPool.size() >= 0xFFFF) return 0;
+  // The index is 16 bits: a combination past them fails the command (the
+  // host puts the document back) rather than change what characters look like.
+  if (attrPool.size() >= 0xFFFF) throw AttributePoolFull();
   attrPool.push_back(attrs);
   return uint16_t(attrPool.size() - 1);
 }

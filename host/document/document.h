@@ -10,6 +10,7 @@
 // position is a paragraph and an offset everywhere, inside tables too.
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <string>
 #include <vector>
@@ -110,6 +111,12 @@ enum DocInfoItem : int8_t {
   INFO_COUNT = 5
 };
 
+// Thrown by Document::intern when the attribute pool holds 65535
+// combinations; the host's entry point turns it into an error code.
+struct AttributePoolFull : std::exception {
+  const char* what() const noexcept override { return "attribute pool full"; }
+};
+
 struct Document {
   Document();
 
@@ -135,8 +142,14 @@ struct Document {
   std::string path;   // empty: untitled
   std::string title;  // what the view shows: the file's name or "Untitled N"
   bool modified = false;
+  // How the text file was written, so that saving writes it the same way:
+  // Windows-1252 bytes (it was not UTF-8), CR LF line ends, a byte order mark.
+  bool fileWindows1252 = false;
+  bool fileCrLf = false;
+  bool fileByteOrderMark = false;
 
-  // The attribute pool's index of `attrs`, added when new.
+  // The attribute pool's index of `attrs`, added when new; throws
+  // AttributePoolFull when a new one has no room.
   uint16_t intern(const CharAttrs& attrs);
   const CharAttrs& attrsOf(const Char& c) const { return attrPool[c.attrs]; }
 

@@ -205,11 +205,16 @@ Document extractRange(const Document& doc, Range range) {
 }
 
 Position insertFragment(Document& doc, Position p, const Document& fragment) {
+  // The fragment's attributes as this document's, before anything changes
+  // (interning is what can fail).
+  std::vector<uint16_t> pool(fragment.attrPool.size());
+  for (size_t i = 0; i < pool.size(); ++i) pool[i] = doc.intern(fragment.attrPool[i]);
   // The fragment's characters as this document's.
   auto adopt = [&](const Paragraph& src) {
     std::vector<Char> chars;
+    chars.reserve(src.chars.size());
     for (Char c : src.chars) {
-      c.attrs = doc.intern(fragment.attrPool[c.attrs]);
+      c.attrs = pool[c.attrs];
       if (c.object >= 0) {
         doc.objects.push_back(fragment.objects[c.object]);
         c.object = int32_t(doc.objects.size()) - 1;

@@ -29,6 +29,9 @@ int insertFileAt(CommandCall& call, const std::string& path, bool atEnd) {
     if (doc.paragraphs.back().length() > 0 || doc.paragraphs.size() > 1)
       doc.cursor = doc.anchor = splitParagraph(doc, doc.end());
   }
+  // Interning the file's attributes is what can fail: done before the
+  // selection goes, so a failure changes nothing.
+  for (const CharAttrs& a : read.attrPool) doc.intern(a);
   Range r = doc.selection();
   eraseRange(doc, r);
   Position end = insertFragment(doc, r.start, read);
@@ -39,10 +42,13 @@ int insertFileAt(CommandCall& call, const std::string& path, bool atEnd) {
 
 }  // namespace
 
+// CLOSEFILE has no parameter that could say "discard": a document with
+// changes not saved stays open, and the status is 0 with error 5 for
+// GETERRORCODE. Saving it first (or UNDOTOLASTVERSION) lets it close.
 int closeFile(CommandCall& call) {
+  if (call.doc.modified) return status(call, ERR_ILLEGAL_CALL);
   call.host.closeCurrent();
-  call.result.number = 1;
-  return 0;
+  return status(call, 0);
 }
 
 int newFile(CommandCall& call) {

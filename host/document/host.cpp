@@ -34,6 +34,18 @@ int DocumentHost::openDocument(const std::string& path) {
   return 0;
 }
 
+int DocumentHost::openInPlaceOfUntitled(const std::string& path) {
+  bool replace = documents_.size() == 1 && documents_[0]->doc.path.empty() &&
+                 !documents_[0]->doc.modified && documents_[0]->history.undoSteps() == 0;
+  if (int error = openDocument(path)) return error;
+  if (replace) {
+    documents_.erase(documents_.begin());
+    current_ = 0;
+    --untitledCount_;
+  }
+  return 0;
+}
+
 void DocumentHost::closeCurrent() {
   documents_.erase(documents_.begin() + current_);
   if (documents_.empty()) {
@@ -43,13 +55,19 @@ void DocumentHost::closeCurrent() {
   if (current_ >= documents_.size()) current_ = documents_.size() - 1;
 }
 
+int DocumentHost::saveDocument(OpenDocument& open) {
+  Document& doc = open.doc;
+  if (doc.path.empty()) return ERR_ILLEGAL_CALL;
+  int error = formats::writeDocument(doc, doc.path);
+  if (!error) doc.modified = false;
+  return error;
+}
+
 int DocumentHost::saveChanged() {
   int first = 0;
   for (auto& open : documents_) {
-    Document& doc = open->doc;
-    if (!doc.modified || doc.path.empty()) continue;
-    int error = formats::writeDocument(doc, doc.path);
-    if (!error) doc.modified = false;
+    if (!open->doc.modified || open->doc.path.empty()) continue;
+    int error = saveDocument(*open);
     if (error && !first) first = error;
   }
   return first;
@@ -72,7 +90,7 @@ CommandResult DocumentHost::run(int command, const std::vector<CommandArg>& argu
       Document before = doc;
       try {
         result.error = int16_t(row->run(call));
-      } catch (const std::bad_alloc&) {
+      } catch (...) {
         doc = std::move(before);
         throw;
       }
@@ -105,6 +123,10 @@ CommandResult DocumentHost::call(int command, const std::vector<CommandArg>& arg
     result = run(command, arguments);
   } catch (const std::bad_alloc&) {
     // An editing command's state was put back on the way out.
+    result = {};
+    result.error = ERR_OUT_OF_MEMORY;
+  } catch (const AttributePoolFull&) {
+    // Too many combinations of character attributes: as memory running out.
     result = {};
     result.error = ERR_OUT_OF_MEMORY;
   }

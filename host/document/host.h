@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/visibility.h"
 #include "host/document/document.h"
 #include "host/document/layout.h"
 #include "host/document/search.h"
@@ -49,7 +50,7 @@ struct OpenDocument {
   UndoHistory history;
 };
 
-class DocumentHost {
+class MIREL_EXPORT DocumentHost {
  public:
   explicit DocumentHost(HostSettings settings = {});
 
@@ -66,7 +67,12 @@ class DocumentHost {
   // becomes current; the last one closed leaves a new untitled document).
   void newDocument();
   int openDocument(const std::string& path);
+  // The same, but in place of the untitled document the host starts with
+  // when that is the only one and unchanged.
+  int openInPlaceOfUntitled(const std::string& path);
   void closeCurrent();
+  // Saves the document to its file (0, or the error code).
+  int saveDocument(OpenDocument& open);
   // Saves every changed document that has a file; the first error code.
   int saveChanged();
 

@@ -26,11 +26,12 @@
 #pragma once
 #include <string>
 
+#include "common/visibility.h"
 #include "host/document/document.h"
 
 namespace mirel::document {
 
-std::string showDocument(const Document& doc);
+MIREL_EXPORT std::string showDocument(const Document& doc);
 
 // The marks of one set of character attributes ("bold,size=14"), empty for
 // the defaults; and of paragraph attributes.

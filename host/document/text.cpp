@@ -44,7 +44,8 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-std::u32string fromUtf8(std::string_view text) {
+std::u32string fromUtf8(std::string_view text, bool* allValid) {
+  if (allValid) *allValid = true;
   std::u32string out;
   out.reserve(text.size());
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
@@ -72,6 +73,7 @@ std::u32string fromUtf8(std::string_view text) {
     bool valid = len && i + len <= n && s[i + 1] >= lo && s[i + 1] <= hi;
     for (size_t k = 2; valid && k < len; ++k) valid = (s[i + k] & 0xC0) == 0x80;
     if (!valid) {
+      if (allValid) *allValid = false;
       out += REPLACEMENT;
       ++i;
       continue;
@@ -95,6 +97,20 @@ std::string utf8FromWindows1252(std::string_view text) {
   out.reserve(text.size());
   for (unsigned char b : text) appendUtf8(out, fromWindows1252(b));
   return out;
+}
+
+std::u32string fromWindows1252Bytes(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (unsigned char b : text) out += fromWindows1252(b);
+  return out;
+}
+
+bool fitsWindows1252(std::u32string_view text) {
+  for (char32_t c : text)
+    if (c >= 0x80 && fromWindows1252(static_cast<unsigned char>(toWindows1252(c))) != c)
+      return false;
+  return true;
 }
 
 std::string windows1252FromUtf8(std::string_view text) {

@@ -13,8 +13,9 @@ constexpr char32_t SOFT_HYPHEN = 0x00AD;  // a hyphen shown only where a line br
 constexpr char32_t OBJECT_MARK = 0xFFFC;  // where a field or footnote sits
 constexpr char32_t REPLACEMENT = 0xFFFD;  // what invalid UTF-8 reads as
 
-// UTF-8 to code points; a byte that starts no valid sequence becomes U+FFFD.
-std::u32string fromUtf8(std::string_view text);
+// UTF-8 to code points; a byte that starts no valid sequence becomes U+FFFD
+// (and `allValid`, when given, receives whether none did).
+std::u32string fromUtf8(std::string_view text, bool* allValid = nullptr);
 std::string toUtf8(std::u32string_view text);
 void appendUtf8(std::string& out, char32_t c);
 
@@ -23,6 +24,9 @@ void appendUtf8(std::string& out, char32_t c);
 // becomes '?'.
 std::string utf8FromWindows1252(std::string_view text);
 std::string windows1252FromUtf8(std::string_view text);
+// Windows-1252 bytes as code points; whether every code point has a byte.
+std::u32string fromWindows1252Bytes(std::string_view text);
+bool fitsWindows1252(std::u32string_view text);
 
 // Letters and digits, in every script: what words are made of.
 bool isWordChar(char32_t c);

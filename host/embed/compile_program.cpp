@@ -18,11 +18,18 @@ uint8_t reportDiagnostic(void* context, const CompileDiagnostic& diagnostic) {
   return 1;
 }
 
-}  // namespace
+void addStatementPlace(void* context, uint16_t codeAddress, const SourcePlace& place) {
+  static_cast<SourcePlaces*>(context)->add(codeAddress, place.file, place.line);
+}
 
-PROGRAMIMAGE* compileProgram(const char* name, const char* text, const CompileSettings& settings,
-                             DiagnosticSink sink, void* context) {
+PROGRAMIMAGE* compileWith(const char* name, const char* text, const std::string_view* fileBytes,
+                          const CompileSettings& settings, DiagnosticSink sink, void* context,
+                          SourcePlaces* places) {
   CompileOptions co{};
+  if (fileBytes) {
+    co.sourceBytes = fileBytes->data();
+    co.sourceByteCount = uint32_t(fileBytes->size());
+  }
   SinkCall call{sink, context};
   co.diagnosticProc = reportDiagnostic;
   co.diagnosticContext = &call;
@@ -34,7 +41,25 @@ PROGRAMIMAGE* compileProgram(const char* name, const char* text, const CompileSe
   co.stackSize = settings.stackSize;
   co.warningLevel = int16_t(settings.warningLevel);
   co.lineNumbers = settings.lineNumbers;
+  if (places) {
+    places->clear();
+    co.statementPlaceProc = addStatementPlace;
+    co.statementPlaceContext = places;
+  }
   return COMPILER(&co, nullptr);
+}
+
+}  // namespace
+
+PROGRAMIMAGE* compileProgram(const char* name, const char* text, const CompileSettings& settings,
+                             DiagnosticSink sink, void* context, SourcePlaces* places) {
+  return compileWith(name, text, nullptr, settings, sink, context, places);
+}
+
+PROGRAMIMAGE* compileProgramBytes(const char* name, std::string_view bytes,
+                                  const CompileSettings& settings, DiagnosticSink sink,
+                                  void* context, SourcePlaces* places) {
+  return compileWith(name, nullptr, &bytes, settings, sink, context, places);
 }
 
 }  // namespace mirel::host

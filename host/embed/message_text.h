@@ -3,21 +3,19 @@
 #pragma once
 #include <string>
 
-#include "common/visibility.h"
-
 class MIRELBASIC;
 
 namespace mirel::host {
 
 // The host's message object: every text the host shows comes from it, in
 // the language set on it (mirel's --lang, MIREL_LANG).
-MIREL_EXPORT MIRELBASIC& hostMessages();
+MIRELBASIC& hostMessages();
 
 // The message text of a code with its argument (Windows-1252), or "".
-MIREL_EXPORT std::string messageText(int code, const char* argument);
+std::string messageText(int code, const char* argument);
 
 // The message text of a code with its argument in the console's character
 // set, or "" when the code has none.
-MIREL_EXPORT std::string consoleMessageText(int code, const char* argument);
+std::string consoleMessageText(int code, const char* argument);
 
 }  // namespace mirel::host

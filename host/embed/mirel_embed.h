@@ -1,8 +1,9 @@
-// Embedding MirelBASIC in an application: compile a program, give it a
-// console and a handler for the host commands it calls, run it, and read
-// its variables by name afterwards. Texts are UTF-8 on this side; the
-// engine's own character set stays inside. No exception leaves these
-// calls: failures are error codes (the engine's numbers) with their texts.
+// Embedding MirelBASIC in a C++ application: a thin layer over the C
+// interface (mirel.h), header only, so that libmrhost.so shows no C++
+// types. Compile a program, give it a console and a handler for the host
+// commands it calls, run it, call its procedures and read its variables by
+// name. No exception leaves these calls: failures are error codes (the
+// engine's numbers) with their texts.
 //
 //   std::vector<mirel::embed::Diagnostic> diagnostics;
 //   auto program = mirel::embed::Program::compile("demo.bas", "X = 6 * 7", diagnostics);
@@ -13,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-// The whole header is the interface libmrhost.so shows to applications.
-#pragma GCC visibility push(default)
+#include "mirel.h"
+
 namespace mirel::embed {
 
-// A compile diagnostic: codes below FIRST_WARNING are errors, the rest warnings.
+// A compile diagnostic: codes below 2000 are errors, the rest warnings.
 struct Diagnostic {
   int code;
   int line;
@@ -50,14 +51,17 @@ class Console {
 // The arguments of one host command call, read by their position.
 class CommandArguments {
  public:
-  virtual ~CommandArguments() = default;
-  virtual int count() const = 0;
+  explicit CommandArguments(mirel_command* call) : call_(call) {}
+  int count() const { return mirel_command_count(call_); }
   // The parameter letter: 'I' INTEGER, 'L' LONG, 'D' DOUBLE, 'C' text.
-  virtual char type(int index) const = 0;
+  char type(int index) const { return mirel_command_type(call_, index); }
   // False for an optional argument the program left out.
-  virtual bool given(int index) const = 0;
-  virtual double number(int index) const = 0;
-  virtual std::string text(int index) const = 0;
+  bool given(int index) const { return mirel_command_given(call_, index) != 0; }
+  double number(int index) const { return mirel_command_number(call_, index); }
+  std::string text(int index) const { return mirel_command_text(call_, index); }
+
+ private:
+  mirel_command* call_;
 };
 
 class CommandHandler {
@@ -71,43 +75,118 @@ class CommandHandler {
 
 class Program {
  public:
-  ~Program();
+  ~Program() { mirel_close(program_); }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
   // Compiles source text; `name` is the name diagnostics give the source.
   // Null when the program has errors (they are in `diagnostics`).
   static std::unique_ptr<Program> compile(const std::string& name, const std::string& source,
-                                          std::vector<Diagnostic>& diagnostics);
+                                          std::vector<Diagnostic>& diagnostics) {
+    return adopt(mirel_compile(name.c_str(), source.c_str(), collect, &diagnostics));
+  }
   // Compiles a source file.
   static std::unique_ptr<Program> compileFile(const std::string& path,
-                                              std::vector<Diagnostic>& diagnostics);
+                                              std::vector<Diagnostic>& diagnostics) {
+    return adopt(mirel_compile_file(path.c_str(), collect, &diagnostics));
+  }
 
   // Reads a module file (.mrm) that `mirel compile -o` or an application
   // wrote. Null with the reason in `problem` when it cannot be used.
-  static std::unique_ptr<Program> loadModule(const std::string& path, std::string& problem);
+  static std::unique_ptr<Program> loadModule(const std::string& path, std::string& problem) {
+    std::vector<Diagnostic> diagnostics;
+    auto program = adopt(mirel_open_module(path.c_str(), collect, &diagnostics));
+    if (!program && !diagnostics.empty()) problem = diagnostics.front().text;
+    return program;
+  }
 
   // Writes the compiled program as a module file; false with the reason in
   // `problem`.
-  bool saveModule(const std::string& path, std::string& problem) const;
+  bool saveModule(const std::string& path, std::string& problem) const {
+    if (mirel_save(program_, path.c_str()) == 0) return true;
+    problem = mirel_error_text(program_);
+    return false;
+  }
+
+  // The format of the files the program's channels write and read: the
+  // original system's (the default: Windows-1252, each printed line ended
+  // by CR CR LF), or with `on` UTF-8 with LF line ends, as Linux tools
+  // write them (bytes that are not UTF-8 are read as Windows-1252). For
+  // the runs after the call.
+  void useUtf8TextFiles(bool on) { mirel_set_text_files(program_, on ? 1 : 0); }
+
+  // Confines the later runs of a program nobody has checked: file channels
+  // and file operations reach only names below `folder` (relative names
+  // start there; absolute names and names leading out through ".." or a
+  // symbolic link fail with 70), RUN fails with 70, and a program that
+  // declares a native library (DECLARE ... LIB) is refused at load with
+  // 903. An empty folder lifts the confinement. A folder that cannot be
+  // opened ends the run with 76 and the reason in errorText().
+  void setSandbox(const std::string& folder) { mirel_set_sandbox(program_, folder.c_str()); }
 
   // Loads, links and runs the program to its end. Returns 0 (also when the
-  // program was cancelled), or the code of the error that ended it;
-  // errorLine() and errorText() describe it. Each run starts afresh.
-  int run(Console& console, CommandHandler* commands = nullptr);
-  int errorLine() const;
-  const std::string& errorText() const;
+  // program was cancelled or stopped), or the code of the error that ended
+  // it; errorLine() and errorText() describe it. Each run starts afresh.
+  int run(Console& console, CommandHandler* commands = nullptr) {
+    mirel_set_output(program_, write, &console);
+    mirel_set_message_box(program_, choose, &console);
+    mirel_set_input(program_, readLine, this);
+    console_ = &console;
+    mirel_set_commands(program_, commands ? command : nullptr, commands);
+    int code = mirel_run(program_);
+    console_ = nullptr;
+    return code == MIREL_STOPPED ? 0 : code;
+  }
+  int errorLine() const { return mirel_error_line(program_); }
+  std::string errorText() const { return mirel_error_text(program_); }
 
   // A module variable of the last run by its BASIC name (a suffix picks
   // among variables of one name: X, X%, N$). False when there is none.
-  bool readNumber(const std::string& name, double& value) const;
-  bool readText(const std::string& name, std::string& value) const;
+  bool readNumber(const std::string& name, double& value) const {
+    return mirel_get_number(program_, name.c_str(), &value) == 0;
+  }
+  bool readText(const std::string& name, std::string& value) const {
+    const char* text = nullptr;
+    if (mirel_get_text(program_, name.c_str(), &text) != 0) return false;
+    value = text;
+    return true;
+  }
+
+  // The C handle, for the rest of mirel.h (mirel_call, mirel_set_number ...).
+  mirel_program* handle() const { return program_; }
 
  private:
-  struct State;
-  explicit Program(std::unique_ptr<State> state);
-  std::unique_ptr<State> state_;
+  explicit Program(mirel_program* program) : program_(program) {}
+  static std::unique_ptr<Program> adopt(mirel_program* program) {
+    return program ? std::unique_ptr<Program>(new Program(program)) : nullptr;
+  }
+  static void collect(void* context, int code, int line, int column, const char* text) {
+    static_cast<std::vector<Diagnostic>*>(context)->push_back({code, line, column, text});
+  }
+  static void write(void* context, const char* text, size_t length) {
+    static_cast<Console*>(context)->write(std::string_view(text, length));
+  }
+  static int choose(void* context, const char* title, int kind, const char* const* buttons,
+                    int count) {
+    return static_cast<Console*>(context)->choose(
+        title, kind, std::vector<std::string>(buttons, buttons + count));
+  }
+  static const char* readLine(void* context) {
+    auto* self = static_cast<Program*>(context);
+    if (!self->console_ || !self->console_->readLine(self->line_)) return nullptr;
+    return self->line_.c_str();
+  }
+  static int command(void* context, int number, mirel_command* call) {
+    double result = 0;
+    CommandArguments arguments(call);
+    int code = static_cast<CommandHandler*>(context)->call(number, arguments, result);
+    mirel_command_return_number(call, result);
+    return code;
+  }
+
+  mirel_program* program_;
+  Console* console_ = nullptr;
+  std::string line_;  // the line readLine gave, kept for the engine
 };
 
 }  // namespace mirel::embed
-#pragma GCC visibility pop

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common/module_view.h"
-#include "common/visibility.h"
 
 class VM;
 
@@ -27,24 +26,23 @@ struct Frame {
 // The frames of `vm` running the module of `view`, innermost first; the
 // last is the main program. `innermostLine` is the line to show for the
 // frame that runs.
-MIREL_EXPORT std::vector<Frame> walkFrames(const VM& vm, const MODULEVIEW& view, int innermostLine);
+std::vector<Frame> walkFrames(const VM& vm, const MODULEVIEW& view, int innermostLine);
 
 // The frame's procedure as the program names it, in the names section's
 // upper case: NAME, or CLASS.NAME for a method; "main program" for the
 // module level.
-MIREL_EXPORT std::string frameName(const MODULEVIEW& view, const Frame& frame);
+std::string frameName(const MODULEVIEW& view, const Frame& frame);
 
 // The procedure's stored name without its decoration (CLASS$NAME for a
 // method), as STATIC locals name it after '@'; empty when unnamed.
-MIREL_EXPORT std::string storedProcedureName(const MODULEVIEW& view,
-                                             const unsigned char* procedure);
+std::string storedProcedureName(const MODULEVIEW& view, const unsigned char* procedure);
 
 // The line of the last LINE instruction before `address` in the code, 0
 // when there is none.
-MIREL_EXPORT int lineBefore(const unsigned char* code, uint16_t codeSize, uint16_t address);
+int lineBefore(const unsigned char* code, uint16_t codeSize, uint16_t address);
 
 // The line the next instruction of `vm` is on: the operand of the LINE
 // instruction it is, else that of the last LINE instruction before it.
-MIREL_EXPORT int lineAhead(const VM& vm);
+int lineAhead(const VM& vm);
 
 }  // namespace mirel::host

@@ -9,6 +9,7 @@
 
 #include "common/datatype.h"
 #include "common/image.h"
+#include "host/inspect/procedures.h"
 #include "platform/charset.h"
 #include "runtime/library/number_format.h"
 #include "runtime/values/mrarray.h"
@@ -145,41 +146,6 @@ const unsigned char* findMember(const MODULEVIEW& view, int16_t typeSerial, cons
   return nullptr;
 }
 
-enum class Passing { NOT_A_PARAMETER, BY_REFERENCE, BY_VALUE };
-
-// How the procedure's index-th variable record came: a BASIC procedure has
-// only far addresses, 4 bytes each; one with BYVAL parameters (PASCAL) has
-// them last first, a by-value one as its value in the caller's frame above
-// the frame record, a by-reference one as its address. The records give
-// offsets, not modes; the layout tells the two apart, since the offsets of
-// a by-value parameter are those of its place plus FRAME_RECORD_SIZE.
-Passing passingOf(const MODULEVIEW& view, const unsigned char* procedure, int index) {
-  uint16_t bytes = recordWord(procedure, REC_FIELD6);
-  if (recordByte(procedure, REC_PROC_CALLCONV) == CK_BASIC)
-    return index < bytes / 4 ? Passing::BY_REFERENCE : Passing::NOT_A_PARAMETER;
-  int16_t owner = recordSerial(procedure);
-  uint32_t above = bytes;  // parameter bytes from the one at hand to the end
-  int i = 0;
-  for (const unsigned char* r = view.findRecord(REC_VARIABLE, REC_ARRAY, owner); r && above > 0;
-       r = view.findRecord(REC_VARIABLE, REC_ARRAY, owner, r), ++i) {
-    uint16_t offset = recordWord(r, REC_FIELD8);
-    uint32_t space = uint16_t(stackSpace(int16_t(recordWord(r, REC_FIELD6))));
-    Passing passing;
-    if (above >= 4 && offset == above - 4) {
-      passing = Passing::BY_REFERENCE;
-      above -= 4;
-    } else if (recordKind(r) == REC_VARIABLE && space <= above &&
-               offset == FRAME_RECORD_SIZE + above - space) {
-      passing = Passing::BY_VALUE;
-      above -= space;
-    } else {
-      break;
-    }
-    if (i == index) return passing;
-  }
-  return Passing::NOT_A_PARAMETER;
-}
-
 // A local variable or parameter of the frame's procedure.
 bool findLocal(const VMDATA& data, const VM& vm, const MODULEVIEW& view, const Frame& frame,
                const NamePart& part, ValuePlace& place) {
@@ -190,7 +156,7 @@ bool findLocal(const VMDATA& data, const VM& vm, const MODULEVIEW& view, const F
   if (!r) return false;
   int16_t offset = int16_t(recordWord(r, REC_FIELD8));
   const char* stored = view.nameOf(recordSerial(r));
-  FarPtr address;
+  FarPtr address = corekit::FAR_NULL;
   switch (passingOf(view, frame.procedure, index)) {
     case Passing::BY_REFERENCE: {
       // Its slot above the frame holds the argument's address.
@@ -264,9 +230,17 @@ double numberAt(const ValuePlace& p, bool& ok) {
   return 0;
 }
 
+// A failed lookup: its reason and the engine's code for it.
+bool fail(std::string& problem, int& code, int errorCode, std::string reason) {
+  problem = std::move(reason);
+  code = errorCode;
+  return false;
+}
+
 // Subscripts: integers, or numeric variables of the frame.
 bool readSubscripts(Reader& in, const VMDATA& data, const VM* vm, const MODULEVIEW& view,
-                    const Frame& frame, std::vector<int>& subscripts, std::string& problem) {
+                    const Frame& frame, std::vector<int>& subscripts, std::string& problem,
+                    int& code) {
   do {
     in.blanks();
     size_t start = in.at;
@@ -284,31 +258,38 @@ bool readSubscripts(Reader& in, const VMDATA& data, const VM* vm, const MODULEVI
       double v = numberAt(p, ok);
       if (ok) subscripts.push_back(int(std::lround(v)));
     }
-    if (!ok) return problem = "a subscript must be a number or a numeric variable", false;
+    if (!ok)
+      return fail(problem, code, ERR_TYPE_MISMATCH,
+                  "a subscript must be a number or a numeric variable");
   } while (in.take(','));
-  if (!in.take(')')) return problem = "')' expected", false;
+  if (!in.take(')')) return fail(problem, code, ERR_PARENTHESES, "')' expected");
   return true;
 }
 
-bool element(ValuePlace& place, const std::vector<int>& subscripts, std::string& problem) {
+bool element(ValuePlace& place, const std::vector<int>& subscripts, std::string& problem,
+             int& code) {
   unsigned char* cell = corekit::farResolve(place.address, 4);
   MRARRAY* array = cell ? arrayAt(load<FarPtr>(cell)) : nullptr;
-  if (!array || array->dims <= 0) return problem = "the array is not dimensioned", false;
+  if (!array || array->dims <= 0)
+    return fail(problem, code, ERR_NO_ARRAY, "the array is not dimensioned");
   if (int(subscripts.size()) != array->dims)
-    return problem = "the array has " + std::to_string(array->dims) + " dimension(s)", false;
+    return fail(problem, code, ERR_WRONG_DIMENSIONS,
+                "the array has " + std::to_string(array->dims) + " dimension(s)");
   uint32_t linear = 0;
   for (int d = 1; d <= array->dims; ++d) {
     short lower, upper;
-    if (!array->GETBOUNDS(short(d), lower, upper)) return problem = "damaged array", false;
+    if (!array->GETBOUNDS(short(d), lower, upper))
+      return fail(problem, code, ERR_INTERNAL, "damaged array");
     int s = subscripts[size_t(d - 1)];
     if (s < lower || s > upper)
-      return problem = "subscript " + std::to_string(s) + " is outside " + std::to_string(lower) +
-                       " TO " + std::to_string(upper),
-             false;
+      return fail(problem, code, ERR_BAD_INDEX,
+                  "subscript " + std::to_string(s) + " is outside " + std::to_string(lower) +
+                      " TO " + std::to_string(upper));
     linear = linear * uint32_t(upper - lower + 1) + uint32_t(s - lower);
   }
   // The storage is made on first use; its zeros are what the program would see.
-  if (!ArrayInternals::makeData(*array)) return problem = "no memory for the array", false;
+  if (!ArrayInternals::makeData(*array))
+    return fail(problem, code, ERR_OUT_OF_MEMORY, "no memory for the array");
   int16_t typeSerial = place.typeSerial;
   place = ValuePlace{};
   place.address = corekit::farAdd(array->data, int(linear * uint32_t(array->elementSize)));
@@ -347,25 +328,31 @@ std::string quoted(std::string_view engineText) {
 namespace {
 
 bool findPlaceIn(const VMDATA& data, const VM* vm, const MODULEVIEW& view, const Frame& frame,
-                 const std::string& expression, ValuePlace& place, std::string& problem) {
+                 const std::string& expression, ValuePlace& place, std::string& problem,
+                 int& code) {
   Reader in{expression};
   NamePart part;
-  if (!in.name(part)) return problem = "a variable name expected", false;
+  if (!in.name(part)) return fail(problem, code, ERR_NAME_EXPECTED, "a variable name expected");
   if (!findVariable(data, vm, view, frame, part, place))
-    return problem = "no variable '" + expression.substr(0, in.at) + "' here", false;
+    return fail(problem, code, WARN_UNDEFINED_VARIABLE,
+                "no variable '" + expression.substr(0, in.at) + "' here");
   for (;;) {
     if (in.take('(')) {
-      if (!place.isArray) return problem = part.name + " is not an array", false;
+      if (!place.isArray)
+        return fail(problem, code, ERR_TYPE_MISMATCH, part.name + " is not an array");
       std::vector<int> subscripts;
-      if (!readSubscripts(in, data, vm, view, frame, subscripts, problem)) return false;
-      if (!element(place, subscripts, problem)) return false;
+      if (!readSubscripts(in, data, vm, view, frame, subscripts, problem, code)) return false;
+      if (!element(place, subscripts, problem, code)) return false;
     } else if (in.take('.')) {
       if (place.typeSerial == 0 || place.isArray)
-        return problem = part.name + " is not a record", false;
+        return fail(problem, code, ERR_NO_RECORD, part.name + " is not a record");
       NamePart member;
-      if (!in.name(member)) return problem = "a member name expected after '.'", false;
+      if (!in.name(member))
+        return fail(problem, code, ERR_NAME_EXPECTED, "a member name expected after '.'");
       const unsigned char* r = findMember(view, place.typeSerial, member);
-      if (!r) return problem = "no member '" + member.name + "' in " + part.name, false;
+      if (!r)
+        return fail(problem, code, ERR_UNKNOWN_MEMBER,
+                    "no member '" + member.name + "' in " + part.name);
       place = placeOfRecord(r, corekit::farAdd(place.address, recordWord(r, REC_FIELD8)));
       part = member;
     } else {
@@ -373,8 +360,10 @@ bool findPlaceIn(const VMDATA& data, const VM* vm, const MODULEVIEW& view, const
     }
   }
   if (!in.atEnd())
-    return problem = "unexpected text after '" + expression.substr(0, in.at) + "'", false;
-  if (!corekit::farResolve(place.address, 1)) return problem = "the variable has no storage", false;
+    return fail(problem, code, ERR_SYNTAX,
+                "unexpected text after '" + expression.substr(0, in.at) + "'");
+  if (!corekit::farResolve(place.address, 1))
+    return fail(problem, code, ERR_BAD_POINTER, "the variable has no storage");
   return true;
 }
 
@@ -383,13 +372,17 @@ bool findPlaceIn(const VMDATA& data, const VM* vm, const MODULEVIEW& view, const
 bool findPlace(const VM& vm, const MODULEVIEW& view, const Frame& frame,
                const std::string& expression, ValuePlace& place, std::string& problem) {
   if (!vm.image) return problem = "the program is not running", false;
-  return findPlaceIn(*vm.image, &vm, view, frame, expression, place, problem);
+  int code = 0;
+  return findPlaceIn(*vm.image, &vm, view, frame, expression, place, problem, code);
 }
 
 bool findModulePlace(const VMDATA& data, const MODULEVIEW& view, const std::string& expression,
-                     ValuePlace& place, std::string& problem) {
+                     ValuePlace& place, std::string& problem, int* code) {
   Frame module{nullptr, data.stackSize, 0, 0, 0};
-  return findPlaceIn(data, nullptr, view, module, expression, place, problem);
+  int found = 0;
+  bool ok = findPlaceIn(data, nullptr, view, module, expression, place, problem, found);
+  if (code) *code = found;
+  return ok;
 }
 
 std::string formatNumber(double value) {
@@ -496,6 +489,49 @@ bool placeText(const ValuePlace& place, std::string& value) {
   return false;
 }
 
+int storeNumber(const ValuePlace& place, double value) {
+  if (place.isArray || place.typeSerial != 0) return ERR_TYPE_MISMATCH;
+  if (!std::isfinite(value)) return ERR_OVERFLOW;
+  double rounded = std::nearbyint(value);
+  switch (place.dataType) {
+    case DT_INTEGER:
+      if (rounded < INTEGER_LOWEST || rounded > INTEGER_HIGHEST) return ERR_OVERFLOW;
+      if (auto* b = corekit::farResolve(place.address, 2))
+        return store<int16_t>(b, int16_t(rounded)), 0;
+      return ERR_BAD_POINTER;
+    case DT_LONG:
+      if (rounded < LONG_LOWEST || rounded > LONG_HIGHEST) return ERR_OVERFLOW;
+      if (auto* b = corekit::farResolve(place.address, 4))
+        return store<int32_t>(b, int32_t(rounded)), 0;
+      return ERR_BAD_POINTER;
+    case DT_SINGLE:
+    case DT_DOUBLE:
+      if (auto* b = corekit::farResolve(place.address, 8)) return store<double>(b, value), 0;
+      return ERR_BAD_POINTER;
+  }
+  return ERR_TYPE_MISMATCH;
+}
+
+int storeText(const ValuePlace& place, std::string_view engineText) {
+  if (place.isArray || place.typeSerial != 0 ||
+      (place.dataType != DT_STRING && place.dataType != DT_FIXSTRING))
+    return ERR_TYPE_MISMATCH;
+  if (engineText.size() > MRSTRING::MAXLEN) return ERR_OVERFLOW;
+  if (place.dataType == DT_FIXSTRING) {
+    unsigned char* b = corekit::farResolve(place.address, place.size);
+    if (!b) return ERR_BAD_POINTER;
+    std::memset(b, ' ', place.size);
+    std::memcpy(b, engineText.data(), std::min<size_t>(engineText.size(), place.size));
+    return 0;
+  }
+  auto* b = corekit::farResolve(place.address, sizeof(MRSTRING));
+  if (!b) return ERR_BAD_POINTER;
+  auto* s = reinterpret_cast<MRSTRING*>(b);
+  s->DELETE();
+  if (!engineText.empty()) s->COPYNATIVE(engineText.data(), short(engineText.size()));
+  return 0;
+}
+
 bool assignValue(const ValuePlace& place, const std::string& value, std::string& problem) {
   if (place.isArray || place.typeSerial != 0)
     return problem = "only a number or a string can be set", false;
@@ -512,40 +548,23 @@ bool assignValue(const ValuePlace& place, const std::string& value, std::string&
     }
     corekit::CoreString engine;
     if (!corekit::consoleTextToSystem(text, engine)) engine.assign(text);
-    if (engine.length() > MRSTRING::MAXLEN) return problem = "the string is too long", false;
-    if (place.dataType == DT_FIXSTRING) {
-      unsigned char* b = corekit::farResolve(place.address, place.size);
-      if (!b) return problem = "the variable has no storage", false;
-      std::memset(b, ' ', place.size);
-      std::memcpy(b, engine.chars(), std::min<size_t>(engine.length(), place.size));
-      return true;
-    }
-    auto* b = corekit::farResolve(place.address, sizeof(MRSTRING));
-    if (!b) return problem = "the variable has no storage", false;
-    auto* s = reinterpret_cast<MRSTRING*>(b);
-    s->DELETE();
-    if (engine.length() > 0) s->COPYNATIVE(engine.chars(), short(engine.length()));
+    int code = storeText(place, std::string_view(engine.chars(), engine.length()));
+    if (code == ERR_OVERFLOW) return problem = "the string is too long", false;
+    if (code != 0) return problem = "the variable has no storage", false;
     return true;
   }
   char* end = nullptr;
   double n = std::strtod(v.c_str(), &end);
   if (v.empty() || *end != 0 || !std::isfinite(n)) return problem = "a number expected", false;
-  double rounded = std::nearbyint(n);
-  switch (place.dataType) {
-    case DT_INTEGER:
-      if (rounded < INTEGER_LOWEST || rounded > INTEGER_HIGHEST)
-        return problem = "out of the INTEGER range", false;
-      if (auto* b = corekit::farResolve(place.address, 2)) store<int16_t>(b, int16_t(rounded));
+  switch (storeNumber(place, n)) {
+    case 0:
       return true;
-    case DT_LONG:
-      if (rounded < LONG_LOWEST || rounded > LONG_HIGHEST)
-        return problem = "out of the LONG range", false;
-      if (auto* b = corekit::farResolve(place.address, 4)) store<int32_t>(b, int32_t(rounded));
-      return true;
-    case DT_SINGLE:
-    case DT_DOUBLE:
-      if (auto* b = corekit::farResolve(place.address, 8)) store<double>(b, n);
-      return true;
+    case ERR_OVERFLOW:
+      return problem = place.dataType == DT_INTEGER ? "out of the INTEGER range"
+                                                    : "out of the LONG range",
+             false;
+    case ERR_BAD_POINTER:
+      return true;  // as before: a place without storage was found not to be one
   }
   return problem = "this kind of variable cannot be set", false;
 }

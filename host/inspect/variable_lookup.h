@@ -9,7 +9,6 @@
 #include <string>
 
 #include "common/module_view.h"
-#include "common/visibility.h"
 #include "host/inspect/frames.h"
 #include "platform/far_memory.h"
 
@@ -29,31 +28,37 @@ struct ValuePlace {
 
 // Finds the place `expression` names in `frame` of `vm`. False with the
 // reason in `problem` (e.g. "no variable 'Q' here").
-MIREL_EXPORT bool findPlace(const VM& vm, const MODULEVIEW& view, const Frame& frame,
-                            const std::string& expression, ValuePlace& place, std::string& problem);
+bool findPlace(const VM& vm, const MODULEVIEW& view, const Frame& frame,
+               const std::string& expression, ValuePlace& place, std::string& problem);
 
 // The same for the module's variables only, with no machine (after a run).
-MIREL_EXPORT bool findModulePlace(const VMDATA& data, const MODULEVIEW& view,
-                                  const std::string& expression, ValuePlace& place,
-                                  std::string& problem);
+// `code` (may be null) receives the engine's code for a failure.
+bool findModulePlace(const VMDATA& data, const MODULEVIEW& view, const std::string& expression,
+                     ValuePlace& place, std::string& problem, int* code = nullptr);
 
 // The number or the text (console character set) at a place; false when
 // the place holds the other kind.
-MIREL_EXPORT bool placeNumber(const ValuePlace& place, double& value);
-MIREL_EXPORT bool placeText(const ValuePlace& place, std::string& value);
+bool placeNumber(const ValuePlace& place, double& value);
+bool placeText(const ValuePlace& place, std::string& value);
 
 // A number in BASIC's free format; an engine string quoted as BASIC writes it.
-MIREL_EXPORT std::string formatNumber(double value);
-MIREL_EXPORT std::string formatString(std::string_view engineText);
+std::string formatNumber(double value);
+std::string formatString(std::string_view engineText);
 
 // The value at a place as the debugger shows it: numbers in BASIC's free
 // format, strings quoted, records as { X = 1, Y$ = "a" }, arrays by their
 // bounds. Console character set.
-MIREL_EXPORT std::string formatValue(const MODULEVIEW& view, const ValuePlace& place);
+std::string formatValue(const MODULEVIEW& view, const ValuePlace& place);
+
+// Stores a number (rounded for INTEGER and LONG) or engine text (padded
+// or cut for a fixed-length string) into the place: 0, ERR_TYPE_MISMATCH
+// for the other kind, ERR_OVERFLOW outside the range or the longest
+// string, ERR_BAD_POINTER without storage.
+int storeNumber(const ValuePlace& place, double value);
+int storeText(const ValuePlace& place, std::string_view engineText);
 
 // Stores `value` (a number, or a quoted string for a string place) into
 // the place. False with the reason in `problem`.
-MIREL_EXPORT bool assignValue(const ValuePlace& place, const std::string& value,
-                              std::string& problem);
+bool assignValue(const ValuePlace& place, const std::string& value, std::string& problem);
 
 }  // namespace mirel::host

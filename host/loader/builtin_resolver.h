@@ -15,12 +15,11 @@
 // block and writes the result by, so they must describe the call: one letter
 // per 4 bytes of the block and the result letter of its result type.
 #pragma once
-#include "common/visibility.h"
 #include "host/loader/link_resolver.h"
 
 namespace mirel {
 
-class MIREL_EXPORT BuiltinResolver : public LinkResolver {
+class BuiltinResolver : public LinkResolver {
  public:
   bool resolveBuiltin(const LinkRequest& request, LINKENTRY& entry, LoadError& error) override;
   bool resolveHostCommand(const LinkRequest& request, LINKENTRY& entry, LoadError& error) override;

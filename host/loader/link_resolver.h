@@ -19,7 +19,6 @@
 
 #include "common/decorated_name.h"
 #include "common/image.h"
-#include "common/visibility.h"
 #include "host/loader/load_error.h"
 
 namespace mirel {
@@ -41,7 +40,7 @@ inline bool sameBaseName(const char* a, const char* b) {
   return parseDecoratedName(a).base == parseDecoratedName(b).base;
 }
 
-class MIREL_EXPORT LinkResolver {
+class LinkResolver {
  public:
   virtual ~LinkResolver() = default;
 

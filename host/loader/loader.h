@@ -13,7 +13,6 @@
 
 #include "common/image.h"
 #include "common/module_view.h"
-#include "common/visibility.h"
 #include "host/loader/link_resolver.h"
 #include "host/loader/load_error.h"
 
@@ -27,14 +26,13 @@ class LoadedProgram;
 // no debugger, no host commands); resolver may be null (then only other
 // modules and host commands with a recorded number are found). Returns null
 // and fills error on failure; nothing stays allocated then.
-MIREL_EXPORT LoadedProgram* loadProgram(PROGRAMIMAGE* const* images, int count,
-                                        LinkResolver* resolver, HOSTLINK* hostLink,
-                                        LoadError& error);
+LoadedProgram* loadProgram(PROGRAMIMAGE* const* images, int count, LinkResolver* resolver,
+                           HOSTLINK* hostLink, LoadError& error);
 
 // Releases the variables of every data area and COMMON zone with VM::CLEAR
 // and their cleanup lists, then frees everything the loader allocated. The
 // machines running on the program must be gone. Null does nothing.
-MIREL_EXPORT void unloadProgram(LoadedProgram* program);
+void unloadProgram(LoadedProgram* program);
 
 // After a run that stopped with the error `stopCode` (other than an
 // internal error or a stop request; anything else does nothing): the
@@ -42,15 +40,15 @@ MIREL_EXPORT void unloadProgram(LoadedProgram* program);
 // (see VM::FINISHOBJECTS). The message argument of the stopping error is
 // kept. Returns the code of a destructor that failed, 0 when all ran; what
 // is left is released by unloadProgram.
-MIREL_EXPORT short finishProgramObjects(LoadedProgram* program, VM& vm, short stopCode);
+short finishProgramObjects(LoadedProgram* program, VM& vm, short stopCode);
 
 // The loaded modules, in the order they were given.
-MIREL_EXPORT int loadedModuleCount(const LoadedProgram* program);
-MIREL_EXPORT VMDATA* loadedModuleData(LoadedProgram* program, int index);
+int loadedModuleCount(const LoadedProgram* program);
+VMDATA* loadedModuleData(LoadedProgram* program, int index);
 // A view of the loaded copy of the block (its records and names are those of
 // the image; the pool holds the borrowed strings).
-MIREL_EXPORT const MODULEVIEW* loadedModuleView(const LoadedProgram* program, int index);
+const MODULEVIEW* loadedModuleView(const LoadedProgram* program, int index);
 // Index of the module whose VMDATA this is, or -1.
-MIREL_EXPORT int loadedModuleIndex(const LoadedProgram* program, const VMDATA* data);
+int loadedModuleIndex(const LoadedProgram* program, const VMDATA* data);
 
 }  // namespace mirel

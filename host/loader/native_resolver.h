@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "common/visibility.h"
 #include "host/loader/builtin_resolver.h"
 
 namespace mirel::native {
@@ -23,7 +22,7 @@ struct NativeProcedure;
 
 namespace mirel {
 
-class MIREL_EXPORT NativeResolver : public BuiltinResolver {
+class NativeResolver : public BuiltinResolver {
  public:
   NativeResolver();
   ~NativeResolver() override;

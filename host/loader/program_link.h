@@ -6,7 +6,6 @@
 #include <string>
 
 #include "common/image.h"
-#include "common/visibility.h"
 #include "host/loader/load_error.h"
 #include "host/loader/loader.h"
 
@@ -14,8 +13,7 @@ namespace mirel::host {
 
 // Returns the loaded program, or null with `error` set and in `where` the
 // name of the module it concerns.
-MIREL_EXPORT LoadedProgram* linkProgram(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
-                                        const std::string& includeDir, LoadError& error,
-                                        std::string& where);
+LoadedProgram* linkProgram(PROGRAMIMAGE* image, const char* source, HOSTLINK* hostLink,
+                           const std::string& includeDir, LoadError& error, std::string& where);
 
 }  // namespace mirel::host

@@ -3,19 +3,21 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "common/visibility.h"
 #include "host/mirel/program_runner.h"
 
 namespace mirel::host {
 
 struct CommandLine {
-  std::string command;  // run, compile, disasm, debug, help, version
+  std::string command;  // run, compile, disasm, debug, fmt, help, version
   std::string program;
-  std::string output;        // compile -o
-  std::string commandsFile;  // debug --commands
-  std::string helpTopic;     // help COMMAND
-  std::string diagnostics;   // --diagnostics value, "" when not given
+  std::vector<std::string> files;  // fmt
+  bool check = false;              // fmt --check
+  std::string output;              // compile -o
+  std::string commandsFile;        // debug --commands
+  std::string helpTopic;           // help COMMAND
+  std::string diagnostics;         // --diagnostics value, "" when not given
   // Of the message texts: --lang, else MIREL_LANG, else German.
   bool english = false;
   RunOptions options;
@@ -23,13 +25,13 @@ struct CommandLine {
 
 // Parses the arguments; false with a one-line problem in `problem` for
 // wrong usage.
-MIREL_EXPORT bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& problem);
+bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& problem);
 
 // `mirel --help` (topic empty) or `mirel help COMMAND`; false when the
 // topic is not a command.
-MIREL_EXPORT bool writeHelp(const std::string& topic, FILE* out);
-MIREL_EXPORT void writeVersion(FILE* out);
+bool writeHelp(const std::string& topic, FILE* out);
+void writeVersion(FILE* out);
 // The one-line hint after a usage problem.
-MIREL_EXPORT void writeUsageHint(const std::string& problem, FILE* out);
+void writeUsageHint(const std::string& problem, FILE* out);
 
 }  // namespace mirel::host

@@ -36,9 +36,12 @@ std::string caretLine(const std::string& text, int column) {
 
 void SourceLines::load() {
   loaded_ = true;
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes = bytes_;
+  if (!haveBytes_) {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   corekit::CoreString engine;
   std::string_view text = bytes;
   if (corekit::sourceTextToSystem(bytes, engine)) text = engine.view();
@@ -68,16 +71,13 @@ int SourceLines::count() {
 DiagnosticReporter::DiagnosticReporter(std::string source, DiagnosticForm form, FILE* out)
     : source_(source), form_(form), out_(out), lines_(std::move(source)) {}
 
-void DiagnosticReporter::excerpt(int line, int column) {
-  std::string text;
-  if (form_ != DiagnosticForm::EXCERPT || !lines_.line(line, text)) return;
-  std::fprintf(out_, "%5d | %s\n", line, text.c_str());
-  if (column > 0) std::fprintf(out_, "      | %s\n", caretLine(text, column).c_str());
-}
-
 SourceLines& DiagnosticReporter::linesOf(const char* file) {
   if (file == nullptr) return lines_;
   return includes_.try_emplace(file, file).first->second;
+}
+
+SourceLines& DiagnosticReporter::linesOf(const std::string& file) {
+  return linesOf(file.empty() ? nullptr : file.c_str());
 }
 
 void DiagnosticReporter::placeExcerpt(const SourcePlace& place) {
@@ -111,11 +111,28 @@ void DiagnosticReporter::compileDiagnostic(const CompileDiagnostic& d) {
   }
 }
 
-void DiagnosticReporter::runtimeError(int code, const char* argument, int line) {
+void DiagnosticReporter::runtimeError(int code, const char* argument, int line,
+                                      const std::vector<TracebackFrame>& trace) {
   std::string text = consoleMessageText(code, argument);
-  std::fprintf(out_, "%s:%d: error %d%s%s\n", source_.c_str(), line, code, text.empty() ? "" : ": ",
-               text.c_str());
-  excerpt(line, 0);
+  // The innermost frame is where the error is: in an INCLUDE file its own
+  // line, else ERL.
+  std::string file = !trace.empty() ? trace.front().file : "";
+  if (!file.empty()) line = trace.front().line;
+  std::fprintf(out_, "%s:%d: error %d%s%s\n", file.empty() ? source_.c_str() : file.c_str(), line,
+               code, text.empty() ? "" : ": ", text.c_str());
+  placeExcerpt({file.empty() ? nullptr : file.c_str(), uint16_t(line), 0});
+  // The main program alone needs no traceback: the line above says it all.
+  if (trace.size() < 2) return;
+  size_t shown = trace.size() < size_t(TRACEBACK_LIMIT) ? trace.size() : size_t(TRACEBACK_LIMIT);
+  for (size_t i = 0; i < shown; ++i) {
+    const TracebackFrame& frame = trace[i];
+    std::fprintf(out_, "  in %s at %s:%d\n",
+                 frame.procedure.empty() ? "the main program" : frame.procedure.c_str(),
+                 frame.file.empty() ? source_.c_str() : frame.file.c_str(), frame.line);
+  }
+  if (trace.size() > shown)
+    std::fprintf(out_, "  ... %zu more frame%s\n", trace.size() - shown,
+                 trace.size() - shown == 1 ? "" : "s");
 }
 
 void DiagnosticReporter::finish() {

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "common/visibility.h"
 #include "compiler/driver/diagnostic.h"
+#include "host/inspect/source_places.h"
+#include "host/mirel/traceback.h"
 
 class MIRELBASIC;
 
@@ -31,23 +32,37 @@ class SourceLines {
   // end; false when the file has no such line.
   bool line(int number, std::string& text);
   int count();
+  // Takes the lines from these bytes, the file's contents as read once.
+  void useBytes(std::string bytes) {
+    bytes_ = std::move(bytes);
+    haveBytes_ = true;
+    loaded_ = false;
+    lines_.clear();
+  }
 
  private:
   void load();
   std::string path_;
   bool loaded_ = false;
+  bool haveBytes_ = false;
+  std::string bytes_;
   std::vector<std::string> lines_;
 };
 
-class MIREL_EXPORT DiagnosticReporter {
+class DiagnosticReporter {
  public:
   DiagnosticReporter(std::string source, DiagnosticForm form, FILE* out = stderr);
 
   // A compile diagnostic: below FIRST_WARNING an error, from there on
   // a warning; its notes after it.
   void compileDiagnostic(const CompileDiagnostic& diagnostic);
-  // An untrapped run-time error with the machine's message argument.
-  void runtimeError(int code, const char* argument, int line);
+  // An untrapped run-time error with the machine's message argument, on
+  // `line` of the main source (ERL), with the calls that led there,
+  // innermost first. The error's own line names the innermost frame's place
+  // when it is in an INCLUDE file; the frames follow when a procedure was
+  // running.
+  void runtimeError(int code, const char* argument, int line,
+                    const std::vector<TracebackFrame>& trace = {});
   // Writes how many diagnostics were not shown, if any.
   void finish();
 
@@ -55,9 +70,12 @@ class MIREL_EXPORT DiagnosticReporter {
   // Where excerpts take their lines from (by default the source itself).
   void setSourceFile(const std::string& path) { lines_ = SourceLines(path); }
   SourceLines& source() { return lines_; }
+  // The lines of a file: the source for an empty name, else an INCLUDE file.
+  SourceLines& linesOf(const std::string& file);
+  // Where the code from INCLUDE files lies, when the source was compiled here.
+  SourcePlaces& places() { return places_; }
 
  private:
-  void excerpt(int line, int column);
   // The lines of a place's file: the source, or an INCLUDE file.
   SourceLines& linesOf(const char* file);
   void placeExcerpt(const SourcePlace& place);
@@ -66,6 +84,7 @@ class MIREL_EXPORT DiagnosticReporter {
   FILE* out_;
   SourceLines lines_;
   std::map<std::string, SourceLines> includes_;
+  SourcePlaces places_;
   int written_ = 0;
   int suppressed_ = 0;
 };
@@ -74,5 +93,8 @@ class MIREL_EXPORT DiagnosticReporter {
 // `text` (console text): tabs are kept as tabs, every other character
 // before it becomes one blank, so the caret lines up in any terminal.
 std::string caretLine(const std::string& text, int column);
+
+// Frames shown after a run-time error; the count of the rest follows them.
+constexpr int TRACEBACK_LIMIT = 20;
 
 }  // namespace mirel::host

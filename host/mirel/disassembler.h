@@ -4,10 +4,9 @@
 #include <cstdio>
 
 #include "common/image.h"
-#include "common/visibility.h"
 
 namespace mirel::host {
 
-MIREL_EXPORT void disassemble(const PROGRAMIMAGE& image, FILE* out);
+void disassemble(const PROGRAMIMAGE& image, FILE* out);
 
 }  // namespace mirel::host

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "common/error_codes.h"
 #include "compiler/modulefile/module_file.h"
+#include "host/document/show_document.h"
 #include "host/embed/message_text.h"
-#include "host/mirel/host_link.h"
 #include "host/mirel/interrupt.h"
+#include "host/mirel/traceback.h"
 #include "platform/application.h"
 #include "platform/charset.h"
 #include "runtime/library/vmiosys.h"
@@ -45,16 +47,26 @@ short writePrinterLine(VM&, short, std::string_view line) {
   return 0;
 }
 
-// The message pump's hook during a run: an interrupt writes the gathered
-// screen text and ends the process.
+// The message pump's hook during a run: an interrupt (or SIGTERM, SIGHUP)
+// writes the gathered screen text and ends the process.
 struct RunningProgram {
   ConsoleHost* console;
   VM* vm;
 };
 
+// A line begun in a terminal is shown once it has waited long enough; the
+// outermost printer's first.
+void showPartialLines(ConsoleHost& console, VMPRINT* printer) {
+  if (!printer) return;
+  showPartialLines(console, printer->previous);
+  console.showPartialLine(printer, printer->display.view());
+}
+
 void onMessages(void* context) {
-  if (!interruptRequested()) return;
   auto* running = static_cast<RunningProgram*>(context);
+  if (running->console->partialLineDue() && running->vm)
+    showPartialLines(*running->console, running->vm->printer);
+  if (!interruptRequested()) return;
   // Each printer gathers its own screen text; the outermost gathered first.
   std::vector<VMPRINT*> printers;
   for (VMPRINT* p = running->vm ? running->vm->printer : nullptr; p; p = p->previous)
@@ -63,19 +75,19 @@ void onMessages(void* context) {
     running->console->writeGathered(*it, (*it)->display.view());
   if (running->vm && running->vm->files) running->vm->files->FLUSHALL();
   std::fflush(nullptr);
-  std::_Exit(EXIT_INTERRUPTED);
+  std::_Exit(interruptExitCode());
 }
 
 }  // namespace
 
-PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
+PROGRAMIMAGE* compileSource(const char* source, std::string_view bytes, const RunOptions& options,
                             DiagnosticReporter& reporter) {
-  PROGRAMIMAGE* image = compileProgram(
-      source, nullptr, options,
+  PROGRAMIMAGE* image = compileProgramBytes(
+      source, bytes, options,
       [](void* context, const CompileDiagnostic& diagnostic) {
         static_cast<DiagnosticReporter*>(context)->compileDiagnostic(diagnostic);
       },
-      &reporter);
+      &reporter, &reporter.places());
   reporter.finish();
   return image;
 }
@@ -96,8 +108,9 @@ namespace {
 
 void reportLoadError(const char* where, const LoadError& error) {
   std::string text = messageText(error.code, error.argument);
-  std::fprintf(stderr, "%s: error %d%s%s\n", where, error.code, text.empty() ? "" : ": ",
-               toConsole(text).c_str());
+  std::fprintf(stderr, "%s: error %d%s%s%s%s%s\n", where, error.code, text.empty() ? "" : ": ",
+               toConsole(text).c_str(), error.reason ? " (" : "", error.reason ? error.reason : "",
+               error.reason ? ")" : "");
 }
 
 bool isModuleFile(const char* path) {
@@ -107,11 +120,11 @@ bool isModuleFile(const char* path) {
 
 }  // namespace
 
-PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options,
-                          DiagnosticReporter& reporter, int& exitCode) {
+PROGRAMIMAGE* readProgram(const char* program, std::string_view sourceBytes,
+                          const RunOptions& options, DiagnosticReporter& reporter, int& exitCode) {
   exitCode = EXIT_OK;
   if (!isModuleFile(program)) {
-    PROGRAMIMAGE* image = compileSource(program, options, reporter);
+    PROGRAMIMAGE* image = compileSource(program, sourceBytes, options, reporter);
     if (!image) exitCode = EXIT_COMPILE_FAILED;
     return image;
   }
@@ -144,9 +157,52 @@ LoadedProgram* loadForRun(PROGRAMIMAGE* image, const char* source, HOSTLINK* hos
   return program;
 }
 
+document::HostSettings documentSettings(const RunOptions& options) {
+  document::HostSettings settings;
+  settings.layout = options.document.layout;
+  return settings;
+}
+
+bool openRunDocument(DocumentHostLink& link, const RunOptions& options) {
+  const std::string& path = options.document.open;
+  if (path.empty()) return true;
+  int code = link.documents().openInPlaceOfUntitled(path);
+  if (code == 0) return true;
+  std::fprintf(stderr, "mirel: --document %s: error %d: %s\n", toConsole(path).c_str(), code,
+               toConsole(messageText(code, path.c_str())).c_str());
+  return false;
+}
+
+int finishRunDocuments(DocumentHostLink& link, const RunOptions& options, bool endedNormally) {
+  int exitCode = EXIT_OK;
+  document::DocumentHost& documents = link.documents();
+  if (options.document.save && endedNormally) {
+    for (const auto& open : documents.documents()) {
+      const document::Document& doc = open->doc;
+      if (!doc.modified) continue;
+      int code = doc.path.empty() ? ERR_ILLEGAL_CALL : documents.saveDocument(*open);
+      if (code == 0) continue;
+      if (doc.path.empty())
+        std::fprintf(stderr, "mirel: --save: %s has no file (save it with SAVEFILEAS)\n",
+                     toConsole(doc.title).c_str());
+      else
+        std::fprintf(stderr, "mirel: --save %s: error %d: %s\n", toConsole(doc.path).c_str(), code,
+                     toConsole(messageText(code, doc.path.c_str())).c_str());
+      exitCode = EXIT_RUN_ERROR;
+    }
+  }
+  if (options.document.show) {
+    std::fflush(stdout);
+    std::fputs(document::showDocument(documents.current()).c_str(), stdout);
+    std::fflush(stdout);
+  }
+  return exitCode;
+}
+
 int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
              DiagnosticReporter& reporter) {
-  ConsoleHostLink hostLink(options.traceHost ? stderr : nullptr);
+  DocumentHostLink hostLink(documentSettings(options), options.traceHost ? stderr : nullptr);
+  if (!openRunDocument(hostLink, options)) return EXIT_COMPILE_FAILED;
   LoadedProgram* program = loadForRun(image, source, &hostLink, options.includeDir);
   if (!program) return EXIT_LOAD_FAILED;
   int exitCode = EXIT_OK;
@@ -155,11 +211,19 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
     panekit::APPLICATION application;
     RunningProgram running{&console.host(), nullptr};
     application.setMessageHook(onMessages, &running);
-    installInterruptHandler();
+    installInterruptHandler(true);
     VM* vm = new VM(&application, loadedModuleData(program, 0));
     running.vm = vm;
+    if (vm->files) vm->files->textFiles = options.textFiles;
     short code = vm->RUN();
     unsigned line = uint16_t(vm->GETERL());
+    // The calls are read before the program's objects are finished.
+    std::vector<TracebackFrame> trace;
+    if (code != 0 && code != ERR_STOP)
+      trace = tracebackOf(*vm, program, int(line), reporter.places(),
+                          [&reporter](const std::string& file, int at, std::string& text) {
+                            return reporter.linesOf(file).line(at, text);
+                          });
     // The files get what the channels hold back; a program that ended well
     // but whose last bytes cannot be written ends with that error.
     short flushed = vm->files ? vm->files->FLUSHALL() : 0;
@@ -170,9 +234,11 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
     removeInterruptHandler();
     if (code != 0 && code != ERR_STOP) {
       std::fflush(stdout);
-      reporter.runtimeError(code, VM::GETERRTEXT(), int(line));
+      reporter.runtimeError(code, VM::GETERRTEXT(), int(line), trace);
       exitCode = EXIT_RUN_ERROR;
     }
+    int documentsCode = finishRunDocuments(hostLink, options, exitCode == EXIT_OK);
+    if (exitCode == EXIT_OK) exitCode = documentsCode;
   }
   unloadProgram(program);
   return exitCode;

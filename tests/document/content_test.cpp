@@ -174,7 +174,8 @@ TEST(Formats, TextRoundTripAndWriters) {
   EXPECT_EQ(host.call(1012, {CommandArg::of(out)}).number, 1);  // SAVEFILEAS
   std::ifstream back(out, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "line one\nline <two> & *three*\n");
+  // Written back the way it was read: byte order mark and CR LF kept.
+  EXPECT_EQ(text, "\xEF\xBB\xBFline one\r\nline <two> & *three*\r\n");
   std::string html;
   formats::writeHtml(host.current(), html);
   EXPECT_NE(html.find("<p>line &lt;two&gt; &amp; *three*</p>"), std::string::npos);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The library libmrhost.so stays apart from the mirel command: none of its
-# folders includes a header of host/mirel/ or host/debugger/, and the
-# library does not link readline (only the executable does).
+# folders includes a header of host/mirel/ or host/debugger/, the library
+# does not link readline (only the executable does), and it exports exactly
+# the functions that host/embed/mirel.h declares, nothing of its insides.
 #   library_boundary.sh SOURCE_DIR LIBMRHOST
 set -u
 source_dir=$1
@@ -16,6 +17,25 @@ if [ -n "$crossing" ]; then
 fi
 if readelf -d "$library" | grep -q 'NEEDED.*readline'; then
   echo "$library links readline"
+  status=1
+fi
+exported=$(nm -D --defined-only "$library" | awk '{print $3}' | sort)
+declared=$(grep -o '^MIREL_API [^(]*(' "$source_dir/host/embed/mirel.h" |
+  sed 's/($//; s/.*[ *]//' | sort)
+if [ -z "$declared" ]; then
+  echo "no function declared in mirel.h"
+  status=1
+fi
+outside=$(comm -23 <(echo "$exported") <(echo "$declared"))
+if [ -n "$outside" ]; then
+  echo "$library exports what mirel.h does not declare:"
+  echo "$outside" | c++filt
+  status=1
+fi
+missing=$(comm -13 <(echo "$exported") <(echo "$declared"))
+if [ -n "$missing" ]; then
+  echo "$library does not export what mirel.h declares:"
+  echo "$missing"
   status=1
 fi
 exit $status

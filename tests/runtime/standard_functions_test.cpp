@@ -425,7 +425,7 @@ TEST_F(LibraryTest, AFixedClockStandsStill) {
   clockSetting() = {};
   EXPECT_EQ(first, second);
   EXPECT_DOUBLE_EQ(first, local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + 0.25);
-  char expected[16];
+  char expected[48];
   std::snprintf(expected, sizeof expected, "%02d:%02d:%02d", local.tm_hour, local.tm_min,
                 local.tm_sec);
   EXPECT_EQ(time, expected);

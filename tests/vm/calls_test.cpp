@@ -62,6 +62,29 @@ TEST(Calls, OutermostReturnStopsTheMachine) {
   EXPECT_EQ(vm.sp, 1024);
 }
 
+TEST(Calls, AMachineThatIsGoneIsNotTheCurrentOne) {
+  // A host that calls procedures makes one machine per call; a string made
+  // between two of them must not be marked in the stack of the last one.
+  Assembler a;
+  a.emit(OP_END);
+  uint16_t entry = emitSumTimesTwo(a);
+  a.build();
+  unsigned char args[8];
+  store<corekit::FarPtr>(args, a.dataFar(0));
+  store<corekit::FarPtr>(args + 4, a.dataFar(8));
+  {
+    VM vm(nullptr, &a.build());
+    vm.CALLBASIC(args, 2, entry);
+    EXPECT_EQ(vm.RUN(), 0);
+    EXPECT_EQ(CPU, &vm);
+  }
+  EXPECT_EQ(CPU, nullptr);
+  MRSTRING s{0, 0};
+  s.COPYNATIVE("abc", 3);  // under ASan a dangling machine here is a use after free
+  EXPECT_EQ(s.length(), 3);
+  s.DELETE();
+}
+
 TEST(Calls, IntoASecondModuleAndBack) {
   Assembler lib;
   lib.emit(OP_END);

@@ -124,7 +124,9 @@ TEST(DamagedCode, EachExecutorGivesTheDefinedEffect) {
       EXPECT_EQ(o.err, c.err) << c.name << how;
       EXPECT_EQ(o.accType, c.accType) << c.name << how;
       EXPECT_EQ(o.accText, c.accText) << c.name << how;
-      if (c.accType != DT_STRING) EXPECT_EQ(o.accBits, c.accBits) << c.name << how;
+      if (c.accType != DT_STRING) {
+        EXPECT_EQ(o.accBits, c.accBits) << c.name << how;
+      }
       EXPECT_EQ(o.sp, 1024) << c.name << how;  // nothing left on the stack
     }
   }

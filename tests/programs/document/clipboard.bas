@@ -1,0 +1,34 @@
+' The clipboard: COPY keeps the document, CUT takes the selection away,
+' PASTE puts the clipboard in place of the selection with its attributes,
+' as often as asked; CALCULATE puts the selection's arithmetic there.
+INSERTSTRING "one two three"
+GOTOSTARTOFDOC
+GOTONEXTWORD 1
+SETBOLD 1
+COPY
+GOTOENDOFDOC
+INSERTSTRING " "
+PASTE
+PASTE
+GOTOSTARTOFDOC
+GOTONEXTWORD
+GOTONEXTWORD 1
+CUT
+PRINT "after CUT: [" + GETSELECTEDTEXT() + "]"
+SELECTALL
+PRINT "[" + GETSELECTEDTEXT() + "]"
+GOTOENDOFDOC
+INSERTPARAGRBREAK
+PASTE
+INSERTPARAGRBREAK
+INSERTSTRING "12*(3+4)"
+GOTOSTARTOFPARAGR 1
+CALCULATE
+GOTOENDOFPARAGR
+INSERTSTRING " = "
+PASTE
+' Nothing selected: COPY leaves the clipboard as it was.
+ESCAPE
+COPY
+INSERTSTRING ";"
+PASTE

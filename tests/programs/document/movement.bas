@@ -1,0 +1,33 @@
+' Movement and selection: words, sentences, lines, paragraphs and the
+' document's ends; a movement's select argument, extended mode and the
+' queries of where the cursor is.
+INSERTSTRING "The quick brown fox. It jumps over the lazy dog." + CHR$(13)
+INSERTSTRING "Second paragraph here."
+GOTOSTARTOFDOC
+PRINT "start of doc:"; ISSTARTOFDOC(); ISSTARTOFPARAGR(); ISSTARTOFWORD()
+GOTONEXTWORD
+GOTONEXTWORD 1
+PRINT "[" + GETSELECTEDTEXT() + "]"
+ESCAPE
+GOTONEXTSENTENCE
+GOTOENDOFPARAGR 1
+PRINT "[" + GETSELECTEDTEXT() + "]"; ISENDOFPARAGR()
+GODOWN
+PRINT "column"; GETCURSORXPOS()
+GOTOSTARTOFLINE
+SETEXTENDEDMODE 1
+GORIGHT 6
+GOTONEXTWORD
+SETEXTENDEDMODE 0
+PRINT "[" + GETSELECTEDTEXT() + "]"
+GOLEFT 1
+PRINT "after GOLEFT:"; GETCURSORXPOS(); ISENDOFWORD()
+SELECTWORD
+PRINT "[" + GETSELECTEDTEXT() + "]"
+GOTOENDOFDOC
+PRINT "end of doc:"; ISENDOFDOC()
+GOTOPREVSENTENCE 1
+PRINT "[" + GETSELECTEDTEXT() + "]"
+GOUP
+GOTOPREVWORD
+GOTOPREVWORD 1
