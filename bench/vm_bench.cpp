@@ -185,4 +185,49 @@ void BenchSieveShape(benchmark::State& state) {
 }
 BENCHMARK(BenchSieveShape)->Unit(benchmark::kMillisecond);
 
+// The division of the bench program spectral.bas, in the threaded loop:
+//   FOR I& = 1 TO n: S# = S# + 1 / (I& * (I& + 1) / 2 + 1): NEXT
+void BenchDivisionShape(benchmark::State& state) {
+  const double n = double(state.range(0));
+  Assembler a;
+  uint16_t limit = a.constDouble(n), one = a.constDouble(1.0), two = a.constDouble(2.0);
+  a.emit(OP_LINE, AM_IMM, 2, 0, STMT_FLAG);
+  a.emit(OP_LDIMM, AM_IMM, 1);
+  a.emit(OP_ST + DT_LONG, AM_DATA, 0);
+  uint16_t top = a.emit(OP_LD + DT_LONG, AM_DATA, 0, 0, MARK_FLAG);
+  a.emit(OP_GT + DT_DOUBLE, AM_CONST, limit);
+  uint16_t exit = a.emit(OP_JT, AM_IMMCODE, 0);
+  a.emit(OP_LINE, AM_IMM, 3, 0, STMT_FLAG);
+  a.emit(OP_LD + DT_LONG, AM_DATA, 0);
+  a.emit(OP_ADD + DT_LONG, AM_IMM, 1);
+  a.emit(OP_MUL + DT_LONG, AM_DATA, 0);
+  a.emit(OP_DIV + DT_DOUBLE, AM_CONST, two);
+  a.emit(OP_ADD + DT_DOUBLE, AM_CONST, one);
+  a.emit(OP_PUSH + DT_DOUBLE, AM_ACC);
+  a.emit(OP_LD + DT_DOUBLE, AM_CONST, one);
+  a.emit(OP_PUSH + DT_DOUBLE, AM_ACC);
+  a.emit(OP_LD + DT_DOUBLE, AM_STACK, 8);
+  a.emit(OP_DIV + DT_DOUBLE, AM_ACCPOP);
+  a.emit(OP_DROP, AM_IMM, 8);
+  a.emit(OP_ADD + DT_DOUBLE, AM_DATA, 8);
+  a.emit(OP_ST + DT_DOUBLE, AM_DATA, 8);
+  a.emit(OP_LINE, AM_IMM, 4, 0, STMT_FLAG);
+  a.emit(OP_LD + DT_LONG, AM_DATA, 0);
+  a.emit(OP_ADD + DT_LONG, AM_IMM, 1);
+  a.emit(OP_ST + DT_LONG, AM_DATA, 0);
+  a.emit(OP_JMP, AM_IMMCODE, top);
+  a.patchA(exit, a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG | MARK_FLAG));
+  QuietLink link;
+  a.build().hostLink = &link;
+  int64_t steps = 0;
+  for (auto _ : state) {
+    std::memset(a.data(0, 16), 0, 16);
+    VM vm(nullptr, &a.build());
+    if (vm.RUN() != 0) state.SkipWithError("program failed");
+    steps += int64_t(n) * 22 + 4;
+  }
+  state.counters["steps/s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BenchDivisionShape)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

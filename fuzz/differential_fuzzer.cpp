@@ -204,10 +204,12 @@ Outcome runOnce(PROGRAMIMAGE* image, bool fast, const library::RandomGenerator& 
       std::snprintf(number, sizeof number, "%a;", machine.acc.number);
       o.number = number;
     }
-    // A timer runs by the clock: where its events fall is not the program's.
+    // A timer runs by the clock: where its events fall is not the program's,
+    // nor what a handler they enter leaves (an error, say).
     if (data->timerHandler != 0) {
       o.head = "timer";
       o.number.clear();
+      if (o.result != ERR_OUT_OF_MEMORY) o.result = 0;
     } else {
       const MODULEVIEW* view = loadedModuleView(program, 0);
       for (int zone = 0; zone < ZONE_COUNT; ++zone) {
@@ -252,9 +254,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   // same order of free selectors. A block the first run leaves allocated (a
   // buffer the runtime makes on first use, or an array a damaged module
   // keeps where its cleanup list does not look) prevents that: the first run
-  // is then repeated, and when it leaves a block again, only the registers
-  // and the accumulator are compared. Such blocks are not released here: a
-  // buffer of the runtime may be among them.
+  // is then repeated, and when it leaves a block again, nothing is compared.
+  // Such blocks are not released here: a buffer of the runtime may be among
+  // them.
   auto run = [&](bool fast) {
     auto* block = static_cast<unsigned char*>(std::malloc(size));
     std::memcpy(block, input, size);
@@ -278,10 +280,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     sameOrder = corekit::farRestoreSelectorOrder(order);
   }
   Outcome fast = run(true);
-  // Without the same order a number in the accumulator may be an address too.
-  if (!sameOrder)
-    step.zones = fast.zones = step.number = fast.number =
-        "(not compared: the run leaves blocks allocated)";
+  // Without the same order the runs are not comparable: a far address a
+  // damaged module forged names a live block in one and none (or another)
+  // in the other, and everything may follow from that (a number in the
+  // accumulator may be an address too). Both still ran, for the sanitizers.
+  if (!sameOrder) return 0;
   // Blocks damaged modules leave behind add up in a long fuzzing process:
   // where memory runs out depends on them, not on the executor.
   if (step.result == ERR_OUT_OF_MEMORY || fast.result == ERR_OUT_OF_MEMORY) return 0;

@@ -80,9 +80,11 @@ enum OperandClass : uint8_t {
 // The typed instruction families the fast path executes, X(NAME) for the
 // family of OP_NAME: the family numbers, their opcode bases, the handlers'
 // labels and their cases are all made from this one list.
-#define FAST_FAMILIES(X) \
-  X(LD)                  \
-  X(ADD) X(SUB) X(MUL) X(MOD) X(IDIV) X(EQ) X(NE) X(LE) X(GE) X(LT) X(GT) X(INDEX) X(PUSH) X(ST)
+// clang-format off
+#define FAST_FAMILIES(X)                                       \
+  X(LD) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(IDIV)             \
+  X(EQ) X(NE) X(LE) X(GE) X(LT) X(GT) X(INDEX) X(PUSH) X(ST)
+// clang-format on
 #define FAMILY_NUMBER(F) F_##F,
 #define FAMILY_BASE_OPCODE(F) OP_##F,
 enum Family : uint8_t { FAST_FAMILIES(FAMILY_NUMBER) F_FAMILIES };
@@ -120,42 +122,57 @@ constexpr int typeIndex(uint8_t t) { return t == DT_INTEGER ? 0 : t == DT_LONG ?
 // runs at the label `label` in the loop and stands in for the stock handlers
 // of the family of OPCODE (OP_NOP: of none). The typed families follow them,
 // one handler per family, type and operand class.
-#define FAST_HANDLERS(X)                                                   \
-  X(REDECODE, redecode, OP_NOP) /* not decoded yet, or from other bytes */ \
-  X(SLOW, slow, OP_NOP)         /* the plain step runs it */               \
-  X(BREAKPOINT, breakpoint, OP_NOP)                                        \
-  X(LINE, line, OP_LINE)                                                   \
-  X(JMP, jmp, OP_JMP)                                                      \
-  X(JF, jf, OP_JF)                                                         \
-  X(JT, jt, OP_JT)                                                         \
-  X(DROP, drop, OP_DROP)                                                   \
-  X(ARRAY, array, OP_ARRAY)                                                \
-  X(ARRAY_PTR, array_ptr, OP_ARRAY) /* ARRAY of a data-area variable */    \
-  X(CALL, call, OP_CALL)                                                   \
-  X(RET, ret, OP_RET)                                                      \
-  X(LOCALS, locals, OP_LOCALS)                                             \
-  X(RESERVE, reserve, OP_RESERVE)                                          \
-  X(PUSHADDR_PTR, pushaddr_ptr, OP_PUSHADDR)                               \
-  X(PUSHADDR_FRAME, pushaddr_frame, OP_PUSHADDR)                           \
-  X(PUSHADDR_STACK, pushaddr_stack, OP_PUSHADDR)                           \
-  X(PUSHADDR_BYREF, pushaddr_byref, OP_PUSHADDR)                           \
-  X(LD_STR, ld_str_ptr, OP_LD) /* then FRAME, STACK, BYREF */              \
-  X(LD_STR_FRAME, ld_str_frame, OP_LD)                                     \
-  X(LD_STR_STACK, ld_str_stack, OP_LD)                                     \
-  X(LD_STR_BYREF, ld_str_byref, OP_LD)                                     \
-  X(ST_STR, st_str_ptr, OP_ST) /* the same */                              \
-  X(ST_STR_FRAME, st_str_frame, OP_ST)                                     \
-  X(ST_STR_STACK, st_str_stack, OP_ST)                                     \
-  X(ST_STR_BYREF, st_str_byref, OP_ST)                                     \
-  X(PUSH_STR_ACC, push_str_acc, OP_PUSH)                                   \
-  X(CONCAT_STR_ACCPOP, concat_str_accpop, OP_CONCAT)                       \
-  X(CHR_ACC, chr_acc, OP_CHR)                                              \
-  X(CALL_LINK, call_link, OP_CALL)
+#define FAST_HANDLERS(X)                                                      \
+  X(REDECODE, redecode, OP_NOP) /* not decoded yet, or from other bytes */    \
+  X(SLOW, slow, OP_NOP)         /* the plain step runs it */                  \
+  X(BREAKPOINT, breakpoint, OP_NOP)                                           \
+  X(LINE, line, OP_LINE)                                                      \
+  X(JMP, jmp, OP_JMP)                                                         \
+  X(JF, jf, OP_JF)                                                            \
+  X(JT, jt, OP_JT)                                                            \
+  X(DROP, drop, OP_DROP)                                                      \
+  X(ARRAY, array, OP_ARRAY)                                                   \
+  X(ARRAY_PTR, array_ptr, OP_ARRAY) /* ARRAY of a data-area variable */       \
+  X(CALL, call, OP_CALL)                                                      \
+  X(RET, ret, OP_RET)                                                         \
+  X(LOCALS, locals, OP_LOCALS)                                                \
+  X(RESERVE, reserve, OP_RESERVE)                                             \
+  X(PUSHADDR_PTR, pushaddr_ptr, OP_PUSHADDR)                                  \
+  X(PUSHADDR_FRAME, pushaddr_frame, OP_PUSHADDR)                              \
+  X(PUSHADDR_STACK, pushaddr_stack, OP_PUSHADDR)                              \
+  X(PUSHADDR_BYREF, pushaddr_byref, OP_PUSHADDR)                              \
+  X(LD_STR, ld_str_ptr, OP_LD) /* then FRAME, STACK, BYREF */                 \
+  X(LD_STR_FRAME, ld_str_frame, OP_LD)                                        \
+  X(LD_STR_STACK, ld_str_stack, OP_LD)                                        \
+  X(LD_STR_BYREF, ld_str_byref, OP_LD)                                        \
+  X(ST_STR, st_str_ptr, OP_ST) /* the same */                                 \
+  X(ST_STR_FRAME, st_str_frame, OP_ST)                                        \
+  X(ST_STR_STACK, st_str_stack, OP_ST)                                        \
+  X(ST_STR_BYREF, st_str_byref, OP_ST)                                        \
+  X(PUSH_STR_ACC, push_str_acc, OP_PUSH)                                      \
+  X(CONCAT_STR_ACCPOP, concat_str_accpop, OP_CONCAT)                          \
+  X(CONCAT_STR, concat_str_ptr, OP_CONCAT) /* then FRAME, STACK, BYREF */     \
+  X(CONCAT_STR_FRAME, concat_str_frame, OP_CONCAT)                            \
+  X(CONCAT_STR_STACK, concat_str_stack, OP_CONCAT)                            \
+  X(CONCAT_STR_BYREF, concat_str_byref, OP_CONCAT)                            \
+  X(CHR_ACC, chr_acc, OP_CHR)                                                 \
+  X(CALL_LINK, call_link, OP_CALL)                                            \
+  X(NOT_ACC, not_acc, OP_NOT)                                                 \
+  X(PUSHSTRPTR, pushstrptr_ptr, OP_PUSHSTRPTR) /* then FRAME, STACK, BYREF */ \
+  X(PUSHSTRPTR_FRAME, pushstrptr_frame, OP_PUSHSTRPTR)                        \
+  X(PUSHSTRPTR_STACK, pushstrptr_stack, OP_PUSHSTRPTR)                        \
+  X(PUSHSTRPTR_BYREF, pushstrptr_byref, OP_PUSHSTRPTR)                        \
+  X(FREESTR, freestr_ptr, OP_FREESTR) /* the same */                          \
+  X(FREESTR_FRAME, freestr_frame, OP_FREESTR)                                 \
+  X(FREESTR_STACK, freestr_stack, OP_FREESTR)                                 \
+  X(FREESTR_BYREF, freestr_byref, OP_FREESTR)
 #define HANDLER_NUMBER(name, label, opcode) H_##name,
 enum Handler : uint16_t { FAST_HANDLERS(HANDLER_NUMBER) H_FIRST_TYPED };
 #undef HANDLER_NUMBER
 static_assert(H_LD_STR_FRAME == H_LD_STR + 1 && H_LD_STR_BYREF == H_LD_STR + 3 &&
-              H_ST_STR_FRAME == H_ST_STR + 1 && H_ST_STR_BYREF == H_ST_STR + 3);
+              H_ST_STR_FRAME == H_ST_STR + 1 && H_ST_STR_BYREF == H_ST_STR + 3 &&
+              H_PUSHSTRPTR_BYREF == H_PUSHSTRPTR + 3 && H_FREESTR_BYREF == H_FREESTR + 3 &&
+              H_CONCAT_STR_BYREF == H_CONCAT_STR + 3);
 constexpr uint16_t typedHandler(uint8_t f, uint8_t t, uint8_t k) {
   return uint16_t(H_FIRST_TYPED + (f * 3 + typeIndex(t)) * K_CLASSES + k);
 }
@@ -339,6 +356,28 @@ inline bool immediateMode(uint8_t mode) {
   return mode == AM_IMM || mode == AM_IMMCODE || mode == AM_NONE;
 }
 
+// The handler (of the four from `first`: PTR, FRAME, STACK, BYREF) and
+// operand of an instruction on a string variable in `mode`, or H_SLOW.
+uint16_t stringPlace(const RunContext& c, Decoded& e, uint16_t first, uint8_t mode, uint16_t a,
+                     uint16_t b) {
+  switch (mode) {
+    case AM_DATA:
+    case AM_CONST:
+      e.operand = provenPlace(c, mode, a, b, sizeof(MRSTRING));
+      return e.operand ? first : uint16_t(H_SLOW);
+    case AM_FRAME:
+      e.arg = uint16_t(a + b);
+      return uint16_t(first + 1);
+    case AM_STACK:
+      e.arg = uint16_t(a + b);
+      return uint16_t(first + 2);
+    case AM_BYREF:
+      return uint16_t(first + 3);
+    default:
+      return H_SLOW;
+  }
+}
+
 // The handler and operand of the typed instruction `opcode` with `mode`, or
 // H_SLOW.
 uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mode, uint16_t a,
@@ -363,7 +402,9 @@ uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mo
     // Strings: loads and stores of a string variable, the accumulator pushed,
     // and the concatenation with a popped left operand.
     if (opcode == OP_PUSH + DT_STRING) return mode == AM_ACC ? H_PUSH_STR_ACC : H_SLOW;
-    if (opcode == OP_CONCAT + DT_STRING) return mode == AM_ACCPOP ? H_CONCAT_STR_ACCPOP : H_SLOW;
+    if (opcode == OP_CONCAT + DT_STRING)
+      return mode == AM_ACCPOP ? uint16_t(H_CONCAT_STR_ACCPOP)
+                               : stringPlace(c, e, H_CONCAT_STR, mode, a, b);
     uint16_t first;
     if (opcode == OP_LD + DT_STRING)
       first = H_LD_STR;
@@ -371,22 +412,7 @@ uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mo
       first = H_ST_STR;
     else
       return H_SLOW;
-    switch (mode) {
-      case AM_DATA:
-      case AM_CONST:
-        e.operand = provenPlace(c, mode, a, b, sizeof(MRSTRING));
-        return e.operand ? first : uint16_t(H_SLOW);
-      case AM_FRAME:
-        e.arg = uint16_t(a + b);
-        return uint16_t(first + 1);
-      case AM_STACK:
-        e.arg = uint16_t(a + b);
-        return uint16_t(first + 2);
-      case AM_BYREF:
-        return uint16_t(first + 3);
-      default:
-        return H_SLOW;
-    }
+    return stringPlace(c, e, first, mode, a, b);
   }
   if (t != DT_INTEGER && t != DT_LONG && t != DT_DOUBLE) return H_SLOW;
   uint8_t f = 0;
@@ -493,6 +519,15 @@ __attribute__((noinline)) void decode(const RunContext& c, Decoded& e) {
     handler = H_ARRAY;
   } else if (i.opcode == OP_CHR && mode == AM_ACC) {
     handler = H_CHR_ACC;
+  } else if (i.opcode == OP_NOT && mode == AM_ACC) {
+    handler = H_NOT_ACC;
+  } else if (i.opcode == OP_PUSHSTRPTR || i.opcode == OP_FREESTR) {
+    // The operand stage asks the place for the bytes of the opcode's TOP
+    // (type 0 here: fewer than a string has).
+    static_assert(MIN_OPERAND_SIZE[operandType(OP_PUSHSTRPTR)] <= sizeof(MRSTRING) &&
+                  MIN_OPERAND_SIZE[operandType(OP_FREESTR)] <= sizeof(MRSTRING));
+    handler = stringPlace(c, e, i.opcode == OP_PUSHSTRPTR ? H_PUSHSTRPTR : H_FREESTR, mode,
+                          i.operandA, i.operandB);
   }
   e.handler = handler;
 }
@@ -545,6 +580,8 @@ template <uint8_t K>
 __attribute__((always_inline)) inline unsigned char* operandAddress(Run& s, const Decoded* d,
                                                                     uint32_t size) {
   if constexpr (K == K_PTR) {
+    // Decoding proved the place: an entry of this class never has a null one.
+    if (d->operand == nullptr) __builtin_unreachable();
     return const_cast<unsigned char*>(d->operand);
   } else if constexpr (K == K_FRAME || K == K_STACK) {
     const uint32_t off = uint16_t((K == K_FRAME ? s.m.fp : s.m.sp) + d->arg);
@@ -641,6 +678,9 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
         s.acc = value;
       } else {
         int32_t divisor = 0;
+        if constexpr (F == F_DIV) {
+          if (!kernel::divisorUsable(value)) return false;  // raises its error
+        }
         if constexpr (F == F_MOD || F == F_IDIV) {
           // A zero divisor raises its error; -1 is rare: the plain step's.
           divisor = kernel::integerDivisor<T>(value);
@@ -661,6 +701,8 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
           s.acc = kernel::arithmetic<kernel::ARITH_SUB>(s.acc, value);
         else if constexpr (F == F_MUL)
           s.acc = kernel::arithmetic<kernel::ARITH_MUL>(s.acc, value);
+        else if constexpr (F == F_DIV)
+          s.acc = kernel::quotient(s.acc, value);
         else if constexpr (F == F_MOD)
           s.acc = kernel::integerDivision<true>(s.acc, divisor);
         else if constexpr (F == F_IDIV)
@@ -791,82 +833,20 @@ inline bool timerDue(const VM& m) {
   return __atomic_load_n(&m.timerPending, __ATOMIC_RELAXED) && m.timerEnabled;
 }
 
-// The next instruction must run as a plain step: a timer event waits, or a
-// code raised outside a step (by the host, the pump, or while an error was
-// taken) waits to end it.
-inline bool plainStepDue(const VM& m) { return timerDue(m) || ERRCODE != 0; }
-
 // Steps between two runs of the message pump.
 constexpr unsigned PUMP_INTERVAL = 32;
 
 // Handlers that read or change the accumulator as a number; while it holds
 // a string they are left to the plain step.
 constexpr bool needsNumberAcc(uint16_t h) {
-  if (h == H_JF || h == H_JT || h == H_CHR_ACC) return true;
+  if (h == H_JF || h == H_JT || h == H_CHR_ACC || h == H_NOT_ACC) return true;
   if (h < H_FIRST_TYPED) return false;
   const unsigned f = (h - H_FIRST_TYPED) / (3 * K_CLASSES), k = (h - H_FIRST_TYPED) % K_CLASSES;
   return (f != F_PUSH && f != F_INDEX) || k == K_ACC;
 }
 
-// The loop. PLAIN: an instruction the fast path does not take runs as a
-// plain step in place; otherwise the run ends before it.
-template <bool PLAIN>
-unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
-  result = 0;
-  if (!m.running || m.codeBase == nullptr || m.image == nullptr || (stopFlags & STMT_FLAG) ||
-      limit == 0)
-    return 0;
-  VMDATA& image = *m.image;
-  RunContext context(m, image);
-  DecodedCode* decoded = decodedFor(m, context);
-  if (!decoded) return 0;
-  ++m.decodedCode->counts.runs;
-
-  // The handlers, indexed by Handler; the typed ones by family, type, class.
-#define CLASS_LABELS(F, T)                                                                      \
-  &&F##_##T##_PTR, &&F##_##T##_FRAME, &&F##_##T##_STACK, &&F##_##T##_BYREF, &&F##_##T##_COMMON, \
-      &&F##_##T##_ELEMENT, &&F##_##T##_ACC, &&F##_##T##_ACCPOP,
-#define FAMILY_LABELS(F) CLASS_LABELS(F, I) CLASS_LABELS(F, L) CLASS_LABELS(F, D)
-#define HANDLER_LABEL(name, label, opcode) &&label,
-  static const void* const NUMBER_ACC[] = {FAST_HANDLERS(HANDLER_LABEL)
-                                               FAST_FAMILIES(FAMILY_LABELS)};
-#undef HANDLER_LABEL
-  static_assert(sizeof NUMBER_ACC / sizeof NUMBER_ACC[0] == HANDLER_COUNT);
-  // The same with a string in the accumulator.
-  // A numeric load from a proven place cannot fail: it releases the string
-  // first, as accSetNumber does, and goes on as a load.
-  static const struct StringAcc {
-    const void* labels[HANDLER_COUNT];
-    StringAcc(const void* const* numberAcc, const void* slow, const void* release) {
-      for (uint16_t h = 0; h < HANDLER_COUNT; ++h)
-        labels[h] = needsNumberAcc(h) ? slow : numberAcc[h];
-      for (uint8_t t : TYPES) labels[typedHandler(F_LD, t, K_PTR)] = release;
-    }
-  } STRING_ACC(NUMBER_ACC, &&slow, &&release_then_load);
-
-  const unsigned char* const code = m.codeBase;
-  const uint32_t codeSize = image.codeSize;
-  Decoded* const entries = decoded->entries;
-  Run s{m, image, m.acc.number, m.accType == DT_DOUBLE, nullptr, 0, &context};
-  if (context.stack.offset == 0) {
-    s.stackBase = context.stack.base;
-    s.stackSize = context.stack.size;
-  }
-  const void* const* labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
-  // A string instruction may release far memory (a string's block); the
-  // blocks the decoded form relies on can only go while not pinned, and
-  // then every such instruction ends as a step, with the blocks looked at.
-  const auto isPinned = [](FarPtr p) { return corekit::g_farSegments[p >> 16].pinned; };
-  const bool pinned = isPinned(image.zoneBase[AM_DATA]) && isPinned(image.constants) &&
-                      isPinned(m.stackFar) && isPinned(image.code);
-  const FarPtr dataFar = image.zoneBase[AM_DATA], constantsFar = image.constants;
-  unsigned budget = limit;  // instructions until the next pump (or the end of a fastRun)
-  unsigned refills = 0;     // pumps the run did
-  const auto executed = [&] { return limit - budget + refills * PUMP_INTERVAL; };
-  const Decoded* last = nullptr;  // the last instruction executed here, when it was fast
-  const Decoded* d = nullptr;     // the instruction at pc
-  uint16_t pc = m.pc;             // where the next instruction is, while d is not yet found
-
+// The protocol the cases of runLoop share: it names runLoop's locals (d,
+// entries, labels, budget, last, pc, s, m, ...).
 // The code address of the instruction of entry d.
 #define PC_OF(d) uint16_t(((d)-entries) * INSTRUCTION_SIZE)
 // After an instruction: the next one, or the one at a jump target. Entries
@@ -905,129 +885,6 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
       goto* labels[d->handler];                                                                   \
     }                                                                                             \
   } while (0)
-#define TYPED_CASE(F, T, K)                                            \
-  F##_##T##_##K : if (!typedOp<F_##F, DT_##T, K_##K>(s, d)) goto slow; \
-  if constexpr (isRelation(F_##F)) BRANCH_AFTER_RELATION();            \
-  NEXT();
-#define CLASS_CASES(F, T) \
-  TYPED_CASE(F, T, PTR)   \
-  TYPED_CASE(F, T, FRAME) \
-  TYPED_CASE(F, T, STACK) \
-  TYPED_CASE(F, T, BYREF) \
-  TYPED_CASE(F, T, COMMON) TYPED_CASE(F, T, ELEMENT) TYPED_CASE(F, T, ACC) TYPED_CASE(F, T, ACCPOP)
-#define FAMILY_CASES(F) CLASS_CASES(F, I) CLASS_CASES(F, L) CLASS_CASES(F, D)
-  constexpr uint8_t DT_I = DT_INTEGER, DT_L = DT_LONG, DT_D = DT_DOUBLE;
-  if (plainStepDue(m)) goto slow_at;
-
-// The entry for pc.
-find : {
-  const uint32_t index = entryIndex(pc);
-  if (__builtin_expect(index * INSTRUCTION_SIZE != pc || pc > codeSize, 0)) goto slow_at;
-  d = entries + index;
-}
-
-  // Dispatch of the instruction of entry d: it must have been decoded from
-  // the bytes it stands for, compared as one word of eight. NEXT repeats it
-  // at the end of every handler, so each has its own indirect jump.
-  if (__builtin_expect(!current(d), 0)) goto redecode;
-  goto* labels[d->handler];
-
-redecode:
-  decode(context, *const_cast<Decoded*>(d));
-  goto* labels[d->handler];
-
-breakpoint:
-  // The debugger looks at an instruction with a breakpoint before it runs;
-  // the run's first instruction it has seen already.
-  if ((stopFlags & BREAK_FLAG) && executed() != 0) {
-    pc = PC_OF(d);
-    goto out;
-  }
-  goto slow;
-
-line:
-  image.currentLine = d->arg;
-  NEXT();
-
-jmp:
-  JUMP(d->arg);
-
-jf:
-  if (s.acc == 0.0) JUMP(d->arg);
-  NEXT();
-
-jt:
-  if (s.acc != 0.0) JUMP(d->arg);
-  NEXT();
-
-drop:
-  // As the plain DROP: the slots given up lose their string marks.
-  setSp(m, uint16_t(m.sp + d->arg));
-  NEXT();
-
-array : {
-  // Opens a reference when none is open; an inner one saves the outer on
-  // the stack, which the plain step does.
-  if (m.arrayNesting != 0) goto slow;
-  const unsigned char* variable = memoryOperand(context, modeOf(d), operandA(d), operandB(d), 4);
-  if (!variable) goto slow;
-  m.arrayNesting = 1;
-  m.arrayReg = load<FarPtr>(variable);
-  m.linearIndex = 0;
-  m.dimCounter = 0;
-  NEXT();
-}
-
-array_ptr:
-  if (m.arrayNesting != 0) goto slow;
-  // ARRAY, INDEX and the element's LD or ST of a one-dimensional array, the
-  // shape of every A(I) the compiler makes, run as one when all three are
-  // decoded, the run has the budget and nothing can fail.
-  if (budget >= 3 && s.numberAcc && elementAccess(s, d)) {
-    last = d + 2;
-    d += 3;
-    budget -= 3;
-    if (budget == 0) goto refill;
-    if (__builtin_expect(!current(d), 0)) goto redecode;
-    goto* labels[d->handler];
-  }
-  m.arrayNesting = 1;
-  m.arrayReg = load<FarPtr>(d->operand);
-  m.linearIndex = 0;
-  m.dimCounter = 0;
-  NEXT();
-
-call:
-  if (!callProcedure(m, uint16_t(PC_OF(d) + INSTRUCTION_SIZE))) goto slow;
-  JUMP(d->arg);
-
-ret : {
-  uint16_t returnPc;
-  if (!returnFromProcedure(m, d->arg, returnPc)) goto slow;
-  JUMP(returnPc);
-}
-
-locals:
-  if (!reserveBytes(m, d->arg)) goto slow;
-  m.statementSp = m.sp;
-  NEXT();
-
-reserve:
-  if (!reserveBytes(m, d->arg)) goto slow;
-  NEXT();
-
-pushaddr_ptr:
-  if (!pushAddress<K_PTR>(s, d)) goto slow;
-  NEXT();
-pushaddr_frame:
-  if (!pushAddress<K_FRAME>(s, d)) goto slow;
-  NEXT();
-pushaddr_stack:
-  if (!pushAddress<K_STACK>(s, d)) goto slow;
-  NEXT();
-pushaddr_byref:
-  if (!pushAddress<K_BYREF>(s, d)) goto slow;
-  NEXT();
 
 // Instructions whose work may raise an error the run cannot foresee (a
 // string that finds no memory, a library call): they run as the plain step
@@ -1045,114 +902,6 @@ pushaddr_byref:
     if (__builtin_expect((ERRCODE | NERROR) != 0 || !pinned, 0)) goto step_end; \
     NEXT();                                                                     \
   } while (0)
-#define STRING_PLACES(NAME, BODY)                                                                 \
-  NAME##_ptr : {                                                                                  \
-    MRSTRING* place = reinterpret_cast<MRSTRING*>(operandAddress<K_PTR>(s, d, sizeof(MRSTRING))); \
-    BODY                                                                                          \
-  }                                                                                               \
-  NAME##_frame : {                                                                                \
-    MRSTRING* place =                                                                             \
-        reinterpret_cast<MRSTRING*>(operandAddress<K_FRAME>(s, d, sizeof(MRSTRING)));             \
-    BODY                                                                                          \
-  }                                                                                               \
-  NAME##_stack : {                                                                                \
-    MRSTRING* place =                                                                             \
-        reinterpret_cast<MRSTRING*>(operandAddress<K_STACK>(s, d, sizeof(MRSTRING)));             \
-    BODY                                                                                          \
-  }                                                                                               \
-  NAME##_byref : {                                                                                \
-    MRSTRING* place =                                                                             \
-        reinterpret_cast<MRSTRING*>(operandAddress<K_BYREF>(s, d, sizeof(MRSTRING)));             \
-    BODY                                                                                          \
-  }
-
-  // LD.C: the accumulator takes its own copy of the string, as LD_STR.
-  STRING_PLACES(ld_str, {
-    if (!place) goto slow;
-    BEGIN_STEP_OP();
-    if (m.accType != DT_STRING) std::memset(m.acc.bytes, 0, sizeof m.acc.bytes);
-    m.accType = DT_STRING;
-    if (place != &m.acc.string) m.acc.string.COPY(*place);
-    END_STEP_OP();
-  })
-  // ST.C: the variable takes the accumulator's string, as opStore.
-  STRING_PLACES(st_str, {
-    if (!place || m.accType != DT_STRING) goto slow;
-    BEGIN_STEP_OP();
-    if (place != &m.acc.string) place->SET(m.acc.string);
-    END_STEP_OP();
-  })
-
-release_then_load:
-  m.accSetNumber(0.0);
-  s.forgetArray();
-  s.acc = 0.0;
-  s.numberAcc = true;
-  labels = NUMBER_ACC;
-  goto* labels[d->handler];
-
-push_str_acc:
-  // The slot owns the accumulator's characters from now on, as DOPUSH.
-  if (m.accType != DT_STRING || m.sp < sizeof(MRSTRING) || m.stackBase == nullptr ||
-      m.sp > m.stackEnd - m.stackBase)
-    goto slow;
-  m.sp = uint16_t(m.sp - sizeof(MRSTRING));
-  m.stackTop = m.stackBase + m.sp;
-  std::memcpy(m.stackTop, &m.acc.string, sizeof(MRSTRING));
-  m.noteStackString(m.stackTop);
-  m.acc.string = MRSTRING{0, 0};
-  NEXT();
-
-concat_str_accpop : {
-  // The right operand leaves the accumulator, the left one is popped into
-  // it, and the right one is appended and released, as mode 22 and opConcat.
-  if (m.accType != DT_STRING || m.stackBase == nullptr ||
-      uint32_t(m.sp) + sizeof(MRSTRING) > uint32_t(m.stackEnd - m.stackBase))
-    goto slow;
-  BEGIN_STEP_OP();
-  MRSTRING right = m.acc.string;
-  std::memcpy(&m.acc.string, m.stackTop, sizeof(MRSTRING));
-  setSp(m, uint16_t(m.sp + sizeof(MRSTRING)));
-  m.acc.string += right;
-  right.DELETE();
-  END_STEP_OP();
-}
-
-chr_acc : {
-  // A borrowed one-character string; codes are taken modulo 256.
-  const FarPtr table = charTable();
-  if (table == 0) goto slow;
-  const int c = uint8_t(int16_t(kernel::accAsOperand<DT_INTEGER>(s.acc)));
-  m.acc.string = MRSTRING{corekit::farAdd(table, 2 * c), 1};
-  m.accType = DT_STRING;
-  s.numberAcc = false;
-  labels = STRING_ACC.labels;
-  NEXT();
-}
-
-call_link:
-  // A built-in, host or native procedure, or one in another module: the
-  // machine up to date, then the call and its errors as in a step, and the
-  // run looks at everything again.
-  BEGIN_STEP_OP();
-  if (s.numberAcc) m.acc.number = s.acc;
-  // Nothing a callee may look at is left in the operand cells from an
-  // earlier instruction.
-  g_instruction = decodeInstruction(d->at);
-  idleOperandCells();
-  m.CALLTO(d->arg);
-  goto step_end;
-
-step_end:
-  last = nullptr;
-  result = takeStepError(m);
-  m.ip = m.codeBase ? m.codeBase + m.pc : nullptr;
-  --budget;
-  if (!PLAIN || result != 0) return executed();  // the machine is up to date
-  if (budget == 0) goto pump;
-  goto resync;
-
-  FAST_FAMILIES(FAMILY_CASES)
 
 // The machine up to date with the run's locals before outside code runs.
 #define SYNC_MACHINE()                            \
@@ -1164,84 +913,94 @@ step_end:
     last = nullptr;                               \
   } while (0)
 
-slow:
-  pc = PC_OF(d);
-slow_at:
-  if constexpr (!PLAIN) {
-    goto out;
-  } else {
-    // The plain step runs the instruction at pc (or delivers a due timer
-    // event, which counts as a step too), with the machine up to date.
-    SYNC_MACHINE();
-    ++m.decodedCode->counts.plainSteps;
-    result = m.STEP();
-    --budget;
-    if (result != 0) return executed();
-    if (budget == 0) goto pump;
-    goto resync;
-  }
+// The loop. PLAIN: an instruction the fast path does not take runs as a
+// plain step in place; otherwise the run ends before it.
+template <bool PLAIN>
+unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
+  result = 0;
+  if (m.codeBase == nullptr || m.image == nullptr || (stopFlags & STMT_FLAG) || limit == 0)
+    return 0;
+  VMDATA& image = *m.image;
+  RunContext context(m, image);
+  DecodedCode* decoded = decodedFor(m, context);
+  if (!decoded) return 0;
+  ++m.decodedCode->counts.runs;
 
-refill:
-  pc = PC_OF(d);
-refill_at:
-  // The message pump runs every 32 steps, before the step it falls on.
-  if constexpr (!PLAIN) {
-    goto out;
-  } else {
-    SYNC_MACHINE();
-    goto pump;
-  }
-
-pump:
-  __attribute__((unused));
-  if constexpr (PLAIN) {
-    budget = PUMP_INTERVAL;
-    ++refills;
-    if (m.application) m.application->processPendingMessages();
-    goto resync;
-  }
-
-resync:
-  __attribute__((unused));
-  if constexpr (PLAIN) {
-    // A step or the pump may have changed anything: take the machine's
-    // state back and look at the blocks again.
-    if (!m.running || m.image != &image || m.codeBase != code) return executed();
-    s.forgetArray();
-    pc = m.pc;
-    s.numberAcc = m.accType == DT_DOUBLE;
-    if (s.numberAcc) s.acc = m.acc.number;  // a string stays in the machine
-    labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
-    // Pinned blocks stay as they are while the image is loaded.
-    if ((!pinned || image.zoneBase[AM_DATA] != dataFar || image.constants != constantsFar) &&
-        (!context.data.standsFor(image.zoneBase[AM_DATA]) ||
-         !context.constants.standsFor(image.constants) || !context.stack.standsFor(m.stackFar)))
-      return executed();  // the next run decodes against the blocks as they are now
-    // The timer sets its flag from the pump: a due event is delivered by the
-    // step before the next instruction (a flag set by another thread is seen
-    // here too, within 32 instructions).
-    if (plainStepDue(m)) goto slow_at;
-    goto find;
-  }
-
-out:
-  SYNC_MACHINE();
-  return executed();
-
-#undef PC_OF
-#undef SYNC_MACHINE
-#undef BEGIN_STEP_OP
-#undef END_STEP_OP
-#undef STRING_PLACES
+  // The handlers, indexed by Handler; the typed ones by family, type, class.
+#define CLASS_LABELS(F, T)                                                                      \
+  &&F##_##T##_PTR, &&F##_##T##_FRAME, &&F##_##T##_STACK, &&F##_##T##_BYREF, &&F##_##T##_COMMON, \
+      &&F##_##T##_ELEMENT, &&F##_##T##_ACC, &&F##_##T##_ACCPOP,
+#define FAMILY_LABELS(F) CLASS_LABELS(F, I) CLASS_LABELS(F, L) CLASS_LABELS(F, D)
+#define HANDLER_LABEL(name, label, opcode) &&label,
+  static const void* const NUMBER_ACC[] = {FAST_HANDLERS(HANDLER_LABEL)
+                                               FAST_FAMILIES(FAMILY_LABELS)};
+#undef HANDLER_LABEL
 #undef CLASS_LABELS
 #undef FAMILY_LABELS
+  static_assert(sizeof NUMBER_ACC / sizeof NUMBER_ACC[0] == HANDLER_COUNT);
+  // The same with a string in the accumulator.
+  // A numeric load from a proven place cannot fail: it releases the string
+  // first, as accSetNumber does, and goes on as a load.
+  static const struct StringAcc {
+    const void* labels[HANDLER_COUNT];
+    StringAcc(const void* const* numberAcc, const void* slow, const void* release) {
+      for (uint16_t h = 0; h < HANDLER_COUNT; ++h)
+        labels[h] = needsNumberAcc(h) ? slow : numberAcc[h];
+      for (uint8_t t : TYPES) labels[typedHandler(F_LD, t, K_PTR)] = release;
+    }
+  } STRING_ACC(NUMBER_ACC, &&slow, &&release_then_load);
+
+  const unsigned char* const code = m.codeBase;
+  const uint32_t codeSize = image.codeSize;
+  Decoded* const entries = decoded->entries;
+  Run s{m, image, m.acc.number, m.accType == DT_DOUBLE, nullptr, 0, &context};
+  if (context.stack.offset == 0) {
+    s.stackBase = context.stack.base;
+    s.stackSize = context.stack.size;
+  }
+  const void* const* labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;
+  // A string instruction may release far memory (a string's block); the
+  // blocks the decoded form relies on can only go while not pinned, and
+  // then every such instruction ends as a step, with the blocks looked at.
+  const auto isPinned = [](FarPtr p) { return corekit::g_farSegments[p >> 16].pinned; };
+  const bool pinned = isPinned(image.zoneBase[AM_DATA]) && isPinned(image.constants) &&
+                      isPinned(m.stackFar) && isPinned(image.code);
+  const FarPtr dataFar = image.zoneBase[AM_DATA], constantsFar = image.constants;
+  unsigned budget = limit;  // instructions until the next pump (or the end of a fastRun)
+  unsigned refills = 0;     // pumps the run did
+  const auto executed = [&] { return limit - budget + refills * PUMP_INTERVAL; };
+  const Decoded* last = nullptr;  // the last instruction executed here, when it was fast
+  const Decoded* d = nullptr;     // the instruction at pc
+  uint16_t pc = m.pc;             // where the next instruction is, while d is not yet found
+
+  constexpr uint8_t DT_I = DT_INTEGER, DT_L = DT_LONG, DT_D = DT_DOUBLE;  // for TYPED_CASE
+  // A due timer event, or a code raised outside a step (by the host before
+  // the run, or by the pump), goes to the plain step first.
+  if (timerDue(m) || (ERRCODE | NERROR) != 0) goto slow_at;
+
+  // The cases, family by family. Each file holds labelled cases of this
+  // function; a case ends in NEXT, JUMP or a goto to the exits, and none
+  // runs on into the next file.
+  goto find;
+  // clang-format off
+#include "runtime/vm/fast_cases/dispatch.inc"
+#include "runtime/vm/fast_cases/control.inc"
+#include "runtime/vm/fast_cases/arrays.inc"
+#include "runtime/vm/fast_cases/calls.inc"
+#include "runtime/vm/fast_cases/addresses.inc"
+#include "runtime/vm/fast_cases/strings.inc"
+#include "runtime/vm/fast_cases/typed.inc"
+#include "runtime/vm/fast_cases/exits.inc"
+  // clang-format on
+}
+
+#undef PC_OF
 #undef NEXT
 #undef JUMP
-#undef TYPED_CASE
 #undef BRANCH_AFTER_RELATION
-#undef CLASS_CASES
-#undef FAMILY_CASES
-}
+#undef BEGIN_STEP_OP
+#undef END_STEP_OP
+#undef SYNC_MACHINE
 
 }  // namespace
 
@@ -1276,12 +1035,17 @@ FastPathCounts fastPathCounts(const VM& m) {
   return m.decodedCode ? m.decodedCode->counts : FastPathCounts{};
 }
 
+// A stopped machine runs nothing. (Tested here rather than in runLoop: there
+// the test cost the dispatch table its register in every handler.)
 unsigned fastRun(VM& m, unsigned limit, uint8_t stopFlags) {
   short result;
+  if (!m.running) return 0;
   return runLoop<false>(m, limit, stopFlags, result);
 }
 
 unsigned runInstructions(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
+  result = 0;
+  if (!m.running) return 0;
   const unsigned ran = runLoop<true>(m, limit, stopFlags, result);
   if (m.decodedCode) m.decodedCode->counts.instructions += ran;
   return ran;

@@ -5,6 +5,7 @@
 // where a kernel says an instruction fails, the plain handler raises the
 // error and the fast path declines and leaves the instruction to the step.
 #pragma once
+#include <cfloat>
 #include <cstdint>
 
 #include "common/datatype.h"
@@ -65,6 +66,16 @@ __attribute__((always_inline)) inline double arithmetic(double acc, double opera
     return acc * operand;
 }
 
+// DIV: a divisor of 0 fails (ERR_DIVISION_BY_ZERO); the accumulator then
+// takes quotientByZeroValue.
+__attribute__((always_inline)) inline bool divisorUsable(double divisor) { return divisor != 0.0; }
+__attribute__((always_inline)) inline double quotient(double acc, double divisor) {
+  return acc / divisor;
+}
+constexpr double quotientByZeroValue(uint8_t type) {
+  return type == DT_INTEGER ? INTEGER_HIGHEST : type == DT_LONG ? LONG_HIGHEST : DBL_MAX;
+}
+
 // IDIV and MOD: both operands rounded half away from zero to 32 bits (the
 // divisor of type T as it is when whole). A divisor of 0 fails
 // (ERR_DIVISION_BY_ZERO); the accumulator then takes divisionByZeroValue.
@@ -82,6 +93,11 @@ __attribute__((always_inline)) inline double integerDivision(double acc, int32_t
   const int32_t a = rounded(acc);
   if (divisor == -1) return MOD ? 0.0 : -double(a);
   return double(MOD ? a % divisor : a / divisor);
+}
+
+// NOT: the complement of the accumulator truncated to 32 bits.
+__attribute__((always_inline)) inline double bitNot(double acc) {
+  return double(~int32_t(accAsOperand<DT_LONG>(acc)));
 }
 
 // EQ, NE, LE, GE, LT, GT in opcode order, which are also CASE relations

@@ -1,5 +1,4 @@
 // Arithmetic, bit operations and unary operations on the number accumulator.
-#include <cfloat>
 #include <cmath>
 
 #include "runtime/vm/handlers.h"
@@ -36,13 +35,13 @@ void opPow() {
 }
 
 void opDiv() {
-  double divisor = operandNumber();
-  if (divisor == 0.0) {
+  const double divisor = operandNumber();
+  if (!kernel::divisorUsable(divisor)) {
     NERROR = ERR_DIVISION_BY_ZERO;
-    CPU->acc.number = TOP == DT_INTEGER ? INTEGER_HIGHEST : TOP == DT_LONG ? LONG_HIGHEST : DBL_MAX;
+    CPU->acc.number = kernel::quotientByZeroValue(TOP);
     return;
   }
-  CPU->acc.number /= divisor;
+  CPU->acc.number = kernel::quotient(CPU->acc.number, divisor);
 }
 
 // \ and MOD; a divisor of 0 raises its error.
@@ -98,7 +97,7 @@ void opDec() {
   }
 }
 
-void opNot() { CPU->acc.number = ~accInt32(); }
+void opNot() { CPU->acc.number = kernel::bitNot(CPU->acc.number); }
 void opNeg() { CPU->acc.number = -CPU->acc.number; }
 void opInt() { CPU->acc.number = std::floor(CPU->acc.number); }
 void opFix() { CPU->acc.number = std::trunc(CPU->acc.number); }

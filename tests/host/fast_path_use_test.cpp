@@ -51,7 +51,7 @@ const Shape SHAPES[] = {
      "    FOR J& = 0 TO N& - 1\n      S# = S# + A#(I&, J&) * X#(J&)\n    NEXT\n"
      "    Y#(I&) = S#\n  NEXT\n"
      "END SUB\n",
-     10},
+     1},
     {"strings",
      "S$ = \"\"\nK& = 0\n"
      "FOR I& = 1 TO 3000\n"
@@ -60,6 +60,16 @@ const Shape SHAPES[] = {
      "  IF INSTR(S$, \"XYZ\") > 0 THEN K& = K& + 1\n"
      "NEXT\n",
      5},
+    // The string temporaries of files.bas: released by FREESTR, passed by
+    // PUSHSTRPTR; and NOT of the loop's condition.
+    {"files",
+     "S# = 0: I& = 0\n"
+     "DO WHILE NOT (I& >= 3000)\n"
+     "  I& = I& + 1\n"
+     "  T$ = LTRIM$(STR$(I& * 7)) + \";item\"\n"
+     "  S# = S# + VAL(LEFT$(T$, INSTR(T$, \";\") - 1))\n"
+     "LOOP\n",
+     1},
 };
 
 }  // namespace

@@ -93,8 +93,8 @@ struct Case {
 
 std::vector<Case> cases() {
   std::vector<Case> c;
-  const uint8_t families[] = {OP_ADD, OP_SUB, OP_MUL, OP_MOD, OP_IDIV, OP_EQ,
-                              OP_NE,  OP_LE,  OP_GE,  OP_LT,  OP_GT};
+  const uint8_t families[] = {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_IDIV,
+                              OP_EQ,  OP_NE,  OP_LE,  OP_GE,  OP_LT,  OP_GT};
   for (uint8_t f : families) {
     c.push_back({"integer immediate", loop(f, I, AM_IMM, 7)});
     c.push_back({"long immediate", loop(f, L, AM_IMM, uint16_t(-3))});
@@ -110,11 +110,26 @@ std::vector<Case> cases() {
   }
   // Errors the fast path leaves to the step: their code, line and value.
   c.push_back({"MOD by zero", loop(OP_MOD, I, AM_IMM, 0)});
+  c.push_back({"DIV by zero", loop(OP_DIV, L, AM_IMM, 0)});
+  c.push_back({"DIV of a double by zero", [](Assembler& a) {
+                 uint16_t k = a.constDouble(0.0);
+                 loop(OP_DIV, D, AM_CONST, k)(a);
+               }});
   c.push_back({"IDIV by zero", loop(OP_IDIV, L, AM_IMM, 0)});
   c.push_back({"IDIV by -1", loop(OP_IDIV, I, AM_IMM, uint16_t(-1))});
   c.push_back({"MUL overflows the LONG store", loop(OP_MUL, L, AM_IMM, 60000, 60000)});
   c.push_back({"operand beyond the data area", loop(OP_ADD, D, AM_DATA, 252)});
   c.push_back({"DOUBLE immediate", loop(OP_ADD, D, AM_IMM, 1)});
+  c.push_back({"NOT inside and outside 32 bits", [](Assembler& a) {
+                 uint16_t big = a.constDouble(5e9), odd = a.constDouble(-7.9);
+                 a.emit(OP_LD + D, AM_CONST, big, 0, STMT_FLAG);
+                 a.emit(OP_NOT, AM_ACC);
+                 a.emit(OP_ST + D, AM_DATA, 8);
+                 a.emit(OP_LD + D, AM_CONST, odd);
+                 a.emit(OP_NOT, AM_ACC);
+                 a.emit(OP_ST + D, AM_DATA, 16);
+                 a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+               }});
   c.push_back({"INTEGER store out of range", [](Assembler& a) {
                  a.emit(OP_LINE, AM_IMM, 4, 0, STMT_FLAG);
                  a.emit(OP_LDIMM, AM_IMM, 30000);
@@ -667,6 +682,14 @@ void stringPlaces(Assembler& a) {
   a.emit(OP_CHR, AM_ACC);
   a.emit(OP_CONCAT + DT_STRING, AM_ACCPOP);
   a.emit(OP_ST + DT_STRING, AM_DATA, 8);
+  // A temporary: appended to, its characters pushed, released.
+  a.emit(OP_LINE, AM_IMM, 4, 0, STMT_FLAG);
+  a.emit(OP_LD + DT_STRING, AM_DATA, 8);
+  a.emit(OP_CONCAT + DT_STRING, AM_CONST, ab);
+  a.emit(OP_ST + DT_STRING, AM_DATA, 16);
+  a.emit(OP_PUSHSTRPTR, AM_DATA, 16);
+  a.emit(OP_DROP, AM_IMM, 4);
+  a.emit(OP_FREESTR, AM_DATA, 16);
   a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
   a.patchA(call, a.emit(OP_LOCALS, AM_IMM, 6));
   a.emit(OP_LINE, AM_IMM, 2, 0, STMT_FLAG);
