@@ -245,16 +245,23 @@ bool CompileInlineConversion(CallNode& call) {
 }
 
 void EmitTheCall(ProcedureSymbol& proc) {
-  uint16_t bytes = proc.ParamBytes();
   if (proc.container != nullptr && proc.slot >= 0 && !CallsBaseDirectly(proc)) {
-    Job().codeEmitter->Emit(OP_CALLVIRT, uint16_t(proc.slot), bytes, AM_IMMCODE);
+    EmitVirtualCall(proc);
     return;
   }
-  uint16_t target = proc.CallTarget(*Job().codeEmitter);
-  Job().codeEmitter->Emit(OP_CALL, target, bytes, AM_IMMCODE);
+  EmitDirectCall(proc);
 }
 
 }  // namespace
+
+void EmitDirectCall(ProcedureSymbol& proc) {
+  uint16_t target = proc.CallTarget(*Job().codeEmitter);
+  Job().codeEmitter->Emit(OP_CALL, target, proc.ParamBytes(), AM_IMMCODE);
+}
+
+void EmitVirtualCall(const ProcedureSymbol& method) {
+  Job().codeEmitter->Emit(OP_CALLVIRT, uint16_t(method.slot), method.ParamBytes(), AM_IMMCODE);
+}
 
 bool CheckArgument(CallNode& call, uint16_t i) {
   if (call.proc == nullptr) return false;

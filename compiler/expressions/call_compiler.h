@@ -10,6 +10,7 @@
 namespace mirel {
 
 class CallNode;
+class ProcedureSymbol;
 class Symbol;
 class SymbolTable;
 struct Expression;
@@ -37,6 +38,12 @@ enum class CallUse : uint8_t { Statement, Value };
 // built-in without one) used as a value reports ERR_PROC_DECLARED_OTHERWISE
 // with its name and emits nothing.
 void CompileCall(CallNode& call, CallUse use = CallUse::Statement);
+
+// The call instruction itself, once the arguments are pushed: a direct
+// CALL of the procedure's entry (linked while the entry is not known yet),
+// or a CALLVIRT through the object's table slot of a method.
+void EmitDirectCall(ProcedureSymbol& proc);
+void EmitVirtualCall(const ProcedureSymbol& method);
 
 // Computes a call of a built-in function with a constant argument at
 // compile time: true when it did, the value and type then stand in the

@@ -11,6 +11,7 @@
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/driver/compile_job.h"
+#include "compiler/expressions/call_compiler.h"
 #include "compiler/expressions/class_lookup.h"
 #include "compiler/expressions/expr_node.h"
 #include "compiler/expressions/expression_errors.h"
@@ -113,13 +114,10 @@ ProcedureSymbol* MemberAccessor(const VariableNode& access, const char* name) {
 }
 
 void EmitAccessorCall(ProcedureSymbol& accessor) {
-  if (accessor.slot >= 0) {
-    Job().codeEmitter->Emit(OP_CALLVIRT, uint16_t(accessor.slot), accessor.ParamBytes(),
-                            AM_IMMCODE);
-  } else {
-    uint16_t target = accessor.CallTarget(*Job().codeEmitter);
-    Job().codeEmitter->Emit(OP_CALL, target, accessor.ParamBytes(), AM_IMMCODE);
-  }
+  if (accessor.slot >= 0)
+    EmitVirtualCall(accessor);
+  else
+    EmitDirectCall(accessor);
 }
 
 namespace {

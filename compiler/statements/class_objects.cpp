@@ -9,6 +9,7 @@
 #include "common/opcodes.h"
 #include "compiler/codegen/code_emitter.h"
 #include "compiler/driver/compile_job.h"
+#include "compiler/expressions/call_compiler.h"
 #include "compiler/expressions/class_lookup.h"
 #include "compiler/input/token_source.h"
 #include "compiler/statements/class_compiler.h"
@@ -76,8 +77,7 @@ Symbol* ThisOf(const ProcedureSymbol& method) { return method.Param(1); }
 // The method called with THIS as its only argument, directly.
 void CallDirect(ProcedureSymbol& method, Symbol& self) {
   Job().codeEmitter->EmitAccess(OP_PUSHADDR, self);
-  uint16_t target = method.CallTarget(*Job().codeEmitter);
-  Job().codeEmitter->Emit(OP_CALL, target, method.ParamBytes(), AM_IMMCODE);
+  EmitDirectCall(method);
 }
 
 // Member objects of the class's own table, in member order.
