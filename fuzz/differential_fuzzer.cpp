@@ -133,9 +133,9 @@ std::string zoneValue(corekit::FarPtr base, const CleanupEntry* list) {
 
 struct Outcome {
   int result = 0;
-  std::string head;    // result and registers
-  std::string number;  // the accumulator while it holds a number
-  std::string zones;   // the data area and the COMMON zones
+  std::string head;         // result, registers and the accumulator's type
+  std::string accumulator;  // the accumulator's number or string
+  std::string zones;        // the data area and the COMMON zones
 };
 
 // Loads the image and runs it by RUN (fast) or by STEP; the state it leaves.
@@ -198,16 +198,18 @@ Outcome runOnce(PROGRAMIMAGE* image, bool fast, const library::RandomGenerator& 
                   machine.fp);
     o.head = head;
     if (machine.accType == DT_STRING) {
-      appendString(o.head, machine.acc.string);
+      o.head += "string ";
+      appendString(o.accumulator, machine.acc.string);
     } else {
       char number[40];
       std::snprintf(number, sizeof number, "%a;", machine.acc.number);
-      o.number = number;
+      o.head += "number ";
+      o.accumulator = number;
     }
     // A timer runs by the clock: where its events fall is not the program's.
     if (data->timerHandler != 0) {
       o.head = "timer";
-      o.number.clear();
+      o.accumulator.clear();
     } else {
       const MODULEVIEW* view = loadedModuleView(program, 0);
       for (int zone = 0; zone < ZONE_COUNT; ++zone) {
@@ -253,8 +255,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   // buffer the runtime makes on first use, or an array a damaged module
   // keeps where its cleanup list does not look) prevents that: the first run
   // is then repeated, and when it leaves a block again, only the registers
-  // and the accumulator are compared. Such blocks are not released here: a
-  // buffer of the runtime may be among them.
+  // and the accumulator's type are compared. Such blocks are not released
+  // here: a buffer of the runtime may be among them.
   auto run = [&](bool fast) {
     auto* block = static_cast<unsigned char*>(std::malloc(size));
     std::memcpy(block, input, size);
@@ -278,19 +280,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     sameOrder = corekit::farRestoreSelectorOrder(order);
   }
   Outcome fast = run(true);
-  // Without the same order a number in the accumulator may be an address too.
+  // Without the same order the accumulator may hold an address too: as a
+  // number, or as a string a damaged module pops from bytes that are not a
+  // string, its length then being the selector of a far pointer.
   if (!sameOrder)
-    step.zones = fast.zones = step.number = fast.number =
+    step.zones = fast.zones = step.accumulator = fast.accumulator =
         "(not compared: the run leaves blocks allocated)";
   // Blocks damaged modules leave behind add up in a long fuzzing process:
   // where memory runs out depends on them, not on the executor.
   if (step.result == ERR_OUT_OF_MEMORY || fast.result == ERR_OUT_OF_MEMORY) return 0;
-  if (step.head != fast.head || step.number != fast.number || step.zones != fast.zones ||
+  if (step.head != fast.head || step.accumulator != fast.accumulator || step.zones != fast.zones ||
       step.result != fast.result) {
     std::fprintf(stderr, "the executors differ\n-- VM::STEP:\n%s%s%s\n-- VM::RUN:\n%s%s%s\n",
-                 printable(step.head).c_str(), printable(step.number).c_str(),
+                 printable(step.head).c_str(), printable(step.accumulator).c_str(),
                  printable(step.zones).c_str(), printable(fast.head).c_str(),
-                 printable(fast.number).c_str(), printable(fast.zones).c_str());
+                 printable(fast.accumulator).c_str(), printable(fast.zones).c_str());
     std::abort();
   }
   return 0;
