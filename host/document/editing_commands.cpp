@@ -170,7 +170,7 @@ static int moveParagraph(CommandCall& call, int delta) {
   if (q < 0 || q >= int32_t(doc.paragraphs.size()) ||
       !(doc.paragraphs[q].cell == doc.paragraphs[p].cell))
     return ERR_ILLEGAL_CALL;
-  std::swap(doc.paragraphs[p], doc.paragraphs[q]);
+  std::swap(editParagraph(doc, p), editParagraph(doc, q));
   for (auto& [name, b] : doc.bookmarks)
     if (b.paragraph == p || b.paragraph == q) b.paragraph = b.paragraph == p ? q : p;
   doc.cursor.paragraph = doc.anchor.paragraph = q;
@@ -210,6 +210,7 @@ int sortParagraphs(CommandCall& call) {
     double v = 0;
     return calculate(toUtf8(k), v) ? v : 0.0;
   };
+  for (int32_t i = first; i <= last; ++i) editParagraph(doc, i);  // the step keeps them
   std::stable_sort(doc.paragraphs.begin() + first, doc.paragraphs.begin() + last + 1,
                    [&](const Paragraph& a, const Paragraph& b) {
                      std::u32string ka = key(a), kb = key(b);

@@ -73,6 +73,13 @@ int DocumentHost::saveChanged() {
   return first;
 }
 
+void DocumentHost::finishEdit(OpenDocument& open, int command,
+                              const std::vector<CommandArg>& arguments) {
+  open.doc.modified = true;
+  lastEditCommand = command;
+  if (&arguments != &lastEditArguments) lastEditArguments = arguments;
+}
+
 CommandResult DocumentHost::run(int command, const std::vector<CommandArg>& arguments) {
   CommandResult result;
   const CommandRow* row = findCommand(command);
@@ -86,7 +93,7 @@ CommandResult DocumentHost::run(int command, const std::vector<CommandArg>& argu
   CommandCall call{*this, doc, arguments, result};
   switch (row->kind) {
     case CommandKind::EDIT: {
-      // One undoable step; a failure puts the state back as it was.
+      // One undoable step keeping the whole state; a failure puts it back.
       Document before = doc;
       try {
         result.error = int16_t(row->run(call));
@@ -98,10 +105,28 @@ CommandResult DocumentHost::run(int command, const std::vector<CommandArg>& argu
         doc = std::move(before);
         break;
       }
-      doc.modified = true;
+      finishEdit(open, command, arguments);
       open.history.record(std::move(before));
-      lastEditCommand = command;
-      lastEditArguments = arguments;
+      break;
+    }
+    case CommandKind::TEXT_EDIT: {
+      // One undoable step keeping what the editing primitives change.
+      EditStep step(doc);
+      doc.changes.attach(&step.paragraphs());
+      try {
+        result.error = int16_t(row->run(call));
+      } catch (...) {
+        doc.changes.attach(nullptr);
+        step.swapInto(doc);
+        throw;
+      }
+      doc.changes.attach(nullptr);
+      if (result.error) {
+        step.swapInto(doc);
+        break;
+      }
+      finishEdit(open, command, arguments);
+      open.history.record(std::move(step));
       break;
     }
     case CommandKind::MOVE: {

@@ -88,6 +88,8 @@ class MIREL_EXPORT DocumentHost {
 
  private:
   CommandResult run(int command, const std::vector<CommandArg>& arguments);
+  // What a successful edit leaves: the document changed, and REPEAT's command.
+  void finishEdit(OpenDocument& open, int command, const std::vector<CommandArg>& arguments);
 
   HostSettings settings_;
   std::vector<std::unique_ptr<OpenDocument>> documents_;

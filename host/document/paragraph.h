@@ -74,6 +74,13 @@ class Paragraph {
   void appendCodes(std::u32string& out, int32_t from, int32_t to) const;
   std::u32string codes() const;
   const std::vector<AttrRun>& runs() const { return runs_; }  // empty: all 0
+  // The code points as bytes when every one is below 256 (no line break
+  // or object among them); false otherwise.
+  bool latin1(std::string_view& bytes) const {
+    if (shift_ != 0) return false;
+    bytes = bytes_;
+    return true;
+  }
   const std::vector<ObjectAnchor>& anchors() const { return anchors_; }
 
   // Changing. Text given as code points has no objects.

@@ -6,6 +6,7 @@
 // not the document.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "host/document/paragraph.h"
@@ -32,8 +33,10 @@ class ParagraphChanges {
  private:
   bool active_ = false;
   int32_t first_ = 0;
-  int32_t countNow_ = 0;          // the window's paragraphs in the sequence now
-  std::vector<Paragraph> kept_;  // the window's paragraphs in the other state
+  int32_t countNow_ = 0;  // the window's paragraphs in the sequence now
+  // The window's paragraphs in the other state; a deque, as the window
+  // grows at either end (REPLACE works from the last match back).
+  std::deque<Paragraph> kept_;
 };
 
 // The recorder a document reports to; copying the document does not copy

@@ -24,6 +24,10 @@ void appendUtf8(std::string& out, char32_t c);
 // becomes '?'.
 std::string utf8FromWindows1252(std::string_view text);
 std::string windows1252FromUtf8(std::string_view text);
+// The Windows-1252 byte of a code point; false when the set lacks it.
+bool windows1252Byte(char32_t c, char& byte);
+// Whether the bytes are valid UTF-8 (quick over ASCII).
+bool isValidUtf8(std::string_view text);
 // Windows-1252 bytes as code points; whether every code point has a byte.
 std::u32string fromWindows1252Bytes(std::string_view text);
 bool fitsWindows1252(std::u32string_view text);

@@ -4,34 +4,77 @@
 
 namespace mirel::document {
 
-void UndoHistory::record(Document before) {
-  undo_.push_back(std::move(before));
+EditStep::EditStep(const Document& doc)
+    : anchor_(doc.anchor),
+      cursor_(doc.cursor),
+      hasTypingAttrs_(doc.hasTypingAttrs),
+      typingAttrs_(doc.typingAttrs),
+      insertMode_(doc.insertMode),
+      extendedMode_(doc.extendedMode),
+      additionalMode_(doc.additionalMode),
+      bookmarks_(doc.bookmarks),
+      objectCount_(doc.objects.size()) {}
+
+void EditStep::swapInto(Document& doc) {
+  paragraphs_.swapInto(doc.paragraphs);
+  std::swap(doc.anchor, anchor_);
+  std::swap(doc.cursor, cursor_);
+  std::swap(doc.hasTypingAttrs, hasTypingAttrs_);
+  std::swap(doc.typingAttrs, typingAttrs_);
+  std::swap(doc.insertMode, insertMode_);
+  std::swap(doc.extendedMode, extendedMode_);
+  std::swap(doc.additionalMode, additionalMode_);
+  std::swap(doc.bookmarks, bookmarks_);
+  // Objects are only ever added by such an edit: undone, the added ones
+  // wait here; redone, they go back.
+  if (doc.objects.size() > objectCount_) {
+    laterObjects_.assign(
+        std::make_move_iterator(doc.objects.begin() + std::ptrdiff_t(objectCount_)),
+        std::make_move_iterator(doc.objects.end()));
+    doc.objects.resize(objectCount_);
+  } else {
+    doc.objects.insert(doc.objects.end(), std::make_move_iterator(laterObjects_.begin()),
+                       std::make_move_iterator(laterObjects_.end()));
+    laterObjects_.clear();
+  }
+}
+
+void UndoHistory::push(Step step) {
+  undo_.push_back(std::move(step));
   if (undo_.size() > limit_) undo_.pop_front();
   redo_.clear();
 }
 
-void UndoHistory::swapContent(Document& doc, Document& kept) {
-  std::swap(doc, kept);
-  std::swap(doc.path, kept.path);
-  std::swap(doc.title, kept.title);
+void UndoHistory::record(Document before) { push(std::move(before)); }
+void UndoHistory::record(EditStep step) { push(std::move(step)); }
+
+void UndoHistory::apply(Document& doc, Step& step) {
+  if (auto* edit = std::get_if<EditStep>(&step)) {
+    edit->swapInto(doc);
+  } else {
+    Document& kept = std::get<Document>(step);
+    std::swap(doc, kept);
+    std::swap(doc.path, kept.path);
+    std::swap(doc.title, kept.title);
+  }
   doc.modified = true;
 }
 
 bool UndoHistory::undo(Document& doc) {
   if (undo_.empty()) return false;
-  Document state = std::move(undo_.back());
+  Step step = std::move(undo_.back());
   undo_.pop_back();
-  swapContent(doc, state);
-  redo_.push_back(std::move(state));
+  apply(doc, step);
+  redo_.push_back(std::move(step));
   return true;
 }
 
 bool UndoHistory::redo(Document& doc) {
   if (redo_.empty()) return false;
-  Document state = std::move(redo_.back());
+  Step step = std::move(redo_.back());
   redo_.pop_back();
-  swapContent(doc, state);
-  undo_.push_back(std::move(state));
+  apply(doc, step);
+  undo_.push_back(std::move(step));
   return true;
 }
 

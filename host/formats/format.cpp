@@ -51,7 +51,15 @@ int readDocument(const std::string& path, document::Document& out) {
   if (!format || !format->read) return ERR_NOT_IMPLEMENTED;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return errnoCode(errno);
+  // In one go when the size is known; what a file that grows meanwhile adds
+  // comes after.
   std::string bytes;
+  std::error_code sizeError;
+  auto size = std::filesystem::file_size(path, sizeError);
+  if (!sizeError && size > 0) {
+    bytes.resize(size_t(size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  }
   char buffer[65536];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
