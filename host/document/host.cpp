@@ -165,10 +165,15 @@ CommandResult DocumentHost::call(int command, const std::vector<CommandArg>& arg
 }
 
 CommandResult DocumentHost::callWindows1252(int command, std::vector<CommandArg> arguments) {
+  return callWindows1252InPlace(command, arguments);
+}
+
+CommandResult DocumentHost::callWindows1252InPlace(int command,
+                                                   std::vector<CommandArg>& arguments) {
   for (CommandArg& a : arguments)
-    if (a.kind == CommandArg::STRING) a.text = utf8FromWindows1252(a.text);
+    if (a.kind == CommandArg::STRING && !isAscii(a.text)) a.text = utf8FromWindows1252(a.text);
   CommandResult result = call(command, arguments);
-  result.text = windows1252FromUtf8(result.text);
+  if (!isAscii(result.text)) result.text = windows1252FromUtf8(result.text);
   return result;
 }
 

@@ -16,7 +16,7 @@ void ParagraphChanges::touch(const std::vector<Paragraph>& now, int32_t first, i
   // Paragraphs outside the window are as they were: those before it at the
   // same index, those after it shifted by what the window gained.
   if (first < first_) {
-    kept_.insert(kept_.begin(), now.begin() + first, now.begin() + first_);
+    for (int32_t i = first_ - 1; i >= first; --i) front_.push_back(now[size_t(i)]);
     countNow_ += first_ - first;
     first_ = first;
   }
@@ -35,7 +35,7 @@ void ParagraphChanges::inserted(const std::vector<Paragraph>& now, int32_t at) {
     first_ = at;
     countNow_ = 0;
   } else if (at < first_) {
-    kept_.insert(kept_.begin(), now.begin() + at + 1, now.begin() + first_ + 1);
+    for (int32_t i = first_; i > at; --i) front_.push_back(now[size_t(i)]);
     countNow_ += first_ - at;
     first_ = at;
   } else if (at > first_ + countNow_) {
@@ -46,8 +46,16 @@ void ParagraphChanges::inserted(const std::vector<Paragraph>& now, int32_t at) {
   ++countNow_;
 }
 
+void ParagraphChanges::gather() {
+  kept_.insert(kept_.begin(), std::make_move_iterator(front_.rbegin()),
+               std::make_move_iterator(front_.rend()));
+  front_.clear();
+  front_.shrink_to_fit();
+}
+
 void ParagraphChanges::swapInto(std::vector<Paragraph>& paragraphs) {
   if (!active_) return;
+  if (!front_.empty()) gather();
   const auto keptCount = int32_t(kept_.size());
   const int32_t common = std::min(countNow_, keptCount);
   auto at = paragraphs.begin() + first_;
@@ -68,6 +76,7 @@ void ParagraphChanges::swapInto(std::vector<Paragraph>& paragraphs) {
 size_t ParagraphChanges::keptBytes() const {
   size_t n = 0;
   for (const Paragraph& p : kept_) n += p.heapBytes();
+  for (const Paragraph& p : front_) n += p.heapBytes();
   return n;
 }
 

@@ -6,7 +6,6 @@
 // not the document.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "host/document/paragraph.h"
@@ -34,9 +33,14 @@ class ParagraphChanges {
   bool active_ = false;
   int32_t first_ = 0;
   int32_t countNow_ = 0;  // the window's paragraphs in the sequence now
-  // The window's paragraphs in the other state; a deque, as the window
-  // grows at either end (REPLACE works from the last match back).
-  std::deque<Paragraph> kept_;
+  // Puts the paragraphs gathered in front_ before those in kept_.
+  void gather();
+
+  // The window's paragraphs in the other state. The window grows at either
+  // end (REPLACE works from the last match back): those it gains at the
+  // front wait in front_, last first, until the step is swapped.
+  std::vector<Paragraph> kept_;
+  std::vector<Paragraph> front_;
 };
 
 // The recorder a document reports to; copying the document does not copy

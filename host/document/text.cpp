@@ -95,7 +95,14 @@ std::string toUtf8(std::u32string_view text) {
   return out;
 }
 
+bool isAscii(std::string_view text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 std::string utf8FromWindows1252(std::string_view text) {
+  if (isAscii(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (unsigned char b : text) appendUtf8(out, fromWindows1252(b));
@@ -164,6 +171,7 @@ bool fitsWindows1252(std::u32string_view text) {
 }
 
 std::string windows1252FromUtf8(std::string_view text) {
+  if (isAscii(text)) return std::string(text);
   std::string out;
   for (char32_t c : fromUtf8(text)) out += toWindows1252(c);
   return out;

@@ -19,6 +19,8 @@ std::u32string fromUtf8(std::string_view text, bool* allValid = nullptr);
 std::string toUtf8(std::u32string_view text);
 void appendUtf8(std::string& out, char32_t c);
 
+// Whether every byte is below 0x80 (then UTF-8 and Windows-1252 agree).
+bool isAscii(std::string_view text);
 // Windows-1252 to UTF-8 and back. The five bytes Windows-1252 leaves
 // undefined read as themselves (U+0081 ...); a character Windows-1252 lacks
 // becomes '?'.

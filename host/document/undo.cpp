@@ -40,19 +40,35 @@ void EditStep::swapInto(Document& doc) {
 }
 
 void UndoHistory::push(Step step) {
-  undo_.push_back(std::move(step));
-  if (undo_.size() > limit_) undo_.pop_front();
-  redo_.clear();
+  if (limit_ == 0) return;
+  if (undoCount_ < limit_) {
+    size_t slot = (undoFirst_ + undoCount_) % limit_;
+    if (slot < undo_.size())
+      undo_[slot] = std::move(step);
+    else
+      undo_.push_back(std::move(step));
+    ++undoCount_;
+  } else {
+    undo_[undoFirst_] = std::move(step);  // the oldest step goes
+    undoFirst_ = (undoFirst_ + 1) % limit_;
+  }
 }
 
-void UndoHistory::record(Document before) { push(std::move(before)); }
-void UndoHistory::record(EditStep step) { push(std::move(step)); }
+void UndoHistory::record(Document before) {
+  redo_.clear();
+  push(std::make_unique<Document>(std::move(before)));
+}
+
+void UndoHistory::record(EditStep step) {
+  redo_.clear();
+  push(std::move(step));
+}
 
 void UndoHistory::apply(Document& doc, Step& step) {
   if (auto* edit = std::get_if<EditStep>(&step)) {
     edit->swapInto(doc);
   } else {
-    Document& kept = std::get<Document>(step);
+    Document& kept = *std::get<std::unique_ptr<Document>>(step);
     std::swap(doc, kept);
     std::swap(doc.path, kept.path);
     std::swap(doc.title, kept.title);
@@ -61,9 +77,11 @@ void UndoHistory::apply(Document& doc, Step& step) {
 }
 
 bool UndoHistory::undo(Document& doc) {
-  if (undo_.empty()) return false;
-  Step step = std::move(undo_.back());
-  undo_.pop_back();
+  if (undoCount_ == 0) return false;
+  Step& last = undo_[(undoFirst_ + undoCount_ - 1) % limit_];
+  Step step = std::move(last);
+  last = Step{};
+  --undoCount_;
   apply(doc, step);
   redo_.push_back(std::move(step));
   return true;
@@ -74,7 +92,7 @@ bool UndoHistory::redo(Document& doc) {
   Step step = std::move(redo_.back());
   redo_.pop_back();
   apply(doc, step);
-  undo_.push_back(std::move(step));
+  push(std::move(step));
   return true;
 }
 

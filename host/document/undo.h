@@ -6,8 +6,8 @@
 // The oldest steps go when more than `limit` are kept.
 #pragma once
 #include <cstddef>
-#include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -53,16 +53,21 @@ class UndoHistory {
   bool undo(Document& doc);
   bool redo(Document& doc);
 
-  size_t undoSteps() const { return undo_.size(); }
+  size_t undoSteps() const { return undoCount_; }
   size_t redoSteps() const { return redo_.size(); }
 
  private:
-  using Step = std::variant<Document, EditStep>;
+  using Step = std::variant<std::unique_ptr<Document>, EditStep>;
+  // Onto the undo steps (the oldest goes past the limit); redo as it was.
   void push(Step step);
   static void apply(Document& doc, Step& step);
   size_t limit_;
-  std::deque<Step> undo_;
-  std::deque<Step> redo_;
+  // The undo steps in a ring of at most `limit` slots, the oldest at
+  // undoFirst_: a new step past the limit takes the oldest one's slot.
+  std::vector<Step> undo_;
+  size_t undoFirst_ = 0;
+  size_t undoCount_ = 0;
+  std::vector<Step> redo_;
 };
 
 }  // namespace mirel::document

@@ -13,15 +13,10 @@
 
 namespace mirel::formats {
 
+using document::isAscii;
 using document::Paragraph;
 
 namespace {
-
-bool isAscii(std::string_view line) {
-  for (unsigned char c : line)
-    if (c >= 0x80) return false;
-  return true;
-}
 
 // A Windows-1252 line whose bytes are their own code points.
 bool isLatin1(std::string_view line) {
