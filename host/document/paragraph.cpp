@@ -100,24 +100,25 @@ std::u32string Paragraph::codes() const {
 }
 
 void Paragraph::widen(int shift) {
-  if (shift <= shift_) return;
+  if (shift > shift_) recode(shift);
+}
+
+void Paragraph::narrow() {
+  if (shift_ == 0) return;
+  int need = 0;
+  for (int32_t i = 0, n = length(); i < n && need < shift_; ++i)
+    need = std::max(need, shiftFor(code(i)));
+  if (need < shift_) recode(need);
+}
+
+void Paragraph::recode(int shift) {
   const int32_t n = length();
-  std::string wide(size_t(n) << shift, '\0');
-  const int old = shift_;
-  for (int32_t i = 0; i < n; ++i) {
-    shift_ = uint8_t(old);
-    char32_t c = code(i);
-    shift_ = uint8_t(shift);
-    char* p = wide.data() + (size_t(i) << shift);
-    if (shift == 1) {
-      auto u = char16_t(c);
-      std::memcpy(p, &u, 2);
-    } else {
-      std::memcpy(p, &c, 4);
-    }
-  }
+  Paragraph old;
+  old.bytes_ = std::move(bytes_);
+  old.shift_ = shift_;
+  bytes_.assign(size_t(n) << shift, '\0');
   shift_ = uint8_t(shift);
-  bytes_ = std::move(wide);
+  for (int32_t i = 0; i < n; ++i) put(i, old.code(i));
 }
 
 void Paragraph::widenFor(std::u32string_view text) {
@@ -225,6 +226,7 @@ void Paragraph::erase(int32_t from, int32_t to) {
     for (size_t r = first; r < runs_.size(); ++r) runs_[r].start -= k;
   }
   bytes_.erase(size_t(from) << shift_, size_t(k) << shift_);
+  narrow();
   if (!runs_.empty()) normalizeRuns();
   size_t out = 0;
   for (ObjectAnchor a : anchors_) {
@@ -252,6 +254,8 @@ Paragraph Paragraph::splitOff(int32_t at) {
                                 [at](const ObjectAnchor& a) { return a.offset >= at; }),
                  anchors_.end());
   bytes_.resize(size_t(at) << shift_);
+  narrow();
+  tail.narrow();
   normalizeRuns();
   tail.normalizeRuns();
   return tail;

@@ -120,6 +120,9 @@ class Paragraph {
  private:
   void widenFor(std::u32string_view text);
   void widen(int shift);
+  // Back to the narrowest width that holds what is left.
+  void narrow();
+  void recode(int shift);
   void put(int32_t i, char32_t c);
   // Makes a run start at `at` (< length) and returns its index; the run
   // count when `at` is the end.
