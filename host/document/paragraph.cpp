@@ -32,7 +32,7 @@ void Paragraph::setAttrs(const ParaAttrs& attrs) {
 }
 
 char32_t Paragraph::code(int32_t i) const {
-  const char* p = bytes_.data() + (size_t(i) << shift_);
+  const char* p = block_->data() + offset_ + (size_t(i) << shift_);
   switch (shift_) {
     case 0:
       return static_cast<unsigned char>(*p);
@@ -50,7 +50,7 @@ char32_t Paragraph::code(int32_t i) const {
 }
 
 void Paragraph::put(int32_t i, char32_t c) {
-  char* p = bytes_.data() + (size_t(i) << shift_);
+  char* p = own().data() + (size_t(i) << shift_);
   switch (shift_) {
     case 0:
       *p = char(c);
@@ -87,7 +87,8 @@ int32_t Paragraph::objectAt(int32_t i) const {
 void Paragraph::appendCodes(std::u32string& out, int32_t from, int32_t to) const {
   out.reserve(out.size() + size_t(std::max(0, to - from)));
   if (shift_ == 0) {
-    for (int32_t i = from; i < to; ++i) out += static_cast<unsigned char>(bytes_[size_t(i)]);
+    const std::string_view bytes = view();
+    for (int32_t i = from; i < to; ++i) out += static_cast<unsigned char>(bytes[size_t(i)]);
     return;
   }
   for (int32_t i = from; i < to; ++i) out += code(i);
@@ -114,9 +115,13 @@ void Paragraph::narrow() {
 void Paragraph::recode(int shift) {
   const int32_t n = length();
   Paragraph old;
-  old.bytes_ = std::move(bytes_);
+  old.block_ = std::move(block_);
+  old.offset_ = offset_;
+  old.size_ = size_;
   old.shift_ = shift_;
-  bytes_.assign(size_t(n) << shift, '\0');
+  block_ = std::make_shared<std::string>(size_t(n) << shift, '\0');
+  offset_ = 0;
+  owned();
   shift_ = uint8_t(shift);
   for (int32_t i = 0; i < n; ++i) put(i, old.code(i));
 }
@@ -163,7 +168,8 @@ void Paragraph::insert(int32_t at, std::u32string_view text, uint16_t attrs) {
     if (runs_.empty()) runs_.push_back({0, 0});
     run = cutRunAt(at);
   }
-  bytes_.insert(size_t(at) << shift_, size_t(k) << shift_, '\0');
+  own().insert(size_t(at) << shift_, size_t(k) << shift_, '\0');
+  owned();
   for (int32_t i = 0; i < k; ++i) put(at + i, text[size_t(i)]);
   if (!plain) {
     for (size_t r = run; r < runs_.size(); ++r) runs_[r].start += k;
@@ -175,10 +181,29 @@ void Paragraph::insert(int32_t at, std::u32string_view text, uint16_t attrs) {
 }
 
 void Paragraph::assignLatin1(std::string_view bytes) {
-  bytes_.assign(bytes.data(), bytes.size());
+  block_ = bytes.empty() ? nullptr : std::make_shared<std::string>(bytes);
+  offset_ = 0;
+  size_ = uint32_t(bytes.size());
   shift_ = 0;
   runs_.clear();
   anchors_.clear();
+}
+
+void Paragraph::shareLatin1(const std::shared_ptr<std::string>& block, size_t offset, size_t size) {
+  block_ = size ? block : nullptr;
+  offset_ = uint32_t(offset);
+  size_ = uint32_t(size);
+  shift_ = 0;
+  runs_.clear();
+  anchors_.clear();
+}
+
+std::string& Paragraph::own() {
+  if (!block_ || block_.use_count() != 1 || offset_ != 0 || size_ != block_->size()) {
+    block_ = std::make_shared<std::string>(view());
+    offset_ = 0;
+  }
+  return *block_;
 }
 
 void Paragraph::insertObject(int32_t at, int32_t object, uint16_t attrs) {
@@ -225,7 +250,8 @@ void Paragraph::erase(int32_t from, int32_t to) {
     runs_.erase(runs_.begin() + std::ptrdiff_t(first), runs_.begin() + std::ptrdiff_t(last));
     for (size_t r = first; r < runs_.size(); ++r) runs_[r].start -= k;
   }
-  bytes_.erase(size_t(from) << shift_, size_t(k) << shift_);
+  own().erase(size_t(from) << shift_, size_t(k) << shift_);
+  owned();
   narrow();
   if (!runs_.empty()) normalizeRuns();
   size_t out = 0;
@@ -241,7 +267,10 @@ Paragraph Paragraph::splitOff(int32_t at) {
   Paragraph tail;
   tail.cell = cell;
   tail.shift_ = shift_;
-  tail.bytes_.assign(bytes_, size_t(at) << shift_);
+  // The tail shares this paragraph's bytes; a change copies what it keeps.
+  tail.block_ = block_;
+  tail.offset_ = offset_ + (uint32_t(at) << shift_);
+  tail.size_ = size_ - (uint32_t(at) << shift_);
   if (!runs_.empty()) {
     size_t first = cutRunAt(at);
     for (size_t r = first; r < runs_.size(); ++r)
@@ -253,7 +282,7 @@ Paragraph Paragraph::splitOff(int32_t at) {
   anchors_.erase(std::remove_if(anchors_.begin(), anchors_.end(),
                                 [at](const ObjectAnchor& a) { return a.offset >= at; }),
                  anchors_.end());
-  bytes_.resize(size_t(at) << shift_);
+  size_ = uint32_t(at) << shift_;
   narrow();
   tail.narrow();
   normalizeRuns();
@@ -263,7 +292,8 @@ Paragraph Paragraph::splitOff(int32_t at) {
 
 size_t Paragraph::heapBytes() const {
   size_t n = sizeof(Paragraph);
-  if (bytes_.capacity() > 15) n += bytes_.capacity() + 1;
+  // Bytes shared with other paragraphs count for each (an upper bound).
+  if (block_) n += size_ + 1;
   n += runs_.capacity() * sizeof(AttrRun) + anchors_.capacity() * sizeof(ObjectAnchor);
   return n;
 }

@@ -3,7 +3,9 @@
 // text costs a byte a character and an offset is an index), the character
 // attributes as runs, and the fields and footnotes as a sparse list of
 // anchors. The paragraph attributes are shared between paragraphs until
-// one of them changes its own.
+// one of them changes its own, and so are the bytes: the lines of a text
+// file stay stretches of the file's bytes, and a copy kept for undo shares
+// the paragraph's, until a change makes them the paragraph's own.
 //
 // Offsets count characters (code points). Every change keeps the runs
 // and anchors in step with the text.
@@ -62,8 +64,8 @@ class Paragraph {
   void setAttrs(const ParaAttrs& attrs);
 
   // Reading.
-  int32_t length() const { return int32_t(bytes_.size() >> shift_); }
-  bool empty() const { return bytes_.empty(); }
+  int32_t length() const { return int32_t(size_ >> shift_); }
+  bool empty() const { return size_ == 0; }
   char32_t code(int32_t i) const;
   uint16_t charAttrs(int32_t i) const;  // pool index of character i
   int32_t objectAt(int32_t i) const;    // -1 unless an object stands there
@@ -78,7 +80,7 @@ class Paragraph {
   // or object among them); false otherwise.
   bool latin1(std::string_view& bytes) const {
     if (shift_ != 0) return false;
-    bytes = bytes_;
+    bytes = view();
     return true;
   }
   const std::vector<ObjectAnchor>& anchors() const { return anchors_; }
@@ -90,6 +92,8 @@ class Paragraph {
   // the first 256 code points, or ASCII), all with attribute 0: what a text
   // file reads into without a character-by-character copy.
   void assignLatin1(std::string_view bytes);
+  // The same for bytes [offset, offset + size) of `block`, kept shared.
+  void shareLatin1(const std::shared_ptr<std::string>& block, size_t offset, size_t size);
   // One OBJECT_MARK standing for `object`.
   void insertObject(int32_t at, int32_t object, uint16_t attrs);
   // Characters [from, to) of `source`, with their attributes and objects as
@@ -129,8 +133,19 @@ class Paragraph {
   size_t cutRunAt(int32_t at);
   void normalizeRuns();
 
+  std::string_view view() const {
+    return block_ ? std::string_view(block_->data() + offset_, size_) : std::string_view();
+  }
+  // The bytes as this paragraph's own string, copied out when shared.
+  std::string& own();
+  void owned() { size_ = uint32_t(block_->size()); }  // after changing own()
+
   std::shared_ptr<const ParaAttrs> attrs_;
-  std::string bytes_;  // code points, (1 << shift_) bytes each, native order
+  // The code points, (1 << shift_) bytes each, native order: bytes
+  // [offset_, offset_ + size_) of block_ (none when empty).
+  std::shared_ptr<std::string> block_;
+  uint32_t offset_ = 0;
+  uint32_t size_ = 0;
   uint8_t shift_ = 0;  // 0, 1 or 2
   std::vector<AttrRun> runs_;
   std::vector<ObjectAnchor> anchors_;  // ordered by offset

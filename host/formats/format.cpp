@@ -53,7 +53,8 @@ int readDocument(const std::string& path, document::Document& out) {
   if (!f) return errnoCode(errno);
   // In one go when the size is known; what a file that grows meanwhile adds
   // comes after.
-  std::string bytes;
+  auto block = std::make_shared<std::string>();
+  std::string& bytes = *block;
   std::error_code sizeError;
   auto size = std::filesystem::file_size(path, sizeError);
   if (!sizeError && size > 0) {
@@ -67,7 +68,9 @@ int readDocument(const std::string& path, document::Document& out) {
   std::fclose(f);
   if (failed) return ERR_IO_ERROR;
   document::Document doc;
-  if (int error = format->read(bytes, doc)) return error;
+  // A text file's lines stay in the bytes read, so they are not copied.
+  int error = format->read == readText ? readTextBlock(block, doc) : format->read(bytes, doc);
+  if (error) return error;
   doc.path = path;
   doc.title = std::filesystem::path(path).filename().string();
   doc.modified = false;

@@ -25,10 +25,16 @@ bool isLatin1(std::string_view line) {
   return true;
 }
 
-void readLine(std::string_view line, bool utf8, Paragraph& para) {
-  if (utf8 ? isAscii(line) : isLatin1(line))
-    para.assignLatin1(line);
-  else
+// One line into a paragraph: a plain line as a stretch of `block` when the
+// bytes are in one, else copied.
+void readLine(std::string_view line, bool utf8, const std::shared_ptr<std::string>* block,
+              Paragraph& para) {
+  if (utf8 ? isAscii(line) : isLatin1(line)) {
+    if (block)
+      para.shareLatin1(*block, size_t(line.data() - (*block)->data()), line.size());
+    else
+      para.assignLatin1(line);
+  } else
     para.append(utf8 ? document::fromUtf8(line) : document::fromWindows1252Bytes(line), 0);
 }
 
@@ -115,9 +121,8 @@ size_t textBytes(const document::Document& doc) {
   return n;
 }
 
-}  // namespace
-
-int readText(std::string_view bytes, document::Document& out) {
+int readLines(std::string_view bytes, const std::shared_ptr<std::string>* block,
+              document::Document& out) {
   const bool utf8 = document::isValidUtf8(bytes);
   out.fileWindows1252 = !utf8;
   out.fileByteOrderMark = utf8 && bytes.substr(0, 3) == "\xEF\xBB\xBF";
@@ -136,12 +141,22 @@ int readText(std::string_view bytes, document::Document& out) {
   size_t from = 0;
   for (;;) {
     size_t at = lineEnd(bytes, from);
-    readLine(bytes.substr(from, at - from), utf8, out.paragraphs.emplace_back());
+    readLine(bytes.substr(from, at - from), utf8, block, out.paragraphs.emplace_back());
     if (at >= bytes.size()) break;
     from = at + (bytes.compare(at, 2, "\r\n") == 0 ? 2 : 1);
   }
   out.anchor = out.cursor = out.start();
   return 0;
+}
+
+}  // namespace
+
+int readText(std::string_view bytes, document::Document& out) {
+  return readLines(bytes, nullptr, out);
+}
+
+int readTextBlock(const std::shared_ptr<std::string>& bytes, document::Document& out) {
+  return readLines(*bytes, &bytes, out);
 }
 
 int writeText(const document::Document& doc, std::string& out) {

@@ -19,7 +19,8 @@ using Plain = std::vector<Char>;
 
 void expectSame(const Paragraph& p, const Plain& plain, const std::string& where) {
   ASSERT_EQ(p.length(), int32_t(plain.size())) << where;
-  for (int32_t i = 0; i < p.length(); ++i) ASSERT_EQ(p.at(i), plain[size_t(i)]) << where << " @" << i;
+  for (int32_t i = 0; i < p.length(); ++i)
+    ASSERT_EQ(p.at(i), plain[size_t(i)]) << where << " @" << i;
   // Runs: from 0, ordered, no two alike side by side, none past the end;
   // no runs at all when every character has attribute 0.
   const auto& runs = p.runs();
@@ -67,8 +68,8 @@ TEST_P(ParagraphEdits, MatchThePlainModel) {
     int32_t nextObject = 0;
     for (int step = 0; step < 120; ++step) {
       const int32_t n = p.length();
-      const std::string where = std::string(mix.what) + " seed " + std::to_string(seed) +
-                                " step " + std::to_string(step);
+      const std::string where =
+          std::string(mix.what) + " seed " + std::to_string(seed) + " step " + std::to_string(step);
       switch (rng() % 7) {
         case 0:
         case 1: {  // typing

@@ -59,9 +59,15 @@ const std::vector<Step> EDITS = {
 };
 
 const std::vector<Step> MOVES = {
-    {"GOLEFT", {2, 1}},      {"GORIGHT", {3, 1}},  {"GOUP", {}},
-    {"GODOWN", {1, 1}},      {"GOTOSTARTOFDOC", {}}, {"GOTOENDOFDOC", {1}},
-    {"GOTOENDOFPARAGR", {}}, {"GOTONEXTWORD", {1}}, {"SELECTALL", {}},
+    {"GOLEFT", {2, 1}},
+    {"GORIGHT", {3, 1}},
+    {"GOUP", {}},
+    {"GODOWN", {1, 1}},
+    {"GOTOSTARTOFDOC", {}},
+    {"GOTOENDOFDOC", {1}},
+    {"GOTOENDOFPARAGR", {}},
+    {"GOTONEXTWORD", {1}},
+    {"SELECTALL", {}},
     {"COPY", {}},
 };
 
@@ -128,7 +134,7 @@ TEST_F(UndoSteps, TheLimitDropsTheOldestStepsOnly) {
   };
   for (const char* text : {"a", "b", "c", "d", "e"})
     call(1331, {CommandArg::of(std::string(text))});  // INSERTSTRING
-  for (int i = 0; i < 5; ++i) call(1120);  // UNDO: three steps, then nothing
+  for (int i = 0; i < 5; ++i) call(1120);             // UNDO: three steps, then nothing
   EXPECT_NE(showDocument(small.current()).find("Standard: ab\n"), std::string::npos);
   for (int i = 0; i < 5; ++i) call(1116);  // REDO
   EXPECT_NE(showDocument(small.current()).find("Standard: abcde\n"), std::string::npos);
