@@ -42,9 +42,9 @@ const char* const kSubCalls =
 
 // 100,000 lines of about 100 characters, a "fox" in most of them.
 std::string largeText() {
-  static const char* const words[] = {"the",   "quick", "brown", "fox",   "jumps", "over",
-                                      "lazy",  "dog",   "alpha", "beta",  "gamma", "delta",
-                                      "lorem", "ipsum", "dolor", "sit",   "amet"};
+  static const char* const words[] = {"the",   "quick", "brown", "fox",  "jumps", "over",
+                                      "lazy",  "dog",   "alpha", "beta", "gamma", "delta",
+                                      "lorem", "ipsum", "dolor", "sit",  "amet"};
   std::string text;
   unsigned seed = 1;
   for (int line = 0; line < 100000; ++line) {
@@ -116,11 +116,14 @@ void ReplaceEveryMatch(benchmark::State& state) {
   const std::string text = largeText();
   document::Document original;
   formats::readText(text, original);
-  const std::vector<CommandArg> args = {
-      CommandArg::of(std::string("fox")), CommandArg::of(std::string("cat")),
-      CommandArg::of(0.0),                CommandArg::of(1.0),
-      CommandArg::of(0.0),                CommandArg::of(0.0),
-      CommandArg::of(0.0),                CommandArg::of(1.0)};
+  const std::vector<CommandArg> args = {CommandArg::of(std::string("fox")),
+                                        CommandArg::of(std::string("cat")),
+                                        CommandArg::of(0.0),
+                                        CommandArg::of(1.0),
+                                        CommandArg::of(0.0),
+                                        CommandArg::of(0.0),
+                                        CommandArg::of(0.0),
+                                        CommandArg::of(1.0)};
   for (auto _ : state) {
     state.PauseTiming();
     document::DocumentHost host;

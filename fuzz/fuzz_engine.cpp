@@ -1,11 +1,20 @@
 #include "fuzz/fuzz_engine.h"
 
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 #include "common/module_view.h"
 #include "compiler/driver/compile_job.h"
 #include "host/loader/image_run.h"
+#include "platform/application.h"
 #include "platform/console_sink.h"
 #include "platform/far_memory.h"
 #include "platform/file_guard.h"
+#include "platform/timer.h"
 #include "runtime/vm/vm.h"
 
 namespace mirel::fuzz {
@@ -18,6 +27,11 @@ class SilentConsole : public panekit::ConsoleSink {
   int showMessageBox(const panekit::MessageBoxRequest&) override { return 1; }
   bool readInputLine(const panekit::InputRequest&, corekit::CoreString&) override { return false; }
 };
+
+// The timers' clock while fuzzing: it moves only when the harness says, so
+// that timer events come where the input chooses, not when the host is slow.
+uint64_t g_fuzzClock = 0;
+uint64_t FuzzClock() { return g_fuzzClock; }
 
 uint8_t IgnoreDiagnostic(const char*, int16_t, int16_t, int16_t) { return 1; }
 
@@ -42,10 +56,28 @@ void prepareProcess() {
   static SilentConsole console;
   panekit::setConsoleSink(&console);
   corekit::farSetCap(FAR_MEMORY_CAP);
+  panekit::setTimerClock(&FuzzClock);
   corekit::FileGuard guard;
   guard.pathAllowed = &SandboxedPath;
   guard.processesAllowed = false;
   corekit::setFileGuard(guard);
+}
+
+const std::string& scratchFolder() {
+  static std::string folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mirel_fuzz_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return std::string();
+    return pattern;
+  }();
+  static bool removedAtExit = [] {
+    std::atexit([] {
+      std::error_code ignored;
+      if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    });
+    return true;
+  }();
+  (void)removedAtExit;
+  return folder;
 }
 
 PROGRAMIMAGE* compileText(const std::string& source) {
@@ -65,16 +97,61 @@ PROGRAMIMAGE* recompile(PROGRAMIMAGE* image) {
   return COMPILER(&options, image);
 }
 
-int loadAndRun(PROGRAMIMAGE* image) {
-  ImageRun run(image);
-  if (!run.loaded()) return run.loadError();
-  VM& machine = run.machine();
+int loadAndRun(PROGRAMIMAGE* image, uint64_t timerSeed, bool forges) {
+  const uint64_t refusedBefore = corekit::farRefusedReleases();
   int code = 0;
-  for (int step = 0; step < STEP_LIMIT && machine.ISRUNNING(); ++step) {
-    code = machine.STEP();
-    if (code >= FIRST_FATAL_ERROR) break;
+  {
+    ImageRun run(image);
+    code = run.loadError();
+    // The pump of this application delivers the timers' time-outs.
+    panekit::APPLICATION application;
+    uint64_t chooser = timerSeed;
+    for (int step = 0; run.loaded() && step < STEP_LIMIT && run.machine().ISRUNNING(); ++step) {
+      VM& machine = run.machine();
+      if (chooser != 0) {
+        // xorshift: about one step in 16 lets a second pass, so every
+        // started timer falls due and its event comes at the next
+        // statement start, wherever that is.
+        chooser ^= chooser << 13, chooser ^= chooser >> 7, chooser ^= chooser << 17;
+        if ((chooser & 15) == 0) {
+          g_fuzzClock += 1000;
+          application.processPendingMessages();
+        }
+      }
+      code = machine.STEP();
+      if (code >= FIRST_FATAL_ERROR) break;
+    }
   }
+  checkNoFarBlocksLeft(forges || corekit::farRefusedReleases() != refusedBefore);
   return code;
+}
+
+uint64_t timerSeedOf(const uint8_t* data, size_t size) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+  return h | 1;
+}
+
+void checkNoFarBlocksLeft(bool orphansAllowed) {
+  if (corekit::farLiveBlocks() == corekit::farPermanentBlocks()) return;
+  size_t left = 0, pinned = 0, ofKind[corekit::FAR_KIND_MACHINE + 1] = {};
+  for (uint32_t sel = 1; sel < 65536; ++sel) {
+    const corekit::FarSegment& s = corekit::g_farSegments[sel];
+    if (s.base == nullptr || s.pinned) {
+      pinned += s.base != nullptr;
+      continue;
+    }
+    ++left;
+    if (s.kind <= corekit::FAR_KIND_MACHINE) ++ofKind[s.kind];
+    if (orphansAllowed) corekit::farFree(corekit::FarPtr(sel) << 16);
+  }
+  pinned -= corekit::farPermanentBlocks();
+  if (pinned == 0 && (left == 0 || orphansAllowed)) return;
+  std::fprintf(stderr, "far memory leaked: %zu blocks, %zu of them pinned, live after unloading\n",
+               left + pinned, pinned);
+  for (unsigned k = 0; k <= corekit::FAR_KIND_MACHINE; ++k)
+    if (ofKind[k]) std::fprintf(stderr, "  %zu unpinned of kind %u\n", ofKind[k], k);
+  std::abort();
 }
 
 }  // namespace mirel::fuzz

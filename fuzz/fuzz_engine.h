@@ -19,6 +19,11 @@ constexpr uint32_t FAR_MEMORY_CAP = 64u << 20;
 // Sets the console and the far-memory cap once per process.
 void prepareProcess();
 
+// A fresh folder below the temporary folder, made on first use, for
+// targets that write files; it goes when the process ends. Its path, or
+// empty when it cannot be made.
+const std::string& scratchFolder();
+
 // Compiles `source` (taken as the text of "fuzz.bas"); null when it has errors.
 PROGRAMIMAGE* compileText(const std::string& source);
 
@@ -28,7 +33,22 @@ PROGRAMIMAGE* recompile(PROGRAMIMAGE* image);
 
 // Loads the image with the run time's tables and runs it for at most
 // STEP_LIMIT steps. Returns the last step's code (0 normal end), or the
-// loader's error code when it was refused.
-int loadAndRun(PROGRAMIMAGE* image);
+// loader's error code when it was refused. Aborts (a finding) when far
+// blocks are left after unloading. With a timerSeed other than 0 the
+// timers' clock (the harness's own) jumps a second ahead at steps the seed
+// picks, so the program's timer events come at statements chosen by it.
+// A program that `forges` pointers may overwrite the only pointer to a
+// block: what it left is released instead of being a finding.
+int loadAndRun(PROGRAMIMAGE* image, uint64_t timerSeed = 0, bool forges = false);
+
+// A timer seed made from the input's bytes (never 0).
+uint64_t timerSeedOf(const uint8_t* data, size_t size);
+
+// After everything is unloaded only the blocks kept for good may be live;
+// anything else is a leak: reported on standard error, then abort. With
+// orphansAllowed (the run time refused a release of a pointer the program
+// forged, which may leave the real block without its owner) unpinned blocks
+// are released here instead, so later runs start clean.
+void checkNoFarBlocksLeft(bool orphansAllowed);
 
 }  // namespace mirel::fuzz

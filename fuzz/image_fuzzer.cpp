@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   damaged.sourceName = nullptr;
   damaged.text = nullptr;
   damaged.module = new MODULEVIEW(block, uint32_t(size));
-  fuzz::loadAndRun(&damaged);
+  // Damaged code stores anywhere, as a forged pointer does: what it
+  // orphans is released after the run, not a finding.
+  fuzz::loadAndRun(&damaged, 0, true);
   delete damaged.module;
   return 0;
 }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!written) return 0;
   int16_t error = 0;
   if (PROGRAMIMAGE* image = LoadModuleFile(path, error)) {
-    fuzz::loadAndRun(image);
+    fuzz::loadAndRun(image, 0, true);  // a damaged module's code stores anywhere
     destroyProgramImage(image);
   }
   std::remove(path);

@@ -1,4 +1,5 @@
-// Source text through compile, load and a bounded run.
+// Source text through compile, load and a bounded run, with timer events at
+// statements the input picks.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::prepareProcess();
   std::string source(reinterpret_cast<const char*>(data), size);
   if (PROGRAMIMAGE* image = fuzz::compileText(source)) {
-    fuzz::loadAndRun(image);
+    fuzz::loadAndRun(image, fuzz::timerSeedOf(data, size));
     destroyProgramImage(image);
   }
   return 0;

@@ -41,8 +41,9 @@ void setConsoleSink(ConsoleSink* sink) { g_sink = sink; }
 
 ConsoleSink* consoleSink() { return g_sink; }
 
-void screenTextGrown(ScreenTextId id, std::string_view text) {
-  if (g_sink) g_sink->screenTextGrown(id, text);
+size_t screenTextGrown(ScreenTextId id, std::string_view text) {
+  size_t shown = g_sink ? g_sink->screenTextGrown(id, text) : 0;
+  return shown < text.size() ? shown : text.size();
 }
 
 }  // namespace panekit

@@ -5,6 +5,7 @@
 // for its console (corekit::systemTextToConsole) and converts typed lines
 // back (corekit::consoleTextToSystem).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -86,14 +87,21 @@ class ConsoleSink {
   // beginning of) its own; a host that shows lines as they come writes the
   // completed lines now and only the rest at that box. Other gatherings
   // (and their boxes) may come in between.
-  virtual void screenTextGrown(ScreenTextId id, std::string_view text) {
+  //
+  // Returns how many bytes at the beginning of `text` the host has shown
+  // for good: the gathering forgets them, so that later calls for `id` and
+  // its box hand only what follows (endless output then needs no memory).
+  // 0, the default, keeps all of it for the box.
+  virtual size_t screenTextGrown(ScreenTextId id, std::string_view text) {
     (void)id;
     (void)text;
+    return 0;
   }
 };
 
-// Tells the sink (if any) that the screen text `id` has grown to `text`.
-void screenTextGrown(ScreenTextId id, std::string_view text);
+// Tells the sink (if any) that the screen text `id` has grown to `text`;
+// returns the sink's count of bytes the gathering may forget (0 without one).
+size_t screenTextGrown(ScreenTextId id, std::string_view text);
 
 // The host's sink; null (the start) means none: a message box then answers
 // button 1 and an input dialog Cancel. Not owned.

@@ -92,6 +92,14 @@ void CoreString::truncate(uint32_t length) {
   data_[length_] = 0;
 }
 
+void CoreString::removePrefix(uint32_t count) {
+  if (count == 0) return;
+  if (count >= length_) return truncate(0);
+  length_ -= count;
+  std::memmove(data_, data_ + count, length_);
+  data_[length_] = 0;
+}
+
 void CoreString::clear() {
   std::free(data_);
   data_ = nullptr;

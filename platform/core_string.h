@@ -36,6 +36,8 @@ class CoreString {
 
   // Shortens to `length` bytes (no effect when it is already shorter).
   void truncate(uint32_t length);
+  // Drops the first `count` bytes (all of them when there are fewer).
+  void removePrefix(uint32_t count);
   // Empties the text and returns its memory.
   void clear();
 

@@ -22,6 +22,13 @@ namespace corekit {
 FarSegment g_farSegments[65536];
 
 namespace {
+// Who made a block, for the blocks whose maker releases what it left when
+// it goes (the records a program made): 0 for none. Apart from the selector
+// table, which stays small for resolution.
+uint16_t g_farOwner[65536];
+}  // namespace
+
+namespace {
 
 // Native memory comes in size classes: 16-byte steps up to 64 bytes, then
 // four steps per power of two up to 65536. A block gets the whole of its
@@ -98,6 +105,8 @@ uint32_t g_nextFresh = 1;  // selectors never used yet: g_nextFresh..65535
 size_t g_cap = size_t(256) << 20;
 size_t g_inUse = 0;
 size_t g_live = 0;
+size_t g_permanent = 0;
+uint64_t g_refused = 0;
 AllocationFailureHook g_failureHook;
 
 bool takeSelector(uint16_t& sel) {
@@ -124,7 +133,7 @@ void giveSelector(uint16_t sel) {
 
 }  // namespace
 
-FarPtr farAlloc(uint16_t size) {
+FarPtr farAlloc(uint16_t size, FarKind kind) {
   uint32_t n = size ? size : 1;
   if (g_failureHook.fails() || g_inUse + n > g_cap) return FAR_NULL;
   uint16_t sel;
@@ -136,7 +145,7 @@ FarPtr farAlloc(uint16_t size) {
     return FAR_NULL;
   }
   markUsable(mem, n, classCapacity(c));
-  g_farSegments[sel] = {mem, n, false, uint8_t(c)};
+  g_farSegments[sel] = {mem, n, false, uint8_t(c), kind};
   g_inUse += n;
   ++g_live;
   return FarPtr(sel) << 16;
@@ -155,8 +164,8 @@ FarGrowResult farGrow(FarPtr p, uint16_t size) {
   return FAR_GROWN;
 }
 
-FarPtr farAllocZero(uint16_t size) {
-  FarPtr p = farAlloc(size);
+FarPtr farAllocZero(uint16_t size, FarKind kind) {
+  FarPtr p = farAlloc(size, kind);
   if (p) std::memset(g_farSegments[p >> 16].base, 0, g_farSegments[p >> 16].size);
   return p;
 }
@@ -168,8 +177,20 @@ void farFree(FarPtr p) {
   giveMemory(s.base, s.sizeClass);
   g_inUse -= s.size;
   --g_live;
-  s = {nullptr, 0, false, 0};
+  s = {nullptr, 0, false, 0, FAR_KIND_NONE};
+  g_farOwner[p >> 16] = 0;
   giveSelector(farSelector(p));
+}
+
+bool farFreeKind(FarPtr p, FarKind kind) {
+  if (p == FAR_NULL) return true;
+  const FarSegment& s = g_farSegments[p >> 16];
+  if (farOffset(p) != 0 || s.base == nullptr || s.pinned || s.kind != kind) {
+    farCountRefusal();
+    return false;
+  }
+  farFree(p);
+  return true;
 }
 
 void farPin(FarPtr p) {
@@ -193,10 +214,35 @@ FarPtr farFromNative(const void* native) {
   return FAR_NULL;
 }
 
+void farSetOwner(FarPtr p, uint16_t owner) {
+  if (farBlockSize(p) != 0) g_farOwner[p >> 16] = owner;
+}
+
+size_t farFreeOwned(uint16_t owner, FarKind kind) {
+  size_t released = 0;
+  if (owner == 0) return 0;
+  for (uint32_t sel = 1; sel < g_nextFresh; ++sel) {
+    if (g_farOwner[sel] == owner && g_farSegments[sel].kind == kind) {
+      farFree(FarPtr(sel) << 16);
+      ++released;
+    }
+  }
+  return released;
+}
+
 void farSetCap(size_t bytes) { g_cap = bytes; }
 size_t farCap() { return g_cap; }
 size_t farInUse() { return g_inUse; }
 size_t farLiveBlocks() { return g_live; }
+
+void farMakePermanent(FarPtr p) {
+  if (farBlockSize(p) == 0) return;
+  farPin(p);
+  ++g_permanent;
+}
+size_t farPermanentBlocks() { return g_permanent; }
+uint64_t farRefusedReleases() { return g_refused; }
+void farCountRefusal() { ++g_refused; }
 
 void farFailAllocation(uint64_t n, bool everyAfter) { g_failureHook.set(n, everyAfter); }
 uint64_t farAllocationsSince() { return g_failureHook.allocations; }

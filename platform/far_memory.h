@@ -21,11 +21,26 @@ constexpr FarPtr farAdd(FarPtr p, int delta) {
   return (p & 0xFFFF0000u) | uint16_t(uint16_t(p) + delta);
 }
 
+// What a block holds, as its allocator said. Release paths of the run time
+// check it, so that a pointer a program forged can only release a block of
+// the kind its owner expects (a string's text, an array's storage ...).
+enum FarKind : uint8_t {
+  FAR_KIND_NONE = 0,  // no live block starts there
+  FAR_KIND_PLAIN,     // host and test data
+  FAR_KIND_STRING,    // the characters of an owned string
+  FAR_KIND_ARRAY_HEADER,
+  FAR_KIND_ARRAY_BOUNDS,
+  FAR_KIND_ARRAY_STORAGE,
+  FAR_KIND_RECORD,   // ALLOCATE and NEW: records and class objects
+  FAR_KIND_MACHINE,  // the machine's own: module block, data areas, stack, tables
+};
+
 struct FarSegment {
   unsigned char* base;  // null while the selector is free
   uint32_t size;        // bytes of the block
   bool pinned;          // released only by farFreePinned
   uint8_t sizeClass;    // of the native memory behind it, which may be larger than size
+  FarKind kind;
 };
 
 // The selector table; index 0 stays empty so that null never resolves.
@@ -33,7 +48,7 @@ extern FarSegment g_farSegments[65536];
 
 // Allocates a block of `size` bytes (0 counts as 1). Returns null when the
 // selectors or the cap are exhausted. The block is not cleared.
-FarPtr farAlloc(uint16_t size);
+FarPtr farAlloc(uint16_t size, FarKind kind = FAR_KIND_PLAIN);
 // Lengthens the block that begins at p to `size` bytes in place, keeping its
 // address and its bytes, when the room reserved behind it allows (the new
 // bytes are not cleared). Every access stays checked against the new size.
@@ -47,10 +62,18 @@ FarPtr farAlloc(uint16_t size);
 enum FarGrowResult { FAR_GROWN, FAR_GROW_NO_ROOM, FAR_GROW_FAILED };
 FarGrowResult farGrow(FarPtr p, uint16_t size);
 // Allocates and clears.
-FarPtr farAllocZero(uint16_t size);
+FarPtr farAllocZero(uint16_t size, FarKind kind = FAR_KIND_PLAIN);
 // Returns a block; null and stale pointers are ignored. Only the exact
 // address farAlloc returned releases the block, and never a pinned one.
 void farFree(FarPtr p);
+// Returns the block that begins at p only when it is live, not pinned and of
+// `kind`; true then (and for null), false when it was refused and left alone.
+// Every refusal is counted (farRefusedReleases): the block it left alone
+// may have lost its owner, which is then no leak of the run time.
+bool farFreeKind(FarPtr p, FarKind kind);
+uint64_t farRefusedReleases();
+// Counts a release refused by a check of the caller's own.
+void farCountRefusal();
 // Pins a live block: blocks whose native address their owner keeps (the
 // loaded code and data, a machine's stack) must not be released by a far
 // pointer a program forged, such as a damaged string's text. Only the owner
@@ -80,15 +103,39 @@ inline uint32_t farBlockSize(FarPtr p) {
   return farOffset(p) == 0 && s.base != nullptr ? s.size : 0;
 }
 
+// Kind of the block that begins at p: FAR_KIND_NONE when p is not the start
+// of a live block.
+inline FarKind farKindAt(FarPtr p) {
+  const FarSegment& s = g_farSegments[p >> 16];
+  return farOffset(p) == 0 && s.base != nullptr ? s.kind : FAR_KIND_NONE;
+}
+// Whether p is the start of a live block of `kind` and `size` bytes.
+inline bool farIsBlock(FarPtr p, FarKind kind, uint32_t size) {
+  return farKindAt(p) == kind && g_farSegments[p >> 16].size == size;
+}
+
 // Reverse lookup for native memory inside a live block: the far address of
 // `native`, or null. Linear in the number of live blocks; for host code only.
 FarPtr farFromNative(const void* native);
+
+// Marks the block that begins at p as made by `owner` (not 0), so that the
+// owner can release what it left behind: farFreeOwned releases every
+// unpinned live block of `kind` that owner made, and says how many. Linear
+// in the selectors ever used; for unloading.
+void farSetOwner(FarPtr p, uint16_t owner);
+size_t farFreeOwned(uint16_t owner, FarKind kind);
 
 // The cap on the total of live blocks; allocation past it returns null.
 void farSetCap(size_t bytes);
 size_t farCap();
 size_t farInUse();
+// Live blocks, pinned ones included: after everything was unloaded, only the
+// blocks made once per process remain (farPermanentBlocks).
 size_t farLiveBlocks();
+// Blocks made once per process and kept for good (the empty string text, the
+// character table): marked by farMakePermanent, counted here.
+void farMakePermanent(FarPtr p);
+size_t farPermanentBlocks();
 
 // Test hook for allocation failure: counting from this call, allocation
 // number `n` (1 = the next one) returns null, and with `everyAfter` every

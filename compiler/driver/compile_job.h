@@ -57,6 +57,11 @@ struct CompileOptions {
   // When set, receives the places of statements in INCLUDE files.
   StatementPlaceCallback statementPlaceProc;
   void* statementPlaceContext;
+  // The main source file's bytes, read once by the host (sourceText null):
+  // read line by line exactly as the file named sourceName would be, so
+  // that what the host checked is what is compiled. Null: open the file.
+  const char* sourceBytes;
+  uint32_t sourceByteCount;
 };
 
 // The job record: everything one COMPILER call works with. COMPILER creates

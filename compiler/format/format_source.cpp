@@ -98,6 +98,12 @@ class Formatter {
       if (lf == std::string_view::npos) {
         line.text = text.substr(start);
         start = text.size();
+        // A last line ended by CR alone gets the CR LF it was meant to have,
+        // so that formatting it again sees the same line.
+        if (!line.text.empty() && line.text.back() == '\r') {
+          line.text.remove_suffix(1);
+          line.end = "\r\n";
+        }
       } else {
         line.text = text.substr(start, lf - start);
         line.end = text.substr(lf, 1);

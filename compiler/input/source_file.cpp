@@ -52,6 +52,14 @@ FILE* OpenRound(const char* name, char* opened) {
 }
 
 void FinishLine(SourceFile& file, ScanState& state) {
+  // A first line "#!..." names the interpreter of an executable script: it
+  // is read as an empty line, so the lines after it keep their numbers.
+  if (file.line == 0 && state.line[0] == '#' && state.line[1] == '!') {
+    state.line[0] = 0;
+    if (state.pendingDiagnostic == WARN_LINE_TOO_LONG ||
+        state.pendingDiagnostic == WARN_CHARACTER_REPLACED)
+      state.pendingDiagnostic = 0;
+  }
   file.position = state.line;
   ++file.line;
   file.column = 1;
@@ -99,7 +107,12 @@ bool ReadRawLine(SourceFile& file, size_t& length, bool& overLong) {
   length = 0;
   overLong = false;
   bool any = false;
-  for (int c; (c = getc_unlocked(file.file)) != EOF;) {
+  auto next = [&file]() -> int {
+    if (!file.bytes) return getc_unlocked(file.file);
+    if (file.bytePosition >= file.byteCount) return EOF;
+    return static_cast<unsigned char>(file.bytes[file.bytePosition++]);
+  };
+  for (int c; (c = next()) != EOF;) {
     any = true;
     if (++file.bytesRead > SOURCE_FILE_LIMIT) {
       file.exhausted = true;
@@ -176,6 +189,21 @@ SourceFile* OpenSourceFile(const char* name, const char* openName, const char* t
   return file;
 }
 
+SourceFile* OpenSourceBytes(const char* name, const char* bytes, uint32_t count, ScanState& state) {
+  SourceFile* file = new (std::nothrow) SourceFile;
+  if (file == nullptr) {
+    state.pendingDiagnostic = ERR_OUT_OF_MEMORY;
+    return nullptr;
+  }
+  state.pendingDiagnostic = 0;
+  state.optionChange = false;
+  CopyName(file->name, name);
+  ListSourceHeader(*file);
+  file->bytes = bytes;
+  file->byteCount = count;
+  return file;
+}
+
 void CloseSourceFile(SourceFile* file) {
   while (file != nullptr) {
     SourceFile* child = file->child;
@@ -190,7 +218,7 @@ bool ReadSourceLine(SourceFile& file, ScanState& state) {
   bool got = false;
   if (file.text != nullptr) {
     got = ReadTextLine(file, state);
-  } else if (file.file != nullptr) {
+  } else if (file.file != nullptr || file.bytes != nullptr) {
     got = ReadFileLine(file, state);
   }
   if (!got) {

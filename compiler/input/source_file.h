@@ -31,12 +31,15 @@ struct SourceFile : public corekit::HeapObject {
   char path[SOURCE_NAME_CAPACITY + 1] = {};  // under which the file was opened
   const char* placeName = nullptr;  // an include's path as diagnostics name it, kept past its close
   FILE* file = nullptr;
-  uint16_t line = 0;        // lines read so far
-  uint16_t column = 1;      // column of the current token
-  uint16_t depth = 0;       // 0 for the main source, one more per include
-  char* rawLine = nullptr;  // file reading: the line as read, before conversion
-  uint32_t bytesRead = 0;   // of the file so far
-  bool exhausted = false;   // the file's limit was reached: no more lines
+  const char* bytes = nullptr;  // the file's bytes in memory instead of `file`
+  uint32_t byteCount = 0;
+  uint32_t bytePosition = 0;  // next byte of `bytes`
+  uint16_t line = 0;          // lines read so far
+  uint16_t column = 1;        // column of the current token
+  uint16_t depth = 0;         // 0 for the main source, one more per include
+  char* rawLine = nullptr;    // file reading: the line as read, before conversion
+  uint32_t bytesRead = 0;     // of the file so far
+  bool exhausted = false;     // the file's limit was reached: no more lines
 };
 
 // Opens a source. `name` is what listings and diagnostics show; `openName`
@@ -47,6 +50,9 @@ struct SourceFile : public corekit::HeapObject {
 // argument and an empty source. Null only when memory runs out (pending ERR_OUT_OF_MEMORY).
 SourceFile* OpenSourceFile(const char* name, const char* openName, const char* text,
                            ScanState& state);
+// Opens the main source from the bytes of its file (not copied; they must
+// outlive the source): read as the file itself would be.
+SourceFile* OpenSourceBytes(const char* name, const char* bytes, uint32_t count, ScanState& state);
 // Closes the file and every include below it, and frees them.
 void CloseSourceFile(SourceFile* file);
 

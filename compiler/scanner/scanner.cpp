@@ -74,7 +74,11 @@ SourcePlace Scanner::place() const {
 }
 
 void Scanner::OpenMain(const char* name, const char* openName, const char* text) {
-  root_ = OpenSourceFile(name, openName, text, state_);
+  const CompileOptions& options = Job().options;
+  if (text == nullptr && options.sourceBytes != nullptr)
+    root_ = OpenSourceBytes(name, options.sourceBytes, options.sourceByteCount, state_);
+  else
+    root_ = OpenSourceFile(name, openName, text, state_);
   openDiagnostic_ = state_.pendingDiagnostic;
   state_.pendingDiagnostic = 0;
 }

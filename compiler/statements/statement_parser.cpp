@@ -143,7 +143,10 @@ void FreeStatementSlots(StatementParser* parser) {
 
 bool CompileStatement(StatementParser* parser) {
   if (Job().abortFlag || parser->blockClosed) return false;
+  // Each statement starts with its own error state: an earlier statement's
+  // failure must not hide this one's left-over tokens.
   parser->statementError = 0;
+  parser->skipTrailingCheck = 0;
   FreeStatementSlots(parser);
   Job().tokenSource->ClearStatementError();
 

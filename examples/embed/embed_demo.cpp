@@ -114,6 +114,29 @@ int main() {
              failing->errorText() == "Division durch 0",
          "division by zero");
 
+  // Files in UTF-8 with LF line ends, as the application asks.
+  std::string file =
+      (std::filesystem::temp_directory_path() / ("embed_demo_" + std::to_string(getpid()) + ".txt"))
+          .string();
+  auto writer = mirel::embed::Program::compile(
+      "file.bas", "OPEN \"O\", 1, \"" + file + "\"\nPRINT #1, \"Grüße\"\nCLOSE 1\n", diagnostics);
+  expect(writer != nullptr, "file.bas did not compile");
+  if (writer) {
+    for (bool utf8 : {false, true}) {
+      writer->useUtf8TextFiles(utf8);
+      expect(writer->run(console) == 0, "writing the file: " + writer->errorText());
+      std::FILE* f = std::fopen(file.c_str(), "rb");
+      char bytes[32] = {};
+      size_t n = f ? std::fread(bytes, 1, sizeof bytes, f) : 0;
+      if (f) std::fclose(f);
+      expect(std::string(bytes, n) == (utf8 ? "Grüße\n"
+                                            : "Gr\xfc\xdf"
+                                              "e\r\r\n"),
+             utf8 ? "the UTF-8 file" : "the file in the original format");
+    }
+    std::filesystem::remove(file);
+  }
+
   std::printf("%s\n", failures ? "embed_demo: FAILED" : "embed_demo: ok");
   return failures ? 1 : 0;
 }

@@ -194,6 +194,7 @@ void Debugger::start() {
   }
   VMDATA* data = loadedModuleData(program_, 0);
   vm_ = new VM(&application_, data);
+  if (vm_->files) vm_->files->textFiles = options_.textFiles;
   for (const Breakpoint& b : breakpoints_) vm_->SETBP(short(b.line));
   state_ = State::PAUSED;
   exitCode_ = EXIT_OK;

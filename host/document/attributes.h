@@ -31,6 +31,7 @@ struct CharAttrs {
   int8_t caseMap = CASE_NONE;
   double kerning = 0;
   std::string style;  // character style; empty: none
+  std::string link;   // hyperlink target (a URL or "#bookmark"); empty: none
 
   bool operator==(const CharAttrs&) const = default;
 };

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,10 @@ struct AttributePoolFull : std::exception {
   const char* what() const noexcept override { return "attribute pool full"; }
 };
 
+// What a file format reader kept of the file that the model has no place
+// for, so that its writer can put it back; defined by host/formats.
+struct CarriedParts;
+
 struct Document {
   Document();
 
@@ -127,6 +132,9 @@ struct Document {
   bool fileWindows1252 = false;
   bool fileCrLf = false;
   bool fileByteOrderMark = false;
+  // The parts of an ODT or DOCX file the model does not hold, shared
+  // (not copied) by the states undo keeps.
+  std::shared_ptr<const CarriedParts> carried;
 
   // Where the editing primitives record what they change while the host
   // runs an editing step; a copy of the document records nowhere.

@@ -171,9 +171,14 @@ static int moveParagraph(CommandCall& call, int delta) {
       !(doc.paragraphs[q].cell == doc.paragraphs[p].cell))
     return ERR_ILLEGAL_CALL;
   std::swap(editParagraph(doc, p), editParagraph(doc, q));
-  for (auto& [name, b] : doc.bookmarks)
-    if (b.paragraph == p || b.paragraph == q) b.paragraph = b.paragraph == p ? q : p;
-  doc.cursor.paragraph = doc.anchor.paragraph = q;
+  // Positions move with their paragraph's text, so each offset stays
+  // inside the text it counts in.
+  auto follow = [p, q](Position& at) {
+    if (at.paragraph == p || at.paragraph == q) at.paragraph = at.paragraph == p ? q : p;
+  };
+  for (auto& [name, b] : doc.bookmarks) follow(b);
+  follow(doc.cursor);
+  follow(doc.anchor);
   return 0;
 }
 int moveContentUp(CommandCall& call) { return moveParagraph(call, -1); }

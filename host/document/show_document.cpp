@@ -131,6 +131,7 @@ std::string showCharAttrs(const CharAttrs& a) {
     add(out, buffer);
   }
   if (!a.style.empty()) add(out, "style=" + a.style);
+  if (!a.link.empty()) add(out, "link=" + a.link);
   return out;
 }
 

@@ -19,7 +19,7 @@
 // whose attributes differ from the defaults are written "[ATTRS|text]"
 // (bold, italic, underline, strike, outline, shadow, super=E/S, sub=E/S,
 // font=NAME, size=N, color=#RRGGBB, lang=N, case=upper|lower|title|smallcaps,
-// kern=N, style=NAME); a field is "{field TYPE "VALUE"}", a footnote
+// kern=N, style=NAME, link=URL); a field is "{field TYPE "VALUE"}", a footnote
 // "{footnote "TEXT"}"; "\n" a line break, "\t" a tab, "\_" a hard space,
 // "\-" a soft hyphen, and "\\", "\[", "\]", "\{", "\}", "\|" the marks'
 // characters themselves.

@@ -190,10 +190,13 @@ extern "C" int mirel_call(mirel_program* program, const char* name, const mirel_
   short code;
   int line = 0;
   {
+    mirel::host::Sandbox sandbox;
+    if (int refused = confine(*program, sandbox)) return refused;
     RunScope scope(program->callbacks, program->stopRequested);
     ActiveProgram active(*program);
     mirel::VMDATA* data = mirel::loadedModuleData(program->loaded, 0);
     VM& vm = scope.machine(data);
+    useTextFiles(vm, *program);
     code = short(enter(vm, paramBytes, entry, parameters, prepared));
     if (code == 0) code = vm.RUN();
     line = uint16_t(vm.GETERL());

@@ -94,8 +94,10 @@ void ApiConsoleSink::showRest(panekit::ScreenTextId id, std::string_view text) {
   if (!host::endsWithLineEnd(text)) write("\n");
 }
 
-void ApiConsoleSink::screenTextGrown(panekit::ScreenTextId id, std::string_view text) {
-  writeEngine(screen_.grown(id, text));
+size_t ApiConsoleSink::screenTextGrown(panekit::ScreenTextId id, std::string_view text) {
+  size_t forget = 0;
+  writeEngine(screen_.grown(id, text, false, &forget));
+  return forget;
 }
 
 int ApiConsoleSink::showMessageBox(const panekit::MessageBoxRequest& request) {

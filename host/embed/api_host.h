@@ -45,7 +45,8 @@ class ApiHostLink : public HOSTLINK {
 class ApiConsoleSink : public panekit::ConsoleSink {
  public:
   explicit ApiConsoleSink(const HostCallbacks& callbacks) : callbacks_(callbacks) {}
-  void screenTextGrown(panekit::ScreenTextId id, std::string_view text) override;
+  // Writes the completed lines; what was written is not kept.
+  size_t screenTextGrown(panekit::ScreenTextId id, std::string_view text) override;
   int showMessageBox(const panekit::MessageBoxRequest& request) override;
   bool readInputLine(const panekit::InputRequest& request, corekit::CoreString& line) override;
   // UTF-8 text to the output callback.

@@ -39,9 +39,20 @@ int fail(mirel_program& program, int code, const char* argument, int line) {
   return code;
 }
 
+int confine(mirel_program& program, host::Sandbox& sandbox) {
+  std::string problem;
+  if (program.sandbox.empty() || sandbox.enter(program.sandbox, problem)) return 0;
+  fail(program, ERR_PATH_NOT_FOUND);
+  program.errorText = problem;
+  return ERR_PATH_NOT_FOUND;
+}
+
 int loadAfresh(mirel_program& program) {
   // The data of a program that runs stays until the run is over.
   if (engineBusy()) return fail(program, ERR_ILLEGAL_CALL);
+  // In a sandbox the loader refuses native libraries.
+  host::Sandbox sandbox;
+  if (int code = confine(program, sandbox)) return code;
   unloadProgram(program.loaded);
   program.loaded = nullptr;
   program.ran = false;
@@ -49,12 +60,20 @@ int loadAfresh(mirel_program& program) {
   std::string where;
   const char* source = program.image->sourceName ? program.image->sourceName : "";
   program.loaded = host::linkProgram(program.image, source, &program.link, "", error, where);
-  if (!program.loaded) return fail(program, error.code, error.argument);
+  if (!program.loaded) {
+    fail(program, error.code, error.argument);
+    if (error.reason) program.errorText += std::string(" (") + error.reason + ")";
+    return error.code;
+  }
   return fail(program, 0);
 }
 
 int ensureLoaded(mirel_program& program) {
   return program.loaded ? fail(program, 0) : loadAfresh(program);
+}
+
+void useTextFiles(VM& vm, const mirel_program& program) {
+  if (vm.files) vm.files->textFiles = program.utf8TextFiles ? TextFiles::UTF8 : TextFiles::ORIGINAL;
 }
 
 namespace {
@@ -108,12 +127,16 @@ mirel_program* mirel_compile(const char* name, const char* source, mirel_diagnos
 }
 
 mirel_program* mirel_compile_file(const char* path, mirel_diagnostic_fn diagnostic, void* context) {
-  std::string refusal = mirel::host::checkProgramFile(path ? path : "", true);
+  // Read once: what was checked is what is compiled.
+  std::string bytes;
+  std::string refusal = mirel::host::readProgramFile(path ? path : "", true, bytes);
   if (!refusal.empty()) {
     if (diagnostic) diagnostic(context, int(mirel::ERR_FILE_NOT_FOUND), 0, 0, refusal.c_str());
     return nullptr;
   }
-  return compileText(path, nullptr, diagnostic, context);
+  DiagnosticTarget target{diagnostic, context};
+  return adopt(mirel::host::compileProgramBytes(path, bytes, mirel::host::CompileSettings{},
+                                                reportDiagnostic, &target));
 }
 
 mirel_program* mirel_open_module(const char* path, mirel_diagnostic_fn diagnostic, void* context) {
@@ -168,6 +191,16 @@ void mirel_set_commands(mirel_program* program, mirel_command_fn command, void* 
   program->callbacks.commandContext = context;
 }
 
+void mirel_set_text_files(mirel_program* program, int utf8) {
+  if (program) program->utf8TextFiles = utf8 != 0;
+}
+
+int mirel_set_sandbox(mirel_program* program, const char* folder) {
+  if (!program || program->active) return mirel::ERR_ILLEGAL_CALL;
+  program->sandbox = folder ? folder : "";
+  return 0;
+}
+
 int mirel_load(mirel_program* program) {
   return program ? loadAfresh(*program) : int(mirel::ERR_ILLEGAL_CALL);
 }
@@ -182,9 +215,12 @@ int mirel_run(mirel_program* program) {
   short code;
   int line;
   {
+    mirel::host::Sandbox sandbox;
+    if (int refused = confine(*program, sandbox)) return refused;
     RunScope scope(program->callbacks, program->stopRequested);
     ActiveProgram active(*program);
     VM& vm = scope.machine(mirel::loadedModuleData(program->loaded, 0));
+    useTextFiles(vm, *program);
     code = vm.RUN();
     line = uint16_t(vm.GETERL());
     if (scope.stopped() && code == 0) code = mirel::ERR_STOP;

@@ -22,11 +22,14 @@ void addStatementPlace(void* context, uint16_t codeAddress, const SourcePlace& p
   static_cast<SourcePlaces*>(context)->add(codeAddress, place.file, place.line);
 }
 
-}  // namespace
-
-PROGRAMIMAGE* compileProgram(const char* name, const char* text, const CompileSettings& settings,
-                             DiagnosticSink sink, void* context, SourcePlaces* places) {
+PROGRAMIMAGE* compileWith(const char* name, const char* text, const std::string_view* fileBytes,
+                          const CompileSettings& settings, DiagnosticSink sink, void* context,
+                          SourcePlaces* places) {
   CompileOptions co{};
+  if (fileBytes) {
+    co.sourceBytes = fileBytes->data();
+    co.sourceByteCount = uint32_t(fileBytes->size());
+  }
   SinkCall call{sink, context};
   co.diagnosticProc = reportDiagnostic;
   co.diagnosticContext = &call;
@@ -44,6 +47,19 @@ PROGRAMIMAGE* compileProgram(const char* name, const char* text, const CompileSe
     co.statementPlaceContext = places;
   }
   return COMPILER(&co, nullptr);
+}
+
+}  // namespace
+
+PROGRAMIMAGE* compileProgram(const char* name, const char* text, const CompileSettings& settings,
+                             DiagnosticSink sink, void* context, SourcePlaces* places) {
+  return compileWith(name, text, nullptr, settings, sink, context, places);
+}
+
+PROGRAMIMAGE* compileProgramBytes(const char* name, std::string_view bytes,
+                                  const CompileSettings& settings, DiagnosticSink sink,
+                                  void* context, SourcePlaces* places) {
+  return compileWith(name, nullptr, &bytes, settings, sink, context, places);
 }
 
 }  // namespace mirel::host

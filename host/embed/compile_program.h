@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/image.h"
 #include "compiler/driver/diagnostic.h"
@@ -27,5 +28,11 @@ using DiagnosticSink = void (*)(void* context, const CompileDiagnostic& diagnost
 // where the code from INCLUDE files lies. Returns the image or null.
 PROGRAMIMAGE* compileProgram(const char* name, const char* text, const CompileSettings& settings,
                              DiagnosticSink sink, void* context, SourcePlaces* places = nullptr);
+// Compiles the source file `name` from `bytes`, its contents as read once
+// (readProgramFile): they are read as the file would be, so the file is not
+// opened again. INCLUDE files are still read from disk.
+PROGRAMIMAGE* compileProgramBytes(const char* name, std::string_view bytes,
+                                  const CompileSettings& settings, DiagnosticSink sink,
+                                  void* context, SourcePlaces* places = nullptr);
 
 }  // namespace mirel::host

@@ -102,6 +102,12 @@ MIREL_API void mirel_set_message_box(mirel_program* program, mirel_message_box_f
                                      void* context);
 MIREL_API void mirel_set_input(mirel_program* program, mirel_input_fn input, void* context);
 MIREL_API void mirel_set_commands(mirel_program* program, mirel_command_fn command, void* context);
+/* The format of the files the program's channels write and read, for the
+ * runs and calls after this one: 0 the original system's (the default:
+ * Windows-1252, each printed line ended by CR CR LF), 1 UTF-8 with LF line
+ * ends, as Linux tools write them (bytes that are not UTF-8 are read as
+ * Windows-1252). */
+MIREL_API void mirel_set_text_files(mirel_program* program, int utf8);
 
 /* The arguments of a host command by position, from 0. The type letter:
  * 'I' INTEGER, 'L' LONG, 'D' DOUBLE, 'C' or 'F' text, 0 past the end. */
@@ -116,6 +122,15 @@ MIREL_API const char* mirel_command_text(const mirel_command* call, int index);
  * text for C. The other kind is ignored. */
 MIREL_API void mirel_command_return_number(mirel_command* call, double value);
 MIREL_API void mirel_command_return_text(mirel_command* call, const char* text);
+
+/* Confines the program's later loads, runs and calls, for programs nobody
+ * has checked: file channels and file statements reach only names below
+ * `folder` (relative names start there; absolute names and names leading
+ * out through ".." or a symbolic link fail with 70), RUN fails with 70, and
+ * a program that declares a native library (DECLARE ... LIB) is refused at
+ * load with 903. NULL or "" lifts the confinement. A folder that cannot be
+ * opened makes the load, run or call fail with 76. Returns 0. */
+MIREL_API int mirel_set_sandbox(mirel_program* program, const char* folder);
 
 /* Loads the program afresh: links it and gives it new, empty data. The
  * variable calls and mirel_call load it first when it is not loaded. */

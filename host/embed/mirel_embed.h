@@ -108,6 +108,22 @@ class Program {
     return false;
   }
 
+  // The format of the files the program's channels write and read: the
+  // original system's (the default: Windows-1252, each printed line ended
+  // by CR CR LF), or with `on` UTF-8 with LF line ends, as Linux tools
+  // write them (bytes that are not UTF-8 are read as Windows-1252). For
+  // the runs after the call.
+  void useUtf8TextFiles(bool on) { mirel_set_text_files(program_, on ? 1 : 0); }
+
+  // Confines the later runs of a program nobody has checked: file channels
+  // and file operations reach only names below `folder` (relative names
+  // start there; absolute names and names leading out through ".." or a
+  // symbolic link fail with 70), RUN fails with 70, and a program that
+  // declares a native library (DECLARE ... LIB) is refused at load with
+  // 903. An empty folder lifts the confinement. A folder that cannot be
+  // opened ends the run with 76 and the reason in errorText().
+  void setSandbox(const std::string& folder) { mirel_set_sandbox(program_, folder.c_str()); }
+
   // Loads, links and runs the program to its end. Returns 0 (also when the
   // program was cancelled or stopped), or the code of the error that ended
   // it; errorLine() and errorText() describe it. Each run starts afresh.

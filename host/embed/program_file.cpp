@@ -8,9 +8,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "compiler/input/source_file.h"
+
 namespace mirel::host {
 
-std::string checkProgramFile(const std::string& path, bool source) {
+std::string readProgramFile(const std::string& path, bool source, std::string& bytes) {
+  bytes.clear();
   auto refuse = [&](const char* reason) { return "cannot open '" + path + "': " + reason; };
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return refuse(std::strerror(errno));
@@ -26,8 +29,10 @@ std::string checkProgramFile(const std::string& path, bool source) {
   }
   std::string problem;
   if (source) {
+    // One byte past the compiler's limit is enough for it to report the
+    // program as too big; a file without end is not read further.
     char buffer[65536];
-    for (;;) {
+    while (bytes.size() <= SOURCE_FILE_LIMIT) {
       ssize_t n = ::read(fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
@@ -39,10 +44,17 @@ std::string checkProgramFile(const std::string& path, bool source) {
         problem = refuse("not a text file (it holds NUL bytes)");
         break;
       }
+      bytes.append(buffer, size_t(n));
     }
   }
   ::close(fd);
+  if (!problem.empty()) bytes.clear();
   return problem;
+}
+
+std::string checkProgramFile(const std::string& path, bool source) {
+  std::string bytes;
+  return readProgramFile(path, source, bytes);
 }
 
 std::string sourceFileOf(const PROGRAMIMAGE& image, const std::string& program) {

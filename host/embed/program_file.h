@@ -13,6 +13,11 @@ namespace mirel::host {
 // e.g. "cannot open 'missing.bas': No such file or directory".
 // With `source` the file must also be text (no NUL bytes).
 std::string checkProgramFile(const std::string& path, bool source);
+// The same check, reading the file once: for a source, `bytes` gets what
+// was read (its contents, at most one byte more than a source may hold), to
+// be compiled with compileProgramBytes. A pipe or a file that changes is
+// then compiled as it was checked.
+std::string readProgramFile(const std::string& path, bool source, std::string& bytes);
 
 // The source file to show lines of for `program`: the program itself, or
 // for a module file (.mrm) the source it was compiled from (its recorded

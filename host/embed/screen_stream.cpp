@@ -4,7 +4,9 @@
 
 namespace mirel::host {
 
-std::string_view ScreenStream::grown(panekit::ScreenTextId id, std::string_view text) {
+std::string_view ScreenStream::grown(panekit::ScreenTextId id, std::string_view text, bool partial,
+                                     size_t* forget) {
+  if (forget) *forget = 0;
   if (!id || text.empty()) return {};
   auto it = gatherings_.rbegin();
   while (it != gatherings_.rend() && it->id != id) ++it;
@@ -20,14 +22,31 @@ std::string_view ScreenStream::grown(panekit::ScreenTextId id, std::string_view 
   // very end waits: an LF may still follow it.
   size_t limit = text.size();
   if (limit > 0 && text[limit - 1] == '\r') --limit;
-  if (limit <= g.scanned) return {};
-  size_t last = text.substr(g.scanned, limit - g.scanned).find_last_of("\r\n");
-  size_t from = g.scanned;
-  g.scanned = limit;
-  if (last == std::string_view::npos) return {};
-  size_t end = from + last + 1;
+  size_t end;
+  if (partial) {
+    g.scanned = limit;
+    if (limit <= g.shown.size()) return {};
+    end = limit;
+  } else {
+    if (limit <= g.scanned) return {};
+    size_t last = text.substr(g.scanned, limit - g.scanned).find_last_of("\r\n");
+    size_t from = g.scanned;
+    g.scanned = limit;
+    if (last != std::string_view::npos)
+      end = from + last + 1;
+    else if (forget && limit - g.shown.size() > LONGEST_HELD_LINE)
+      end = limit;  // an endless line goes out in pieces
+    else
+      return {};
+  }
   std::string_view lines = text.substr(g.shown.size(), end - g.shown.size());
   g.shown.append(lines);
+  if (forget && g.shown.size() > SHOWN_KEPT) {
+    size_t drop = g.shown.size() - 1;
+    g.shown.erase(0, drop);
+    g.scanned -= drop;
+    *forget = drop;
+  }
   return lines;
 }
 

@@ -15,11 +15,27 @@
 
 namespace mirel::host {
 
+// Shown bytes a gathering keeps at most before they are forgotten.
+constexpr size_t SHOWN_KEPT = 4096;
+// Bytes of an unfinished line held back at most (with `forget`).
+constexpr size_t LONGEST_HELD_LINE = 65536;
+
 class ScreenStream {
  public:
   // The completed lines of `text` (all the screen text `id` has gathered)
-  // that are new since the last call for `id`: show them now.
-  std::string_view grown(panekit::ScreenTextId id, std::string_view text);
+  // that are new since the last call for `id`: show them now. With
+  // `partial` also the line begun after them (but a CR at the very end,
+  // which may be the start of CR LF).
+  //
+  // With `forget` the caller streams endless output in bounded memory: the
+  // gathering drops the first *forget bytes of its text (the answer for
+  // ConsoleSink::screenTextGrown), all shown already, and later calls hand
+  // the text without them. The last byte shown is kept, so the box's text
+  // still tells whether it ends a line. A line that grows past
+  // LONGEST_HELD_LINE without ending is then shown in pieces: the bytes
+  // are the same, only earlier.
+  std::string_view grown(panekit::ScreenTextId id, std::string_view text, bool partial = false,
+                         size_t* forget = nullptr);
   // The part of a box's or dialog's text not shown yet: all of it when `id`
   // is null or the text does not begin with what was shown of `id`. The
   // gathering `id` starts afresh. The same gives the text `id` gathered

@@ -10,10 +10,13 @@ namespace mirel::formats {
 
 namespace {
 
+int readTextFormat(std::string_view bytes, document::Document& out, FormatNotes&) {
+  return readText(bytes, out);
+}
+
 const DocumentFormat FORMATS[] = {
-    {".txt", readText, writeText},
-    {".html", nullptr, writeHtml},
-    {".htm", nullptr, writeHtml},
+    {".txt", readTextFormat, writeText}, {".odt", readOdt, writeOdt},
+    {".html", nullptr, writeHtml},       {".htm", nullptr, writeHtml},
     {".md", nullptr, writeMarkdown},
 };
 
@@ -37,6 +40,22 @@ int errnoCode(int e) {
 }
 
 }  // namespace
+
+void FormatNotes::warn(const std::string& what) {
+  for (const std::string& w : warnings)
+    if (w == what) return;
+  warnings.push_back(what);
+}
+
+int readDocumentBytes(const std::string& path, std::string_view bytes, document::Document& out,
+                      FormatNotes& notes) {
+  const DocumentFormat* format = formatFor(path);
+  if (!format || !format->read) return ERR_NOT_IMPLEMENTED;
+  document::Document doc;
+  if (int error = format->read(bytes, doc, notes)) return error;
+  out = std::move(doc);
+  return 0;
+}
 
 const DocumentFormat* formatFor(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();
@@ -68,9 +87,17 @@ int readDocument(const std::string& path, document::Document& out) {
   std::fclose(f);
   if (failed) return ERR_IO_ERROR;
   document::Document doc;
+  FormatNotes notes;
   // A text file's lines stay in the bytes read, so they are not copied.
-  int error = format->read == readText ? readTextBlock(block, doc) : format->read(bytes, doc);
-  if (error) return error;
+  int error =
+      format->read == readTextFormat ? readTextBlock(block, doc) : format->read(bytes, doc, notes);
+  for (const std::string& w : notes.warnings)
+    std::fprintf(stderr, "mirel: %s: warning: %s\n", path.c_str(), w.c_str());
+  if (error) {
+    if (!notes.error.empty())
+      std::fprintf(stderr, "mirel: %s: %s\n", path.c_str(), notes.error.c_str());
+    return error;
+  }
   doc.path = path;
   doc.title = std::filesystem::path(path).filename().string();
   doc.modified = false;

@@ -4,15 +4,25 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/document/document.h"
 
 namespace mirel::formats {
 
+// What a reader has to say beyond its result: what it dropped (warnings)
+// and, with an error code, why it failed. readDocument writes them to
+// standard error, naming the file.
+struct FormatNotes {
+  std::vector<std::string> warnings;
+  std::string error;
+  void warn(const std::string& what);  // once per distinct text
+};
+
 struct DocumentFormat {
   const char* extension;  // lower case, with the dot
   // Fills a new document from the file's bytes; null: the format is not read.
-  int (*read)(std::string_view bytes, document::Document& out);
+  int (*read)(std::string_view bytes, document::Document& out, FormatNotes& notes);
   // The document as the file's bytes; null: the format is not written.
   int (*write)(const document::Document& doc, std::string& out);
 };
@@ -24,6 +34,10 @@ const DocumentFormat* formatFor(const std::string& path);
 // 53 no such file, 70 not allowed, 57 a read error, 73 a format that is
 // written only or not known.
 int readDocument(const std::string& path, document::Document& out);
+// Reads a document from bytes in the format of `path`'s extension (the
+// fuzz targets' way in); 73 for a format not read.
+int readDocumentBytes(const std::string& path, std::string_view bytes, document::Document& out,
+                      FormatNotes& notes);
 // Writes it to `path` through a temporary file renamed into place, so a
 // failed write leaves the old file whole.
 int writeDocument(const document::Document& doc, const std::string& path);
@@ -35,5 +49,10 @@ int readTextBlock(const std::shared_ptr<std::string>& bytes, document::Document&
 int writeText(const document::Document& doc, std::string& out);
 int writeHtml(const document::Document& doc, std::string& out);
 int writeMarkdown(const document::Document& doc, std::string& out);
+// OpenDocument Text: a file that is no zip, lacks its
+// parts, holds malformed XML or a part too big is error 104 (invalid data)
+// with the reason in the notes, and `out` is left as it was.
+int readOdt(std::string_view bytes, document::Document& out, FormatNotes& notes);
+int writeOdt(const document::Document& doc, std::string& out);
 
 }  // namespace mirel::formats

@@ -2,10 +2,10 @@
 
 namespace mirel {
 
-ImageRun::ImageRun(PROGRAMIMAGE* image) {
+ImageRun::ImageRun(PROGRAMIMAGE* image, panekit::APPLICATION* application) {
   PROGRAMIMAGE* images[1] = {image};
   program_ = loadProgram(images, 1, &resolver_, nullptr, error_);
-  if (program_ != nullptr) machine_.emplace(nullptr, loadedModuleData(program_, 0));
+  if (program_ != nullptr) machine_.emplace(application, loadedModuleData(program_, 0));
 }
 
 ImageRun::~ImageRun() {

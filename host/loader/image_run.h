@@ -16,8 +16,9 @@ namespace mirel {
 class ImageRun {
  public:
   // Loads the image; on success the machine stands at its first
-  // instruction. The image stays the caller's.
-  explicit ImageRun(PROGRAMIMAGE* image);
+  // instruction, on `application` (its message pump serves timers) when
+  // given. The image stays the caller's.
+  explicit ImageRun(PROGRAMIMAGE* image, panekit::APPLICATION* application = nullptr);
   ~ImageRun();
   ImageRun(const ImageRun&) = delete;
   ImageRun& operator=(const ImageRun&) = delete;
@@ -27,6 +28,8 @@ class ImageRun {
   int loadError() const { return error_.code; }
   // The machine; only when loaded().
   VM& machine() { return *machine_; }
+  // The loaded program (its module data and names); null when not loaded.
+  LoadedProgram* program() const { return program_; }
 
  private:
   BuiltinResolver resolver_;

@@ -88,7 +88,7 @@ bool attachZones(LoadedProgram& program, LoadedModule& module, LoadError& error)
       }
     } else {
       zone = &program.zones[program.zoneCount];
-      zone->base = corekit::farAllocZero(size);
+      zone->base = corekit::farAllocZero(size, corekit::FAR_KIND_MACHINE);
       corekit::farPin(zone->base);
       if (!zone->base) {
         error.set(ERR_OUT_OF_MEMORY, "");
@@ -117,7 +117,7 @@ bool loadModule(LoadedProgram& program, LoadedModule& module, const PROGRAMIMAGE
     return false;
   }
   uint16_t total = source->totalSize();
-  module.block = corekit::farAlloc(total);
+  module.block = corekit::farAlloc(total, corekit::FAR_KIND_MACHINE);
   corekit::farPin(module.block);
   unsigned char* native = module.block ? corekit::farResolve(module.block, total) : nullptr;
   if (native) module.view = new (std::nothrow) MODULEVIEW(native, total, false);
@@ -136,7 +136,7 @@ bool loadModule(LoadedProgram& program, LoadedModule& module, const PROGRAMIMAGE
   data.hostLink = hostLink;
   makeStringsBorrowed(view, data.constants);
 
-  data.zoneBase[0] = corekit::farAllocZero(view.dataSize());
+  data.zoneBase[0] = corekit::farAllocZero(view.dataSize(), corekit::FAR_KIND_MACHINE);
   corekit::farPin(data.zoneBase[0]);
   module.dataCleanup = view.cleanupList(0);
   if (!data.zoneBase[0] || !module.dataCleanup) {
@@ -321,6 +321,9 @@ void unloadProgram(LoadedProgram* program) {
   for (int i = 0; i < program->count; ++i) {
     LoadedModule& m = program->modules[i];
     mirel::vm::releaseImageHandle(&m.data);  // frame records may name it no longer
+    // Records the module made and no variable held any more (a list whose
+    // head was the only variable, an object nothing pointed to).
+    corekit::farFreeOwned(corekit::farSelector(m.data.zoneBase[0]), corekit::FAR_KIND_RECORD);
     corekit::farFreePinned(m.data.zoneBase[0]);
     delete[] m.data.linkTable;
     delete m.view;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/error_codes.h"
+#include "platform/file_guard.h"
 #include "runtime/native/native_call.h"
 
 namespace mirel {
@@ -18,6 +19,11 @@ NativeResolver::~NativeResolver() {
 }
 
 void* NativeResolver::open(const char* library, LoadError& error) {
+  if (!corekit::nativeLibrariesAllowed()) {
+    error.set(ERR_LIBRARY_NOT_FOUND, library);
+    error.reason = "native libraries are not loaded in the sandbox";
+    return nullptr;
+  }
   for (const Library& open : libraries_)
     if (open.name == library) return open.handle;
   void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);

@@ -1,5 +1,7 @@
 #include "host/mirel/command_line.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -20,7 +22,8 @@ struct CommandInfo {
 
 constexpr CommandInfo COMMANDS[] = {
     {"run", "mirel run [options] PROGRAM",
-     "compile a .bas source (or load a .mrm module) and run it"},
+     "compile a .bas source (or load a .mrm module) and run it; also\n"
+     "      mirel [options] PROGRAM [options], as in a \"#!/usr/bin/env mirel\" script"},
     {"compile", "mirel compile [options] SOURCE [-o MODULE.mrm]", "compile only"},
     {"disasm", "mirel disasm [options] PROGRAM",
      "show the compiled code, constants, records and names"},
@@ -46,6 +49,12 @@ struct OptionInfo {
   // Applies the option; false with the problem when the value is wrong.
   bool (*apply)(CommandLine& line, const char* value, std::string& problem);
 };
+
+bool parseTextFiles(const char* text, TextFiles& format) {
+  if (std::strcmp(text, "original") == 0) return format = TextFiles::ORIGINAL, true;
+  if (std::strcmp(text, "utf8") == 0) return format = TextFiles::UTF8, true;
+  return false;
+}
 
 bool parseNumber(const char* text, long low, long high, long& n) {
   if (!text || !*text || std::strspn(text, "0123456789") != std::strlen(text)) return false;
@@ -99,6 +108,17 @@ const OptionInfo OPTIONS[] = {
          return p = "--answer needs button numbers, e.g. 2,1", false;
        return true;
      }},
+    {"--text-files", "FORMAT", RUNS, "files: original (Windows-1252, CR CR LF) or utf8 (LF)",
+     [](CommandLine& l, const char* v, std::string& p) {
+       if (!parseTextFiles(v, l.options.textFiles))
+         return p = "--text-files takes original or utf8", false;
+       return true;
+     }},
+    {"--sandbox", "DIR", RUNS, "untrusted program: files only below DIR, no RUN, no LIB",
+     [](CommandLine& l, const char* v, std::string& p) {
+       if (!*v) return p = "--sandbox needs a folder", false;
+       return l.options.sandbox = v, true;
+     }},
     {"--trace-host", nullptr, RUNS, "log each host command and its arguments to stderr",
      [](CommandLine& l, const char*, std::string&) { return l.options.traceHost = true, true; }},
     {"--document", "FILE", RUNS, "open FILE (.txt) as the current document before the run",
@@ -137,6 +157,23 @@ const OptionInfo OPTIONS[] = {
     {"--check", nullptr, FMT_ONLY, "write nothing; show the diff, exit 1 when not formatted",
      [](CommandLine& l, const char*, std::string&) { return l.check = true, true; }},
 };
+
+bool optionApplies(const OptionInfo& o, const std::string& command);
+
+// Whether the argument (NAME or NAME=VALUE) is an option of `run`.
+bool runOption(const std::string& argument) {
+  std::string name = argument.substr(0, argument.find('='));
+  for (const OptionInfo& o : OPTIONS)
+    if (name == o.name && optionApplies(o, "run")) return true;
+  return false;
+}
+
+// A first word that is not a command names a program to run when it is a
+// file or looks like a path; a plain word stays a mistyped command.
+bool looksLikeProgram(const std::string& word) {
+  if (word.empty() || word[0] == '-') return false;
+  return word.find_first_of("./") != std::string::npos || ::access(word.c_str(), F_OK) == 0;
+}
 
 bool optionApplies(const OptionInfo& o, const std::string& command) {
   switch (o.scope) {
@@ -188,7 +225,8 @@ const char* const EXIT_STATUSES =
     "exit status: 0 normal end (also Cancel at an input), 1 compilation failed or the\n"
     "  program file or the --document file cannot be used, 2 untrapped run-time\n"
     "  error (or a document --save cannot save), 3 loading or linking failed\n"
-    "  (errors 900-907), 64 wrong usage, 130 interrupted (Ctrl-C)\n";
+    "  (errors 900-907), 64 wrong usage, 130 interrupted (Ctrl-C), 143 and 129\n"
+    "  ended by SIGTERM and SIGHUP (the screen text gathered is written first)\n";
 
 const char* const BOXES =
     "message boxes: without a terminal (or with --plain) a box writes its text\n"
@@ -224,9 +262,25 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& pro
     if (argc == 3) line.helpTopic = argv[2];
     return true;
   }
-  if (!findCommand(first)) return problem = "unknown command '" + first + "'", false;
-  line.command = first;
-  for (int i = 2; i < argc; ++i) {
+  // `mirel FILE` runs the file, as `mirel run FILE` does (so a script can
+  // start with "#!/usr/bin/env mirel"); so do options before the file. A
+  // file named like a command is run as ./NAME.
+  int firstArgument = 2;
+  if (findCommand(first)) {
+    line.command = first;
+  } else if (looksLikeProgram(first) || runOption(first)) {
+    line.command = "run";
+    firstArgument = 1;
+  } else {
+    return problem = "unknown command '" + first + "'", false;
+  }
+  // MIREL_TEXT_FILES sets the format of a run's text files; --text-files
+  // decides over it.
+  const char* textFiles = std::getenv("MIREL_TEXT_FILES");
+  if ((line.command == "run" || line.command == "debug") && textFiles && *textFiles &&
+      !parseTextFiles(textFiles, line.options.textFiles))
+    return problem = "MIREL_TEXT_FILES takes original or utf8", false;
+  for (int i = firstArgument; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       line.helpTopic = line.command;

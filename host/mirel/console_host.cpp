@@ -43,14 +43,37 @@ void ConsoleHost::writeLines(std::string_view text) {
   std::fflush(out_);
 }
 
-void ConsoleHost::screenTextGrown(panekit::ScreenTextId id, std::string_view text) {
-  writeLines(screen_.grown(id, text));
+void ConsoleHost::writeGrown(std::string_view shown) {
+  if (shown.empty()) return;
+  writeLines(shown);
+  lineOpen_ = !endsWithLineEnd(shown);
+  if (lineOpen_) partialShownAt_ = std::chrono::steady_clock::now();
+}
+
+size_t ConsoleHost::screenTextGrown(panekit::ScreenTextId id, std::string_view text) {
+  size_t forget = 0;
+  if (plain_) {
+    writeLines(screen_.grown(id, text, false, &forget));
+    return forget;
+  }
+  // Pieces of a line printed in a quick row are shown together.
+  bool partial = std::chrono::steady_clock::now() - partialShownAt_ >= PARTIAL_LINE_DELAY;
+  writeGrown(screen_.grown(id, text, partial, &forget));
+  partialWaiting_ = !partial && !text.empty() && text.back() != '\n';
+  return forget;
+}
+
+void ConsoleHost::showPartialLine(panekit::ScreenTextId id, std::string_view text) {
+  partialWaiting_ = false;
+  writeGrown(screen_.grown(id, text, true));
 }
 
 void ConsoleHost::writeGathered(panekit::ScreenTextId id, std::string_view text) {
   std::string_view rest = screen_.rest(id, text);
   writeLines(rest);
-  if (!rest.empty() && !endsWithLineEnd(rest)) std::fputc('\n', out_);
+  // A line begun, shown or not, is ended.
+  if (rest.empty() ? lineOpen_ : !endsWithLineEnd(rest)) std::fputc('\n', out_);
+  lineOpen_ = false;
   std::fflush(out_);
 }
 
@@ -123,6 +146,7 @@ int ConsoleHost::showMessageBox(const panekit::MessageBoxRequest& request) {
   writeLines(rest);
   if (!endsWithLineEnd(request.text)) std::fputc('\n', out_);
   std::fflush(out_);
+  lineOpen_ = partialWaiting_ = false;
   if (plain_ || nextAnswer_ < answers_.size()) return nextAnswer();
   int count = panekit::buttonCount(request.buttons);
   if (count <= 1 && request.caption.empty()) return 1;  // nothing to choose, nothing to read
@@ -136,6 +160,7 @@ bool ConsoleHost::readInputLine(const panekit::InputRequest& request, corekit::C
   std::string_view rest = screen_.rest(request.screenText, request.text);
   std::string typed;
   bool given;
+  lineOpen_ = partialWaiting_ = false;  // the typed line ends it
   if (plain_ || !readline_) {
     if (!plain_ && !request.caption.empty())
       std::fprintf(out_, "[%s] ", toConsole(request.caption).c_str());

@@ -36,9 +36,12 @@ std::string caretLine(const std::string& text, int column) {
 
 void SourceLines::load() {
   loaded_ = true;
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes = bytes_;
+  if (!haveBytes_) {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   corekit::CoreString engine;
   std::string_view text = bytes;
   if (corekit::sourceTextToSystem(bytes, engine)) text = engine.view();

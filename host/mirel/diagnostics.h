@@ -32,11 +32,20 @@ class SourceLines {
   // end; false when the file has no such line.
   bool line(int number, std::string& text);
   int count();
+  // Takes the lines from these bytes, the file's contents as read once.
+  void useBytes(std::string bytes) {
+    bytes_ = std::move(bytes);
+    haveBytes_ = true;
+    loaded_ = false;
+    lines_.clear();
+  }
 
  private:
   void load();
   std::string path_;
   bool loaded_ = false;
+  bool haveBytes_ = false;
+  std::string bytes_;
   std::vector<std::string> lines_;
 };
 

@@ -10,6 +10,7 @@
 #include "host/debugger/debugger.h"
 #include "host/embed/message_text.h"
 #include "host/embed/program_file.h"
+#include "host/embed/sandbox.h"
 #include "host/mirel/command_line.h"
 #include "host/mirel/command_table_page.h"
 #include "host/mirel/disassembler.h"
@@ -66,7 +67,10 @@ int main(int argc, char** argv) {
   }
   const std::string& program = line.program;
   bool module = endsWith(program, ".mrm");
-  std::string refusal = checkProgramFile(program, !module);
+  // A source is read once: what was checked is what is compiled (a pipe
+  // cannot be read twice, a file may change in between).
+  std::string sourceBytes;
+  std::string refusal = readProgramFile(program, !module, sourceBytes);
   if (!refusal.empty()) {
     std::fprintf(stderr, "mirel: %s\n", refusal.c_str());
     return EXIT_COMPILE_FAILED;
@@ -75,10 +79,18 @@ int main(int argc, char** argv) {
     writeUsageHint("compile needs a source, not a module file", stderr);
     return EXIT_USAGE;
   }
+  // The confinement holds from loading on: LIB libraries are refused by
+  // the loader. The program file itself is the user's own.
+  Sandbox sandbox;
+  if (!line.options.sandbox.empty() && !sandbox.enter(line.options.sandbox, problem)) {
+    std::fprintf(stderr, "mirel: %s\n", problem.c_str());
+    return EXIT_USAGE;
+  }
   line.options.diagnostics = diagnosticForm(line);
   DiagnosticReporter reporter(program, line.options.diagnostics);
+  if (!module) reporter.source().useBytes(sourceBytes);
   int code = EXIT_OK;
-  PROGRAMIMAGE* image = readProgram(program.c_str(), line.options, reporter, code);
+  PROGRAMIMAGE* image = readProgram(program.c_str(), sourceBytes, line.options, reporter, code);
   if (!image) return code;
   if (module) reporter.setSourceFile(sourceFileOf(*image, program));
   if (line.command == "run")

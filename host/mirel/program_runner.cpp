@@ -47,16 +47,26 @@ short writePrinterLine(VM&, short, std::string_view line) {
   return 0;
 }
 
-// The message pump's hook during a run: an interrupt writes the gathered
-// screen text and ends the process.
+// The message pump's hook during a run: an interrupt (or SIGTERM, SIGHUP)
+// writes the gathered screen text and ends the process.
 struct RunningProgram {
   ConsoleHost* console;
   VM* vm;
 };
 
+// A line begun in a terminal is shown once it has waited long enough; the
+// outermost printer's first.
+void showPartialLines(ConsoleHost& console, VMPRINT* printer) {
+  if (!printer) return;
+  showPartialLines(console, printer->previous);
+  console.showPartialLine(printer, printer->display.view());
+}
+
 void onMessages(void* context) {
-  if (!interruptRequested()) return;
   auto* running = static_cast<RunningProgram*>(context);
+  if (running->console->partialLineDue() && running->vm)
+    showPartialLines(*running->console, running->vm->printer);
+  if (!interruptRequested()) return;
   // Each printer gathers its own screen text; the outermost gathered first.
   std::vector<VMPRINT*> printers;
   for (VMPRINT* p = running->vm ? running->vm->printer : nullptr; p; p = p->previous)
@@ -65,15 +75,15 @@ void onMessages(void* context) {
     running->console->writeGathered(*it, (*it)->display.view());
   if (running->vm && running->vm->files) running->vm->files->FLUSHALL();
   std::fflush(nullptr);
-  std::_Exit(EXIT_INTERRUPTED);
+  std::_Exit(interruptExitCode());
 }
 
 }  // namespace
 
-PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
+PROGRAMIMAGE* compileSource(const char* source, std::string_view bytes, const RunOptions& options,
                             DiagnosticReporter& reporter) {
-  PROGRAMIMAGE* image = compileProgram(
-      source, nullptr, options,
+  PROGRAMIMAGE* image = compileProgramBytes(
+      source, bytes, options,
       [](void* context, const CompileDiagnostic& diagnostic) {
         static_cast<DiagnosticReporter*>(context)->compileDiagnostic(diagnostic);
       },
@@ -98,8 +108,9 @@ namespace {
 
 void reportLoadError(const char* where, const LoadError& error) {
   std::string text = messageText(error.code, error.argument);
-  std::fprintf(stderr, "%s: error %d%s%s\n", where, error.code, text.empty() ? "" : ": ",
-               toConsole(text).c_str());
+  std::fprintf(stderr, "%s: error %d%s%s%s%s%s\n", where, error.code, text.empty() ? "" : ": ",
+               toConsole(text).c_str(), error.reason ? " (" : "", error.reason ? error.reason : "",
+               error.reason ? ")" : "");
 }
 
 bool isModuleFile(const char* path) {
@@ -109,11 +120,11 @@ bool isModuleFile(const char* path) {
 
 }  // namespace
 
-PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options,
-                          DiagnosticReporter& reporter, int& exitCode) {
+PROGRAMIMAGE* readProgram(const char* program, std::string_view sourceBytes,
+                          const RunOptions& options, DiagnosticReporter& reporter, int& exitCode) {
   exitCode = EXIT_OK;
   if (!isModuleFile(program)) {
-    PROGRAMIMAGE* image = compileSource(program, options, reporter);
+    PROGRAMIMAGE* image = compileSource(program, sourceBytes, options, reporter);
     if (!image) exitCode = EXIT_COMPILE_FAILED;
     return image;
   }
@@ -200,9 +211,10 @@ int runImage(PROGRAMIMAGE* image, const char* source, const RunOptions& options,
     panekit::APPLICATION application;
     RunningProgram running{&console.host(), nullptr};
     application.setMessageHook(onMessages, &running);
-    installInterruptHandler();
+    installInterruptHandler(true);
     VM* vm = new VM(&application, loadedModuleData(program, 0));
     running.vm = vm;
+    if (vm->files) vm->files->textFiles = options.textFiles;
     short code = vm->RUN();
     unsigned line = uint16_t(vm->GETERL());
     // The calls are read before the program's objects are finished.

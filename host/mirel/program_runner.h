@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/image.h"
@@ -15,6 +16,7 @@
 #include "host/loader/program_link.h"
 #include "host/mirel/console_host.h"
 #include "host/mirel/diagnostics.h"
+#include "runtime/library/text_files.h"
 
 namespace mirel::host {
 
@@ -39,13 +41,17 @@ struct RunOptions : CompileSettings {
   bool plain = false;
   std::vector<int> answers;
   bool traceHost = false;
+  // How the program's file channels write and read text.
+  TextFiles textFiles = TextFiles::ORIGINAL;
+  std::string sandbox;  // --sandbox: the folder that confines the run, or empty
   DiagnosticForm diagnostics = DiagnosticForm::ONE_LINE;
   DocumentOptions document;
 };
 
-// Compiles `source` (a file name as given). Diagnostics go to `reporter`.
+// Compiles the source file `source` (its name as given) from `bytes`, its
+// contents as readProgramFile read them. Diagnostics go to `reporter`.
 // Returns the image or null.
-PROGRAMIMAGE* compileSource(const char* source, const RunOptions& options,
+PROGRAMIMAGE* compileSource(const char* source, std::string_view bytes, const RunOptions& options,
                             DiagnosticReporter& reporter);
 
 // The console of a run: the console host is the platform's sink and
@@ -64,11 +70,11 @@ class RunConsole {
 };
 
 // Reads PROGRAM for run, debug and disasm: a module file (.mrm) is read,
-// anything else compiled (diagnostics to `reporter`). A failure is reported
+// anything else compiled from `sourceBytes` (diagnostics to `reporter`). A failure is reported
 // and gives null, with exitCode set (1 compilation failed, 3 the module file
 // was refused).
-PROGRAMIMAGE* readProgram(const char* program, const RunOptions& options,
-                          DiagnosticReporter& reporter, int& exitCode);
+PROGRAMIMAGE* readProgram(const char* program, std::string_view sourceBytes,
+                          const RunOptions& options, DiagnosticReporter& reporter, int& exitCode);
 
 // Writes the image as a module file (with its source name and token
 // stream); returns the exit code, 1 when the file cannot be written.

@@ -19,7 +19,7 @@ namespace {
 // part of it (MRSTRING::COPY would stop at a first NUL).
 void storeBytes(unsigned char* result, const void* bytes, uint16_t size) {
   MRSTRING made{0, 0};
-  corekit::FarPtr block = corekit::farAlloc(uint16_t(size + 1));
+  corekit::FarPtr block = corekit::farAlloc(uint16_t(size + 1), corekit::FAR_KIND_STRING);
   unsigned char* native = corekit::farResolve(block, size + 1u);
   if (!native) {
     VM::SETERROR(ERR_OUT_OF_MEMORY);

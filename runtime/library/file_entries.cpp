@@ -30,10 +30,11 @@ void checkSystemCall(int status) {
   if (status != 0) VMIOSYS::SETERROR(errno);
 }
 
-// The host's file guard: a refused path fails as access denied.
-bool guarded(const std::string& path) {
-  if (corekit::filePathAllowed(path.c_str())) return true;
-  VMIOSYS::SETERROR(EACCES);
+// The name under the host's file guard; a refused name fails as access
+// denied, a name that leads nowhere with the system's error.
+bool guarded(const std::string& path, corekit::GuardedName& name) {
+  if (name.resolve(path.c_str())) return true;
+  VMIOSYS::SETERROR(errno);
   return false;
 }
 
@@ -45,16 +46,17 @@ int16_t channelArgument(unsigned char* arguments, bool& ok) {
 
 // rename that never replaces an existing file: the original system refused
 // to, and a silent replacement would lose the other file.
-int renameKeeping(const char* from, const char* to) {
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+int renameKeeping(const corekit::GuardedName& from, const corekit::GuardedName& to) {
+  if (::renameat2(from.folder(), from.leaf(), to.folder(), to.leaf(), RENAME_NOREPLACE) == 0)
+    return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
   // A file system without the flag.
   struct stat status;
-  if (::lstat(to, &status) == 0) {
+  if (::fstatat(to.folder(), to.leaf(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
     errno = EEXIST;
     return -1;
   }
-  return ::rename(from, to);
+  return ::renameat(from.folder(), from.leaf(), to.folder(), to.leaf());
 }
 
 }  // namespace
@@ -123,29 +125,34 @@ void ENDOFFILE(unsigned char* arguments, unsigned char* result) {
 
 void CHDIR(unsigned char* arguments, unsigned char*) {
   std::string path = pathArgument(arguments, 0);
-  if (guarded(path)) checkSystemCall(::chdir(path.c_str()));
+  checkSystemCall(corekit::guardedChangeFolder(path.c_str()));
 }
 
 void MKDIR(unsigned char* arguments, unsigned char*) {
   std::string path = pathArgument(arguments, 0);
-  if (guarded(path)) checkSystemCall(::mkdir(path.c_str(), 0777));
+  corekit::GuardedName name;
+  if (guarded(path, name)) checkSystemCall(::mkdirat(name.folder(), name.leaf(), 0777));
 }
 
 void RMDIR(unsigned char* arguments, unsigned char*) {
   std::string path = pathArgument(arguments, 0);
-  if (guarded(path)) checkSystemCall(::rmdir(path.c_str()));
+  corekit::GuardedName name;
+  if (guarded(path, name)) checkSystemCall(::unlinkat(name.folder(), name.leaf(), AT_REMOVEDIR));
 }
 
 void KILL(unsigned char* arguments, unsigned char*) {
   std::string path = pathArgument(arguments, 0);
-  if (guarded(path) && flushAllChannels()) checkSystemCall(::unlink(path.c_str()));
+  corekit::GuardedName name;
+  if (guarded(path, name) && flushAllChannels())
+    checkSystemCall(::unlinkat(name.folder(), name.leaf(), 0));
 }
 
 void RENAME(unsigned char* arguments, unsigned char*) {
   std::string from = pathArgument(arguments, 0);
   std::string to(argumentText(arguments, 1));
-  if (guarded(from) && guarded(to) && flushAllChannels())
-    checkSystemCall(renameKeeping(from.c_str(), to.c_str()));
+  corekit::GuardedName fromName, toName;
+  if (guarded(from, fromName) && guarded(to, toName) && flushAllChannels())
+    checkSystemCall(renameKeeping(fromName, toName));
 }
 
 void LOCK(unsigned char* arguments, unsigned char*) {

@@ -151,8 +151,9 @@ bool VMIOSYS::OPEN(const char* path, const char* mode, short channel) {
     return false;
   }
   errno = 0;
-  // The program's channels are not handed to the programs RUN starts.
-  int handle = ::open(path ? path : "", flags | O_CLOEXEC, 0666);
+  // The program's channels are not handed to the programs RUN starts. The
+  // host's file guard may refuse the name (access denied).
+  int handle = corekit::guardedOpen(path ? path : "", flags | O_CLOEXEC, 0666);
   struct stat status {};
   if (handle >= 0 && ::fstat(handle, &status) != 0) {
     int error = errno;
@@ -175,6 +176,7 @@ bool VMIOSYS::OPEN(const char* path, const char* mode, short channel) {
   c.shared = false;
   c.writable = (flags & O_ACCMODE) != O_RDONLY;
   c.buffered = c.writable && S_ISREG(status.st_mode);
+  c.utf8 = textFiles == TextFiles::UTF8;
   c.readStart = c.readEnd = c.pending = 0;
   for (Channel& other : channels_) {
     if (&other == &c || other.handle == FREE || other.handle == CONSOLE_HANDLE) continue;
@@ -266,6 +268,40 @@ int VMIOSYS::readByte(Channel& c) {
   return c.buffer[c.readStart++];
 }
 
+int VMIOSYS::peekByte(Channel& c, uint32_t ahead) {
+  while (c.readEnd - c.readStart <= ahead) {
+    provideBuffer(c);
+    if (c.readStart > 0) {
+      std::memmove(c.buffer, c.buffer + c.readStart, c.readEnd - c.readStart);
+      c.readEnd -= c.readStart;
+      c.readStart = 0;
+    }
+    if (c.readEnd >= c.capacity) return -1;
+    ssize_t n;
+    do {
+      n = ::read(c.handle, c.buffer + c.readEnd, c.capacity - c.readEnd);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return -1;
+    c.readEnd += uint32_t(n);
+  }
+  return c.buffer[c.readStart + ahead];
+}
+
+int VMIOSYS::readUtf8Character(Channel& c, int lead) {
+  int length = utf8SequenceLength(uint8_t(lead));
+  if (length == 0) return lead;
+  unsigned char sequence[4] = {uint8_t(lead)};
+  for (int k = 1; k < length; ++k) {
+    int next = peekByte(c, uint32_t(k - 1));
+    if (next < 0) return lead;
+    sequence[k] = uint8_t(next);
+  }
+  int byte = engineByteOfUtf8(sequence, length);
+  if (byte < 0) return lead;
+  c.readStart += uint32_t(length - 1);
+  return byte;
+}
+
 bool VMIOSYS::READ(short channel, char* buffer, int size, bool* whole) {
   errno = 0;
   if (size > 0) buffer[0] = 0;
@@ -315,6 +351,7 @@ bool VMIOSYS::READ(short channel, char* buffer, int size, bool* whole) {
       continue;
     }
     ++taken;
+    if (byte >= 0x80 && c.utf8) byte = readUtf8Character(c, byte);
     if (byte == '\n') break;
     if (byte == '\r') continue;
     if (stored < keep && byte != 0)
@@ -353,32 +390,45 @@ bool VMIOSYS::WRITE(short channel, std::string_view text) {
   // A pipe's bytes read ahead keep the buffer.
   if (!c.buffered || c.readEnd > c.readStart) return writeThrough(c, text);
   provideBuffer(c);
-  for (char ch : text) {
-    if (c.pending + 2 > c.capacity) {
+  for (size_t i = 0; i < text.size();) {
+    if (c.pending + 3 > c.capacity) {
       if (short code = flushPending(c)) {
         VM::SETERROR(code);
         return false;
       }
     }
-    if (ch == '\n') c.buffer[c.pending++] = '\r';
-    c.buffer[c.pending++] = uint8_t(ch);
+    c.pending += fileBytes(c, text, i, c.buffer + c.pending);
   }
   return true;
 }
 
+uint32_t VMIOSYS::fileBytes(const Channel& c, std::string_view text, size_t& i,
+                            unsigned char* out) {
+  auto byte = uint8_t(text[i++]);
+  if (!c.utf8) {
+    if (byte != '\n') return out[0] = byte, 1;
+    out[0] = '\r';
+    out[1] = '\n';
+    return 2;
+  }
+  // A printed line ends with CR LF: the file gets its LF.
+  if (byte == '\r' && i < text.size() && text[i] == '\n') return 0;
+  if (byte < 0x80) return out[0] = byte, 1;
+  return uint32_t(utf8OfEngineByte(byte, out));
+}
+
 bool VMIOSYS::writeThrough(Channel& c, std::string_view text) {
-  // Translated in pieces: each LF becomes CR LF.
-  char piece[1024];
+  // Translated in pieces.
+  unsigned char piece[1024];
   size_t used = 0, wanted = 0, written = 0;
   auto flush = [&] {
     wanted += used;
-    written += writeAll(c.handle, piece, used);
+    written += writeAll(c.handle, reinterpret_cast<const char*>(piece), used);
     used = 0;
   };
-  for (char ch : text) {
-    if (used + 2 > sizeof piece) flush();
-    if (ch == '\n') piece[used++] = '\r';
-    piece[used++] = ch;
+  for (size_t i = 0; i < text.size();) {
+    if (used + 3 > sizeof piece) flush();
+    used += fileBytes(c, text, i, piece + used);
   }
   flush();
   if (written == wanted) return true;

@@ -3,6 +3,8 @@
 // is never free: reading it asks the user, writing it adds to the screen
 // text. Files are text files as the original system kept them: a LF written
 // becomes CR LF, every CR is skipped on reading, a Ctrl-Z byte ends the data.
+// With textFiles set to UTF8 the files opened afterwards are Linux text files
+// instead: UTF-8, each line ended by LF (text_files.h).
 //
 // Each channel reads and writes through a buffer of its own (BUFFER_SIZE
 // bytes, taken at its first use). Written bytes of a regular file reach it when the
@@ -21,6 +23,7 @@
 #include <string_view>
 
 #include "common/visibility.h"
+#include "runtime/library/text_files.h"
 
 class VM;
 
@@ -49,7 +52,8 @@ class VMIOSYS {
   // `whole`, it tells whether the buffer holds the whole line: false when
   // bytes were dropped or the line holds a NUL byte.
   bool READ(short channel, char* buffer, int size, bool* whole = nullptr);
-  // The text's bytes, with each LF written as CR LF.
+  // The text's bytes, with each LF written as CR LF; in UTF-8 files each
+  // byte in UTF-8 and each CR LF as LF.
   bool WRITE(short channel, std::string_view text);
   // Channel 1..255 (else 52); a free channel is left alone. Pending bytes
   // are written first; a failure to write them is raised, and the channel
@@ -75,6 +79,10 @@ class VMIOSYS {
   bool isConsole(short channel) const;
 
   int lockWaitMilliseconds = 10000;
+  // The format of the text files opened from now on: the original system's
+  // (the default) or UTF-8 with LF line ends. The host sets it before the
+  // program runs (`mirel --text-files=utf8`).
+  mirel::TextFiles textFiles = mirel::TextFiles::ORIGINAL;
 
  private:
   struct Channel {
@@ -89,6 +97,8 @@ class VMIOSYS {
     // (a device or pipe gets each line as it is written).
     bool writable = false;
     bool buffered = false;
+    // Text in UTF-8 with LF line ends, not the original format.
+    bool utf8 = false;
     // The buffer holds either bytes read from the file ahead of the
     // position the program sees (readStart .. readEnd) or `pending` bytes
     // the program wrote that the file has not been given yet, never both.
@@ -110,6 +120,14 @@ class VMIOSYS {
   void dropSharedReadAhead(const Channel& c);
   // The next byte, -1 at the end of the file, -2 after a read error (errno).
   static int readByte(Channel& c);
+  // The byte `ahead` places after the next one, read in when needed; -1
+  // when the file ends before it (or reading fails).
+  static int peekByte(Channel& c, uint32_t ahead);
+  // The engine byte of the UTF-8 sequence that `lead` (just read) begins,
+  // its other bytes then read; `lead` itself when no valid sequence follows.
+  static int readUtf8Character(Channel& c, int lead);
+  // The bytes the file gets for text[i]; moves i past what they stand for.
+  static uint32_t fileBytes(const Channel& c, std::string_view text, size_t& i, unsigned char* out);
   // Takes the channel's buffer at its first use.
   static void provideBuffer(Channel& c);
   // Gives the file the channel's pending bytes; the code of a failure, else 0.
@@ -119,7 +137,8 @@ class VMIOSYS {
   // Before anything but a write on c: its own pending bytes and the other
   // channels' on its file; raises a failure and returns false.
   bool settle(Channel& c);
-  // The bytes, each LF as CR LF, straight to the file; false after raising.
+  // The file's bytes for the text (fileBytes) straight to the file; false
+  // after raising.
   static bool writeThrough(Channel& c, std::string_view text);
 
   Channel channels_[CHANNELS];

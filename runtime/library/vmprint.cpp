@@ -181,7 +181,9 @@ void VMPRINT::DISPLAY(std::string_view text) {
       return;
     }
   }
-  panekit::screenTextGrown(this, display.view());
+  // What the host has shown for good is not kept: endless screen output
+  // keeps only what its box still has to show.
+  display.removePrefix(uint32_t(panekit::screenTextGrown(this, display.view())));
 }
 
 void VMPRINT::FLUSHDISPLAY() {

@@ -24,13 +24,15 @@ class MIREL_EXPORT VMPRINT {
   int16_t channel = 0;     // 0 the screen, else a file channel or PRINTER_CHANNEL
   // Width of the next item: > 0 blanks after it, < 0 blanks before it; reset after each item.
   int16_t pendingWidth = 0;
-  uint8_t titleMode = 0;        // the statement's line becomes the next box's title
-  uint8_t retryInput = 0;       // the next input dialog asks again (set by a failed INPUT)
-  int16_t boxKind = 0;          // next message box: 0 message, 1 query, 2 warning, 3 error
-  int16_t buttonSet = 1;        // next message box's buttons, 0..5
-  corekit::CoreString line;     // the line of the current statement
-  corekit::CoreString title;    // caption of the next message box
-  corekit::CoreString display;  // screen text gathered since the last message box
+  uint8_t titleMode = 0;      // the statement's line becomes the next box's title
+  uint8_t retryInput = 0;     // the next input dialog asks again (set by a failed INPUT)
+  int16_t boxKind = 0;        // next message box: 0 message, 1 query, 2 warning, 3 error
+  int16_t buttonSet = 1;      // next message box's buttons, 0..5
+  corekit::CoreString line;   // the line of the current statement
+  corekit::CoreString title;  // caption of the next message box
+  // Screen text gathered since the last message box, less what a host
+  // that streams it has shown for good.
+  corekit::CoreString display;
   VM* vm;
   VMPRINT* previous = nullptr;  // the printer of the enclosing statement
   int16_t reply = 0;            // last message box: -1, 1, 2, 3 for buttons 1..4, else 0

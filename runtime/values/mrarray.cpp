@@ -7,6 +7,7 @@
 #include "common/error_codes.h"
 #include "common/memory_access.h"
 #include "runtime/values/mrstring.h"
+#include "runtime/vm/vm.h"
 
 using corekit::FAR_NULL;
 using corekit::FarPtr;
@@ -39,7 +40,8 @@ MRARRAY::MRARRAY(short dims_, const short* bounds_, DATATYPE elementType_, short
     return;
   }
   uint32_t bytes = uint32_t(dims_) * 4;
-  bounds = bytes <= 0xFFFF ? corekit::farAlloc(uint16_t(bytes)) : FAR_NULL;
+  bounds = bytes <= 0xFFFF ? corekit::farAlloc(uint16_t(bytes), corekit::FAR_KIND_ARRAY_BOUNDS)
+                           : FAR_NULL;
   unsigned char* list = corekit::farResolve(bounds, bytes);
   if (!list) {
     corekit::farFree(bounds);
@@ -68,24 +70,38 @@ MRARRAY::MRARRAY(short dims_, const short* bounds_, DATATYPE elementType_, short
 }
 
 MRARRAY::~MRARRAY() {
-  if (data) {
-    uint16_t stride = uint16_t(elementSize);
-    unsigned char* elements = corekit::farResolve(data, size);
-    if (elementType == DT_STRING && elements && stride >= sizeof(MRSTRING)) {
-      for (uint32_t at = 0; at + sizeof(MRSTRING) <= size; at += stride)
-        reinterpret_cast<MRSTRING*>(elements + at)->DELETE();
-    }
-    corekit::farFree(data);
-    data = FAR_NULL;
-  }
-  corekit::farFree(bounds);
-  bounds = FAR_NULL;
+  // The object may have been rewritten by a program: everything the release
+  // needs is read and the object emptied first, its blocks are released
+  // only when they are what they claim to be (the storage and the bounds
+  // are blocks of their own kind, never the object itself), and nothing is
+  // written after. Anything else is left alone and is error 101.
+  const FarPtr storage = data, list = bounds;
+  const uint16_t bytes = size, stride = uint16_t(elementSize);
+  const bool strings = elementType == DT_STRING;
+  data = bounds = FAR_NULL;
   dims = 0;
+  bool refused = false;
+  if (storage) {
+    if (corekit::farKindAt(storage) == corekit::FAR_KIND_ARRAY_STORAGE) {
+      // Strings release string text only, never this storage or this object.
+      unsigned char* elements = corekit::farResolve(storage, bytes);
+      if (strings && !elements) refused = true;
+      if (strings && elements && stride >= sizeof(MRSTRING)) {
+        for (uint32_t at = 0; at + sizeof(MRSTRING) <= bytes; at += stride)
+          reinterpret_cast<MRSTRING*>(elements + at)->DELETE();
+      }
+      corekit::farFree(storage);
+    } else {
+      refused = !corekit::farFreeKind(storage, corekit::FAR_KIND_ARRAY_STORAGE);
+    }
+  }
+  if (!corekit::farFreeKind(list, corekit::FAR_KIND_ARRAY_BOUNDS)) refused = true;
+  if (refused) VM::SETERROR(mirel::ERR_BAD_POINTER);
 }
 
 bool MRARRAY::MAKEDATA() {
   if (data == FAR_NULL && error == 0) {
-    FarPtr block = corekit::farAllocZero(size);
+    FarPtr block = corekit::farAllocZero(size, corekit::FAR_KIND_ARRAY_STORAGE);
     if (!block) {
       error = ERR_OUT_OF_MEMORY;
       return false;
@@ -132,7 +148,7 @@ namespace mirel {
 
 FarPtr createArrayObject(short dims, const short* bounds, DATATYPE elementType, short elementSize,
                          unsigned short initWord) {
-  FarPtr p = corekit::farAlloc(sizeof(MRARRAY));
+  FarPtr p = corekit::farAlloc(sizeof(MRARRAY), corekit::FAR_KIND_ARRAY_HEADER);
   if (MRARRAY* object = arrayAt(p))
     new (object) MRARRAY(dims, bounds, elementType, elementSize, initWord);
   return p;
@@ -140,8 +156,14 @@ FarPtr createArrayObject(short dims, const short* bounds, DATATYPE elementType, 
 
 }  // namespace mirel
 
-void destroyArrayObject(FarPtr array) {
-  if (corekit::farBlockSize(array) != sizeof(MRARRAY)) return;
+bool destroyArrayObject(FarPtr array) {
+  if (!corekit::farIsBlock(array, corekit::FAR_KIND_ARRAY_HEADER, sizeof(MRARRAY))) {
+    corekit::farCountRefusal();
+    return false;
+  }
+  // The object's own block is released last; its destructor releases only
+  // blocks of other kinds, so the block is still there.
   mirel::arrayAt(array)->~MRARRAY();
   corekit::farFree(array);
+  return true;
 }

@@ -32,7 +32,8 @@ class MIREL_EXPORT MRARRAY {
   MRARRAY(short dims, const short* bounds, DATATYPE elementType, short elementSize,
           unsigned short initWord);
   // Releases the storage (every element's string first for a string array)
-  // and the bounds; dims becomes 0. Safe to run twice.
+  // and the bounds; dims becomes 0. Safe to run twice. Storage or bounds
+  // that are not blocks of their own kind are left alone: ERR_BAD_POINTER.
   ~MRARRAY();
   MRARRAY(const MRARRAY&) = delete;
   MRARRAY& operator=(const MRARRAY&) = delete;
@@ -91,8 +92,8 @@ corekit::FarPtr createArrayObject(short dims, const short* bounds, DATATYPE elem
 }  // namespace mirel
 
 // Destroys and releases the array object at `array`. Anything that is not
-// the start of a live block of an array object's size is left alone.
-void destroyArrayObject(corekit::FarPtr array);
+// a live array object block is left alone: false then.
+bool destroyArrayObject(corekit::FarPtr array);
 
 // Inline: the machine asks for bounds on every subscript.
 __attribute__((always_inline)) inline bool MRARRAY::GETBOUNDS(short dimension, short& lower,

@@ -19,8 +19,8 @@ const char g_zeros[MRSTRING::MAXLEN + 1] = {};
 FarPtr g_emptyFar = FAR_NULL;
 FarPtr emptyFarText() {
   if (!g_emptyFar) {
-    g_emptyFar = corekit::farAllocZero(1);
-    corekit::farPin(g_emptyFar);  // shared by every empty string: never released
+    g_emptyFar = corekit::farAllocZero(1, corekit::FAR_KIND_MACHINE);
+    corekit::farMakePermanent(g_emptyFar);  // shared by every empty string: never released
   }
   return g_emptyFar;
 }
@@ -53,11 +53,22 @@ bool inOwnBlock(const MRSTRING& s, FarPtr p) {
   return s.owned() && s.text && corekit::farSelector(s.text) == corekit::farSelector(p);
 }
 
-bool inOwnBlock(const MRSTRING& s, const char* p) {
-  if (!s.owned()) return false;
-  const unsigned char* base = corekit::farResolve(s.text, 0);
-  auto* q = reinterpret_cast<const unsigned char*>(p);
-  return base && q >= base && q < base + corekit::farRemaining(s.text);
+// Releases the text a string owned, after the string let go of it: the
+// string itself may lie in that block, so nothing is written after this.
+// Only a live block of string text is released; anything else (a pointer a
+// program forged to an array, a record or the machine's own memory, an
+// inner or stale address) is left alone and is error 101.
+void releaseText(FarPtr old, bool owned) {
+  if (owned && !corekit::farFreeKind(old, corekit::FAR_KIND_STRING)) VM::SETERROR(ERR_BAD_POINTER);
+}
+
+// Makes s the borrowed text (text, info) and then releases what it owned.
+void replaceBorrowed(MRSTRING& s, FarPtr text, uint16_t info) {
+  const FarPtr old = s.text;
+  const bool owned = s.owned();
+  s.text = text;
+  s.info = info;
+  releaseText(old, owned);
 }
 
 // s owns `block` with n characters now. A string that lies in the running
@@ -69,12 +80,23 @@ void adopt(MRSTRING& s, FarPtr block, uint32_t n) {
   if (CPU != nullptr) CPU->noteStackString(&s);
 }
 
-// Makes s an owned copy of the n bytes (n > 0) at src. A source inside the
-// block s owns is read before that block is released. On allocation
+// s owns the new `block` of n characters; what it owned before goes last.
+void replaceOwned(MRSTRING& s, FarPtr block, uint32_t n) {
+  const FarPtr old = s.text;
+  const bool owned = s.owned();
+  adopt(s, block, n);
+  releaseText(old, owned);
+}
+
+FarPtr allocText(uint32_t bytes) {
+  return corekit::farAlloc(uint16_t(bytes), corekit::FAR_KIND_STRING);
+}
+
+// Makes s an owned copy of the n bytes (n > 0) at src. The source is read
+// before the block s owned is released (it may lie there). On allocation
 // failure: ERR_OUT_OF_MEMORY, s empty.
-void takeCopy(MRSTRING& s, const void* src, uint32_t n, bool srcInOwnBlock) {
-  if (!srcInOwnBlock) s.DELETE();
-  FarPtr block = corekit::farAlloc(uint16_t(n + 1));
+void takeCopy(MRSTRING& s, const void* src, uint32_t n) {
+  FarPtr block = allocText(n + 1);
   if (!block) {
     s.DELETE();
     VM::SETERROR(ERR_OUT_OF_MEMORY);
@@ -83,8 +105,7 @@ void takeCopy(MRSTRING& s, const void* src, uint32_t n, bool srcInOwnBlock) {
   unsigned char* dst = corekit::farResolve(block, n + 1);
   std::memcpy(dst, src, n);
   dst[n] = 0;
-  s.DELETE();
-  adopt(s, block, n);
+  replaceOwned(s, block, n);
 }
 
 // Gives a borrowed string its own copy before its characters change. False
@@ -98,7 +119,7 @@ bool makeOwned(MRSTRING& s) {
     s.DELETE();
     return false;
   }
-  FarPtr block = corekit::farAlloc(uint16_t(n + 1));
+  FarPtr block = allocText(n + 1);
   if (!block) {
     VM::SETERROR(ERR_OUT_OF_MEMORY);
     return false;
@@ -112,11 +133,7 @@ bool makeOwned(MRSTRING& s) {
 
 }  // namespace
 
-void MRSTRING::DELETE() {
-  if (owned()) corekit::farFree(text);
-  text = FAR_NULL;
-  info = 0;
-}
+void MRSTRING::DELETE() { replaceBorrowed(*this, FAR_NULL, 0); }
 
 void MRSTRING::SET(FarPtr source, short length) {
   if (!source || length < 0) {
@@ -136,12 +153,10 @@ void MRSTRING::SET(FarPtr source, short length) {
       DELETE();
       return;
     }
-    takeCopy(*this, src, uint32_t(n), true);
+    takeCopy(*this, src, uint32_t(n));
     return;
   }
-  DELETE();
-  text = source;
-  info = uint16_t(n);
+  replaceBorrowed(*this, source, uint16_t(n));
 }
 
 void MRSTRING::SET(const MRSTRING& source) {
@@ -159,26 +174,27 @@ void MRSTRING::SET(const MRSTRING& source) {
       DELETE();
       return;
     }
-    takeCopy(*this, src, k, true);
+    takeCopy(*this, src, k);
     return;
   }
-  DELETE();
-  text = p;
-  info = n;
+  replaceBorrowed(*this, p, n);
 }
 
 void MRSTRING::COPY(char c, short count) {
-  DELETE();
-  if (count <= 0) return;
-  FarPtr block = corekit::farAlloc(uint16_t(count + 1));
+  if (count <= 0) {
+    DELETE();
+    return;
+  }
+  FarPtr block = allocText(uint32_t(count) + 1);
   if (!block) {
+    DELETE();
     VM::SETERROR(ERR_OUT_OF_MEMORY);
     return;
   }
   unsigned char* dst = corekit::farResolve(block, uint32_t(count) + 1);
   std::memset(dst, static_cast<unsigned char>(c), size_t(count));
   dst[count] = 0;
-  adopt(*this, block, uint32_t(count));
+  replaceOwned(*this, block, uint32_t(count));
 }
 
 void MRSTRING::COPY(FarPtr source, short length) {
@@ -193,7 +209,7 @@ void MRSTRING::COPY(FarPtr source, short length) {
     DELETE();
     return;
   }
-  takeCopy(*this, src, n, inOwnBlock(*this, source));
+  takeCopy(*this, src, n);
 }
 
 void MRSTRING::COPYNATIVE(const char* source, short length) {
@@ -202,7 +218,7 @@ void MRSTRING::COPYNATIVE(const char* source, short length) {
     return;
   }
   uint32_t n = length ? uint32_t(length) : uint32_t(strnlen(source, MAXLEN));
-  takeCopy(*this, source, n, inOwnBlock(*this, source));
+  takeCopy(*this, source, n);
 }
 
 void MRSTRING::COPY(const MRSTRING& source) {
@@ -216,7 +232,7 @@ void MRSTRING::COPY(const MRSTRING& source) {
     DELETE();
     return;
   }
-  takeCopy(*this, src, n, inOwnBlock(*this, source.text));
+  takeCopy(*this, src, n);
 }
 
 MRSTRING MRSTRING::SUBSTR(short from, short count) const {
@@ -229,7 +245,7 @@ MRSTRING MRSTRING::SUBSTR(short from, short count) const {
   // A count of 0 asks for the whole tail; it never reaches past this string.
   uint32_t n = len - uint32_t(from);
   if (count != 0 && uint32_t(count) < n) n = uint32_t(count);
-  takeCopy(result, src + from, n, false);
+  takeCopy(result, src + from, n);
   return result;
 }
 
@@ -311,7 +327,7 @@ int MRSTRING::operator+=(const MRSTRING& other) {
         break;
     }
   }
-  FarPtr block = corekit::farAlloc(size);
+  FarPtr block = allocText(size);
   if (!block) {
     VM::SETERROR(ERR_OUT_OF_MEMORY);
     return 0;
@@ -320,7 +336,6 @@ int MRSTRING::operator+=(const MRSTRING& other) {
   if (a) std::memcpy(dst, x, a);
   if (b) std::memcpy(dst + a, y, b);
   dst[a + b] = 0;
-  DELETE();
-  adopt(*this, block, a + b);
+  replaceOwned(*this, block, a + b);
   return 0;
 }

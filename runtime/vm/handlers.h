@@ -89,6 +89,8 @@ __attribute__((always_inline)) inline void pushFrame(VM& m, uint16_t returnPc) {
   setSp(m, uint16_t(m.sp - sizeof(FrameRecord)));
   std::memcpy(m.stackTop, &frame, sizeof frame);
   m.fp = m.statementSp = m.sp;
+  if (m.arrayNesting > 0) [[unlikely]]
+    m.noteFrameArrays();
 }
 __attribute__((always_inline)) inline bool frameInStack(const VM& m) {
   return m.stackBase != nullptr &&
@@ -101,6 +103,8 @@ __attribute__((always_inline)) inline FrameRecord frameAtFp(const VM& m) {
 }
 __attribute__((always_inline)) inline void leaveFrame(VM& m, const FrameRecord& frame,
                                                       uint16_t argumentBytes) {
+  if (m.frameArrayCount != 0) [[unlikely]]
+    m.forgetFrameArrays();
   setSp(m, uint16_t(m.fp + sizeof(FrameRecord) + argumentBytes));
   m.fp = frame.fp;
   m.pb = frame.pb;

@@ -147,11 +147,13 @@ void opErase() {
   VM* m = CPU;
   unsigned char* variable = placeBytes(4);
   if (!variable) return;
-  m->arrayReg = load<FarPtr>(variable);
-  if (m->arrayReg == 0) return;
-  destroyArrayObject(m->arrayReg);
-  m->arrayReg = 0;
+  // The variable is cleared first: whatever the object claims, nothing is
+  // written after it is released. A variable that names no array object
+  // is error 101.
+  const FarPtr array = load<FarPtr>(variable);
   store<FarPtr>(variable, 0);
+  m->arrayReg = 0;
+  if (array != 0 && !destroyArrayObject(array)) NERROR = ERR_BAD_POINTER;
 }
 
 }  // namespace mirel::vm

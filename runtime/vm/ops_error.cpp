@@ -114,6 +114,7 @@ void opResume() {
     m->releaseStackStrings(m->resumeSp);
     setSp(*m, m->resumeSp);
     m->statementSp = m->resumeSp;
+    m->restoreStatementArrays();
   }
   // Resumed in the middle of a line, no LINE instruction runs before the
   // next error: ERL and the debugger must see the line of the target.

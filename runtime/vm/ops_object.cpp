@@ -122,7 +122,7 @@ short finishObject(VM& m, VMDATA* data, FarPtr object) {
   m.pb = 0;
   m.pc = 0;
   m.ip = m.codeBase;
-  m.arrayNesting = 0;
+  m.arrayNesting = m.frameArrayCount = 0;
   m.arrayReg = m.objectReg = 0;
   m.inHandler = 0;
   m.running = 1;

@@ -246,6 +246,7 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
   TOP = DT_DOUBLE;
   arrayNesting = 0;
   arrayReg = 0;
+  frameArrayCount = 0;
   currentDialog = nullptr;
   printer = nullptr;
   files = nullptr;
@@ -255,8 +256,8 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
     sp = fp = data->stackSize;
     if (data->stackSize != 0) {
       const uint16_t marks = uint16_t(data->stackSize / 2 + 1);
-      stackFar = corekit::farAllocZero(data->stackSize);
-      stackStringsFar = corekit::farAllocZero(marks);
+      stackFar = corekit::farAllocZero(data->stackSize, corekit::FAR_KIND_MACHINE);
+      stackStringsFar = corekit::farAllocZero(marks, corekit::FAR_KIND_MACHINE);
       corekit::farPin(stackFar);
       corekit::farPin(stackStringsFar);
       stackBase = corekit::farResolve(stackFar, data->stackSize);
@@ -482,6 +483,7 @@ short takeStepError(VM& m) {
     m.inHandler = 1;
     m.resumePC = m.pc;
     m.resumeSp = m.statementSp;
+    m.restoreStatementArrays();
     if (m.printDepth >= 0) VMPRINT::ENDOPENSTATEMENTS(m);
     m.JUMPTO(m.image->errorHandler);
     result = 0;
@@ -550,6 +552,28 @@ short VM::RUN() {
   return result;
 }
 
+void VM::noteFrameArrays() {
+  forgetFrameArrays();  // frames at this depth or deeper that were abandoned
+  if (frameArrayCount == FRAME_ARRAYS) return;
+  frameArrays[frameArrayCount++] = {fp, arrayNesting, dimCounter, linearIndex, arrayReg};
+}
+
+void VM::restoreStatementArrays() {
+  // Entries of frames deeper than the current one were abandoned.
+  while (frameArrayCount > 0 && frameArrays[frameArrayCount - 1].fp < fp) --frameArrayCount;
+  if (frameArrayCount > 0 && frameArrays[frameArrayCount - 1].fp == fp) {
+    const FrameArrays& base = frameArrays[frameArrayCount - 1];
+    arrayNesting = base.nesting;
+    arrayReg = base.arrayReg;
+    dimCounter = base.dimCounter;
+    linearIndex = base.linearIndex;
+  } else {
+    arrayNesting = 0;
+    arrayReg = 0;
+    dimCounter = linearIndex = 0;
+  }
+}
+
 void VM::CLEAR(FarPtr base, const CleanupEntry* list) {
   if (!list) return;
   for (; list->kind != CLEAN_END; ++list) {
@@ -562,13 +586,14 @@ void VM::CLEAR(FarPtr base, const CleanupEntry* list) {
         // destructor can no longer run, but its memory must not be lost.
         unsigned char* slot = corekit::farResolve(slotFar, 4);
         if (!slot) break;
+        // The slot is cleared before the release: it may lie in the block.
         FarPtr p = load<FarPtr>(slot);
         if (p == 0) break;
+        store<FarPtr>(slot, 0);
         if (list->kind == CLEAN_ARRAY)
           destroyArrayObject(p);
         else
-          corekit::farFree(p);
-        store<FarPtr>(slot, 0);
+          corekit::farFreeKind(p, corekit::FAR_KIND_RECORD);
         break;
       }
       case CLEAN_STRING: {

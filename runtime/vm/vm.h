@@ -139,6 +139,31 @@ class MIREL_EXPORT VM {
   // until the first run).
   mirel::vm::DecodedCodeSet* decodedCode;
 
+  // The array references open where the statements of a frame start: a
+  // procedure called while an element is being reached (from a subscript)
+  // runs with the caller's reference open. Frames entered so are noted with
+  // the array register as they found it; RESUME and the entry of the error
+  // handler give the failing frame's state back, closing every reference
+  // its failed statement opened. Frames nested deeper than the table count
+  // as entered with no reference open.
+  struct FrameArrays {
+    uint16_t fp;
+    int16_t nesting, dimCounter, linearIndex;
+    corekit::FarPtr arrayReg;
+  };
+  static constexpr int FRAME_ARRAYS = 16;
+  FrameArrays frameArrays[FRAME_ARRAYS];
+  int16_t frameArrayCount;
+  // After pushFrame with a reference open: notes the new frame.
+  void noteFrameArrays();
+  // Before leaveFrame: forgets the frame being left.
+  void forgetFrameArrays() {
+    while (frameArrayCount > 0 && frameArrays[frameArrayCount - 1].fp <= fp) --frameArrayCount;
+  }
+  // The array register, linear index, dimension counter and open
+  // references as the current frame's statements find them.
+  void restoreStatementArrays();
+
   VM(panekit::APPLICATION* app, mirel::VMDATA* data);
   ~VM();
   VM(const VM&) = delete;

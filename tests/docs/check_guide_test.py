@@ -4,7 +4,7 @@
 error code added to the list, an untested example, a test the guide does
 not show) must make the check fail, and the untouched copy must pass.
 
-usage: check_guide_test.py SOURCE_DIR
+usage: check_guide_test.py SOURCE_DIR MIREL_RESERVED_NAMES
 """
 import pathlib
 import shutil
@@ -13,6 +13,7 @@ import sys
 import tempfile
 
 root = pathlib.Path(sys.argv[1]).resolve()
+names_tool = sys.argv[2]
 check = root / "tests" / "docs" / "check_guide.py"
 
 
@@ -24,7 +25,8 @@ def copy(to):
 
 
 def run(tree):
-    return subprocess.run([sys.executable, str(check), str(tree)], capture_output=True,
+    return subprocess.run([sys.executable, str(check), str(tree), f"--names={names_tool}"],
+                          capture_output=True,
                           text=True, check=False)
 
 
@@ -62,6 +64,14 @@ def changed_error_text(t):
     replace_once(t / "docs" / "error-codes.md", "| 11 | Division durch 0 |", "| 11 | Division durch Null |")
 
 
+def changed_reserved_name(t):
+    replace_once(t / "docs" / "reserved-names.md", "| `SETBOLD` | [INTEGER] |", "| `SETBOLD` | [LONG] |")
+
+
+def missing_reserved_names(t):
+    replace_once(t / "docs" / "reserved-names.md", "<!-- reserved-names:end -->", "")
+
+
 def untested_example(t):
     with open(t / "docs" / "basics.md", "a", encoding="utf-8") as f:
         f.write("\n```basic\nPRINT \"not a test\"\n```\n")
@@ -85,7 +95,8 @@ with tempfile.TemporaryDirectory() as tmp:
         print("the untouched guide fails the check:\n" + result.stdout)
         failures += 1
     for drift in (drift_guide_example, drift_test_program, drift_output, new_error_code,
-                  changed_english_text, changed_error_text, untested_example, untagged_block, unshown_test):
+                  changed_english_text, changed_error_text, changed_reserved_name,
+                  missing_reserved_names, untested_example, untagged_block, unshown_test):
         tree = pathlib.Path(tmp) / drift.__name__
         copy(tree)
         drift(tree)

@@ -186,7 +186,7 @@ TEST(Formats, TextRoundTripAndWriters) {
   EXPECT_EQ(host.call(1007, {CommandArg::of((dir / "missing.txt").string())}).number, 0);
   EXPECT_EQ(host.call(2026, {}).number, 53);
   EXPECT_EQ(host.call(1012, {CommandArg::of((dir / "no/such/dir/x.txt").string())}).number, 0);
-  EXPECT_EQ(host.call(1012, {CommandArg::of((dir / "x.odt").string())}).number, 0);
+  EXPECT_EQ(host.call(1012, {CommandArg::of((dir / "x.rtf").string())}).number, 0);
   EXPECT_EQ(host.call(2026, {}).number, 73);
   std::filesystem::remove_all(dir);
 }

@@ -112,6 +112,13 @@ const Case CASES[] = {
     {"moving a paragraph up",
      {{"INSERTSTRING", {"one\ntwo"}}, {"MOVECONTENTUP"}},
      "Standard: two\nStandard: one\n"},
+    {"moving a paragraph keeps a selection that reaches past it (found by fuzzing)",
+     {{"INSERTSTRING", {"x\nab\nabcdefgh"}},
+      {"GOLEFT", {1}},
+      {"GOLEFT", {8, 1}},
+      {"MOVECONTENTUP"},
+      {"SETBOLD", {1}}},
+     "Standard: ab\nStandard: [bold|x]\nStandard: [bold|abcdefg]h\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Editing, Families, ::testing::ValuesIn(CASES));

@@ -133,6 +133,8 @@ TEST(FormatRules, DataItemsAndLineEnds) {
       {"data rem, x REM tail\n", "DATA rem, x REM tail\n"},
       // CR LF line ends stay; a missing last line end is added.
       {"print 1\r\nprint 2", "PRINT 1\r\nPRINT 2\n"},
+      // A last line ended by a lone CR ends in CR LF (found by fuzzing).
+      {"MKDIR=ol\r", "MKDIR = ol\r\n"},
       {"", ""},
   };
   CHECK_CASES(cases);

@@ -72,8 +72,8 @@ TEST_F(DocumentOptions, ADocumentThatCannotBeOpenedStopsTheRun) {
   EXPECT_EQ(run("--document missing.txt hello.bas"), 1);
   EXPECT_EQ(out, "");
   EXPECT_EQ(err.rfind("mirel: --document missing.txt: error 53: ", 0), 0u) << err;
-  EXPECT_EQ(run("--document notes.odt hello.bas"), 1);
-  EXPECT_EQ(err.rfind("mirel: --document notes.odt: error 73: ", 0), 0u) << err;
+  EXPECT_EQ(run("--document notes.rtf hello.bas"), 1);
+  EXPECT_EQ(err.rfind("mirel: --document notes.rtf: error 73: ", 0), 0u) << err;
 }
 
 TEST_F(DocumentOptions, LineWidthAndPageLinesSetTheLayout) {

@@ -528,8 +528,12 @@ TEST(Loader, UnloadReleasesVariablesAndEverythingElse) {
     Loaded loaded({first.image(), second.image()});
     ASSERT_NE(loaded.program, nullptr) << loaded.error.code;
     // Blocks a program would have made with NEW, held in a variable and a zone member.
-    farStore<FarPtr>(loaded.data(0).zoneBase[0], corekit::farAlloc(100));
-    farStore<FarPtr>(corekit::farAdd(loaded.data(0).zoneBase[1], 4), corekit::farAlloc(100));
+    farStore<FarPtr>(loaded.data(0).zoneBase[0], corekit::farAlloc(100, corekit::FAR_KIND_RECORD));
+    farStore<FarPtr>(corekit::farAdd(loaded.data(0).zoneBase[1], 4),
+                     corekit::farAlloc(100, corekit::FAR_KIND_RECORD));
+    // A record NEW made that no variable holds any more (the rest of a list).
+    FarPtr orphan = corekit::farAlloc(12, corekit::FAR_KIND_RECORD);
+    corekit::farSetOwner(orphan, corekit::farSelector(loaded.data(0).zoneBase[0]));
   }
   EXPECT_EQ(corekit::farLiveBlocks(), blocksBefore);
   EXPECT_EQ(corekit::farInUse(), bytesBefore);

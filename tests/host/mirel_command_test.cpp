@@ -1,19 +1,24 @@
 // The mirel command as a user meets it: help and version, wrong usage,
-// program files it refuses, output that appears while the program runs,
-// and Ctrl-C keeping what was printed.
+// program files it refuses, scripts, output that appears while the program
+// runs (in a terminal a begun line too), Ctrl-C, SIGTERM and SIGHUP keeping
+// what was printed, and text files in both formats.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -24,14 +29,20 @@ namespace fs = std::filesystem;
 
 struct Result {
   int status = -1;  // exit status, or 128 + signal
+  long maxResidentKb = 0;
   std::string out;
   std::string err;
 };
 
+// How a Process starts: mirel with the arguments, or /bin/sh running the
+// one argument as a command line with mirel's folder first on PATH.
+enum class Start { MIREL, SHELL };
+
 // A running mirel with its standard output and error on pipes.
 class Process {
  public:
-  explicit Process(std::vector<std::string> args, const fs::path& dir = fs::temp_directory_path()) {
+  explicit Process(std::vector<std::string> args, const fs::path& dir = fs::temp_directory_path(),
+                   Start start = Start::MIREL) {
     int out[2], err[2];
     EXPECT_EQ(pipe(out), 0);
     EXPECT_EQ(pipe(err), 0);
@@ -43,11 +54,18 @@ class Process {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    args.insert(args.begin(), MIREL_COMMAND);
+    const char* executable = MIREL_COMMAND;
+    if (start == Start::SHELL) {
+      executable = "/bin/sh";
+      std::string folder = fs::path(MIREL_COMMAND).parent_path().string();
+      args = {"sh", "-c", "PATH='" + folder + "':$PATH; export PATH; " + args.at(0)};
+    } else {
+      args.insert(args.begin(), MIREL_COMMAND);
+    }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, MIREL_COMMAND, &actions, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&pid_, executable, &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);
@@ -55,7 +73,7 @@ class Process {
     err_ = err[0];
   }
   ~Process() {
-    if (pid_ > 0) {
+    if (pid_ > 0 && !reaped_) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
@@ -75,15 +93,29 @@ class Process {
       line += c;
     }
   }
-  bool running() { return waitpid(pid_, &waitStatus_, WNOHANG) == 0; }
+  bool running() {
+    if (reaped_) return false;
+    pid_t done = wait4(pid_, &waitStatus_, WNOHANG, &usage_);
+    reaped_ = done == pid_;
+    return done == 0;
+  }
+  // Waits at most `ms` for the end; false when it is still running.
+  bool endsWithin(int ms) {
+    for (int waited = 0; running(); waited += 10) {
+      if (waited >= ms) return false;
+      usleep(10 * 1000);
+    }
+    return true;
+  }
   void signal(int number) { kill(pid_, number); }
 
   Result finish() {
     Result r;
     r.out = drain(out_);
     r.err = drain(err_);
-    if (pid_ > 0 && waitpid(pid_, &waitStatus_, 0) != pid_) return r;
+    if (pid_ > 0 && !reaped_ && wait4(pid_, &waitStatus_, 0, &usage_) != pid_) return r;
     pid_ = -1;
+    r.maxResidentKb = usage_.ru_maxrss;
     r.status = WIFEXITED(waitStatus_) ? WEXITSTATUS(waitStatus_) : 128 + WTERMSIG(waitStatus_);
     return r;
   }
@@ -97,12 +129,19 @@ class Process {
     return s;
   }
   pid_t pid_ = -1;
+  bool reaped_ = false;
+  rusage usage_{};
   int out_ = -1, err_ = -1;
   int waitStatus_ = 0;
 };
 
 Result mirel(std::vector<std::string> args, const fs::path& dir = fs::temp_directory_path()) {
   return Process(std::move(args), dir).finish();
+}
+
+// A command line run by /bin/sh in `dir`, mirel's folder first on PATH.
+Result shell(const std::string& command, const fs::path& dir) {
+  return Process({command}, dir, Start::SHELL).finish();
 }
 
 // A scratch folder with files for one test.
@@ -125,9 +164,10 @@ TEST(MirelCommand, HelpAndVersionExitZeroAndExplainEveryOption) {
   Result help = mirel({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* word : {"run", "compile", "disasm", "debug", "-W", "--no-line-numbers",
-                           "--nonvirtual", "--stack", "--include", "--listing", "--answer",
-                           "--plain", "--diagnostics", "--trace-host", "REPLY", "64", "130"})
+  for (const char* word :
+       {"run", "compile", "disasm", "debug", "-W", "--no-line-numbers", "--nonvirtual", "--stack",
+        "--include", "--listing", "--answer", "--plain", "--diagnostics", "--trace-host",
+        "--sandbox", "REPLY", "64", "130"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   Result debugHelp = mirel({"help", "debug"});
   EXPECT_EQ(debugHelp.status, 0);
@@ -225,6 +265,21 @@ TEST(MirelCommand, ProgramFilesThatCannotBeUsedAreRefusedBeforeCompiling) {
   }
 }
 
+TEST(MirelCommand, ASandboxFolderThatCannotBeUsedIsWrongUsage) {
+  Scratch scratch;
+  scratch.write("ok.bas", "PRINT 1\n");
+  Result r = mirel({"run", "--sandbox", "missing", "ok.bas"}, scratch.dir());
+  EXPECT_EQ(r.status, 64);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "mirel: cannot use 'missing' as the sandbox: No such file or directory\n");
+  // The folder is the program's own: relative names start there.
+  fs::create_directory(scratch.dir() / "box");
+  scratch.write("writes.bas", "OPEN \"O\", #1, \"made.txt\": CLOSE #1\n");
+  EXPECT_EQ(mirel({"run", "--sandbox", "box", "writes.bas"}, scratch.dir()).status, 0);
+  EXPECT_TRUE(fs::exists(scratch.dir() / "box" / "made.txt"));
+  EXPECT_FALSE(fs::exists(scratch.dir() / "made.txt"));
+}
+
 TEST(MirelCommand, DisasmListsInstructionsWithTheirOperandsAndCallees) {
   Scratch scratch;
   scratch.write("calls.bas", "PRINT LEFT$(\"abc\", 2)\n");
@@ -247,6 +302,65 @@ TEST(MirelCommand, OutputAppearsLineByLineWhileTheProgramRuns) {
   ASSERT_TRUE(p.readLine(line, 10000));
   EXPECT_EQ(line, "first");
   EXPECT_TRUE(p.running());  // the line came before the end of the program
+}
+
+TEST(MirelCommand, StreamedScreenTextIsNotKept) {
+  // Half a million lines (9 MB of text) went to standard output; keeping
+  // them all took four times as much memory.
+  Scratch scratch;
+  scratch.write("short.bas", "PRINT \"box\": R = REPLY\n");
+  scratch.write("endless.bas",
+                "FOR I& = 1 TO 500000\n"
+                "PRINT \"line number\"; I&\n"
+                "NEXT\n"
+                "FOR I& = 1 TO 200000\n"
+                "PRINT \"an endless line \";\n"
+                "NEXT\n"
+                "PRINT \"box\": R = REPLY\n");
+  Result base = mirel({"run", "short.bas"}, scratch.dir());
+  Result r = mirel({"run", "endless.bas"}, scratch.dir());
+  EXPECT_EQ(r.status, 0) << r.err;
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer keeps freed memory for a while
+  EXPECT_LT(r.maxResidentKb - base.maxResidentKb, 8 * 1024);
+#endif
+  std::string expected;
+  for (int i = 1; i <= 500000; ++i) expected += "line number " + std::to_string(i) + " \n";
+  for (int i = 0; i < 200000; ++i) expected += "an endless line ";
+  expected += "box\n";
+  EXPECT_TRUE(r.out == expected) << r.out.size() << " bytes instead of " << expected.size();
+}
+
+TEST(MirelCommand, TheProgramFileIsReadOnce) {
+  // A pipe can be read only once: what was checked is what is compiled, and
+  // excerpts of its diagnostics come from the same bytes.
+  Scratch scratch;
+  const struct {
+    const char* source;
+    int status;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"PRINT \"hello\"\n", 0, "hello\n", ""},
+      {"PRINT 1\nPRINT (2\n", 1, "",
+       "pipe.bas:2:9: error 1002: Fehler in Klammerung\n    2 | PRINT (2\n      |         ^\n"},
+  };
+  for (const auto& c : cases) {
+    fs::path fifo = scratch.dir() / "pipe.bas";
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << c.source; });
+    Process p({"run", "--diagnostics=excerpt", "pipe.bas"}, scratch.dir());
+    bool ended = p.endsWithin(20000);
+    EXPECT_TRUE(ended) << "mirel waits for the pipe a second time";
+    if (!ended) p.signal(SIGKILL);
+    // A writer still waiting for a reader is let go.
+    close(open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+    writer.join();
+    Result r = p.finish();
+    EXPECT_EQ(r.status, c.status) << c.source;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 TEST(MirelCommand, InterruptWritesWhatWasGatheredAndExits130) {
@@ -395,4 +509,206 @@ TEST(MirelCommand, AnotherProcessSeesPrintedLinesAtEveryFlushPoint) {
     std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(seen, "line\r\r\n") << c.name << ", after the program";
   }
+}
+
+// `mirel FILE` runs the file as `mirel run FILE` does, options before or
+// after it; a script that begins with "#!/usr/bin/env mirel" runs as a
+// command, its first line skipped and the others keeping their numbers.
+TEST(MirelCommand, AFileNamedFirstRunsAsAScript) {
+  Scratch scratch;
+  const std::string script = "#!/usr/bin/env mirel\nPRINT \"hello\"\nD = 0\nPRINT 1 / D\n";
+  scratch.write("hello.bas", script);
+  scratch.write("run", "PRINT \"a file named run\"\n");
+  ASSERT_EQ(mirel({"compile", "hello.bas", "-o", "hello.mrm"}, scratch.dir()).status, 0);
+  fs::permissions(scratch.dir() / "hello.bas", fs::perms::owner_exec, fs::perm_options::add);
+  const struct {
+    std::vector<std::string> args;  // empty: ./hello.bas through the shell
+    int status;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {{"run", "hello.bas"}, 2, "hello\n", "hello.bas:4: error 11: Division durch 0\n"},
+      {{"hello.bas"}, 2, "hello\n", "hello.bas:4: error 11: Division durch 0\n"},
+      {{"--plain", "hello.bas", "--lang=en"},
+       2,
+       "hello\n",
+       "hello.bas:4: error 11: Division by zero\n"},
+      {{"hello.mrm"}, 2, "hello\n", "hello.mrm:4: error 11: Division durch 0\n"},
+      {{}, 2, "hello\n", "./hello.bas:4: error 11: Division durch 0\n"},
+      {{"./run"}, 0, "a file named run\n", ""},
+      {{"run", "run"}, 0, "a file named run\n", ""},
+      {{"missing.bas"}, 1, "", "mirel: cannot open 'missing.bas': No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    Result r = c.args.empty() ? shell("./hello.bas", scratch.dir()) : mirel(c.args, scratch.dir());
+    std::string shown = c.args.empty() ? "./hello.bas" : c.args[0];
+    EXPECT_EQ(r.status, c.status) << shown;
+    EXPECT_EQ(r.out, c.out) << shown;
+    EXPECT_EQ(r.err, c.err) << shown;
+  }
+  // Only the first line of a file is a "#!" line.
+  scratch.write("late.bas", "PRINT 1\n#!/usr/bin/env mirel\n");
+  Result late = mirel({"late.bas"}, scratch.dir());
+  EXPECT_EQ(late.status, 1);
+  EXPECT_EQ(late.err.rfind("late.bas:2:", 0), 0u) << late.err;
+}
+
+// SIGTERM and SIGHUP end a run as Ctrl-C does: what was gathered is
+// written, and the status is 128 + the signal's number.
+TEST(MirelCommand, TerminationSignalsWriteWhatWasGathered) {
+  Scratch scratch;
+  scratch.write("spin.bas", "PRINT \"one\"\nPRINT \"two \";\nDO: LOOP\n");
+  const struct {
+    const char* program;
+    int signal;
+    int status;
+    const char* out;
+  } cases[] = {
+      {"spin.bas", SIGTERM, 143, "one\ntwo \n"},
+      {"spin.bas", SIGHUP, 129, "one\ntwo \n"},
+      {"spin.bas", SIGINT, 130, "one\ntwo \n"},
+  };
+  for (const auto& c : cases) {
+    Process p({"run", c.program}, scratch.dir());
+    std::string line;
+    ASSERT_TRUE(p.readLine(line, 10000)) << c.signal;
+    EXPECT_EQ(line, "one");
+    usleep(100 * 1000);
+    p.signal(c.signal);
+    Result r = p.finish();
+    EXPECT_EQ(r.status, c.status) << c.signal;
+    EXPECT_EQ("one\n" + r.out, c.out) << c.signal;
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// A running mirel on a pseudo-terminal, read through its master side.
+class TerminalProcess {
+ public:
+  TerminalProcess(const std::string& program, const fs::path& dir) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master_, 0);
+    EXPECT_EQ(grantpt(master_), 0);
+    EXPECT_EQ(unlockpt(master_), 0);
+    std::string terminal = ptsname(master_);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {0, 1, 2})
+      posix_spawn_file_actions_addopen(&actions, fd, terminal.c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_addclose(&actions, master_);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    std::vector<std::string> args = {MIREL_COMMAND, "run", program};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, MIREL_COMMAND, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~TerminalProcess() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    close(master_);
+  }
+  // What the terminal shows until it holds `text` (true) or `ms` pass.
+  bool waitFor(const std::string& text, int ms) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (shown_.find(text) == std::string::npos) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, int(left.count())) <= 0) return false;
+      char buffer[256];
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      shown_.append(buffer, size_t(n));
+    }
+    return true;
+  }
+  bool running() { return waitpid(pid_, nullptr, WNOHANG) == 0; }
+  const std::string& shown() const { return shown_; }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string shown_;
+};
+
+// In a terminal a begun line appears while the program goes on computing,
+// sleeps in a native call, or waits for input, and the bytes are those of
+// the whole line.
+TEST(MirelCommand, ABegunLineAppearsInATerminal) {
+  Scratch scratch;
+  const struct {
+    const char* name;
+    std::string program;
+  } cases[] = {
+      {"computing", "PRINT \"Working...\";\nDO: LOOP\n"},
+      {"sleeping",
+       "DECLARE FUNCTION usleep% LIB \"libc.so.6\" CDECL (BYVAL N&)\n"
+       "PRINT \"Working...\";\nFOR I = 1 TO 100\nR = usleep(100000)\nNEXT\n"},
+      {"pieces", "PRINT \"Work\";\nPRINT \"ing...\";\nDO: LOOP\n"},
+  };
+  for (const auto& c : cases) {
+    scratch.write("partial.bas", c.program);
+    TerminalProcess p("partial.bas", scratch.dir());
+    EXPECT_TRUE(p.waitFor("Working...", 3000)) << c.name << ": " << p.shown();
+    EXPECT_TRUE(p.running()) << c.name;
+  }
+  // The rest of the line follows the part shown, with nothing in between.
+  scratch.write("rest.bas", "PRINT \"Working...\";\nFOR I = 1 TO 300000\nNEXT\nPRINT \" done\"\n");
+  TerminalProcess p("rest.bas", scratch.dir());
+  EXPECT_TRUE(p.waitFor("done", 10000)) << p.shown();
+  EXPECT_EQ(p.shown(), "Working... done\r\n");
+}
+
+// --text-files=utf8 (or MIREL_TEXT_FILES=utf8): the files that printf and
+// iconv make are read, and the files the program writes are what they
+// make. Without it files keep the original format.
+TEST(MirelCommand, TextFilesInUtf8AreThoseOfLinuxTools) {
+  Scratch scratch;
+  scratch.write("copy.bas",
+                "OPEN \"I\", 1, \"in.txt\"\nOPEN \"O\", 2, \"out.txt\"\n"
+                "WHILE NOT EOF(1)\nLINE INPUT #1, L$\nPRINT LEN(L$);\nPRINT #2, L$\nWEND\n"
+                "CLOSE\n");
+  ASSERT_EQ(
+      shell("printf 'Gr\\303\\274\\303\\237e\\r\\nLatin \\374\\n\\342\\202\\254 5\\r\\r\\nlast'"
+            " > in.txt && printf 'Gr\\374\\337e\\nLatin \\374\\n\\200 5\\nlast\\n' > cp.txt &&"
+            " iconv -f WINDOWS-1252 -t UTF-8 cp.txt > expected.txt",
+            scratch.dir())
+          .status,
+      0);
+  const struct {
+    std::string command;
+    const char* out;
+    const char* compare;  // the file out.txt must equal, by the shell's cmp
+  } cases[] = {
+      {"mirel --text-files=utf8 copy.bas", " 5  7  3  4 \n", "expected.txt"},
+      {"MIREL_TEXT_FILES=utf8 mirel run copy.bas", " 5  7  3  4 \n", "expected.txt"},
+      {"MIREL_TEXT_FILES=utf8 mirel run --text-files=original copy.bas", " 7  7  5  4 \n", nullptr},
+      {"mirel copy.bas", " 7  7  5  4 \n", nullptr},
+  };
+  for (const auto& c : cases) {
+    Result r = shell(c.command, scratch.dir());
+    EXPECT_EQ(r.status, 0) << c.command << r.err;
+    EXPECT_EQ(r.out, c.out) << c.command;
+    if (c.compare) {
+      EXPECT_EQ(shell(std::string("cmp out.txt ") + c.compare, scratch.dir()).status, 0)
+          << c.command;
+    } else {
+      // The original format: the bytes as read, each line ended CR CR LF.
+      std::ifstream in(scratch.dir() / "out.txt", std::ios::binary);
+      std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(seen,
+                "Gr\xc3\xbc\xc3\x9f"
+                "e\r\r\nLatin \xfc\r\r\n\xe2\x82\xac 5\r\r\nlast\r\r\n")
+          << c.command;
+    }
+  }
+  Result wrong = shell("MIREL_TEXT_FILES=latin1 mirel copy.bas", scratch.dir());
+  EXPECT_EQ(wrong.status, 64);
+  EXPECT_EQ(wrong.err, "mirel: MIREL_TEXT_FILES takes original or utf8 (see 'mirel --help')\n");
+  // Commands that run nothing do not look at it.
+  EXPECT_EQ(shell("MIREL_TEXT_FILES=latin1 mirel compile copy.bas", scratch.dir()).status, 0);
+  EXPECT_EQ(shell("MIREL_TEXT_FILES=latin1 mirel --help", scratch.dir()).status, 0);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace mirel::host {
@@ -62,6 +63,31 @@ TEST(ScreenStream, EachGatheringIsFollowedApart) {
     EXPECT_EQ(shown, s.shown) << "step " << step;
     ++step;
   }
+}
+
+// A caller that lets the stream forget, as mirel's console does: the
+// gathering drops what the stream says, as the printer does.
+TEST(ScreenStream, WhatWasShownIsForgottenAndTheBytesStayTheSame) {
+  ScreenStream stream;
+  std::string display, written, expected;
+  size_t longest = 0;
+  auto grow = [&](const std::string& piece) {
+    display += piece;
+    expected += piece;
+    size_t forget = 0;
+    written += stream.grown(&MAIN, display, false, &forget);
+    display.erase(0, forget);
+    longest = std::max(longest, display.size());
+  };
+  for (int i = 0; i < 100000; ++i) grow("line " + std::to_string(i) + "\r\n");
+  for (int i = 0; i < 100000; ++i) grow("endless ");  // a line that never ends
+  grow("\r");                                         // the LF may still follow
+  grow("\nlast");
+  written += stream.rest(&MAIN, display);
+  EXPECT_TRUE(written == expected) << written.size() << " bytes instead of " << expected.size();
+  EXPECT_LE(longest, SHOWN_KEPT + LONGEST_HELD_LINE + 16);
+  // The box's text still ends as the whole text did.
+  EXPECT_EQ(display.back(), 't');
 }
 
 }  // namespace

@@ -85,3 +85,50 @@ TEST_F(ModuleFileTest, RecompilingTheTokenStreamOfAFileGivesTheSameModule) {
   ASSERT_EQ(SaveModuleFile(*read, again.c_str()), 0);
   EXPECT_EQ(readFile(again), readFile(file));
 }
+
+// Compiling the same source twice in one process gives the same module but
+// for the symbols' serials, which count on through the process: started
+// from the same serial, the second compile's module and file are the first's
+// byte for byte, so no other state of one job leaks into the next.
+TEST_F(ModuleFileTest, CompilingTheSameSourceTwiceDiffersOnlyInTheSerials) {
+  const char* const source =
+      "DECLARE FUNCTION Twice(V)\n"
+      "TYPE Point\n"
+      "  X AS INTEGER\n"
+      "  Y AS DOUBLE\n"
+      "END TYPE\n"
+      "CLASS Counter\n"
+      "  PUBLIC\n"
+      "  N AS LONG\n"
+      "  SUB Bump\n"
+      "END CLASS\n"
+      "SUB Counter.Bump\n"
+      "  N = N + 1\n"
+      "END SUB\n"
+      "DIM P AS Point, C AS Counter, A(3) AS STRING\n"
+      "CONST Limit = 3\n"
+      "DATA 1, \"eins\"\n"
+      "READ K, W$\n"
+      "FOR I = 1 TO Limit: A(I) = STR$(I) + W$: C.Bump: NEXT\n"
+      "P.X = K: P.Y = Twice(1.5)\n"
+      "SETBOLD SET_ON\n"
+      "PRINT A(2); P.X; P.Y; C.N; LEN(W$)\n"
+      "FUNCTION Twice(V)\n"
+      "  STATIC Calls\n"
+      "  Calls = Calls + 1\n"
+      "  Twice = V * 2\n"
+      "END FUNCTION\n";
+  CompileHarness harness;
+  harness.options().warningLevel = 0;
+  uint16_t firstSerial = Memory().serialCounter;
+  PROGRAMIMAGE* first = harness.compile(source, "twice.bas");
+  ASSERT_NE(first, nullptr) << ::testing::PrintToString(harness.diagnostics());
+  Memory().serialCounter = firstSerial;
+  PROGRAMIMAGE* second = harness.compile(source, "twice.bas");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(moduleBytes(second), moduleBytes(first));
+  std::string one = path("one.mrm"), two = path("two.mrm");
+  ASSERT_EQ(SaveModuleFile(*first, one.c_str()), 0);
+  ASSERT_EQ(SaveModuleFile(*second, two.c_str()), 0);
+  EXPECT_EQ(readFile(two), readFile(one));
+}

@@ -214,3 +214,45 @@ TEST(FarMemory, ReusedMemoryKeepsStalePointersRefused) {
   EXPECT_EQ(farResolve(second, 481), nullptr);
   farFree(second);
 }
+
+TEST(FarMemory, KindedReleaseTakesOnlyALiveBlockOfThatKind) {
+  const size_t live = corekit::farLiveBlocks();
+  FarPtr text = corekit::farAlloc(8, corekit::FAR_KIND_STRING);
+  FarPtr header = corekit::farAlloc(26, corekit::FAR_KIND_ARRAY_HEADER);
+  FarPtr machine = corekit::farAlloc(8, corekit::FAR_KIND_MACHINE);
+  corekit::farPin(machine);
+  EXPECT_EQ(corekit::farKindAt(text), corekit::FAR_KIND_STRING);
+  EXPECT_EQ(corekit::farKindAt(corekit::farAdd(text, 1)), corekit::FAR_KIND_NONE);
+  EXPECT_TRUE(corekit::farIsBlock(header, corekit::FAR_KIND_ARRAY_HEADER, 26));
+  EXPECT_FALSE(corekit::farIsBlock(header, corekit::FAR_KIND_ARRAY_HEADER, 25));
+  EXPECT_TRUE(corekit::farFreeKind(FAR_NULL, corekit::FAR_KIND_STRING));
+  const struct {
+    const char* what;
+    FarPtr p;
+    corekit::FarKind kind;
+  } refused[] = {
+      {"another kind", header, corekit::FAR_KIND_STRING},
+      {"inner address", corekit::farAdd(text, 2), corekit::FAR_KIND_STRING},
+      {"pinned block", machine, corekit::FAR_KIND_MACHINE},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(corekit::farFreeKind(c.p, c.kind)) << c.what;
+    EXPECT_EQ(corekit::farLiveBlocks(), live + 3) << c.what;
+  }
+  EXPECT_TRUE(corekit::farFreeKind(text, corekit::FAR_KIND_STRING));
+  EXPECT_FALSE(corekit::farFreeKind(text, corekit::FAR_KIND_STRING)) << "stale";
+  EXPECT_EQ(corekit::farKindAt(text), corekit::FAR_KIND_NONE);
+  corekit::farFree(header);
+  corekit::farFreePinned(machine);
+  EXPECT_EQ(corekit::farLiveBlocks(), live);
+}
+
+TEST(FarMemory, PermanentBlocksAreCountedApart) {
+  const size_t live = corekit::farLiveBlocks(), permanent = corekit::farPermanentBlocks();
+  FarPtr table = corekit::farAlloc(4, corekit::FAR_KIND_MACHINE);
+  corekit::farMakePermanent(table);
+  corekit::farMakePermanent(corekit::farAdd(table, 1));  // no block start: not counted
+  corekit::farFree(table);                               // pinned: stays
+  EXPECT_EQ(corekit::farLiveBlocks(), live + 1);
+  EXPECT_EQ(corekit::farPermanentBlocks(), permanent + 1);
+}

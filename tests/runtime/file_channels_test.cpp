@@ -505,4 +505,67 @@ TEST_F(FileChannels, AWriteTheDeviceRefusesFailsAtItsLine) {
   EXPECT_TRUE(files().CLOSE(1));
 }
 
+// UTF-8 text files: each engine byte written in UTF-8 and each printed
+// line ended by LF; read back, UTF-8 becomes the engine's bytes again and
+// what is not UTF-8 stays as the bytes it is.
+TEST_F(FileChannels, Utf8TextFilesWriteUtf8WithLfAndReadEitherForm) {
+  files().textFiles = TextFiles::UTF8;
+  ASSERT_TRUE(open("u.txt", "O", 1));
+  printLine(1,
+            "Gr\xfc\xdf"
+            "e \x80 \x81");  // 0x81 has no character in Windows-1252
+  printLine(1, "two\nlines");
+  files().CLOSE(1);
+  EXPECT_EQ(contents("u.txt"),
+            "Gr\xc3\xbc\xc3\x9f"
+            "e \xe2\x82\xac \xc2\x81\ntwo\nlines\n");
+  ASSERT_TRUE(open("u.txt", "I", 1));
+  int16_t code;
+  EXPECT_EQ(readLine(1, code),
+            "Gr\xfc\xdf"
+            "e \x80 \x81");
+  EXPECT_EQ(readLine(1, code), "two");
+  EXPECT_EQ(readLine(1, code), "lines");
+  EXPECT_EQ(code, 0);
+  files().CLOSE(1);
+  const struct {
+    const char* bytes;
+    const char* line;
+  } cases[] = {
+      {"a\xc3\xa4"
+       "b\n",
+       "a\xe4"
+       "b"},                                             // UTF-8
+      {"M\xfcller\r\n", "M\xfcller"},                    // Windows-1252 bytes
+      {"\xc3", "\xc3"},                                  // cut at the end of the file
+      {"\xe2\x82\n", "\xe2\x82"},                        // cut at the line end
+      {"\xc0\xaf\xed\xa0\x80", "\xc0\xaf\xed\xa0\x80"},  // overlong, surrogate
+      {"\xe4\xb8\xad \xf0\x9f\x98\x80\r\r\n", "? ?"},    // no Windows-1252 byte
+      {"\xc3\x28", "\xc3("},                             // a lead without its continuation
+  };
+  for (const auto& c : cases) {
+    makeFile("r.txt", c.bytes);
+    ASSERT_TRUE(open("r.txt", "I", 1));
+    EXPECT_EQ(readLine(1, code), c.line) << c.bytes;
+    EXPECT_EQ(code, 0) << c.bytes;
+    files().CLOSE(1);
+  }
+  // A character whose bytes lie on both sides of the end of a buffer read.
+  std::string big;
+  while (big.size() + 100 <= VMIOSYS::BUFFER_SIZE - 1) big += std::string(99, 'x') + "\n";
+  big += std::string(VMIOSYS::BUFFER_SIZE - 2 - big.size(), 'y') + "\n";
+  ASSERT_EQ(big.size(), VMIOSYS::BUFFER_SIZE - 1);
+  makeFile("big.txt", big + "\xc3\xa4\n");
+  ASSERT_TRUE(open("big.txt", "I", 1));
+  std::string last;
+  while (!files().ATEND(1)) last = readLine(1, code);
+  EXPECT_EQ(last, "\xe4");
+  // Channels opened before the format changes keep theirs.
+  files().textFiles = TextFiles::ORIGINAL;
+  ASSERT_TRUE(open("o.txt", "O", 2));
+  printLine(2, "\xfc");
+  files().CLOSEALL();
+  EXPECT_EQ(contents("o.txt"), "\xfc\r\r\n");
+}
+
 }  // namespace

@@ -38,7 +38,10 @@ class BoxRecorder : public panekit::ConsoleSink {
                      std::string(request.caption), request.screenText});
     return button;
   }
-  void screenTextGrown(panekit::ScreenTextId id, std::string_view) override { grown.push_back(id); }
+  size_t screenTextGrown(panekit::ScreenTextId id, std::string_view) override {
+    grown.push_back(id);
+    return 0;
+  }
   bool readInputLine(const panekit::InputRequest&, corekit::CoreString&) override { return false; }
 };
 

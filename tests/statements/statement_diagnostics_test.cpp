@@ -79,6 +79,47 @@ const DiagnosticCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Sources, StatementDiagnostics, testing::ValuesIn(kCases),
                          DiagnosticCaseName);
 
+// A statement whose expression fails must not hide the next statement's
+// own error. Each source's second line alone reports 1034 '=' (a host
+// command is no variable); it must still do so after the first line's
+// error, whatever statement that error was in. (The argument of 1002 is
+// whatever name came last: its message shows none.)
+DIAGNOSTIC_CASE_SUITE(NextStatementAfterError)
+
+const Diagnostic kCopyAssigned{1034, "=", 2, 6};
+
+const DiagnosticCase kNextStatementCases[] = {
+    {"SecondLineAlone", "X = 1\nCopy = 4\n", {kCopyAssigned}},
+    {"AssignmentParenthesis", "X = (1\nCopy = 4\n", {{1002, "X", 1, 7}, kCopyAssigned}},
+    {"AssignmentOperandMissing", "X = 1 +\nCopy = 4\n", {{1034, "CRLF", 1, 8}, kCopyAssigned}},
+    {"LetParenthesis", "LET X = (1\nCopy = 4\n", {{1002, "X", 1, 11}, kCopyAssigned}},
+    {"StringAssignment", "X$ = \"a\" + (1\nCopy = 4\n", {{1002, "X", 1, 14}, kCopyAssigned}},
+    {"LeftOverToken", "X = 1 2\nCopy = 4\n", {{1034, "2", 1, 7}, kCopyAssigned}},
+    {"PrintItem", "PRINT 1; (2\nCopy = 4\n", {{1002, "", 1, 12}, kCopyAssigned}},
+    {"SingleLineIfCondition", "IF (1 THEN X = 1\nCopy = 4\n", {{1002, "", 1, 7}, kCopyAssigned}},
+    {"SingleLineIfBranch", "IF X THEN Y = (1\nCopy = 4\n", {{1002, "Y", 1, 17}, kCopyAssigned}},
+    {"HostCommandArgument", "SETBOLD (1\nCopy = 4\n", {{1002, "SETBOLD", 1, 11}, kCopyAssigned}},
+    {"CallArgument", "CALL SETBOLD((1)\nCopy = 4\n", {{1002, "SETBOLD", 1, 17}, kCopyAssigned}},
+    {"DimBound", "DIM A((1)\nCopy = 4\n", {{1004, ")", 1, 10}, kCopyAssigned}},
+    {"DimUpperBound", "DIM A(1 TO (2)\nCopy = 4\n", {{1004, ")", 1, 15}, kCopyAssigned}},
+    {"ConstValue", "CONST C = (1\nCopy = 4\n", {{1002, "", 1, 13}, kCopyAssigned}},
+    {"GotoWithoutLabel", "GOTO\nCopy = 4\n", {{1038, "", 1, 5}, kCopyAssigned}},
+    // Several faulty lines in a row: every one is reported.
+    {"EveryLineReported",
+     "X = (1\nCopy = 4\nY = 1 2\nCopy = 4\nIF (1 THEN Z = 1\nCopy = 4\nDIM A((1)\nCopy = 4\n",
+     {{1002, "X", 1, 7},
+      kCopyAssigned,
+      {1034, "2", 3, 7},
+      {1034, "=", 4, 6},
+      {1002, "=", 5, 7},
+      {1034, "=", 6, 6},
+      {1004, ")", 7, 10},
+      {1034, "=", 8, 6}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, NextStatementAfterError, testing::ValuesIn(kNextStatementCases),
+                         DiagnosticCaseName);
+
 // Warning 2002 comes from the assignment, once per new variable, not from
 // the reference itself.
 TEST(StatementWarnings, UndefinedVariableOncePerAssignmentTarget) {

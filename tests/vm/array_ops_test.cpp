@@ -478,19 +478,23 @@ TEST_F(ArrayOps, DisposeReleasesNewBlocksOnly) {
   const struct {
     const char* name;
     Pointer pointer;
+    corekit::FarKind kind;
     short error;
   } cases[] = {
-      {"null pointer", NONE, ERR_BAD_POINTER},
-      {"block of NEW", FRESH, 0},
-      {"block already released", STALE, ERR_BAD_POINTER},
-      {"pointer into a block", INNER, ERR_BAD_POINTER},
+      {"null pointer", NONE, corekit::FAR_KIND_RECORD, ERR_BAD_POINTER},
+      {"block of NEW", FRESH, corekit::FAR_KIND_RECORD, 0},
+      {"block already released", STALE, corekit::FAR_KIND_RECORD, ERR_BAD_POINTER},
+      {"pointer into a block", INNER, corekit::FAR_KIND_RECORD, ERR_BAD_POINTER},
+      {"string text", FRESH, corekit::FAR_KIND_STRING, ERR_BAD_POINTER},
+      {"array object", FRESH, corekit::FAR_KIND_ARRAY_HEADER, ERR_BAD_POINTER},
+      {"machine block", FRESH, corekit::FAR_KIND_MACHINE, ERR_BAD_POINTER},
   };
   for (const auto& c : cases) {
     Assembler a;
     a.emit(OP_DISPOSE, AM_DATA, 0);
     a.emit(OP_END);
     a.build();
-    FarPtr block = corekit::farAllocZero(16);
+    FarPtr block = corekit::farAllocZero(16, c.kind);
     FarPtr pointer = c.pointer == FRESH   ? block
                      : c.pointer == INNER ? corekit::farAdd(block, 4)
                      : c.pointer == STALE ? block
@@ -500,7 +504,7 @@ TEST_F(ArrayOps, DisposeReleasesNewBlocksOnly) {
     EXPECT_EQ(runProgram(a), c.error) << c.name;
     EXPECT_EQ(load<FarPtr>(a.data(0, 4)), FAR_NULL) << c.name;
     bool released = corekit::farBlockSize(block) == 0;
-    EXPECT_EQ(released, c.pointer == FRESH || c.pointer == STALE) << c.name;
+    EXPECT_EQ(released, c.error == 0 || c.pointer == STALE) << c.name;
     corekit::farFree(block);
   }
 }

@@ -32,7 +32,7 @@ PRINT "as html:"; SAVEFILEAS("letter.html")
 PRINT FileText$("letter.html")
 PRINT "as md:"; SAVEFILEAS("letter.md")
 PRINT FileText$("letter.md")
-PRINT "unknown kind:"; SAVEFILEAS("letter.odt"); "error"; GETERRORCODE()
+PRINT "unknown kind:"; SAVEFILEAS("letter.rtf"); "error"; GETERRORCODE()
 ' An untitled document has no file to save to.
 NEWFILE
 INSERTSTRING "scratch"

@@ -1,0 +1,71 @@
+// A streaming XML reader over libxml2's text reader: one node at a time,
+// elements named by namespace URI and local name (never by prefix), no DTD,
+// no entities from outside, no network. A part is read without a tree, so
+// a large body costs its text, not a DOM.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace mirel::formats {
+
+class XmlReader {
+ public:
+  enum Kind { START, END, TEXT, OTHER };
+
+  explicit XmlReader(std::string_view bytes);
+  ~XmlReader();
+  XmlReader(const XmlReader&) = delete;
+  XmlReader& operator=(const XmlReader&) = delete;
+
+  // The next node; false at the end of the part or on malformed XML
+  // (then failed() is true and error() says why).
+  bool next();
+  bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
+
+  Kind kind() const { return kind_; }
+  // An element's start (START) that is also its end: <x/>.
+  bool isEmpty() const;
+  int depth() const;
+  std::string_view uri() const;
+  std::string_view local() const;
+  bool is(std::string_view uri, std::string_view local) const {
+    return this->uri() == uri && this->local() == local;
+  }
+  bool startOf(std::string_view u, std::string_view l) const { return kind_ == START && is(u, l); }
+  bool endOf(std::string_view u, std::string_view l) const { return kind_ == END && is(u, l); }
+  // An attribute of the current element ("" when it has none of that name).
+  std::string attr(std::string_view uri, std::string_view local) const;
+  bool hasAttr(std::string_view uri, std::string_view local) const;
+  // A text node's text.
+  std::string_view text() const;
+  // The whole element at the cursor as XML, then past its end.
+  std::string outerXml();
+  // Past the end of the element at the cursor (or nothing for others).
+  void skipElement();
+  // The text of the element at the cursor, up to its end.
+  std::string elementText();
+
+  // Namespace declarations of the root element, as xmlns attributes.
+  const std::string& rootNamespaces() const { return rootNamespaces_; }
+
+  struct Impl;
+
+ private:
+  Impl* impl_;
+  Kind kind_ = OTHER;
+  bool failed_ = false;
+  bool skipNext_ = false;
+  std::string error_;
+  std::string rootNamespaces_;
+};
+
+// Text escaped for XML character data and attribute values.
+void appendEscaped(std::string& out, std::string_view text);
+inline std::string escaped(std::string_view text) {
+  std::string out;
+  appendEscaped(out, text);
+  return out;
+}
+
+}  // namespace mirel::formats

@@ -1,0 +1,34 @@
+// The zip container of ODT and DOCX files, over libzip: every part read
+// into memory (with limits on sizes, so that a small file cannot claim
+// gigabytes), and parts written back in the order given.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirel::formats {
+
+struct ZipPart {
+  std::string name;
+  std::string bytes;
+  bool stored = false;  // written uncompressed (an ODT's mimetype)
+};
+
+struct ZipLimits {
+  size_t partBytes = size_t(256) << 20;  // one part, uncompressed
+  size_t totalBytes = size_t(1) << 30;   // all parts
+  size_t parts = 65535;
+};
+
+// The parts of the zip held in `bytes`, in the archive's order. False with
+// the reason in `error` when it is no zip, is damaged or breaks a limit.
+bool readZip(std::string_view bytes, std::vector<ZipPart>& parts, std::string& error,
+             const ZipLimits& limits = {});
+// The zip of `parts`; false with the reason when libzip fails.
+bool writeZip(const std::vector<ZipPart>& parts, std::string& out, std::string& error);
+
+// The part of that name, null when none.
+const ZipPart* findPart(const std::vector<ZipPart>& parts, std::string_view name);
+
+}  // namespace mirel::formats

@@ -1,0 +1,7 @@
+TYPE Point
+  X AS INTEGER
+  Y AS INTEGER
+END TYPE
+DIM A AS Point, B AS Point
+A.X = 1: A.Y = 2
+B = A

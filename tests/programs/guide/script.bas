@@ -1,0 +1,2 @@
+#!/usr/bin/env mirel
+PRINT "Hello from a script"
