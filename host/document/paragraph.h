@@ -114,10 +114,6 @@ class Paragraph {
   void mapObjects(F map) {
     for (ObjectAnchor& a : anchors_) a.object = map(a.object);
   }
-  // Each character's code point to map(code), attributes and objects kept.
-  template <typename F>
-  void mapCodes(int32_t from, int32_t to, F map);
-
   // The bytes the paragraph holds, for measuring.
   size_t heapBytes() const;
 
@@ -159,14 +155,6 @@ void Paragraph::mapAttrs(int32_t from, int32_t to, F map) {
   size_t last = cutRunAt(to);
   for (size_t k = first; k < last; ++k) runs_[k].attrs = map(runs_[k].attrs);
   normalizeRuns();
-}
-
-template <typename F>
-void Paragraph::mapCodes(int32_t from, int32_t to, F map) {
-  std::u32string mapped;
-  for (int32_t i = from; i < to; ++i) mapped += map(code(i));
-  widenFor(mapped);
-  for (int32_t i = from; i < to; ++i) put(i, mapped[size_t(i - from)]);
 }
 
 }  // namespace mirel::document

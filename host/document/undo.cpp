@@ -39,6 +39,22 @@ void EditStep::swapInto(Document& doc) {
   }
 }
 
+size_t EditStep::keptBytes() const {
+  return sizeof(EditStep) + paragraphs_.keptBytes() + bookmarks_.size() * 64;
+}
+
+size_t UndoHistory::keptBytes() const {
+  size_t n = 0;
+  for (const Step& step : undo_) {
+    if (const auto* edit = std::get_if<EditStep>(&step)) {
+      n += edit->keptBytes();
+    } else if (const auto& whole = std::get<std::unique_ptr<Document>>(step)) {
+      for (const Paragraph& p : whole->paragraphs) n += p.heapBytes();
+    }
+  }
+  return n;
+}
+
 void UndoHistory::push(Step step) {
   if (limit_ == 0) return;
   if (undoCount_ < limit_) {

@@ -27,6 +27,8 @@ class EditStep {
   // Swaps what the step kept with the document's: the first call undoes
   // the edit, the next redoes it.
   void swapInto(Document& doc);
+  // The bytes the step keeps, roughly.
+  size_t keptBytes() const;
 
  private:
   ParagraphChanges paragraphs_;
@@ -55,6 +57,8 @@ class UndoHistory {
 
   size_t undoSteps() const { return undoCount_; }
   size_t redoSteps() const { return redo_.size(); }
+  // The bytes the undo steps keep, roughly (shared bytes counted for each).
+  size_t keptBytes() const;
 
  private:
   using Step = std::variant<std::unique_ptr<Document>, EditStep>;

@@ -123,6 +123,24 @@ TEST_F(UndoSteps, PutBackAndRedoEveryStateOfARandomMacro) {
   EXPECT_EQ(body(), start);  // the text as at the start (the view moved)
 }
 
+TEST_F(DocumentTest, AnUndoStepOnALargeDocumentKeepsWhatItChangedNotTheDocument) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + " of the text\r\n";
+  type(text);
+  ok("GOTOSTARTOFDOC");
+  const size_t before = host.currentOpen().history.keptBytes();
+  for (int i = 0; i < 200; ++i) {
+    ok("GODOWN", {50});
+    type("x");
+    ok("BACKSPACE");
+  }
+  // 400 steps, each a paragraph of some 30 characters and the view.
+  EXPECT_LT(host.currentOpen().history.keptBytes() - before, 400 * 1024u);
+  for (int i = 0; i < 400; ++i) ok("UNDO");
+  EXPECT_EQ(body().substr(0, 29), "Standard: line 0 of the text\n");
+  EXPECT_EQ(doc().paragraphs.size(), 20001u);
+}
+
 TEST_F(UndoSteps, TheLimitDropsTheOldestStepsOnly) {
   DocumentHost small([] {
     HostSettings s = fixedSettings();
