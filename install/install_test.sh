@@ -32,10 +32,16 @@ done
 extra=$(cd "$prefix" && find . -type f | grep -v -E '^\./(bin/mirel|lib/lib(mrhost|mrdoc|mrcomp|mrrun|mrplatform)\.so|include/mirel(_embed)?\.h|lib/pkgconfig/mirelbasic\.pc|lib/cmake/MirelBASIC/MirelBASICConfig(Version)?\.cmake)$')
 [ -z "$extra" ] || fail "installed besides the engine: $extra"
 
-# Run paths relative to the binary, none into the build folder.
+# Run paths relative to the binary, none into the build folder. The mirel
+# command holds the engine and loads none of its libraries: no run path;
+# at start it loads the C library and the document host's PCRE2, libzip and
+# libxml2.
 runpath() { readelf -d "$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p'; }
-[ "$(runpath "$prefix/bin/mirel")" = '$ORIGIN/../lib' ] ||
+[ -z "$(runpath "$prefix/bin/mirel")" ] ||
   fail "bin/mirel has the run path '$(runpath "$prefix/bin/mirel")'"
+needed=$(readelf -d "$prefix/bin/mirel" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+  grep -v -E '^(libc|libm|libpcre2-32|libzip|libxml2|ld-linux.*)\.so')
+[ -z "$needed" ] || fail "bin/mirel loads more than the C library and the document host's libraries at start: $needed"
 for library in "$prefix"/lib/*.so; do
   path=$(runpath "$library")
   case "$path" in

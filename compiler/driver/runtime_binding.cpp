@@ -68,6 +68,8 @@ StackSpaceEntry BindRuntime(const char* path) {
   return entry;
 }
 
+void BindLinkedRuntime(StackSpaceEntry entry) { stackSpaceEntry = entry; }
+
 short StackSpace(short size) {
   if (stackSpaceEntry == nullptr) stackSpaceEntry = BindRuntime(nullptr);
   return stackSpaceEntry(size);

@@ -12,4 +12,9 @@ using StackSpaceEntry = short (*)(short size);
 // process ends with the fatal text "Cannot call module libmrrun.so".
 StackSpaceEntry BindRuntime(const char* path);
 
+// For a program that holds the run time itself (the mirel command, linked
+// from the engine's objects): the compiler calls `entry` and loads no
+// libmrrun.so, which would be a second run time beside the program's own.
+void BindLinkedRuntime(StackSpaceEntry entry);
+
 }  // namespace mirel

@@ -16,8 +16,8 @@ int readTextFormat(std::string_view bytes, document::Document& out, FormatNotes&
 
 const DocumentFormat FORMATS[] = {
     {".txt", readTextFormat, writeText}, {".odt", readOdt, writeOdt},
-    {".html", nullptr, writeHtml},       {".htm", nullptr, writeHtml},
-    {".md", nullptr, writeMarkdown},
+    {".docx", readDocx, writeDocx},      {".html", nullptr, writeHtml},
+    {".htm", nullptr, writeHtml},        {".md", nullptr, writeMarkdown},
 };
 
 int errnoCode(int e) {

@@ -54,5 +54,8 @@ int writeMarkdown(const document::Document& doc, std::string& out);
 // with the reason in the notes, and `out` is left as it was.
 int readOdt(std::string_view bytes, document::Document& out, FormatNotes& notes);
 int writeOdt(const document::Document& doc, std::string& out);
+// Office Open XML text (.docx), with the same errors as ODT.
+int readDocx(std::string_view bytes, document::Document& out, FormatNotes& notes);
+int writeDocx(const document::Document& doc, std::string& out);
 
 }  // namespace mirel::formats

@@ -7,6 +7,7 @@
 
 #include "common/error_codes.h"
 #include "platform/file_guard.h"
+#include "runtime/native/call_library.h"
 #include "runtime/native/native_call.h"
 
 namespace mirel {
@@ -57,6 +58,11 @@ bool NativeResolver::resolveNative(const LinkRequest& request, LINKENTRY& entry,
     return false;
   }
   procedure->function = function;
+  // libffi, which makes the call, is opened now; without it no call can be made.
+  if (!native::callLibrary()) {
+    error.set(ERR_LIBRARY_NOT_FOUND, native::callLibraryName());
+    return false;
+  }
   if (!native::parseSignature(request.name, procedure->signature) ||
       procedure->signature.blockBytes != request.argBytes ||
       native::resultDataType(procedure->signature) != request.resultType ||

@@ -1,7 +1,5 @@
 #include "host/mirel/console_host.h"
 
-#include <readline/history.h>
-#include <readline/readline.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "host/mirel/interrupt.h"
+#include "host/mirel/readline_library.h"
 #include "platform/charset.h"
 
 namespace mirel::host {
@@ -27,13 +26,21 @@ std::string toConsole(std::string_view text) {
 
 ConsoleHost::ConsoleHost(bool plain, std::vector<int> answers, FILE* in, FILE* out)
     : plain_(plain),
-      readline_(!plain && in == stdin && ::isatty(STDIN_FILENO)),
+      terminal_(!plain && in == stdin && ::isatty(STDIN_FILENO)),
       answers_(std::move(answers)),
       in_(in),
       out_(out) {}
 
 ConsoleHost::~ConsoleHost() {
-  if (readline_) clear_history();
+  if (editor_) editor_->clearHistory();
+}
+
+const ReadlineLibrary* ConsoleHost::editor() {
+  if (terminal_ && !editor_) {
+    editor_ = readlineLibrary();
+    terminal_ = editor_ != nullptr;  // without readline, lines are read plainly
+  }
+  return editor_;
 }
 
 void ConsoleHost::writeLines(std::string_view text) {
@@ -83,16 +90,16 @@ int ConsoleHost::nextAnswer() {
 
 bool ConsoleHost::readConsoleLine(const std::string& prompt, std::string& typed) {
   BlockingRead blocking;
-  if (readline_) {
-    rl_instream = in_;
-    rl_outstream = out_;
-    char* l = readline(prompt.c_str());
+  if (const ReadlineLibrary* rl = editor()) {
+    *rl->instream = in_;
+    *rl->outstream = out_;
+    char* l = rl->readline(prompt.c_str());
     if (!l) {
       std::fputc('\n', out_);
       return false;
     }
     typed = l;
-    if (*l) add_history(l);
+    if (*l) rl->addHistory(l);
     std::free(l);
     return true;
   }
@@ -161,7 +168,7 @@ bool ConsoleHost::readInputLine(const panekit::InputRequest& request, corekit::C
   std::string typed;
   bool given;
   lineOpen_ = partialWaiting_ = false;  // the typed line ends it
-  if (plain_ || !readline_) {
+  if (plain_ || !editor()) {
     if (!plain_ && !request.caption.empty())
       std::fprintf(out_, "[%s] ", toConsole(request.caption).c_str());
     writeLines(rest);

@@ -19,6 +19,8 @@
 
 namespace mirel::host {
 
+struct ReadlineLibrary;
+
 class ConsoleHost : public panekit::ConsoleSink {
  public:
   // `plain`: no terminal drawing and no waiting. Readline is used only when
@@ -61,8 +63,12 @@ class ConsoleHost : public panekit::ConsoleSink {
   int nextAnswer();
   int askButton(const panekit::MessageBoxRequest& request);
 
+  // readline, loaded when a line is first read in a terminal.
+  const ReadlineLibrary* editor();
+
   bool plain_;
-  bool readline_;
+  bool terminal_;  // lines are read with readline
+  const ReadlineLibrary* editor_ = nullptr;
   std::vector<int> answers_;
   size_t nextAnswer_ = 0;
   FILE* in_;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/module_view.h"
+#include "compiler/driver/runtime_binding.h"
 #include "host/debugger/debugger.h"
 #include "host/embed/message_text.h"
 #include "host/embed/program_file.h"
@@ -17,6 +18,7 @@
 #include "host/mirel/format_command.h"
 #include "host/mirel/program_runner.h"
 #include "runtime/messages/mirelbasic.h"
+#include "runtime/vm/vm.h"
 
 using namespace mirel;
 using namespace mirel::host;
@@ -39,6 +41,8 @@ DiagnosticForm diagnosticForm(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The command holds the compiler and the run time in one program.
+  BindLinkedRuntime(MRRUN_STACKSPACE);
   // Not in the help: the guide's table of host commands (docs/document-host.md).
   if (argc == 2 && std::strcmp(argv[1], "--command-table") == 0) {
     std::fputs(commandTablePage().c_str(), stdout);

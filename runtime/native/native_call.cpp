@@ -8,6 +8,7 @@
 #include "common/error_codes.h"
 #include "common/memory_access.h"
 #include "platform/far_memory.h"
+#include "runtime/native/call_library.h"
 #include "runtime/values/mrstring.h"
 #include "runtime/vm/vm.h"
 
@@ -52,32 +53,32 @@ uint16_t referentBytes(ArgumentKind kind) {
   }
 }
 
-ffi_type* argumentType(ArgumentKind kind) {
+ffi_type* argumentType(const CallLibrary& ffi, ArgumentKind kind) {
   switch (kind) {
     case ArgumentKind::INT16:
-      return &ffi_type_sint16;
+      return ffi.sint16;
     case ArgumentKind::INT32:
-      return &ffi_type_sint32;
+      return ffi.sint32;
     case ArgumentKind::DOUBLE:
-      return &ffi_type_double;
+      return ffi.double_;
     default:
-      return &ffi_type_pointer;
+      return ffi.pointer;
   }
 }
 
-ffi_type* resultType(const NativeSignature& s) {
+ffi_type* resultType(const CallLibrary& ffi, const NativeSignature& s) {
   switch (s.result) {
     case 'I':
-      return &ffi_type_sint16;
+      return ffi.sint16;
     case 'L':
-      return &ffi_type_sint32;
+      return ffi.sint32;
     case 'D':
-      return s.kind == 'C' ? &ffi_type_double : &ffi_type_pointer;
+      return s.kind == 'C' ? ffi.double_ : ffi.pointer;
     case 'C':
     case 'F':
-      return &ffi_type_pointer;
+      return ffi.pointer;
     default:
-      return &ffi_type_void;
+      return ffi.void_;
   }
 }
 
@@ -134,16 +135,20 @@ int16_t resultDataType(const NativeSignature& s) {
 }
 
 bool prepareProcedure(NativeProcedure& p) {
+  const CallLibrary* ffi = callLibrary();
+  if (ffi == nullptr) return false;
   for (int i = 0; i < p.signature.count; ++i)
-    p.argumentTypes[i] = argumentType(p.signature.arguments[i]);
-  return ffi_prep_cif(&p.cif, FFI_DEFAULT_ABI, p.signature.count, resultType(p.signature),
+    p.argumentTypes[i] = argumentType(*ffi, p.signature.arguments[i]);
+  p.call = ffi->call;
+  return ffi->prepCif(&p.cif, FFI_DEFAULT_ABI, p.signature.count, resultType(*ffi, p.signature),
                       p.argumentTypes) == FFI_OK;
 }
 
 short callProcedure(const NativeProcedure& p, const unsigned char* block, uint16_t blockBytes,
                     unsigned char* result) {
   const NativeSignature& s = p.signature;
-  if (!p.function || blockBytes != s.blockBytes || (blockBytes && !block)) return ERR_INTERNAL;
+  if (!p.function || !p.call || blockBytes != s.blockBytes || (blockBytes && !block))
+    return ERR_INTERNAL;
   // The running module's code and string constants are never written.
   const VMDATA* image = THISVM ? THISVM->image : nullptr;
   uint16_t codeBlock = image ? corekit::farSelector(image->code) : 0;
@@ -203,7 +208,7 @@ short callProcedure(const NativeProcedure& p, const unsigned char* block, uint16
     double number;
     void* pointer;
   } returned{};
-  ffi_call(const_cast<ffi_cif*>(&p.cif), FFI_FN(p.function), &returned, s.count ? values : nullptr);
+  p.call(const_cast<ffi_cif*>(&p.cif), FFI_FN(p.function), &returned, s.count ? values : nullptr);
 
   // What the native side wrote goes back into the BASIC variables.
   for (int i = 0; i < s.count; ++i) {

@@ -1,5 +1,6 @@
 // Calls of native functions in shared libraries (DECLARE ... LIB), through
-// libffi. A call is described by the letters of its decorated name:
+// libffi (loaded on the first call, call_library.h). A call is described by
+// the letters of its decorated name:
 //
 //   NAME#<kind><result><parameters>
 //   kind        'C' (CDECL: the first parameter lies lowest in the argument
@@ -73,9 +74,11 @@ struct NativeProcedure {
   NativeSignature signature;
   ffi_type* argumentTypes[MAX_NATIVE_PARAMETERS] = {};
   ffi_cif cif{};
+  decltype(&::ffi_call) call = nullptr;  // libffi's, as loaded (call_library.h)
 };
 
-// Fills argumentTypes and cif from signature; false when libffi refuses.
+// Fills argumentTypes, cif and call from signature; false when libffi cannot
+// be loaded or refuses.
 MIREL_EXPORT bool prepareProcedure(NativeProcedure& procedure);
 
 // Calls the function with the argument block (blockBytes must be the

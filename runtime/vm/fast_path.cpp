@@ -791,6 +791,11 @@ inline bool timerDue(const VM& m) {
   return __atomic_load_n(&m.timerPending, __ATOMIC_RELAXED) && m.timerEnabled;
 }
 
+// The next instruction must run as a plain step: a timer event waits, or a
+// code raised outside a step (by the host, the pump, or while an error was
+// taken) waits to end it.
+inline bool plainStepDue(const VM& m) { return timerDue(m) || ERRCODE != 0; }
+
 // Steps between two runs of the message pump.
 constexpr unsigned PUMP_INTERVAL = 32;
 
@@ -912,7 +917,7 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
   TYPED_CASE(F, T, COMMON) TYPED_CASE(F, T, ELEMENT) TYPED_CASE(F, T, ACC) TYPED_CASE(F, T, ACCPOP)
 #define FAMILY_CASES(F) CLASS_CASES(F, I) CLASS_CASES(F, L) CLASS_CASES(F, D)
   constexpr uint8_t DT_I = DT_INTEGER, DT_L = DT_LONG, DT_D = DT_DOUBLE;
-  if (timerDue(m)) goto slow_at;
+  if (plainStepDue(m)) goto slow_at;
 
 // The entry for pc.
 find : {
@@ -1215,7 +1220,7 @@ resync:
     // The timer sets its flag from the pump: a due event is delivered by the
     // step before the next instruction (a flag set by another thread is seen
     // here too, within 32 instructions).
-    if (timerDue(m)) goto slow_at;
+    if (plainStepDue(m)) goto slow_at;
     goto find;
   }
 

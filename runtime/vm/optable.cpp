@@ -58,9 +58,13 @@ OPHANDLER OPTABLE2[OPTABLE2_SIZE];
 }
 
 namespace {
-// Fills the exported tables when the library loads.
+// Fills the exported tables when the library loads. A run time that finds
+// them filled leaves them alone: the mirel command holds the run time and
+// exports its tables, so a copy of libmrrun.so that a declared library
+// brings along must not put its own handlers into the command's tables.
 struct TableInstaller {
   TableInstaller() {
+    if (OPTABLE1[0] != nullptr) return;
     for (unsigned i = 0; i < OPTABLE1_SIZE; ++i) OPTABLE1[i] = TABLES.all[i];
     for (unsigned i = OPTABLE1_SIZE; i < 256; ++i) OPTABLE2[i - OPTABLE1_SIZE] = TABLES.all[i];
   }

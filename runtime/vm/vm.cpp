@@ -484,7 +484,12 @@ short takeStepError(VM& m) {
     m.resumePC = m.pc;
     m.resumeSp = m.statementSp;
     m.restoreStatementArrays();
-    if (m.printDepth >= 0) VMPRINT::ENDOPENSTATEMENTS(m);
+    if (m.printDepth >= 0) {
+      // Text that cannot be delivered (its channel is closed) goes with the
+      // statement: the error the handler gets is the one that abandoned it.
+      VMPRINT::ENDOPENSTATEMENTS(m);
+      ERRCODE = 0;
+    }
     m.JUMPTO(m.image->errorHandler);
     result = 0;
   }

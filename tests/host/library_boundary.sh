@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The library libmrhost.so stays apart from the mirel command: none of its
 # folders includes a header of host/mirel/ or host/debugger/, the library
-# does not link readline (only the executable does), and it exports exactly
+# does not link readline (only the command opens it), and it exports exactly
 # the functions that host/embed/mirel.h declares, nothing of its insides.
 #   library_boundary.sh SOURCE_DIR LIBMRHOST
 set -u

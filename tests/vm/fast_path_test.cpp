@@ -730,3 +730,75 @@ TEST(FastPath, AStringPushedOntoAFullStackOverflows) {
   EXPECT_EQ(run.sp, steps.sp);
   EXPECT_EQ(run.pc, steps.pc);
 }
+
+namespace {
+
+// The counted loop, optionally behind ON ERROR with a handler that counts
+// in data 12 and resumes with the next statement; an error code is raised
+// from outside a step: before the run, or by the host during the first
+// message pump. Run by VM::RUN or by a loop of VM::STEP pumping as RUN does.
+struct PendingCase {
+  const char* name;
+  bool byPump, trapped;
+};
+
+int16_t g_pendingCode = 0;
+void raisePendingCode(void*) {
+  if (g_pendingCode != 0) VM::SETERROR(g_pendingCode);
+  g_pendingCode = 0;
+}
+
+Outcome runWithPendingCode(const PendingCase& c, bool byRun) {
+  Assembler a;
+  uint16_t on = c.trapped ? a.emit(OP_ONERROR, AM_IMMCODE, 0, 0, STMT_FLAG) : 0;
+  loop(OP_ADD, L, AM_IMM, 1, 20)(a);
+  if (c.trapped) {
+    a.patchA(on, a.emit(OP_INC + I, AM_DATA, 12, 0, STMT_FLAG));
+    a.emit(OP_RESUME, AM_IMMCODE, RESUME_NEXT, RESUME_NEXT);
+  }
+  panekit::APPLICATION application;
+  application.setMessageHook(raisePendingCode, nullptr);
+  VM vm(&application, &a.build());
+  g_pendingCode = ERR_ILLEGAL_CALL;
+  if (!c.byPump) raisePendingCode(nullptr);
+  short result = 0;
+  if (byRun) {
+    result = vm.RUN();
+  } else {
+    unsigned count = 0;
+    while (vm.ISRUNNING()) {
+      if ((++count & 31) == 0) application.processPendingMessages();
+      if ((result = vm.STEP()) != 0) break;
+    }
+  }
+  return finish(a, vm, result);
+}
+
+}  // namespace
+
+// A code set outside a step is taken at the end of the next step, by RUN as
+// by STEP: an instruction of the run's own may not go before it.
+TEST(FastPath, ACodeRaisedOutsideAStepEndsTheNextStep) {
+  const PendingCase cases[] = {{"before the run", false, false},
+                               {"before the run, trapped", false, true},
+                               {"by the message pump", true, false},
+                               {"by the message pump, trapped", true, true}};
+  for (const PendingCase& c : cases) {
+    const Outcome run = runWithPendingCode(c, true), steps = runWithPendingCode(c, false);
+    EXPECT_EQ(run.result, steps.result) << c.name;
+    EXPECT_EQ(run.err, steps.err) << c.name;
+    EXPECT_EQ(run.erl, steps.erl) << c.name;
+    EXPECT_EQ(run.pc, steps.pc) << c.name;
+    EXPECT_EQ(run.data, steps.data) << c.name;
+    if (c.trapped) {
+      EXPECT_EQ(run.result, 0) << c.name;
+      EXPECT_EQ(load<int16_t>(run.data.data() + 12), 1) << c.name;
+    } else {
+      EXPECT_EQ(run.result, ERR_ILLEGAL_CALL) << c.name;
+    }
+  }
+  // Set before the run, it ends the first instruction (LINE 1).
+  const Outcome first = runWithPendingCode(cases[0], true);
+  EXPECT_EQ(first.pc, INSTRUCTION_SIZE);
+  EXPECT_EQ(first.erl, 1);
+}
