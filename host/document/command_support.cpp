@@ -36,8 +36,7 @@ CharAttrs currentCharAttrs(CommandCall& call) {
   Document& doc = call.doc;
   if (doc.hasSelection()) {
     Position s = doc.selection().start;
-    if (s.offset < doc.paragraphs[s.paragraph].length())
-      return doc.attrPool[doc.paragraphs[s.paragraph].chars[s.offset].attrs];
+    if (s.offset < doc.paragraphs[s.paragraph].length()) return doc.attrsAt(s);
   }
   return doc.attrPool[attrsForTyping(doc, doc.cursor)];
 }
@@ -64,7 +63,7 @@ int switchCharFlag(CommandCall& call, bool CharAttrs::*flag) {
 void changeParaAttrs(CommandCall& call, const std::function<void(ParaAttrs&)>& change) {
   Range r = call.doc.selection();
   for (int32_t p = r.start.paragraph; p <= r.end.paragraph; ++p)
-    change(call.doc.paragraphs[p].attrs);
+    change(editParagraph(call.doc, p).editAttrs());
 }
 
 void replaceSelection(CommandCall& call, std::u32string_view text) {
@@ -73,7 +72,7 @@ void replaceSelection(CommandCall& call, std::u32string_view text) {
   uint16_t attrs = attrsForTyping(doc, r.start);
   if (!r.empty() && !doc.hasTypingAttrs &&
       r.start.offset < doc.paragraphs[r.start.paragraph].length())
-    attrs = doc.paragraphs[r.start.paragraph].chars[r.start.offset].attrs;
+    attrs = doc.paragraphs[r.start.paragraph].charAttrs(r.start.offset);
   eraseRange(doc, r);
   Position end = insertText(doc, r.start, text, attrs);
   doc.anchor = doc.cursor = end;

@@ -15,7 +15,11 @@
 
 namespace mirel::document {
 
-enum class CommandKind : uint8_t { EDIT, MOVE, QUERY, FILE, HISTORY, NONE };
+// TEXT_EDIT is an edit that changes the document only through the editing
+// primitives (text, character and paragraph attributes, bookmarks, objects
+// added): its undo step keeps just what they changed. EDIT keeps the whole
+// state.
+enum class CommandKind : uint8_t { EDIT, MOVE, QUERY, FILE, HISTORY, NONE, TEXT_EDIT };
 
 // One call of a command: the host, the current document, the arguments and
 // the result to fill in.

@@ -1,8 +1,9 @@
 // The document model: paragraphs of characters with attributes, tables
 // whose cells hold paragraphs, fields and footnotes kept as objects in the
 // text, bookmarks, named styles, user fields and document info, with the
-// cursor and selection of the document's one view. A Document is a value:
-// copying it is how undo keeps a state.
+// cursor and selection of the document's one view. A Document is a value;
+// an editing step records the paragraphs it changes (ParagraphChanges) so
+// that undo puts back only those.
 //
 // Tables lie in the paragraph sequence: every paragraph of a table names
 // its table, row and column, a table's paragraphs come together, row by
@@ -17,33 +18,12 @@
 #include <vector>
 
 #include "host/document/attributes.h"
+#include "host/document/paragraph.h"
+#include "host/document/paragraph_changes.h"
 #include "host/document/position.h"
 #include "host/document/styles.h"
 
 namespace mirel::document {
-
-// One character: its code point, its attributes (an index into the
-// document's attribute pool) and, for OBJECT_MARK, the object it stands for.
-struct Char {
-  char32_t code = 0;
-  uint16_t attrs = 0;
-  int32_t object = -1;
-  bool operator==(const Char&) const = default;
-};
-
-struct CellRef {
-  int32_t table = -1;  // index into Document::tables; -1: the body
-  int16_t row = 0;
-  int16_t column = 0;
-  bool operator==(const CellRef&) const = default;
-};
-
-struct Paragraph {
-  std::vector<Char> chars;
-  ParaAttrs attrs;
-  CellRef cell;
-  int32_t length() const { return int32_t(chars.size()); }
-};
 
 struct Table {
   std::string name;
@@ -156,10 +136,17 @@ struct Document {
   // (not copied) by the states undo keeps.
   std::shared_ptr<const CarriedParts> carried;
 
+  // Where the editing primitives record what they change while the host
+  // runs an editing step; a copy of the document records nowhere.
+  ChangeLink changes;
+
   // The attribute pool's index of `attrs`, added when new; throws
   // AttributePoolFull when a new one has no room.
   uint16_t intern(const CharAttrs& attrs);
   const CharAttrs& attrsOf(const Char& c) const { return attrPool[c.attrs]; }
+  const CharAttrs& attrsAt(Position p) const {
+    return attrPool[paragraphs[p.paragraph].charAttrs(p.offset)];
+  }
 
   Position start() const { return {0, 0}; }
   Position end() const { return {int32_t(paragraphs.size()) - 1, paragraphs.back().length()}; }

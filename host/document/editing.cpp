@@ -16,11 +16,9 @@ void movePositions(Document& doc, F map) {
   doc.cursor = map(doc.cursor);
 }
 
-void insertChars(Document& doc, Position p, const std::vector<Char>& chars) {
-  if (chars.empty()) return;
-  auto& v = doc.paragraphs[p.paragraph].chars;
-  v.insert(v.begin() + p.offset, chars.begin(), chars.end());
-  const int32_t k = int32_t(chars.size());
+// Text of one paragraph inserted at p; bookmarks after p and the view at
+// or after it move with the text.
+void shiftAfterInsert(Document& doc, Position p, int32_t k) {
   // Text typed at a bookmark goes after it; the cursor moves past it.
   for (auto& [name, q] : doc.bookmarks)
     if (q.paragraph == p.paragraph && q.offset > p.offset) q.offset += k;
@@ -28,10 +26,21 @@ void insertChars(Document& doc, Position p, const std::vector<Char>& chars) {
     if (q->paragraph == p.paragraph && q->offset >= p.offset) q->offset += k;
 }
 
+void insertCodes(Document& doc, Position p, std::u32string_view text, uint16_t attrs) {
+  if (text.empty()) return;
+  editParagraph(doc, p.paragraph).insert(p.offset, text, attrs);
+  shiftAfterInsert(doc, p, int32_t(text.size()));
+}
+
+void insertSliceAt(Document& doc, Position p, const Paragraph& source) {
+  if (source.empty()) return;
+  editParagraph(doc, p.paragraph).insertSlice(p.offset, source, 0, source.length());
+  shiftAfterInsert(doc, p, source.length());
+}
+
 void eraseWithin(Document& doc, int32_t paragraph, int32_t from, int32_t to) {
   if (from >= to) return;
-  auto& v = doc.paragraphs[paragraph].chars;
-  v.erase(v.begin() + from, v.begin() + to);
+  editParagraph(doc, paragraph).erase(from, to);
   movePositions(doc, [&](Position q) {
     if (q.paragraph == paragraph && q.offset > from)
       q.offset = std::max(from, q.offset - (to - from));
@@ -41,11 +50,13 @@ void eraseWithin(Document& doc, int32_t paragraph, int32_t from, int32_t to) {
 
 // Joins paragraph i + 1 onto paragraph i.
 void joinNext(Document& doc, int32_t i) {
+  if (ParagraphChanges* c = doc.changes.get()) c->touch(doc.paragraphs, i, i + 2);
   Paragraph& a = doc.paragraphs[i];
   const int32_t length = a.length();
-  auto& b = doc.paragraphs[i + 1].chars;
-  a.chars.insert(a.chars.end(), b.begin(), b.end());
+  const Paragraph& b = doc.paragraphs[i + 1];
+  a.insertSlice(length, b, 0, b.length());
   doc.paragraphs.erase(doc.paragraphs.begin() + i + 1);
+  if (ParagraphChanges* c = doc.changes.get()) c->removed();
   movePositions(doc, [&](Position q) {
     if (q.paragraph == i + 1) return Position{i, length + q.offset};
     if (q.paragraph > i + 1) --q.paragraph;
@@ -55,6 +66,7 @@ void joinNext(Document& doc, int32_t i) {
 
 void insertParagraph(Document& doc, int32_t index, Paragraph paragraph) {
   doc.paragraphs.insert(doc.paragraphs.begin() + index, std::move(paragraph));
+  if (ParagraphChanges* c = doc.changes.get()) c->inserted(doc.paragraphs, index);
   movePositions(doc, [&](Position q) {
     if (q.paragraph >= index) ++q.paragraph;
     return q;
@@ -74,6 +86,11 @@ void eraseInContainer(Document& doc, Range r) {
 
 }  // namespace
 
+Paragraph& editParagraph(Document& doc, int32_t i) {
+  if (ParagraphChanges* c = doc.changes.get()) c->touch(doc.paragraphs, i, i + 1);
+  return doc.paragraphs[i];
+}
+
 int32_t containerEnd(const Document& doc, int32_t first, int32_t last) {
   int32_t i = first;
   while (i < last && doc.paragraphs[i + 1].cell == doc.paragraphs[first].cell) ++i;
@@ -81,15 +98,14 @@ int32_t containerEnd(const Document& doc, int32_t first, int32_t last) {
 }
 
 Position splitParagraph(Document& doc, Position p) {
-  Paragraph& para = doc.paragraphs[p.paragraph];
-  Paragraph tail;
-  tail.attrs = para.attrs;
-  tail.attrs.pageBreakBefore = false;
-  tail.attrs.pageStyle.clear();
-  tail.cell = para.cell;
-  tail.chars.assign(para.chars.begin() + p.offset, para.chars.end());
-  para.chars.resize(p.offset);
+  Paragraph& para = editParagraph(doc, p.paragraph);
+  Paragraph tail = para.splitOff(p.offset);
+  ParaAttrs attrs = para.attrs();
+  attrs.pageBreakBefore = false;
+  attrs.pageStyle.clear();
+  tail.setAttrs(attrs);
   doc.paragraphs.insert(doc.paragraphs.begin() + p.paragraph + 1, std::move(tail));
+  if (ParagraphChanges* c = doc.changes.get()) c->inserted(doc.paragraphs, p.paragraph + 1);
   movePositions(doc, [&](Position q) {
     if (q.paragraph == p.paragraph && q.offset >= p.offset)
       return Position{p.paragraph + 1, q.offset - p.offset};
@@ -100,26 +116,24 @@ Position splitParagraph(Document& doc, Position p) {
 }
 
 Position insertText(Document& doc, Position p, std::u32string_view text, uint16_t attrs) {
-  std::vector<Char> pending;
+  size_t from = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      insertChars(doc, p, pending);
-      p.offset += int32_t(pending.size());
-      pending.clear();
-      p = splitParagraph(doc, p);
-      continue;
-    }
-    pending.push_back({c, attrs, -1});
+    if (c != '\r' && c != '\n') continue;
+    insertCodes(doc, p, text.substr(from, i - from), attrs);
+    p.offset += int32_t(i - from);
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    from = i + 1;
+    p = splitParagraph(doc, p);
   }
-  insertChars(doc, p, pending);
-  p.offset += int32_t(pending.size());
+  insertCodes(doc, p, text.substr(from), attrs);
+  p.offset += int32_t(text.size() - from);
   return p;
 }
 
 Position insertObject(Document& doc, Position p, int32_t object, uint16_t attrs) {
-  insertChars(doc, p, {{OBJECT_MARK, attrs, object}});
+  editParagraph(doc, p.paragraph).insertObject(p.offset, object, attrs);
+  shiftAfterInsert(doc, p, 1);
   return {p.paragraph, p.offset + 1};
 }
 
@@ -141,39 +155,41 @@ void eraseRange(Document& doc, Range range) {
 uint16_t attrsForTyping(Document& doc, Position p) {
   if (doc.hasTypingAttrs) return doc.intern(doc.typingAttrs);
   const Paragraph& para = doc.paragraphs[p.paragraph];
-  if (p.offset > 0) return para.chars[p.offset - 1].attrs;
-  if (!para.chars.empty()) return para.chars[0].attrs;
+  if (p.offset > 0) return para.charAttrs(p.offset - 1);
+  if (!para.empty()) return para.charAttrs(0);
   return 0;
 }
 
 void changeAttrs(Document& doc, Range range, const std::function<void(CharAttrs&)>& change) {
   for (int32_t i = range.start.paragraph; i <= range.end.paragraph; ++i) {
-    auto& chars = doc.paragraphs[i].chars;
     int32_t from = i == range.start.paragraph ? range.start.offset : 0;
-    int32_t to = i == range.end.paragraph ? range.end.offset : int32_t(chars.size());
-    for (int32_t k = from; k < to; ++k) {
-      CharAttrs a = doc.attrPool[chars[k].attrs];
+    int32_t to = i == range.end.paragraph ? range.end.offset : doc.paragraphs[i].length();
+    if (from >= to) continue;
+    // Run by run: each combination is changed and interned once.
+    editParagraph(doc, i).mapAttrs(from, to, [&](uint16_t index) {
+      CharAttrs a = doc.attrPool[index];
       change(a);
-      chars[k].attrs = doc.intern(a);
-    }
+      return doc.intern(a);
+    });
   }
 }
 
 std::string plainText(const Document& doc, Range range) {
   std::string out;
   for (int32_t i = range.start.paragraph; i <= range.end.paragraph; ++i) {
-    const auto& chars = doc.paragraphs[i].chars;
+    const Paragraph& para = doc.paragraphs[i];
     int32_t from = i == range.start.paragraph ? range.start.offset : 0;
-    int32_t to = i == range.end.paragraph ? range.end.offset : int32_t(chars.size());
+    int32_t to = i == range.end.paragraph ? range.end.offset : para.length();
     for (int32_t k = from; k < to; ++k) {
-      const Char& c = chars[k];
-      if (c.code == LINE_BREAK) {
+      const char32_t c = para.code(k);
+      if (c == LINE_BREAK) {
         out += '\n';
-      } else if (c.code == OBJECT_MARK) {
-        if (c.object >= 0 && doc.objects[c.object].kind == TextObject::FIELD)
-          out += doc.objects[c.object].field.value;
+      } else if (c == OBJECT_MARK) {
+        int32_t object = para.objectAt(k);
+        if (object >= 0 && doc.objects[size_t(object)].kind == TextObject::FIELD)
+          out += doc.objects[size_t(object)].field.value;
       } else {
-        appendUtf8(out, c.code);
+        appendUtf8(out, c);
       }
     }
     if (i < range.end.paragraph) out += "\r\n";
@@ -187,18 +203,15 @@ Document extractRange(const Document& doc, Range range) {
   for (int32_t i = range.start.paragraph; i <= range.end.paragraph; ++i) {
     const Paragraph& src = doc.paragraphs[i];
     Paragraph para;
-    para.attrs = src.attrs;
+    para.setAttrs(src.attrs());
     int32_t from = i == range.start.paragraph ? range.start.offset : 0;
     int32_t to = i == range.end.paragraph ? range.end.offset : src.length();
-    for (int32_t k = from; k < to; ++k) {
-      Char c = src.chars[k];
-      c.attrs = out.intern(doc.attrPool[c.attrs]);
-      if (c.object >= 0) {
-        out.objects.push_back(doc.objects[c.object]);
-        c.object = int32_t(out.objects.size()) - 1;
-      }
-      para.chars.push_back(c);
-    }
+    para.insertSlice(0, src, from, to);
+    para.mapAttrs(0, para.length(), [&](uint16_t a) { return out.intern(doc.attrPool[a]); });
+    para.mapObjects([&](int32_t object) {
+      out.objects.push_back(doc.objects[size_t(object)]);
+      return int32_t(out.objects.size()) - 1;
+    });
     out.paragraphs.push_back(std::move(para));
   }
   return out;
@@ -211,37 +224,32 @@ Position insertFragment(Document& doc, Position p, const Document& fragment) {
   for (size_t i = 0; i < pool.size(); ++i) pool[i] = doc.intern(fragment.attrPool[i]);
   // The fragment's characters as this document's.
   auto adopt = [&](const Paragraph& src) {
-    std::vector<Char> chars;
-    chars.reserve(src.chars.size());
-    for (Char c : src.chars) {
-      c.attrs = pool[c.attrs];
-      if (c.object >= 0) {
-        doc.objects.push_back(fragment.objects[c.object]);
-        c.object = int32_t(doc.objects.size()) - 1;
-      }
-      chars.push_back(c);
-    }
-    return chars;
+    Paragraph para = src;
+    para.cell = CellRef{};
+    para.mapAttrs(0, para.length(), [&](uint16_t a) { return pool[a]; });
+    para.mapObjects([&](int32_t object) {
+      doc.objects.push_back(fragment.objects[size_t(object)]);
+      return int32_t(doc.objects.size()) - 1;
+    });
+    return para;
   };
   const auto& parts = fragment.paragraphs;
-  std::vector<Char> first = adopt(parts.front());
+  Paragraph first = adopt(parts.front());
   if (parts.size() == 1) {
-    insertChars(doc, p, first);
-    return {p.paragraph, p.offset + int32_t(first.size())};
+    insertSliceAt(doc, p, first);
+    return {p.paragraph, p.offset + first.length()};
   }
   Position tail = splitParagraph(doc, p);
-  insertChars(doc, p, first);
+  insertSliceAt(doc, p, first);
   for (size_t i = 1; i + 1 < parts.size(); ++i) {
-    Paragraph middle;
-    middle.attrs = parts[i].attrs;
+    Paragraph middle = adopt(parts[i]);
     middle.cell = doc.paragraphs[p.paragraph].cell;
-    middle.chars = adopt(parts[i]);
     insertParagraph(doc, tail.paragraph, std::move(middle));
     ++tail.paragraph;
   }
-  std::vector<Char> last = adopt(parts.back());
-  insertChars(doc, tail, last);
-  return {tail.paragraph, int32_t(last.size())};
+  Paragraph last = adopt(parts.back());
+  insertSliceAt(doc, tail, last);
+  return {tail.paragraph, last.length()};
 }
 
 }  // namespace mirel::document

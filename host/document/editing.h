@@ -11,6 +11,10 @@
 
 namespace mirel::document {
 
+// Paragraph i, to be changed: the step being recorded keeps it as it was.
+// Every change to a paragraph goes through this (or the functions below).
+Paragraph& editParagraph(Document& doc, int32_t i);
+
 // The paragraph sequence a position is in: a table cell, or the body.
 inline const CellRef& containerOf(const Document& doc, Position p) {
   return doc.paragraphs[p.paragraph].cell;

@@ -57,7 +57,7 @@ int insertSoftHyphen(CommandCall& call) { return insertChar(call, SOFT_HYPHEN); 
 int insertPageBreak(CommandCall& call) {
   if (call.has(0) && !call.doc.styles.findPage(call.text(0))) return ERR_ILLEGAL_CALL;
   insertChar(call, '\n');
-  ParaAttrs& a = call.doc.paragraphs[call.doc.cursor.paragraph].attrs;
+  ParaAttrs& a = editParagraph(call.doc, call.doc.cursor.paragraph).editAttrs();
   a.pageBreakBefore = true;
   if (call.has(0)) a.pageStyle = call.text(0);
   return 0;
@@ -170,7 +170,7 @@ static int moveParagraph(CommandCall& call, int delta) {
   if (q < 0 || q >= int32_t(doc.paragraphs.size()) ||
       !(doc.paragraphs[q].cell == doc.paragraphs[p].cell))
     return ERR_ILLEGAL_CALL;
-  std::swap(doc.paragraphs[p], doc.paragraphs[q]);
+  std::swap(editParagraph(doc, p), editParagraph(doc, q));
   // Positions move with their paragraph's text, so each offset stays
   // inside the text it counts in.
   auto follow = [p, q](Position& at) {
@@ -197,9 +197,9 @@ int sortParagraphs(CommandCall& call) {
   std::u32string separator = fromUtf8(call.text(2, "\t"));
   bool numeric = call.number(3) != 0, matchCase = call.number(4) != 0;
   auto key = [&](const Paragraph& p) {
-    std::u32string text;
-    for (const Char& c : p.chars)
-      text += matchCase ? c.code : (c.code < 0x80 ? std::tolower(int(c.code)) : c.code);
+    std::u32string text = p.codes();
+    if (!matchCase)
+      for (char32_t& c : text) c = c < 0x80 ? char32_t(std::tolower(int(c))) : c;
     if (column > 0 && !separator.empty()) {
       size_t start = 0;
       for (int32_t k = 1; k < column && start != std::u32string::npos; ++k) {
@@ -215,6 +215,7 @@ int sortParagraphs(CommandCall& call) {
     double v = 0;
     return calculate(toUtf8(k), v) ? v : 0.0;
   };
+  for (int32_t i = first; i <= last; ++i) editParagraph(doc, i);  // the step keeps them
   std::stable_sort(doc.paragraphs.begin() + first, doc.paragraphs.begin() + last + 1,
                    [&](const Paragraph& a, const Paragraph& b) {
                      std::u32string ka = key(a), kb = key(b);

@@ -53,7 +53,7 @@ int insertField(CommandCall& call) {
   updateFields(call.doc, call.host.settings().layout, call.host.settings().clock());
   // Fixed from now on: later updates leave its value.
   Position p = call.doc.cursor;
-  call.doc.objects[call.doc.paragraphs[p.paragraph].chars[p.offset - 1].object].field.fixed =
+  call.doc.objects[size_t(call.doc.paragraphs[p.paragraph].objectAt(p.offset - 1))].field.fixed =
       call.number(4) != 0;
   return 0;
 }

@@ -97,10 +97,10 @@ void updateFields(Document& doc, const Layout& layout, std::time_t now) {
   std::vector<Line> lines = layoutLines(doc, layout);
   std::map<std::string, std::string> variables;
   for (int32_t p = 0; p < int32_t(doc.paragraphs.size()); ++p)
-    for (int32_t i = 0; i < doc.paragraphs[p].length(); ++i) {
-      const Char& c = doc.paragraphs[p].chars[i];
-      if (c.object < 0 || doc.objects[c.object].kind != TextObject::FIELD) continue;
-      Field& f = doc.objects[c.object].field;
+    for (const ObjectAnchor& anchor : doc.paragraphs[p].anchors()) {
+      const int32_t i = anchor.offset;
+      if (doc.objects[size_t(anchor.object)].kind != TextObject::FIELD) continue;
+      Field& f = doc.objects[size_t(anchor.object)].field;
       if (f.type == FIELD_DOCSTAT && !f.fixed) {
         f.value = statistics(doc, layout, f.format);
         continue;

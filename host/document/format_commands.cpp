@@ -43,7 +43,7 @@ int escapement(CommandCall& call, int sign) {
 int paraSwitch(CommandCall& call, bool ParaAttrs::*flag) {
   int32_t v = call.number(0);
   if (v != SWITCH_OFF && v != SWITCH_ON && v != SWITCH_TOGGLE) return ERR_ILLEGAL_CALL;
-  bool current = call.doc.paragraphs[call.doc.cursor.paragraph].attrs.*flag;
+  bool current = call.doc.paragraphs[call.doc.cursor.paragraph].attrs().*flag;
   bool on = v == SWITCH_TOGGLE ? !current : v == SWITCH_ON;
   changeParaAttrs(call, [&](ParaAttrs& a) { a.*flag = on; });
   return 0;
@@ -241,7 +241,7 @@ static int moveNumEntry(CommandCall& call, int delta) {
   const Document& doc = call.doc;
   for (int32_t p = doc.cursor.paragraph + delta; p >= 0 && p < int32_t(doc.paragraphs.size());
        p += delta)
-    if (doc.paragraphs[p].attrs.numbering != NUMBERING_NONE) {
+    if (doc.paragraphs[p].attrs().numbering != NUMBERING_NONE) {
       moveTo(call, {p, 0}, false);
       return 0;
     }

@@ -73,6 +73,13 @@ int DocumentHost::saveChanged() {
   return first;
 }
 
+void DocumentHost::finishEdit(OpenDocument& open, int command,
+                              const std::vector<CommandArg>& arguments) {
+  open.doc.modified = true;
+  lastEditCommand = command;
+  if (&arguments != &lastEditArguments) lastEditArguments = arguments;
+}
+
 CommandResult DocumentHost::run(int command, const std::vector<CommandArg>& arguments) {
   CommandResult result;
   const CommandRow* row = findCommand(command);
@@ -86,7 +93,7 @@ CommandResult DocumentHost::run(int command, const std::vector<CommandArg>& argu
   CommandCall call{*this, doc, arguments, result};
   switch (row->kind) {
     case CommandKind::EDIT: {
-      // One undoable step; a failure puts the state back as it was.
+      // One undoable step keeping the whole state; a failure puts it back.
       Document before = doc;
       try {
         result.error = int16_t(row->run(call));
@@ -98,10 +105,28 @@ CommandResult DocumentHost::run(int command, const std::vector<CommandArg>& argu
         doc = std::move(before);
         break;
       }
-      doc.modified = true;
+      finishEdit(open, command, arguments);
       open.history.record(std::move(before));
-      lastEditCommand = command;
-      lastEditArguments = arguments;
+      break;
+    }
+    case CommandKind::TEXT_EDIT: {
+      // One undoable step keeping what the editing primitives change.
+      EditStep step(doc);
+      doc.changes.attach(&step.paragraphs());
+      try {
+        result.error = int16_t(row->run(call));
+      } catch (...) {
+        doc.changes.attach(nullptr);
+        step.swapInto(doc);
+        throw;
+      }
+      doc.changes.attach(nullptr);
+      if (result.error) {
+        step.swapInto(doc);
+        break;
+      }
+      finishEdit(open, command, arguments);
+      open.history.record(std::move(step));
       break;
     }
     case CommandKind::MOVE: {
@@ -140,10 +165,15 @@ CommandResult DocumentHost::call(int command, const std::vector<CommandArg>& arg
 }
 
 CommandResult DocumentHost::callWindows1252(int command, std::vector<CommandArg> arguments) {
+  return callWindows1252InPlace(command, arguments);
+}
+
+CommandResult DocumentHost::callWindows1252InPlace(int command,
+                                                   std::vector<CommandArg>& arguments) {
   for (CommandArg& a : arguments)
-    if (a.kind == CommandArg::STRING) a.text = utf8FromWindows1252(a.text);
+    if (a.kind == CommandArg::STRING && !isAscii(a.text)) a.text = utf8FromWindows1252(a.text);
   CommandResult result = call(command, arguments);
-  result.text = windows1252FromUtf8(result.text);
+  if (!isAscii(result.text)) result.text = windows1252FromUtf8(result.text);
   return result;
 }
 

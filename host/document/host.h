@@ -56,6 +56,8 @@ class MIREL_EXPORT DocumentHost {
 
   CommandResult call(int command, const std::vector<CommandArg>& arguments);
   CommandResult callWindows1252(int command, std::vector<CommandArg> arguments);
+  // The same, converting the arguments' texts where they are.
+  CommandResult callWindows1252InPlace(int command, std::vector<CommandArg>& arguments);
 
   Document& current() { return documents_[current_]->doc; }
   OpenDocument& currentOpen() { return *documents_[current_]; }
@@ -88,6 +90,8 @@ class MIREL_EXPORT DocumentHost {
 
  private:
   CommandResult run(int command, const std::vector<CommandArg>& arguments);
+  // What a successful edit leaves: the document changed, and REPEAT's command.
+  void finishEdit(OpenDocument& open, int command, const std::vector<CommandArg>& arguments);
 
   HostSettings settings_;
   std::vector<std::unique_ptr<OpenDocument>> documents_;

@@ -9,13 +9,13 @@ namespace mirel::document {
 std::vector<int32_t> lineStarts(const Paragraph& paragraph, int32_t width) {
   std::vector<int32_t> starts{0};
   const int32_t n = paragraph.length();
-  const auto blankAt = [&](int32_t i) { return isBlank(paragraph.chars[i].code); };
+  const auto blankAt = [&](int32_t i) { return isBlank(paragraph.code(i)); };
   width = std::max<int32_t>(width, 1);
   int32_t start = 0;
   while (start < n) {
     int32_t end = -1;
     for (int32_t i = start; i < std::min(n, start + width) && end < 0; ++i)
-      if (paragraph.chars[i].code == LINE_BREAK) end = i + 1;
+      if (paragraph.code(i) == LINE_BREAK) end = i + 1;
     if (end < 0) {
       if (n - start <= width) break;  // the rest fits
       const int32_t limit = start + width;
@@ -40,7 +40,7 @@ std::vector<Line> layoutLines(const Document& doc, const Layout& layout) {
   const int32_t pageLines = std::max<int32_t>(layout.pageLines, 1);
   for (size_t p = 0; p < doc.paragraphs.size(); ++p) {
     const Paragraph& para = doc.paragraphs[p];
-    if (para.attrs.pageBreakBefore && onPage > 0) ++page, onPage = 0;
+    if (para.attrs().pageBreakBefore && onPage > 0) ++page, onPage = 0;
     std::vector<int32_t> starts = lineStarts(para, layout.lineWidth);
     for (size_t i = 0; i < starts.size(); ++i) {
       if (onPage == pageLines) ++page, onPage = 0;

@@ -78,10 +78,9 @@ int moveToObject(CommandCall& call, TextObject::Kind kind, bool forward) {
   const Document& doc = call.doc;
   Position found{-1, 0};
   for (int32_t p = 0; p < int32_t(doc.paragraphs.size()); ++p)
-    for (int32_t i = 0; i < doc.paragraphs[p].length(); ++i) {
-      const Char& c = doc.paragraphs[p].chars[i];
-      if (c.object < 0 || doc.objects[c.object].kind != kind) continue;
-      Position at{p, i};
+    for (const ObjectAnchor& anchor : doc.paragraphs[p].anchors()) {
+      if (doc.objects[size_t(anchor.object)].kind != kind) continue;
+      Position at{p, anchor.offset};
       if (forward && at > doc.cursor) {
         moveTo(call, at, false);
         return 0;

@@ -9,13 +9,12 @@ namespace mirel::document {
 namespace {
 
 bool wordAtIndex(const Paragraph& para, int32_t i) {
-  return i >= 0 && i < para.length() && isWordChar(para.chars[i].code);
+  return i >= 0 && i < para.length() && isWordChar(para.code(i));
 }
 
 bool blankAtIndex(const Paragraph& para, int32_t i) {
   return i >= 0 && i < para.length() &&
-         (isBlank(para.chars[i].code) || para.chars[i].code == HARD_SPACE ||
-          para.chars[i].code == LINE_BREAK);
+         (isBlank(para.code(i)) || para.code(i) == HARD_SPACE || para.code(i) == LINE_BREAK);
 }
 
 bool terminator(char32_t c) { return c == '.' || c == '!' || c == '?'; }
@@ -25,9 +24,9 @@ std::vector<int32_t> sentenceStarts(const Paragraph& para) {
   std::vector<int32_t> starts{0};
   const int32_t n = para.length();
   for (int32_t i = 0; i < n; ++i) {
-    if (!terminator(para.chars[i].code)) continue;
+    if (!terminator(para.code(i))) continue;
     int32_t k = i + 1;
-    while (k < n && terminator(para.chars[k].code)) ++k;
+    while (k < n && terminator(para.code(k))) ++k;
     if (k < n && !blankAtIndex(para, k)) continue;
     while (k < n && blankAtIndex(para, k)) ++k;
     if (k < n) starts.push_back(k);

@@ -47,9 +47,7 @@ std::vector<Match> Pattern::matchesIn(const Document& doc, int32_t paragraph) co
   std::vector<Match> out;
   if (!compiled_) return out;
   const Paragraph& para = doc.paragraphs[paragraph];
-  std::u32string text;
-  text.reserve(para.chars.size());
-  for (const Char& c : para.chars) text += c.code;
+  std::u32string text = para.codes();
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
   size_t start = 0;
   while (start <= text.size()) {
@@ -144,7 +142,7 @@ std::u32string Pattern::expand(const Document& doc, const Match& match,
     }
     if (group < match.groups.size() && match.groups[group].first >= 0)
       for (int32_t k = match.groups[group].first; k < match.groups[group].second; ++k)
-        out += para.chars[k].code;
+        out += para.code(k);
   }
   return out;
 }

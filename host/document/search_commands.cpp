@@ -84,8 +84,7 @@ int replace(CommandCall& call) {
   // From the last, so the earlier matches' positions stay valid.
   for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
     std::u32string text = pattern.expand(doc, *it, replacement);
-    const Char& first = doc.paragraphs[it->range.start.paragraph].chars[it->range.start.offset];
-    uint16_t attrs = first.attrs;
+    uint16_t attrs = doc.paragraphs[it->range.start.paragraph].charAttrs(it->range.start.offset);
     eraseRange(doc, it->range);
     Position end = insertText(doc, it->range.start, text, attrs);
     if (it == matches.rbegin() && !all) doc.anchor = it->range.start, doc.cursor = end;

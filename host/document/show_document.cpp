@@ -206,21 +206,21 @@ std::string showDocument(const Document& doc) {
       const Table& t = doc.tables[para.cell.table];
       out += "[" + t.name + " " + cellName(para.cell.row, para.cell.column) + "] ";
     }
-    out += para.attrs.style;
-    std::string attrs = showParaAttrs(para.attrs);
+    out += para.attrs().style;
+    std::string attrs = showParaAttrs(para.attrs());
     if (!attrs.empty()) out += " {" + attrs + "}";
     out += ":";
-    if (!para.chars.empty()) out += ' ';
-    for (size_t i = 0; i < para.chars.size();) {
-      uint16_t pool = para.chars[i].attrs;
+    if (!para.empty()) out += ' ';
+    for (int32_t i = 0; i < para.length();) {
+      uint16_t pool = para.charAttrs(i);
       std::string marks = showCharAttrs(doc.attrPool[pool]);
       if (!marks.empty()) out += "[" + marks + "|";
-      for (; i < para.chars.size() && para.chars[i].attrs == pool; ++i) {
-        const Char& c = para.chars[i];
-        if (c.code == OBJECT_MARK)
-          out += showObject(doc, c.object);
+      for (const int32_t end = para.runEnd(i); i < end; ++i) {
+        const char32_t c = para.code(i);
+        if (c == OBJECT_MARK)
+          out += showObject(doc, para.objectAt(i));
         else
-          appendChar(out, c.code);
+          appendChar(out, c);
       }
       if (!marks.empty()) out += "]";
     }

@@ -13,7 +13,7 @@ namespace {
 // starts, else "Standard".
 std::string pageStyleAtCursor(const Document& doc) {
   for (int32_t p = doc.cursor.paragraph; p >= 0; --p)
-    if (!doc.paragraphs[p].attrs.pageStyle.empty()) return doc.paragraphs[p].attrs.pageStyle;
+    if (!doc.paragraphs[p].attrs().pageStyle.empty()) return doc.paragraphs[p].attrs().pageStyle;
   return "Standard";
 }
 
@@ -84,7 +84,7 @@ int setParagraphStyle(CommandCall& call) {
 int setPageStyle(CommandCall& call) {
   if (!call.has(0)) return 0;
   if (!call.doc.styles.findPage(call.text(0))) return ERR_ILLEGAL_CALL;
-  call.doc.paragraphs[call.doc.cursor.paragraph].attrs.pageStyle = call.text(0);
+  editParagraph(call.doc, call.doc.cursor.paragraph).editAttrs().pageStyle = call.text(0);
   return 0;
 }
 
@@ -96,11 +96,11 @@ int newStyleByExample(CommandCall& call) {
   for (int n = 1; name.empty() || doc.styles.findParagraph(name); ++n)
     name = "Style " + std::to_string(n);
   const Paragraph& p = doc.paragraphs[doc.cursor.paragraph];
-  ParaStyle style{name, p.attrs, p.chars.empty() ? CharAttrs{} : doc.attrPool[p.chars[0].attrs]};
+  ParaStyle style{name, p.attrs(), p.empty() ? CharAttrs{} : doc.attrPool[p.charAttrs(0)]};
   style.attrs.pageStyle.clear();
   style.attrs.style.clear();
   doc.styles.paragraphs.push_back(style);
-  doc.paragraphs[doc.cursor.paragraph].attrs.style = name;
+  editParagraph(doc, doc.cursor.paragraph).editAttrs().style = name;
   return 0;
 }
 
@@ -108,12 +108,12 @@ int newStyleByExample(CommandCall& call) {
 int updateStyleByExample(CommandCall& call) {
   Document& doc = call.doc;
   const Paragraph& p = doc.paragraphs[doc.cursor.paragraph];
-  ParaStyle* s = doc.styles.findParagraph(p.attrs.style);
+  ParaStyle* s = doc.styles.findParagraph(p.attrs().style);
   if (!s) return ERR_ILLEGAL_CALL;
-  s->attrs = p.attrs;
+  s->attrs = p.attrs();
   s->attrs.style.clear();
   s->attrs.pageStyle.clear();
-  if (!p.chars.empty()) s->chars = doc.attrPool[p.chars[0].attrs];
+  if (!p.empty()) s->chars = doc.attrPool[p.charAttrs(0)];
   return 0;
 }
 

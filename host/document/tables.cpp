@@ -144,13 +144,13 @@ void tableToText(Document& doc, int32_t table, const std::u32string& separator) 
     const Paragraph& p = doc.paragraphs[i];
     Paragraph& line = rows[p.cell.row];
     if (p.cell.column == 0 && !(previous == p.cell)) {
-      line.attrs = p.attrs;
+      line.setAttrs(p.attrs());
     } else if (!(previous == p.cell)) {
-      for (char32_t c : separator) line.chars.push_back({c, 0, -1});
+      line.append(separator, 0);
     } else {
-      line.chars.push_back({' ', 0, -1});  // a cell's paragraphs, one after the other
+      line.append(U" ", 0);  // a cell's paragraphs, one after the other
     }
-    line.chars.insert(line.chars.end(), p.chars.begin(), p.chars.end());
+    line.insertSlice(line.length(), p, 0, p.length());
     previous = p.cell;
   }
   t.rows = t.columns = 0;
@@ -162,19 +162,21 @@ int32_t textToTable(Document& doc, int32_t first, int32_t last, const std::u32st
   size_t columns = 1;
   for (int32_t i = first; i <= last; ++i) {
     std::vector<Paragraph> row(1);
-    row[0].attrs = doc.paragraphs[i].attrs;
-    const auto& chars = doc.paragraphs[i].chars;
-    for (size_t k = 0; k < chars.size(); ++k) {
-      bool split = !separator.empty() && k + separator.size() <= chars.size();
+    const Paragraph& para = doc.paragraphs[i];
+    row[0].setAttrs(para.attrs());
+    const auto n = size_t(para.length());
+    size_t from = 0;  // where the cell being filled starts
+    for (size_t k = 0; k < n; ++k) {
+      bool split = !separator.empty() && k + separator.size() <= n;
       for (size_t s = 0; split && s < separator.size(); ++s)
-        split = chars[k + s].code == separator[s];
-      if (split) {
-        row.emplace_back().attrs = doc.paragraphs[i].attrs;
-        k += separator.size() - 1;
-      } else {
-        row.back().chars.push_back(chars[k]);
-      }
+        split = para.code(int32_t(k + s)) == separator[s];
+      if (!split) continue;
+      row.back().insertSlice(0, para, int32_t(from), int32_t(k));
+      row.emplace_back().setAttrs(para.attrs());
+      k += separator.size() - 1;
+      from = k + 1;
     }
+    row.back().insertSlice(0, para, int32_t(from), int32_t(n));
     columns = std::max(columns, row.size());
     cells.push_back(std::move(row));
   }

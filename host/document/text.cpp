@@ -1,5 +1,8 @@
 #include "host/document/text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace mirel::document {
 
 namespace {
@@ -92,7 +95,14 @@ std::string toUtf8(std::u32string_view text) {
   return out;
 }
 
+bool isAscii(std::string_view text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 std::string utf8FromWindows1252(std::string_view text) {
+  if (isAscii(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (unsigned char b : text) appendUtf8(out, fromWindows1252(b));
@@ -106,6 +116,53 @@ std::u32string fromWindows1252Bytes(std::string_view text) {
   return out;
 }
 
+bool windows1252Byte(char32_t c, char& byte) {
+  byte = toWindows1252(c);
+  return c < 0x80 || fromWindows1252(static_cast<unsigned char>(byte)) == c;
+}
+
+bool isValidUtf8(std::string_view text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    // Eight ASCII bytes at a time.
+    if (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, s + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    unsigned char c = s[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + len > n || s[i + 1] < lo || s[i + 1] > hi) return false;
+    for (size_t k = 2; k < len; ++k)
+      if ((s[i + k] & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
 bool fitsWindows1252(std::u32string_view text) {
   for (char32_t c : text)
     if (c >= 0x80 && fromWindows1252(static_cast<unsigned char>(toWindows1252(c))) != c)
@@ -114,6 +171,7 @@ bool fitsWindows1252(std::u32string_view text) {
 }
 
 std::string windows1252FromUtf8(std::string_view text) {
+  if (isAscii(text)) return std::string(text);
   std::string out;
   for (char32_t c : fromUtf8(text)) out += toWindows1252(c);
   return out;

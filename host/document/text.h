@@ -19,11 +19,17 @@ std::u32string fromUtf8(std::string_view text, bool* allValid = nullptr);
 std::string toUtf8(std::u32string_view text);
 void appendUtf8(std::string& out, char32_t c);
 
+// Whether every byte is below 0x80 (then UTF-8 and Windows-1252 agree).
+bool isAscii(std::string_view text);
 // Windows-1252 to UTF-8 and back. The five bytes Windows-1252 leaves
 // undefined read as themselves (U+0081 ...); a character Windows-1252 lacks
 // becomes '?'.
 std::string utf8FromWindows1252(std::string_view text);
 std::string windows1252FromUtf8(std::string_view text);
+// The Windows-1252 byte of a code point; false when the set lacks it.
+bool windows1252Byte(char32_t c, char& byte);
+// Whether the bytes are valid UTF-8 (quick over ASCII).
+bool isValidUtf8(std::string_view text);
 // Windows-1252 bytes as code points; whether every code point has a byte.
 std::u32string fromWindows1252Bytes(std::string_view text);
 bool fitsWindows1252(std::u32string_view text);

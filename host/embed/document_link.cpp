@@ -130,7 +130,7 @@ short DocumentHostLink::CallCommand(short command, unsigned char* arguments,
     ++count;
   }
   arguments_.resize(count);
-  document::CommandResult r = documents_->callWindows1252(command, arguments_);
+  document::CommandResult r = documents_->callWindows1252InPlace(command, arguments_);
   if (r.error) return r.error;
   switch (resultLetter) {
     case 'I':

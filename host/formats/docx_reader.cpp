@@ -361,13 +361,17 @@ void DocxReader::addChar(char32_t c, const CharAttrs& attrs) {
     lastIndex_ = doc_.intern(attrs);
     lastAttrs_ = attrs;
   }
-  doc_.paragraphs[size_t(para_)].chars.push_back({c, lastIndex_, -1});
+  doc_.paragraphs[size_t(para_)].append(std::u32string_view(&c, 1), lastIndex_);
 }
 
 void DocxReader::addObject(TextObject object, const CharAttrs& attrs) {
   doc_.objects.push_back(std::move(object));
-  addChar(OBJECT_MARK, attrs);
-  doc_.paragraphs[size_t(para_)].chars.back().object = int32_t(doc_.objects.size() - 1);
+  if (!(attrs == lastAttrs_)) {
+    lastIndex_ = doc_.intern(attrs);
+    lastAttrs_ = attrs;
+  }
+  Paragraph& p = doc_.paragraphs[size_t(para_)];
+  p.insertObject(p.length(), int32_t(doc_.objects.size() - 1), lastIndex_);
 }
 
 void DocxReader::readRun(XmlReader& xml, CharAttrs attrs) {
@@ -403,10 +407,10 @@ void DocxReader::readRun(XmlReader& xml, CharAttrs attrs) {
         inInstr_ = false;
         TextObject object;
         if (resultPara_ == para_ && fieldOf(instr_, object.field)) {
-          std::vector<Char>& chars = doc_.paragraphs[size_t(para_)].chars;
+          Paragraph& result = doc_.paragraphs[size_t(para_)];
           std::u32string value;
-          for (size_t i = size_t(resultOffset_); i < chars.size(); ++i) value += chars[i].code;
-          chars.resize(size_t(resultOffset_));
+          result.appendCodes(value, resultOffset_, result.length());
+          result.erase(resultOffset_, result.length());
           object.field.value = toUtf8(value);
           addObject(std::move(object), attrs);
         } else if (!instr_.empty()) {
@@ -417,11 +421,11 @@ void DocxReader::readRun(XmlReader& xml, CharAttrs attrs) {
       addChar('\t', attrs);
     } else if (name == "br" || name == "cr") {
       if (xml.attr(W, "type") == "page") {
-        ParaAttrs carry = doc_.paragraphs[size_t(para_)].attrs;
+        ParaAttrs carry = doc_.paragraphs[size_t(para_)].attrs();
         CellRef cell = doc_.paragraphs[size_t(para_)].cell;
         newParagraph(cell);
         carry.pageBreakBefore = true;
-        doc_.paragraphs[size_t(para_)].attrs = carry;
+        doc_.paragraphs[size_t(para_)].setAttrs(carry);
       } else {
         addChar(LINE_BREAK, attrs);
       }
@@ -489,10 +493,12 @@ void DocxReader::readInline(XmlReader& xml, CharAttrs attrs) {
       }
       int32_t at = doc_.paragraphs[size_t(para_)].length();
       readInline(xml, attrs);
-      std::vector<Char>& chars = doc_.paragraphs[size_t(para_)].chars;
+      Paragraph& result = doc_.paragraphs[size_t(para_)];
       std::u32string value;
-      for (size_t i = size_t(at); i < chars.size(); ++i) value += chars[i].code;
-      if (size_t(at) <= chars.size()) chars.resize(size_t(at));
+      if (at <= result.length()) {
+        result.appendCodes(value, at, result.length());
+        result.erase(at, result.length());
+      }
       object.field.value = toUtf8(value);
       addObject(std::move(object), attrs);
     } else if (name == "ins" || name == "moveTo") {
@@ -519,6 +525,7 @@ void DocxReader::readInline(XmlReader& xml, CharAttrs attrs) {
 void DocxReader::setParagraphStyle(XmlReader* props) {
   styled_ = true;
   Paragraph& p = doc_.paragraphs[size_t(para_)];
+  ParaAttrs pa = p.attrs();
   ParagraphExtras extras;
   std::string raw = props ? props->outerXml() : "";
   if (!raw.empty()) {
@@ -531,17 +538,18 @@ void DocxReader::setParagraphStyle(XmlReader* props) {
   std::string name = nameOf(extras.styleId.empty() ? defaultParaId_ : extras.styleId);
   if (name.empty()) name = "Standard";
   if (const ParaStyle* s = doc_.styles.findParagraph(name))
-    p.attrs = s->attrs;
+    pa = s->attrs;
   else
     doc_.styles.paragraphs.push_back({name, {}, {}});
-  p.attrs.style = name;
-  applyXml(raw, &p.attrs, nullptr);
+  pa.style = name;
+  applyXml(raw, &pa, nullptr);
   if (!extras.numId.empty() && extras.numId != "0") {
     auto kind = listKinds_.find(extras.numId + ":" + std::to_string(extras.level));
-    p.attrs.numbering = kind == listKinds_.end() ? int8_t(NUMBERING_BULLETS) : kind->second;
-    p.attrs.numberingLevel = int8_t(extras.level);
-    p.attrs.numberingRule = extras.numId;
+    pa.numbering = kind == listKinds_.end() ? int8_t(NUMBERING_BULLETS) : kind->second;
+    pa.numberingLevel = int8_t(extras.level);
+    pa.numberingRule = extras.numId;
   }
+  p.setAttrs(pa);
 }
 
 void DocxReader::readParagraph(XmlReader& xml, CellRef cell) {

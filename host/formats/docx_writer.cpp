@@ -191,10 +191,10 @@ void DocxWriter::runs(std::string& out, int32_t index) {
       ++mark;
     }
     if (i >= n) break;
-    uint16_t attrs = p.chars[size_t(i)].attrs;
+    uint16_t attrs = p.charAttrs(i);
     int32_t end = i;
     int32_t stop = mark < here.size() ? here[mark].first : n;
-    while (end < n && end < stop && p.chars[size_t(end)].attrs == attrs) ++end;
+    end = std::min(p.runEnd(i), stop);
     if (end == i) end = i + 1;
     const CharAttrs& a = doc_.attrPool[attrs];
     std::string props;
@@ -211,7 +211,7 @@ void DocxWriter::runs(std::string& out, int32_t index) {
       chars.clear();
     };
     for (int32_t k = i; k < end; ++k) {
-      const Char& c = p.chars[size_t(k)];
+      const Char c = p.at(k);
       if (c.code == OBJECT_MARK) {
         flush();
         if (c.object >= 0 && size_t(c.object) < doc_.objects.size())
@@ -237,18 +237,18 @@ void DocxWriter::paragraph(std::string& out, int32_t index) {
   const Paragraph& p = doc_.paragraphs[size_t(index)];
   const ParaStyle* named = nullptr;
   for (const ParaStyle& s : doc_.styles.paragraphs)
-    if (s.name == p.attrs.style) named = &s;
+    if (s.name == p.attrs().style) named = &s;
   ParaAttrs base = named ? named->attrs : ParaAttrs{};
   std::string numPr;
-  if (p.attrs.numbering != NUMBERING_NONE) {
-    std::string id = numId(p.attrs);
+  if (p.attrs().numbering != NUMBERING_NONE) {
+    std::string id = numId(p.attrs());
     if (!id.empty())
-      numPr = "<w:numPr><w:ilvl w:val=\"" + std::to_string(p.attrs.numberingLevel) +
+      numPr = "<w:numPr><w:ilvl w:val=\"" + std::to_string(p.attrs().numberingLevel) +
               "\"/><w:numId w:val=\"" + escaped(id) + "\"/></w:numPr>";
   }
   std::string props =
-      sameStyleAttrs(p.attrs, base) ? numPr : paragraphProperties(p.attrs, base, numPr);
-  out += "<w:p><w:pPr><w:pStyle w:val=\"" + escaped(styleId(p.attrs.style)) + "\"/>" + props +
+      sameStyleAttrs(p.attrs(), base) ? numPr : paragraphProperties(p.attrs(), base, numPr);
+  out += "<w:p><w:pPr><w:pStyle w:val=\"" + escaped(styleId(p.attrs().style)) + "\"/>" + props +
          "</w:pPr>";
   runs(out, index);
   out += "</w:p>\n";

@@ -70,7 +70,16 @@ int readDocument(const std::string& path, document::Document& out) {
   if (!format || !format->read) return ERR_NOT_IMPLEMENTED;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return errnoCode(errno);
-  std::string bytes;
+  // In one go when the size is known; what a file that grows meanwhile adds
+  // comes after.
+  auto block = std::make_shared<std::string>();
+  std::string& bytes = *block;
+  std::error_code sizeError;
+  auto size = std::filesystem::file_size(path, sizeError);
+  if (!sizeError && size > 0) {
+    bytes.resize(size_t(size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  }
   char buffer[65536];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
@@ -79,7 +88,9 @@ int readDocument(const std::string& path, document::Document& out) {
   if (failed) return ERR_IO_ERROR;
   document::Document doc;
   FormatNotes notes;
-  int error = format->read(bytes, doc, notes);
+  // A text file's lines stay in the bytes read, so they are not copied.
+  int error =
+      format->read == readTextFormat ? readTextBlock(block, doc) : format->read(bytes, doc, notes);
   for (const std::string& w : notes.warnings)
     std::fprintf(stderr, "mirel: %s: warning: %s\n", path.c_str(), w.c_str());
   if (error) {

@@ -1,6 +1,7 @@
 // File formats of documents, chosen by the file's extension: each has a
 // reader, a writer, or both. Failures are BASIC error codes.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,8 @@ int writeDocument(const document::Document& doc, const std::string& path);
 
 // The formats.
 int readText(std::string_view bytes, document::Document& out);
+// The same, the document's plain lines kept as stretches of `bytes`.
+int readTextBlock(const std::shared_ptr<std::string>& bytes, document::Document& out);
 int writeText(const document::Document& doc, std::string& out);
 int writeHtml(const document::Document& doc, std::string& out);
 int writeMarkdown(const document::Document& doc, std::string& out);

@@ -45,8 +45,8 @@ std::string spanStyle(const CharAttrs& a) {
   return style;
 }
 
-void run(std::string& out, const Document& doc, const Paragraph& p, size_t from, size_t to) {
-  const CharAttrs& a = doc.attrPool[p.chars[from].attrs];
+void run(std::string& out, const Document& doc, const Paragraph& p, int32_t from, int32_t to) {
+  const CharAttrs& a = doc.attrPool[p.charAttrs(from)];
   std::string style;
   for (char c : spanStyle(a)) style += c == '\'' ? '"' : c;
   std::string open, close;
@@ -68,16 +68,16 @@ void run(std::string& out, const Document& doc, const Paragraph& p, size_t from,
     close += "</span>";
   }
   out += open;
-  for (size_t i = from; i < to; ++i) {
-    const Char& c = p.chars[i];
+  for (int32_t i = from; i < to; ++i) {
+    const Char c = p.at(i);
     std::string piece;
     if (c.code == LINE_BREAK) {
       out += "<br>";
       continue;
     }
     if (c.code == OBJECT_MARK) {
-      if (c.object >= 0 && doc.objects[c.object].kind == TextObject::FIELD)
-        piece = doc.objects[c.object].field.value;
+      if (c.object >= 0 && doc.objects[size_t(c.object)].kind == TextObject::FIELD)
+        piece = doc.objects[size_t(c.object)].field.value;
     } else if (c.code == HARD_SPACE) {
       out += "&nbsp;";
       continue;
@@ -91,16 +91,15 @@ void run(std::string& out, const Document& doc, const Paragraph& p, size_t from,
 
 void paragraph(std::string& out, const Document& doc, const Paragraph& p) {
   std::string tag = "p";
-  if (p.attrs.style.rfind("Heading ", 0) == 0 && p.attrs.style.size() == 9)
-    tag = "h" + p.attrs.style.substr(8);
+  if (p.attrs().style.rfind("Heading ", 0) == 0 && p.attrs().style.size() == 9)
+    tag = "h" + p.attrs().style.substr(8);
   out += "<" + tag;
   static const char* const ALIGN[] = {nullptr, "right", "center", "justify"};
-  if (p.attrs.adjust > 0 && p.attrs.adjust <= 3)
-    out += std::string(" style=\"text-align:") + ALIGN[p.attrs.adjust] + "\"";
+  if (p.attrs().adjust > 0 && p.attrs().adjust <= 3)
+    out += std::string(" style=\"text-align:") + ALIGN[p.attrs().adjust] + "\"";
   out += ">";
-  for (size_t i = 0; i < p.chars.size();) {
-    size_t j = i;
-    while (j < p.chars.size() && p.chars[j].attrs == p.chars[i].attrs) ++j;
+  for (int32_t i = 0; i < p.length();) {
+    int32_t j = p.runEnd(i);
     run(out, doc, p, i, j);
     i = j;
   }

@@ -12,17 +12,17 @@ namespace {
 using namespace document;
 
 void text(std::string& out, const Document& doc, const Paragraph& p, bool inTable) {
-  for (size_t i = 0; i < p.chars.size();) {
-    const CharAttrs& a = doc.attrPool[p.chars[i].attrs];
+  for (int32_t i = 0; i < p.length();) {
+    const CharAttrs& a = doc.attrPool[p.charAttrs(i)];
     std::string marks =
         std::string(a.bold ? "**" : "") + (a.italic ? "*" : "") + (a.strikeout ? "~~" : "");
     std::string closing(marks.rbegin(), marks.rend());
     out += marks;
-    for (; i < p.chars.size() && doc.attrPool[p.chars[i].attrs] == a; ++i) {
-      const Char& c = p.chars[i];
+    for (; i < p.length() && doc.attrPool[p.charAttrs(i)] == a; ++i) {
+      const Char c = p.at(i);
       if (c.code == OBJECT_MARK) {
-        if (c.object >= 0 && doc.objects[c.object].kind == TextObject::FIELD)
-          out += doc.objects[c.object].field.value;
+        if (c.object >= 0 && doc.objects[size_t(c.object)].kind == TextObject::FIELD)
+          out += doc.objects[size_t(c.object)].field.value;
         continue;
       }
       if (c.code == LINE_BREAK) {
@@ -45,8 +45,8 @@ int writeMarkdown(const Document& doc, std::string& out) {
   for (size_t i = 0; i < doc.paragraphs.size();) {
     const Paragraph& p = doc.paragraphs[i];
     if (!first)
-      out += p.attrs.numbering != NUMBERING_NONE && i > 0 &&
-                     doc.paragraphs[i - 1].attrs.numbering != NUMBERING_NONE
+      out += p.attrs().numbering != NUMBERING_NONE && i > 0 &&
+                     doc.paragraphs[i - 1].attrs().numbering != NUMBERING_NONE
                  ? ""
                  : "\n";
     first = false;
@@ -72,12 +72,12 @@ int writeMarkdown(const Document& doc, std::string& out) {
       }
       continue;
     }
-    const std::string& style = p.attrs.style;
+    const std::string& style = p.attrs().style;
     if (style.rfind("Heading ", 0) == 0 && style.size() == 9 && style[8] >= '1' && style[8] <= '6')
       out += std::string(size_t(style[8] - '0'), '#') + " ";
-    std::string indent(size_t(p.attrs.numberingLevel) * 2, ' ');
-    if (p.attrs.numbering == NUMBERING_NUMBERS) out += indent + "1. ";
-    if (p.attrs.numbering == NUMBERING_BULLETS) out += indent + "- ";
+    std::string indent(size_t(p.attrs().numberingLevel) * 2, ' ');
+    if (p.attrs().numbering == NUMBERING_NUMBERS) out += indent + "1. ";
+    if (p.attrs().numbering == NUMBERING_BULLETS) out += indent + "- ";
     text(out, doc, p, false);
     out += "\n";
     ++i;

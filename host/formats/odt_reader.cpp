@@ -330,7 +330,7 @@ void OdtReader::addChar(int32_t para, char32_t c, const CharAttrs& attrs) {
     lastIndex_ = doc_.intern(attrs);
     lastAttrs_ = attrs;
   }
-  doc_.paragraphs[size_t(para)].chars.push_back({c, lastIndex_, -1});
+  doc_.paragraphs[size_t(para)].append(std::u32string_view(&c, 1), lastIndex_);
 }
 
 void OdtReader::addText(int32_t para, std::string_view text, const CharAttrs& attrs) {
@@ -350,8 +350,12 @@ void OdtReader::addText(int32_t para, std::string_view text, const CharAttrs& at
 
 void OdtReader::addObject(int32_t para, TextObject object, const CharAttrs& attrs) {
   doc_.objects.push_back(std::move(object));
-  addChar(para, OBJECT_MARK, attrs);
-  doc_.paragraphs[size_t(para)].chars.back().object = int32_t(doc_.objects.size() - 1);
+  if (!(attrs == lastAttrs_)) {
+    lastIndex_ = doc_.intern(attrs);
+    lastAttrs_ = attrs;
+  }
+  Paragraph& p = doc_.paragraphs[size_t(para)];
+  p.insertObject(p.length(), int32_t(doc_.objects.size() - 1), lastIndex_);
   lastSpace_ = false;
 }
 
@@ -486,6 +490,7 @@ void OdtReader::readParagraph(XmlReader& xml, CellRef cell, int listLevel,
   }
   int32_t index = int32_t(doc_.paragraphs.size() - 1);
   p->cell = cell;
+  ParaAttrs pa = p->attrs();
   std::string style = xml.attr(TEXT, "style-name");
   CharAttrs chars;
   std::string named = style, list = listStyle;
@@ -495,17 +500,17 @@ void OdtReader::readParagraph(XmlReader& xml, CellRef cell, int listLevel,
     if (!a->second.listStyle.empty()) list = a->second.listStyle;
   }
   auto n = named_.find(named);
-  p->attrs.style = n == named_.end() ? (named.empty() ? "Standard" : decodeStyleName(named))
-                                     : attrOr(n->second.display, decodeStyleName(named));
-  if (const ParaStyle* s = doc_.styles.findParagraph(p->attrs.style)) {
-    std::string keep = p->attrs.style;
-    p->attrs = s->attrs;
-    p->attrs.style = keep;
+  pa.style = n == named_.end() ? (named.empty() ? "Standard" : decodeStyleName(named))
+                               : attrOr(n->second.display, decodeStyleName(named));
+  if (const ParaStyle* s = doc_.styles.findParagraph(pa.style)) {
+    std::string keep = pa.style;
+    pa = s->attrs;
+    pa.style = keep;
   } else {
-    doc_.styles.paragraphs.push_back({p->attrs.style, {}, {}});
+    doc_.styles.paragraphs.push_back({pa.style, {}, {}});
   }
   if (a != automatic_.end()) {
-    applyProperties(a->second.paraXml, &p->attrs, nullptr);
+    applyProperties(a->second.paraXml, &pa, nullptr);
     applyProperties(a->second.textXml, nullptr, &chars);
     std::string master = a->second.raw.find("master-page-name") != std::string::npos ? "" : "";
     (void)master;
@@ -514,10 +519,11 @@ void OdtReader::readParagraph(XmlReader& xml, CellRef cell, int listLevel,
     auto l = lists_.find(list);
     int8_t kind = NUMBERING_BULLETS;
     if (l != lists_.end() && l->second.kind.count(listLevel)) kind = l->second.kind[listLevel];
-    p->attrs.numbering = kind;
-    p->attrs.numberingLevel = int8_t(std::clamp(listLevel - 1, 0, 9));
-    p->attrs.numberingRule = list;
+    pa.numbering = kind;
+    pa.numberingLevel = int8_t(std::clamp(listLevel - 1, 0, 9));
+    pa.numberingRule = list;
   }
+  p->setAttrs(pa);
   lastSpace_ = true;
   readInline(xml, index, chars);
   // A blank at the paragraph's end goes, as ODF's white space rules say.

@@ -78,15 +78,15 @@ class OdtWriter {
 };
 
 std::string OdtWriter::paragraphStyle(const Paragraph& p) {
-  const ParaStyle* named = findParaStyle(doc_.styles, p.attrs.style);
+  const ParaStyle* named = findParaStyle(doc_.styles, p.attrs().style);
   ParaAttrs base = named ? named->attrs : ParaAttrs{};
-  if (sameStyleAttrs(p.attrs, base) && p.attrs.pageStyle.empty())
-    return encodeStyleName(p.attrs.style);
-  std::string props = paragraphProperties(p.attrs, base);
+  if (sameStyleAttrs(p.attrs(), base) && p.attrs().pageStyle.empty())
+    return encodeStyleName(p.attrs().style);
+  std::string props = paragraphProperties(p.attrs(), base);
   std::string def = " style:family=\"paragraph\" style:parent-style-name=\"" +
-                    escaped(encodeStyleName(p.attrs.style)) + "\"";
-  if (!p.attrs.pageStyle.empty())
-    def += " style:master-page-name=\"" + escaped(encodeStyleName(p.attrs.pageStyle)) + "\"";
+                    escaped(encodeStyleName(p.attrs().style)) + "\"";
+  if (!p.attrs().pageStyle.empty())
+    def += " style:master-page-name=\"" + escaped(encodeStyleName(p.attrs().pageStyle)) + "\"";
   def += ">" + props;
   auto it = autoStyles_.find(def);
   if (it != autoStyles_.end()) return it->second;
@@ -223,10 +223,10 @@ void OdtWriter::runs(std::string& out, int32_t index) {
       ++mark;
     }
     if (i >= n) break;
-    uint16_t attrs = p.chars[size_t(i)].attrs;
+    uint16_t attrs = p.charAttrs(i);
     int32_t end = i;
     int32_t stop = mark < here.size() ? here[mark].first : n;
-    while (end < n && end < stop && p.chars[size_t(end)].attrs == attrs) ++end;
+    end = std::min(p.runEnd(i), stop);
     if (end == i) end = i + 1;
     const CharAttrs& a = doc_.attrPool[attrs];
     std::string run;
@@ -236,7 +236,7 @@ void OdtWriter::runs(std::string& out, int32_t index) {
       text.clear();
     };
     for (int32_t k = i; k < end; ++k) {
-      const Char& c = p.chars[size_t(k)];
+      const Char c = p.at(k);
       if (c.code == OBJECT_MARK) {
         flush();
         if (c.object >= 0 && size_t(c.object) < doc_.objects.size())
@@ -268,7 +268,7 @@ void OdtWriter::runs(std::string& out, int32_t index) {
 void OdtWriter::paragraph(std::string& out, int32_t index) {
   const Paragraph& p = doc_.paragraphs[size_t(index)];
   std::string style = escaped(paragraphStyle(p));
-  int level = headingLevel(p.attrs.style);
+  int level = headingLevel(p.attrs().style);
   if (level && p.cell.table < 0)
     out += "<text:h text:style-name=\"" + style + "\" text:outline-level=\"" +
            std::to_string(level) + "\">";
@@ -325,20 +325,20 @@ std::string OdtWriter::content() {
       body += "</table:table>\n";
       continue;
     }
-    if (p.attrs.numbering != NUMBERING_NONE) {
-      int want = p.attrs.numberingLevel + 1;
-      bool sameList = openLists > 0 && (want > 1 || doc_.paragraphs[i - 1].attrs.numberingRule ==
-                                                        p.attrs.numberingRule);
+    if (p.attrs().numbering != NUMBERING_NONE) {
+      int want = p.attrs().numberingLevel + 1;
+      bool sameList = openLists > 0 && (want > 1 || doc_.paragraphs[i - 1].attrs().numberingRule ==
+                                                        p.attrs().numberingRule);
       if (!sameList) closeLists(0);
       if (openLists >= want) {
         closeLists(want);
         body += "</text:list-item><text:list-item>";
       }
       while (openLists < want) {
-        std::string rule = p.attrs.numberingRule;
+        std::string rule = p.attrs().numberingRule;
         bool known = carried_ && std::find(carried_->listStyles.begin(), carried_->listStyles.end(),
                                            rule) != carried_->listStyles.end();
-        if (!known) rule = p.attrs.numbering == NUMBERING_NUMBERS ? "MLnumbers" : "MLbullets";
+        if (!known) rule = p.attrs().numbering == NUMBERING_NUMBERS ? "MLnumbers" : "MLbullets";
         body += openLists == 0
                     ? "<text:list text:style-name=\"" + escaped(rule) + "\"><text:list-item>"
                     : "<text:list><text:list-item>";

@@ -11,6 +11,7 @@ namespace {
 const char* kindName(document::CommandKind kind) {
   switch (kind) {
     case document::CommandKind::EDIT:
+    case document::CommandKind::TEXT_EDIT:
       return "edit";
     case document::CommandKind::MOVE:
       return "move";

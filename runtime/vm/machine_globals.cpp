@@ -1,4 +1,5 @@
 // The machine globals shared by all machines, and the static error setters.
+#include <cstdio>
 #include <cstring>
 
 #include "runtime/vm/vm.h"
@@ -26,7 +27,16 @@ short MRRUN_STACKSPACE(short size) { return mirel::stackSpace(size); }
 
 void VM::SETERROR(short code) { ERRCODE = code; }
 
+namespace {
+// A number the error text is to show, written out only when the text is read:
+// a host call names its command for the error it may raise, and most raise none.
+int g_pendingErrNumber = -1;
+}  // namespace
+
+void VM::SETERRNUMBER(int number) { g_pendingErrNumber = number; }
+
 void VM::SETERRTEXT(const char* text) {
+  g_pendingErrNumber = -1;
   if (!text) text = "";
   size_t n = std::strlen(text);
   if (n > 79) n = 79;
@@ -34,6 +44,12 @@ void VM::SETERRTEXT(const char* text) {
   ERRTEXT[n] = 0;
 }
 
-char* VM::GETERRTEXT() { return ERRTEXT; }
+char* VM::GETERRTEXT() {
+  if (g_pendingErrNumber >= 0) {
+    std::snprintf(ERRTEXT, sizeof ERRTEXT, "%i", g_pendingErrNumber);
+    g_pendingErrNumber = -1;
+  }
+  return ERRTEXT;
+}
 const char* VM::GETFUNCTIONNAME() { return PLASTFUNC; }
 short VM::STACKSPACE(short size) { return mirel::stackSpace(size); }

@@ -210,9 +210,7 @@ void VM::CALLTO(uint16_t target) {
       if (!argsInside) {
         ERRCODE = ERR_STACK_OVERFLOW;
       } else if (e.linkKind == LINKKIND_HOST) {
-        char number[8];
-        std::snprintf(number, sizeof number, "%i", int(e.command));
-        SETERRTEXT(number);
+        SETERRNUMBER(int(e.command));
         if (!image->hostLink) {
           ERRCODE = ERR_UNKNOWN_LINK;
         } else {

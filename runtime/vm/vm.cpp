@@ -250,7 +250,7 @@ VM::VM(panekit::APPLICATION* app, VMDATA* data) {
   currentDialog = nullptr;
   printer = nullptr;
   files = nullptr;
-  ERRTEXT[0] = 0;
+  SETERRTEXT("");
   if (data) {
     setImage(data);
     sp = fp = data->stackSize;
@@ -516,7 +516,7 @@ short VM::STEP() {
 }
 
 short VM::RUN() {
-  ERRTEXT[0] = 0;
+  SETERRTEXT("");
   HOSTLINK* debugger = image ? image->hostLink : nullptr;
   bool stepping = debugger && image->singleStep != 0;
   unsigned count = 0;

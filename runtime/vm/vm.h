@@ -178,6 +178,8 @@ class MIREL_EXPORT VM {
 
   static void SETERROR(short code);
   static void SETERRTEXT(const char* text);
+  // The error text made the number, formatted when GETERRTEXT reads it.
+  static void SETERRNUMBER(int number);
   static char* GETERRTEXT();
   static const char* GETFUNCTIONNAME();
   static short STACKSPACE(short size);
@@ -258,7 +260,7 @@ extern VM* THISVM;
 extern DATATYPE TOP;
 extern int16_t NERROR;
 extern int16_t ERRCODE;
-extern char ERRTEXT[80];
+extern char ERRTEXT[80];  // read it through VM::GETERRTEXT
 extern int16_t FIXLEN;
 extern const char* PLASTFUNC;
 extern uint8_t BTOS;

@@ -56,7 +56,7 @@ TEST(CommandTable, EveryCommandSurvivesMissingAndOddArguments) {
     for (const auto& args : tries) {
       std::string before = showDocument(host.current());
       CommandResult r = host.call(row.number, args);
-      if (r.error && row.kind == CommandKind::EDIT) {
+      if (r.error && (row.kind == CommandKind::EDIT || row.kind == CommandKind::TEXT_EDIT)) {
         EXPECT_EQ(showDocument(host.current()), before) << row.name;
       }
     }

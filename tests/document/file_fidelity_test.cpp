@@ -56,6 +56,11 @@ const RoundTrip ROUND_TRIPS[] = {
      "Standard: Stra\xC3\x9F"
      "e\nStandard: \xC3\x84rger\n"},
     {"no final line end", "one\ntwo", "Standard: one\nStandard: two\n"},
+    {"empty lines", "\n\nthree\n\n", "Standard:\nStandard:\nStandard: three\nStandard:\n"},
+    {"UTF-8 of one, two, three and four bytes on a line",
+     "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\nplain\n",
+     "Standard: a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\nStandard: plain\n"},
+    {"Windows-1252 Latin-1 only", "\xE9t\xE9\n", "Standard: \xC3\xA9t\xC3\xA9\n"},
 };
 
 TEST_F(TextFiles, OpenThenSaveKeepsTheBytes) {
@@ -70,6 +75,42 @@ TEST_F(TextFiles, OpenThenSaveKeepsTheBytes) {
     if (expected.back() != '\n') expected += '\n';  // a last line gets its end
     EXPECT_EQ(readBytes(out), expected);
   }
+}
+
+TEST_F(TextFiles, OneLineEndEndsTheLastParagraphAndCrLfCrAndLfEndLines) {
+  struct Case {
+    const char* bytes;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"a\rb\r\nc\nd", "Standard: a\nStandard: b\nStandard: c\nStandard: d\n"},
+      {"a\r", "Standard: a\n"},
+      {"a\n\r", "Standard: a\nStandard:\n"},
+      {"", "Standard:\n"},
+      {"\xEF\xBB\xBF", "Standard:\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    Document read;
+    ASSERT_EQ(formats::readText(c.bytes, read), 0);
+    std::string shown = showDocument(read);
+    EXPECT_EQ(shown.substr(shown.find("---\n") + 4), c.body);
+  }
+}
+
+TEST_F(TextFiles, ALargeTextTakesLittleMoreThanItsBytes) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i)
+    text += "line " + std::to_string(i) + std::string(95, i % 2 ? 'x' : ' ') + "\n";
+  Document read;
+  ASSERT_EQ(formats::readText(text, read), 0);
+  ASSERT_EQ(read.paragraphs.size(), 20000u);
+  size_t bytes = read.paragraphs.capacity() * sizeof(Paragraph);
+  for (const Paragraph& p : read.paragraphs) bytes += p.heapBytes() - sizeof(Paragraph);
+  EXPECT_LE(bytes, 3 * text.size());
+  std::string written;
+  ASSERT_EQ(formats::writeText(read, written), 0);
+  EXPECT_EQ(written, text);
 }
 
 TEST_F(TextFiles, AWindows1252FileGivenCharactersItLacksIsSavedAsUtf8) {

@@ -343,7 +343,7 @@ TEST(Calls, HostCommands) {
     if (withHost) d.hostLink = &host;
     VM* vm;
     short r = runProgram(a, &vm);
-    EXPECT_STREQ(ERRTEXT, "2000");
+    EXPECT_STREQ(VM::GETERRTEXT(), "2000");
     if (withHost) {
       EXPECT_EQ(r, 0);  // 5 is trapped
       EXPECT_EQ(vm->err, ERR_ILLEGAL_CALL);

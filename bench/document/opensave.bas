@@ -1,0 +1,2 @@
+X% = OPENFILE("BIG")
+X% = SAVEFILEAS("OUT")
