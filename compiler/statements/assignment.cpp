@@ -68,7 +68,7 @@ void CompileLet(StatementParser* parser) {
       }
     }
     static const uint16_t pattern[] = {TK_EQ, TK_PAT_EXPRESSION, 0};
-    if (MatchPattern(pattern, parser)) Assign(target, parser->expressions[0]);
+    if (MatchPattern(pattern, parser)) Assign(target, parser->expressions[FIRST_MATCHED]);
     NextStatementToken(parser);
     return;
   }

@@ -58,7 +58,7 @@ bool CompileConstItem(StatementParser* parser) {
   int16_t suffixType = Job().tokenSource->TokenType();
   if (!MatchPattern(kValue, parser)) return false;
   const char* name = parser->names[0];
-  Expression* value = parser->expressions[0];
+  Expression* value = parser->expressions[FIRST_MATCHED];
   int16_t valueType = ExprType(value);
 
   bool wantsString = suffixType == TT_STRING_NAME;

@@ -18,7 +18,7 @@ const uint16_t kConditionThen[] = {TK_PAT_EXPRESSION, TK_THEN, 0};
 // when they did not parse.
 bool CompileCondition(StatementParser* parser) {
   if (!MatchPattern(kConditionThen, parser)) return false;
-  GenerateIfValid(parser->expressions[0]);
+  GenerateIfValid(parser->expressions[FIRST_MATCHED]);
   return true;
 }
 

@@ -36,7 +36,7 @@ void CompileJumpToLabel(StatementParser* parser, uint8_t opcode) {
 void CompileJumpTable(StatementParser* parser) {
   Expression* selector = NewExpression();
   if (selector == nullptr) return;
-  parser->expressions[0] = selector;
+  parser->expressions[FIRST_MATCHED] = selector;
   ParseExpression(selector);
   NextStatementToken(parser);
   uint8_t opcode = OP_ONGOTO;

@@ -61,7 +61,7 @@ void CompileDo(StatementParser* parser) {
   if (!ok) return;  // the loop is not opened
   EndBlockHeader(parser);
   uint16_t top = MarkLoopTop();
-  GenerateExpression(parser->expressions[0]);
+  GenerateExpression(parser->expressions[FIRST_MATCHED]);
   uint16_t exitChain = 0;
   Job().codeEmitter->EmitLinked(jump, exitChain);
   exitChain = CompileBlock(TK_LOOP, TK_DO, exitChain, parser);
@@ -76,7 +76,7 @@ void CompileWhile(StatementParser* parser) {
   if (!ok) return;
   EndBlockHeader(parser);
   uint16_t top = MarkLoopTop();
-  GenerateExpression(parser->expressions[0]);
+  GenerateExpression(parser->expressions[FIRST_MATCHED]);
   uint16_t falseJump = 0;
   EmitForwardJump(OP_JF, falseJump);
   CompileBlock(TK_WEND, 0, 0, parser);

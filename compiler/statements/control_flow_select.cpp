@@ -83,7 +83,7 @@ void CompileSelect(StatementParser* parser) {
   }
   Expression* selector = NewExpression();
   if (selector == nullptr) return;
-  parser->expressions[0] = selector;
+  parser->expressions[FIRST_MATCHED] = selector;
   ParseExpression(selector);
   bool stringSelector = IsStringType(ExprType(selector));
   GenerateIfValid(selector);

@@ -33,7 +33,7 @@ Expression* ParseEventHead(StatementParser* parser) {
   Job().tokenSource->PushToken(parser->token);
   Expression* value = NewExpression();
   if (value == nullptr) return nullptr;
-  parser->expressions[0] = value;
+  parser->expressions[FIRST_MATCHED] = value;
   ParseExpression(value);
   NextStatementToken(parser);
   if (parser->token != TK_GOSUB) {
@@ -113,7 +113,7 @@ void CompileOnEventSource(StatementParser* parser, Symbol* source) {
   CallNode* call = CallNode::Create(static_cast<ProcedureSymbol*>(source), nullptr);
   if (call != nullptr && (call->args = NewArgList()) != nullptr) {
     MakeArgList(call->args, args, 2);
-    parser->expressions[0] = nullptr;  // the call's argument list owns both now
+    parser->expressions[FIRST_MATCHED] = nullptr;  // the call's argument list owns both now
     CompileCall(*call);
   } else {
     DestroyExpression(address);

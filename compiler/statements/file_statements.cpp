@@ -30,7 +30,8 @@ void CompileClose(StatementParser* parser) {
 void CompileName(StatementParser* parser) {
   static const uint16_t pattern[] = {TK_PAT_EXPRESSION, TK_AS, TK_PAT_EXPRESSION, 0};
   if (MatchPattern(pattern, parser)) {
-    Expression* names[2] = {parser->expressions[0], parser->expressions[1]};
+    Expression* names[2] = {parser->expressions[FIRST_MATCHED],
+                            parser->expressions[SECOND_MATCHED]};
     CallHelper("RENAME", DT_VOID, names, 2);
   }
   NextStatementToken(parser);

@@ -19,6 +19,10 @@ constexpr int HELD_EXPRESSION_SLOT = STATEMENT_SLOTS - 1;
 // The one before it keeps the item a list statement (ERASE, ALLOCATE, READ)
 // is compiling, for the same reason.
 constexpr int LIST_ITEM_SLOT = STATEMENT_SLOTS - 2;
+// MatchPattern fills the expression slots in the order the pattern reads
+// them: the first expression it matched, the second, ...
+constexpr int FIRST_MATCHED = 0;
+constexpr int SECOND_MATCHED = 1;
 
 // The statement that opened a block: its first word and where it stands,
 // for the note of a block the source leaves open.
