@@ -63,6 +63,8 @@ bool StreamTokenSource::ReadText() {
   return true;
 }
 
+bool StreamTokenSource::ReadName() { return ReadText() && text_[0] != '@'; }
+
 uint16_t StreamTokenSource::NextToken(bool) {
   uint16_t code;
   if (PopPushedToken(code)) return code;
@@ -100,7 +102,7 @@ uint16_t StreamTokenSource::NextToken(bool) {
       case STREAM_NAME_LONG:
       case STREAM_NAME_DOUBLE:
       case STREAM_NAME_STRING:
-        if (!ReadText()) return Damaged();
+        if (!ReadName()) return Damaged();
         type_ = first == STREAM_NAME_INTEGER  ? TT_INTEGER
                 : first == STREAM_NAME_LONG   ? TT_LONG
                 : first == STREAM_NAME_DOUBLE ? TT_DOUBLE
@@ -125,7 +127,7 @@ uint16_t StreamTokenSource::NextToken(bool) {
         break;
       case TK_NAME:
       case TK_LABEL:
-        if (!ReadText()) return Damaged();
+        if (!ReadName()) return Damaged();
         type_ = TT_VOID;
         code = first;
         break;

@@ -26,6 +26,11 @@ class StreamTokenSource final : public TokenSource {
   // Reads a length byte and its characters into text_; false when they run
   // past the end of the stream.
   bool ReadText();
+  // ReadText for a name or label. A leading '@' marks the compiler's own
+  // temporaries and statement helpers, which the scanner never yields: a
+  // stream naming one is damaged (such a variable would be taken for a
+  // temporary and its string never released).
+  bool ReadName();
 
   const unsigned char* read_;
   uint32_t left_;

@@ -218,7 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"LengthByteMissing", {167, 236}, {167}},
                       DamagedCase{"NumberCut", {167, 4, 3, '1', '.'}, {167}},
                       DamagedCase{"OptionsRecordCut", Cat({{167}, {11, 1, 2, 0, 0, 64}}), {167}},
-                      DamagedCase{"LibraryNameCut", {211, 5, 9, 'l', 'i', 'b'}, {211}}),
+                      DamagedCase{"LibraryNameCut", {211, 5, 9, 'l', 'i', 'b'}, {211}},
+                      // '@' begins only the compiler's temporaries and helpers.
+                      DamagedCase{"StringNameOfATemporary", Cat({{167}, Text(10, "@T")}), {167}},
+                      DamagedCase{"NameOfAHelper", Cat({{130}, Text(236, "@PRINT")}), {130}},
+                      DamagedCase{"LabelOfATemporary", Text(237, "@L"), {}}),
     ByName());
 
 TEST_F(ScanFixture, StreamItemsMayEndTheStream) {
