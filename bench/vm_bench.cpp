@@ -185,7 +185,7 @@ void BenchSieveShape(benchmark::State& state) {
 }
 BENCHMARK(BenchSieveShape)->Unit(benchmark::kMillisecond);
 
-// The division of the bench program spectral.bas, in the threaded loop:
+// The division of the matrix-norm bench program, in the threaded loop:
 //   FOR I& = 1 TO n: S# = S# + 1 / (I& * (I& + 1) / 2 + 1): NEXT
 void BenchDivisionShape(benchmark::State& state) {
   const double n = double(state.range(0));

@@ -38,7 +38,7 @@ const Shape SHAPES[] = {
      "  END IF\n"
      "NEXT\n",
      1},
-    {"spectral",
+    {"matrix norm",
      "DECLARE FUNCTION A# (I&, J&)\nDECLARE SUB MulAv (N&, X#(), Y#())\n"
      "N& = 40\nDIM U#(N& - 1), V#(N& - 1)\n"
      "FOR I& = 0 TO N& - 1: U#(I&) = 1: NEXT\n"
