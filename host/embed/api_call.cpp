@@ -208,8 +208,8 @@ extern "C" int mirel_call(mirel_program* program, const char* name, const mirel_
     if (code == 0 && (scope.stopped() || vm.sp != data->stackSize)) code = mirel::ERR_STOP;
     if (code == 0 && decorated.result != 'V') {
       if (vm.accType == DT_STRING) {
-        program->textResult =
-            fromEngine(std::string_view(vm.acc.string.chars(), size_t(vm.acc.string.length())));
+        program->textResult = mirel::host::engineToConsole(
+            std::string_view(vm.acc.string.chars(), size_t(vm.acc.string.length())));
         if (result) *result = mirel_value{MIREL_TEXT, 0, program->textResult.c_str()};
       } else if (result) {
         *result = mirel_value{MIREL_NUMBER, vm.acc.number, nullptr};

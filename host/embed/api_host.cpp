@@ -105,10 +105,10 @@ int ApiConsoleSink::showMessageBox(const panekit::MessageBoxRequest& request) {
   if (!callbacks_.messageBox) return 1;
   std::vector<std::string> labels;
   for (int b = 1; b <= panekit::buttonCount(request.buttons); ++b)
-    labels.push_back(fromEngine(panekit::buttonLabel(request.buttons, b)));
+    labels.push_back(host::engineToConsole(panekit::buttonLabel(request.buttons, b)));
   std::vector<const char*> pointers;
   for (const std::string& l : labels) pointers.push_back(l.c_str());
-  std::string title = fromEngine(request.caption);
+  std::string title = host::engineToConsole(request.caption);
   return callbacks_.messageBox(callbacks_.messageBoxContext, title.c_str(), request.kind,
                                pointers.data(), int(pointers.size()));
 }
@@ -202,7 +202,7 @@ const char* mirel_command_text(const mirel_command* call, int index) {
   const auto* s = reinterpret_cast<const MRSTRING*>(p);
   auto* mutableCall = const_cast<mirel_command*>(call);
   mutableCall->texts.push_back(
-      mirel::embed::fromEngine(std::string_view(s->chars(), size_t(s->length()))));
+      mirel::host::engineToConsole(std::string_view(s->chars(), size_t(s->length()))));
   return mutableCall->texts.back().c_str();
 }
 

@@ -26,12 +26,6 @@ std::string toEngine(std::string_view text) {
   return std::string(engine.chars(), engine.length());
 }
 
-std::string fromEngine(std::string_view text) {
-  corekit::CoreString shown;
-  if (!corekit::systemTextToConsole(text, shown)) return std::string(text);
-  return std::string(shown.chars(), shown.length());
-}
-
 int fail(mirel_program& program, int code, const char* argument, int line) {
   program.errorCode = code;
   program.errorLine = line;

@@ -7,6 +7,7 @@
 
 #include "common/image.h"
 #include "host/embed/api_host.h"
+#include "host/embed/message_text.h"
 #include "host/embed/mirel.h"
 #include "host/embed/sandbox.h"
 #include "host/loader/loader.h"
@@ -55,8 +56,7 @@ int ensureLoaded(mirel_program& program);
 
 // Gives the machine's channels the program's file format.
 void useTextFiles(VM& vm, const mirel_program& program);
-// UTF-8 text as engine text, and back.
+// UTF-8 text as engine text (host::engineToConsole goes back).
 std::string toEngine(std::string_view text);
-std::string fromEngine(std::string_view text);
 
 }  // namespace mirel::embed

@@ -7,15 +7,11 @@
 
 namespace mirel::host {
 
-namespace {
-
 std::string engineToConsole(std::string_view text) {
   corekit::CoreString shown;
   if (!corekit::systemTextToConsole(text, shown)) return std::string(text);
   return std::string(shown.chars(), shown.length());
 }
-
-}  // namespace
 
 MIRELBASIC& hostMessages() {
   static MIRELBASIC messages;

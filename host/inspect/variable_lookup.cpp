@@ -9,6 +9,7 @@
 
 #include "common/datatype.h"
 #include "common/image.h"
+#include "host/embed/message_text.h"
 #include "host/inspect/procedures.h"
 #include "platform/charset.h"
 #include "runtime/library/number_format.h"
@@ -299,18 +300,12 @@ bool element(ValuePlace& place, const std::vector<int>& subscripts, std::string&
   return true;
 }
 
-std::string toConsole(std::string_view text) {
-  corekit::CoreString shown;
-  if (!corekit::systemTextToConsole(text, shown)) return std::string(text);
-  return std::string(shown.chars(), shown.length());
-}
-
 // A string as BASIC writes it: in double quotes, each quote inside doubled;
 // control characters (the NULs of a fixed-length field never set, say) as
 // \xNN so that the line stays readable.
 std::string quoted(std::string_view engineText) {
   std::string s = "\"";
-  for (char c : toConsole(engineText)) {
+  for (char c : engineToConsole(engineText)) {
     if (static_cast<unsigned char>(c) < 32) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
@@ -477,13 +472,13 @@ bool placeText(const ValuePlace& place, std::string& value) {
     auto* b = corekit::farResolve(place.address, sizeof(MRSTRING));
     if (!b) return false;
     const auto* s = reinterpret_cast<const MRSTRING*>(b);
-    value = toConsole(std::string_view(s->chars(), size_t(s->length())));
+    value = engineToConsole(std::string_view(s->chars(), size_t(s->length())));
     return true;
   }
   if (place.dataType == DT_FIXSTRING) {
     auto* b = corekit::farResolve(place.address, place.size);
     if (!b) return false;
-    value = toConsole(std::string_view(reinterpret_cast<const char*>(b), place.size));
+    value = engineToConsole(std::string_view(reinterpret_cast<const char*>(b), place.size));
     return true;
   }
   return false;

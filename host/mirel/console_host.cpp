@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/embed/message_text.h"
 #include "host/mirel/interrupt.h"
 #include "host/mirel/readline_library.h"
 #include "platform/charset.h"
@@ -15,12 +16,6 @@ namespace mirel::host {
 namespace {
 
 const char* const KIND_NAMES[] = {"Meldung", "Frage", "Warnung", "Fehler"};
-
-std::string toConsole(std::string_view text) {
-  corekit::CoreString shown;
-  if (!corekit::systemTextToConsole(text, shown)) return std::string(text);
-  return std::string(shown.chars(), shown.length());
-}
 
 }  // namespace
 
@@ -127,13 +122,14 @@ int ConsoleHost::askButton(const panekit::MessageBoxRequest& request) {
   std::string choices;
   for (int b = 1; b <= count; ++b) {
     if (b > 1) choices += b == count ? " or " : ", ";
-    choices += std::to_string(b) + " for " + toConsole(panekit::buttonLabel(request.buttons, b));
+    choices +=
+        std::to_string(b) + " for " + engineToConsole(panekit::buttonLabel(request.buttons, b));
   }
   std::string prompt;
   for (int b = 1; b <= count; ++b)
-    prompt +=
-        "[" + std::to_string(b) + "] " + toConsole(panekit::buttonLabel(request.buttons, b)) + "  ";
-  prompt += "(Enter: " + toConsole(panekit::buttonLabel(request.buttons, preset)) + ")? ";
+    prompt += "[" + std::to_string(b) + "] " +
+              engineToConsole(panekit::buttonLabel(request.buttons, b)) + "  ";
+  prompt += "(Enter: " + engineToConsole(panekit::buttonLabel(request.buttons, preset)) + ")? ";
   for (;;) {
     std::string typed;
     if (!readConsoleLine(prompt, typed)) return preset;
@@ -144,7 +140,7 @@ int ConsoleHost::askButton(const panekit::MessageBoxRequest& request) {
     bool onlyBlanksAfter = std::strspn(end, " \t") == std::strlen(end);
     if (end != typed.c_str() + first && onlyBlanksAfter && b >= 1 && b <= count) return int(b);
     std::fprintf(out_, "Please answer %s, or press Enter for %s.\n", choices.c_str(),
-                 toConsole(panekit::buttonLabel(request.buttons, preset)).c_str());
+                 engineToConsole(panekit::buttonLabel(request.buttons, preset)).c_str());
   }
 }
 
@@ -158,7 +154,8 @@ int ConsoleHost::showMessageBox(const panekit::MessageBoxRequest& request) {
   int count = panekit::buttonCount(request.buttons);
   if (count <= 1 && request.caption.empty()) return 1;  // nothing to choose, nothing to read
   std::fprintf(out_, "-- %s", KIND_NAMES[request.kind & 3]);
-  if (!request.caption.empty()) std::fprintf(out_, ": %s", toConsole(request.caption).c_str());
+  if (!request.caption.empty())
+    std::fprintf(out_, ": %s", engineToConsole(request.caption).c_str());
   std::fputs(" --\n", out_);
   return askButton(request);
 }
@@ -170,18 +167,19 @@ bool ConsoleHost::readInputLine(const panekit::InputRequest& request, corekit::C
   lineOpen_ = partialWaiting_ = false;  // the typed line ends it
   if (plain_ || !editor()) {
     if (!plain_ && !request.caption.empty())
-      std::fprintf(out_, "[%s] ", toConsole(request.caption).c_str());
+      std::fprintf(out_, "[%s] ", engineToConsole(request.caption).c_str());
     writeLines(rest);
     if (!endsWithLineEnd(request.text)) std::fputc('\n', out_);
     std::fflush(out_);
     given = readConsoleLine("", typed);
   } else {
     // The text's last line is readline's prompt, so editing keeps it in view.
-    if (!request.caption.empty()) std::fprintf(out_, "[%s]\n", toConsole(request.caption).c_str());
+    if (!request.caption.empty())
+      std::fprintf(out_, "[%s]\n", engineToConsole(request.caption).c_str());
     size_t split = rest.find_last_of("\r\n");
     split = split == std::string_view::npos ? 0 : split + 1;
     writeLines(rest.substr(0, split));
-    std::string prompt = toConsole(rest.substr(split));
+    std::string prompt = engineToConsole(rest.substr(split));
     if (!prompt.empty() && prompt.back() != ' ') prompt += ' ';
     given = readConsoleLine(prompt, typed);
   }

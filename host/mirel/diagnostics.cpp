@@ -10,16 +10,6 @@
 
 namespace mirel::host {
 
-namespace {
-
-std::string engineToConsole(std::string_view text) {
-  corekit::CoreString shown;
-  if (!corekit::systemTextToConsole(text, shown)) return std::string(text);
-  return std::string(shown.chars(), shown.length());
-}
-
-}  // namespace
-
 std::string caretLine(const std::string& text, int column) {
   std::string caret;
   int position = 1;

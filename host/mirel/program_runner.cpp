@@ -23,12 +23,6 @@ namespace mirel::host {
 
 namespace {
 
-std::string toConsole(const std::string& text) {
-  corekit::CoreString shown;
-  if (!corekit::systemTextToConsole(text, shown)) return text;
-  return std::string(shown.chars(), shown.length());
-}
-
 // LPRINT's printer is standard output: each line as printed, CR LF and lone
 // CR as LF, in the console's character set.
 short writePrinterLine(VM&, short, std::string_view line) {
@@ -42,7 +36,7 @@ short writePrinterLine(VM&, short, std::string_view line) {
       if (i + 1 < line.size() && line[i + 1] == '\n') ++i;
     }
   }
-  std::fputs(toConsole(text).c_str(), stdout);
+  std::fputs(engineToConsole(text).c_str(), stdout);
   std::fflush(stdout);
   return 0;
 }
@@ -109,8 +103,8 @@ namespace {
 void reportLoadError(const char* where, const LoadError& error) {
   std::string text = messageText(error.code, error.argument);
   std::fprintf(stderr, "%s: error %d%s%s%s%s%s\n", where, error.code, text.empty() ? "" : ": ",
-               toConsole(text).c_str(), error.reason ? " (" : "", error.reason ? error.reason : "",
-               error.reason ? ")" : "");
+               engineToConsole(text).c_str(), error.reason ? " (" : "",
+               error.reason ? error.reason : "", error.reason ? ")" : "");
 }
 
 bool isModuleFile(const char* path) {
@@ -168,8 +162,8 @@ bool openRunDocument(DocumentHostLink& link, const RunOptions& options) {
   if (path.empty()) return true;
   int code = link.documents().openInPlaceOfUntitled(path);
   if (code == 0) return true;
-  std::fprintf(stderr, "mirel: --document %s: error %d: %s\n", toConsole(path).c_str(), code,
-               toConsole(messageText(code, path.c_str())).c_str());
+  std::fprintf(stderr, "mirel: --document %s: error %d: %s\n", engineToConsole(path).c_str(), code,
+               engineToConsole(messageText(code, path.c_str())).c_str());
   return false;
 }
 
@@ -184,10 +178,10 @@ int finishRunDocuments(DocumentHostLink& link, const RunOptions& options, bool e
       if (code == 0) continue;
       if (doc.path.empty())
         std::fprintf(stderr, "mirel: --save: %s has no file (save it with SAVEFILEAS)\n",
-                     toConsole(doc.title).c_str());
+                     engineToConsole(doc.title).c_str());
       else
-        std::fprintf(stderr, "mirel: --save %s: error %d: %s\n", toConsole(doc.path).c_str(), code,
-                     toConsole(messageText(code, doc.path.c_str())).c_str());
+        std::fprintf(stderr, "mirel: --save %s: error %d: %s\n", engineToConsole(doc.path).c_str(),
+                     code, engineToConsole(messageText(code, doc.path.c_str())).c_str());
       exitCode = EXIT_RUN_ERROR;
     }
   }
