@@ -77,23 +77,9 @@ class ScriptedConsole : public panekit::ConsoleSink {
   }
 };
 
-// The program's files lie in a folder of their own: the file guard
-// resolves its names there.
-int programFolder() {
-  static int fd = [] {
-    const std::string& folder = fuzz::scratchFolder();
-    int opened = folder.empty() ? -1 : ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (opened < 0) std::abort();
-    corekit::FileGuard guard = corekit::fileGuard();
-    guard.folder = opened;
-    corekit::setFileGuard(guard);
-    return opened;
-  }();
-  return fd;
-}
-
 void writeFile(const char* name, const std::string& bytes) {
-  int fd = ::openat(programFolder(), name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd =
+      ::openat(fuzz::guardedScratchFolder(), name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) std::abort();
   for (size_t done = 0; done < bytes.size();) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_engine.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -78,6 +79,19 @@ const std::string& scratchFolder() {
   }();
   (void)removedAtExit;
   return folder;
+}
+
+int guardedScratchFolder() {
+  static int fd = [] {
+    const std::string& folder = scratchFolder();
+    int opened = folder.empty() ? -1 : ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (opened < 0) std::abort();
+    corekit::FileGuard guard = corekit::fileGuard();
+    guard.folder = opened;
+    corekit::setFileGuard(guard);
+    return opened;
+  }();
+  return fd;
 }
 
 PROGRAMIMAGE* compileText(const std::string& source) {

@@ -24,6 +24,12 @@ void prepareProcess();
 // empty when it cannot be made.
 const std::string& scratchFolder();
 
+// Makes the scratch folder the one where the file guard resolves the
+// relative names that file channels open (first call), and returns its
+// descriptor. Aborts when it cannot be made: a target that cannot reach
+// its files would fuzz nothing.
+int guardedScratchFolder();
+
 // Compiles `source` (taken as the text of "fuzz.bas"); null when it has errors.
 PROGRAMIMAGE* compileText(const std::string& source);
 
