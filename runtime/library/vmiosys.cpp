@@ -174,6 +174,7 @@ bool VMIOSYS::OPEN(const char* path, const char* mode, short channel) {
   c.device = uint64_t(status.st_dev);
   c.inode = uint64_t(status.st_ino);
   c.shared = false;
+  c.locked = false;
   c.writable = (flags & O_ACCMODE) != O_RDONLY;
   c.buffered = c.writable && S_ISREG(status.st_mode);
   c.utf8 = textFiles == TextFiles::UTF8;
@@ -201,6 +202,14 @@ void VMIOSYS::dropSharedReadAhead(const Channel& c) {
     if (&other == &c || other.handle == FREE || other.handle == CONSOLE_HANDLE) continue;
     if (other.device == c.device && other.inode == c.inode) dropReadAhead(other);
   }
+}
+
+bool VMIOSYS::lockedByAnotherChannel(const Channel& c) const {
+  for (const Channel& other : channels_) {
+    if (&other == &c || other.handle == FREE || other.handle == CONSOLE_HANDLE) continue;
+    if (other.locked && other.device == c.device && other.inode == c.inode) return true;
+  }
+  return false;
 }
 
 void VMIOSYS::provideBuffer(Channel& c) {
@@ -502,13 +511,14 @@ bool VMIOSYS::LOCK(short channel, bool lock) {
   auto waited = std::chrono::milliseconds(0);
   for (;;) {
     if (::fcntl(c->handle, F_OFD_SETLK, &region) == 0) {
+      c->locked = lock;
       // What the other channels read ahead may predate the lock.
       dropSharedReadAhead(*c);
       return true;
     }
     int error = errno;
     bool held = error == EAGAIN || error == EACCES;
-    if (!held || waited.count() >= lockWaitMilliseconds) {
+    if (!held || waited.count() >= lockWaitMilliseconds || lockedByAnotherChannel(*c)) {
       // Someone else holds the region: access denied, never "locked".
       SETERROR(held ? EACCES : error);
       return false;

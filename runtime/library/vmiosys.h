@@ -72,8 +72,10 @@ class VMIOSYS {
   // EOF: true when no byte can be read at the position (which is kept).
   // A bad channel raises 52 and counts as at the end.
   bool ATEND(short channel);
-  // LOCK and UNLOCK of the whole file. A lock that another channel or
-  // process holds is retried for lockWaitMilliseconds, then raises 70.
+  // LOCK and UNLOCK of the whole file. A lock that another process holds
+  // is retried for lockWaitMilliseconds, then raises 70; one that another
+  // channel of this program holds raises 70 at once (nothing can give it
+  // up while the program waits).
   bool LOCK(short channel, bool lock);
   // Whether the channel is the console (reading it shows the input dialog).
   bool isConsole(short channel) const;
@@ -93,6 +95,8 @@ class VMIOSYS {
     uint64_t inode = 0;
     // Another channel was open on the same file when this one was opened.
     bool shared = false;
+    // This channel holds the file's lock (LOCK without UNLOCK yet).
+    bool locked = false;
     // Opened for writing; and a regular file, whose writes are buffered
     // (a device or pipe gets each line as it is written).
     bool writable = false;
@@ -118,6 +122,9 @@ class VMIOSYS {
   // dropReadAhead for every other channel on c's file, before c changes it
   // (writes, truncates on opening, locks), so that their next reads see it.
   void dropSharedReadAhead(const Channel& c);
+  // Whether another channel of this program on c's file holds its lock:
+  // waiting for it would be waiting for ourselves.
+  bool lockedByAnotherChannel(const Channel& c) const;
   // The next byte, -1 at the end of the file, -2 after a read error (errno).
   static int readByte(Channel& c);
   // The byte `ahead` places after the next one, read in when needed; -1

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -326,13 +327,16 @@ TEST_F(FileChannels, WritingTheConsoleAddsToTheScreenText) {
   EXPECT_EQ(takeDisplay(), "shown");
 }
 
-TEST_F(FileChannels, ALockHeldByAnotherChannelIsRefusedWith70) {
+// The program itself holds the lock, so waiting cannot help: refused at
+// once, not after the wait for other processes (10 s by default).
+TEST_F(FileChannels, ALockHeldByAnotherChannelIsRefusedWith70AtOnce) {
   makeFile("l.txt", "x");
   ASSERT_TRUE(open("l.txt", "R", 1));
   ASSERT_TRUE(open("l.txt", "R", 2));
-  files().lockWaitMilliseconds = 200;
   EXPECT_TRUE(files().LOCK(1, true));
+  auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(files().LOCK(2, true));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_EQ(takeError(), ERR_ACCESS_DENIED);
   EXPECT_TRUE(files().LOCK(1, false));
   EXPECT_TRUE(files().LOCK(2, true));
