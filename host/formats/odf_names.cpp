@@ -64,8 +64,15 @@ std::string decodeStyleName(std::string_view name) {
           if (d < 0) hex = false;
           v = v * 16 + unsigned(d < 0 ? 0 : d);
         }
-        if (hex && v > 0) {
-          out += char(v);
+        // The code point, in UTF-8 like the rest of the name; control
+        // characters, which XML cannot hold, stay as they were written.
+        if (hex && v >= 0x20) {
+          if (v < 0x80) {
+            out += char(v);
+          } else {
+            out += char(0xC0 | (v >> 6));
+            out += char(0x80 | (v & 0x3F));
+          }
           i = close;
           continue;
         }
