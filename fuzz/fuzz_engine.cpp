@@ -22,11 +22,19 @@ namespace mirel::fuzz {
 
 namespace {
 
-// Boxes answer OK, input has ended (Cancel): a run can never wait.
+// Boxes answer OK, input has ended (Cancel): a run can never wait. Screen
+// text counts as shown line by line, as on a terminal, so that endless
+// output costs no memory here either (and the forgetting is fuzzed too).
 class SilentConsole : public panekit::ConsoleSink {
  public:
   int showMessageBox(const panekit::MessageBoxRequest&) override { return 1; }
   bool readInputLine(const panekit::InputRequest&, corekit::CoreString&) override { return false; }
+  size_t screenTextGrown(panekit::ScreenTextId, std::string_view text) override {
+    constexpr size_t LONGEST_KEPT_LINE = 64 * 1024;
+    size_t lineEnd = text.rfind('\n');
+    size_t open = lineEnd == std::string_view::npos ? text.size() : text.size() - lineEnd - 1;
+    return open > LONGEST_KEPT_LINE ? text.size() : text.size() - open;
+  }
 };
 
 // The timers' clock while fuzzing: it moves only when the harness says, so
