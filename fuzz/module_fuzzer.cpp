@@ -1,6 +1,6 @@
 // A module file: the input is read as a .mrm file (header, lazy blocks,
-// scrambled token stream, module block) and, when it is accepted, loaded
-// and run bounded.
+// scrambled token stream, module block) and, when it is accepted, listed
+// by the disassembler (as `mirel disasm` does), then loaded and run bounded.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include "common/module_view.h"
 #include "compiler/modulefile/module_file.h"
 #include "fuzz/fuzz_engine.h"
+#include "host/mirel/disassembler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace mirel;
@@ -22,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!written) return 0;
   int16_t error = 0;
   if (PROGRAMIMAGE* image = LoadModuleFile(path, error)) {
+    static FILE* nowhere = std::fopen("/dev/null", "w");
+    if (nowhere) host::disassemble(*image, nowhere);
     fuzz::loadAndRun(image, 0, true);  // a damaged module's code stores anywhere
     destroyProgramImage(image);
   }
