@@ -4,11 +4,18 @@
 # otherwise the missing ones are named.
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libffi-dev libreadline-dev libpcre2-dev pkg-config
           libzip-dev libxml2-dev clang-format python3)
-# CI also installs the fuzzing compiler and the independent readers of the
-# ODT and DOCX tests (outside CI those tests are skipped without them).
-[ "${1:-}" = "--install" ] && packages+=(clang libclang-rt-14-dev pandoc odt2txt python3-odf python3-docx unzip zip)
+# CI also installs the fuzzing compiler, the independent readers of the
+# ODT and DOCX tests and node with npm for the editor tests (outside CI
+# those tests are skipped without them).
+[ "${1:-}" = "--install" ] && packages+=(clang libclang-rt-14-dev pandoc odt2txt python3-odf python3-docx unzip zip
+                                         nodejs npm)
+# A package whose command is already there counts as installed: node from
+# another source (the nodesource package "nodejs" brings npm along and
+# conflicts with Debian's npm, which would replace it).
+declare -A command_of=([nodejs]=node [npm]=npm)
 missing=()
 for p in "${packages[@]}"; do
+  [ -n "${command_of[$p]:-}" ] && command -v "${command_of[$p]}" >/dev/null && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -1,0 +1,41 @@
+' A program as people write it: declarations, procedures, blocks.
+DECLARE FUNCTION Area# (BYVAL W AS DOUBLE, H AS DOUBLE)
+DECLARE SUB Show CDECL LIB "libc.so.6" (S AS STRING)
+CONST Limit = 3
+TYPE Point
+  X AS INTEGER
+  Y AS INTEGER
+END TYPE
+CLASS Shape
+  PRIVATE Title AS STRING
+  VIRTUAL FUNCTION Size AS DOUBLE
+END CLASS
+DIM SHARED Total AS LONG
+FOR I% = 1 TO Limit STEP 1
+  SELECT CASE I%
+    CASE 1, 2
+      PRINT USING "##.#"; Area#(I%, 2)
+    CASE IS > 2
+      EXIT FOR
+    CASE ELSE
+  END SELECT
+NEXT I%
+WHILE Total < 10: Total = Total + 1: WEND
+DO UNTIL EOF(1)
+  LINE INPUT #1, L$
+LOOP
+TIMER ON
+STOP
+FUNCTION Area# (BYVAL W AS DOUBLE, H AS DOUBLE)
+  STATIC Calls AS INTEGER
+  Area# = W * H
+END FUNCTION
+SUB Report
+  SHARED Total AS LONG
+  IF Total > 0 THEN
+    PRINT "total:"; Total
+  ELSEIF Total = 0 THEN
+    PRINT "none"
+  END IF
+END SUB
+DEF FNTwice (X) = X * 2
