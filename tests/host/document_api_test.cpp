@@ -199,10 +199,8 @@ TEST_F(DocumentApi, SavesInTheFormatOfTheExtension) {
     int code;
     const char* contains;  // what the file holds
   } cases[] = {
-      {"out.txt", 0, "Title\nbody\n"},
-      {"out.md", 0, "body"},
-      {"out.html", 0, "<p>body</p>"},
-      {"out.xyz", 73, nullptr},
+      {"out.txt", 0, "Title\nbody\n"}, {"out.md", 0, "body"},
+      {"out.html", 0, "<p>body</p>"},  {"out.xyz", 73, nullptr},
       {"none/out.txt", 53, nullptr},
   };
   for (const Case& c : cases) {
@@ -232,7 +230,7 @@ TEST_F(DocumentApi, LineWidthAndPageLinesSetTheLayout) {
     bool made;
     double column;  // GETCURSORXPOS at the end of the first line
   } cases[] = {
-      {0, 0, true, 14}, {10, 0, true, 9}, {5, 2, true, 4},
+      {0, 0, true, 14},  {10, 0, true, 9},     {5, 2, true, 4},
       {-1, 0, false, 0}, {0, 32768, false, 0}, {32767, 32767, true, 14},
   };
   for (const Case& c : cases) {
@@ -241,8 +239,8 @@ TEST_F(DocumentApi, LineWidthAndPageLinesSetTheLayout) {
     EXPECT_EQ(host != nullptr, c.made);
     if (!host) continue;
     ASSERT_EQ(mirel_document_open_text(host, nullptr, "aaaa bbbb cccc\n"), 0);
-    mirel_program* p = mirel_compile("x.bas", "GOTOENDOFLINE\nX& = GETCURSORXPOS()\n", nullptr,
-                                     nullptr);
+    mirel_program* p =
+        mirel_compile("x.bas", "GOTOENDOFLINE\nX& = GETCURSORXPOS()\n", nullptr, nullptr);
     ASSERT_EQ(mirel_set_documents(p, host), 0);
     ASSERT_EQ(mirel_run(p), 0);
     double column = -1;
