@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/embed/mirel.h"
+#include "host/embed/mirel_embed.h"
 
 namespace {
 
@@ -358,6 +359,49 @@ TEST_F(DocumentApi, ANullHandleIsRefused) {
   EXPECT_EQ(mirel_document_open_bytes(documents, nullptr, "x", 1), 5);
   mirel_document_host_close(nullptr);
   EXPECT_FALSE(fs::exists("x.txt"));
+}
+
+// The C++ layer: a handler that answers SETSIZE and hands on the rest.
+class SizeOnly : public mirel::embed::CommandHandler {
+ public:
+  int call(int number, const mirel::embed::CommandArguments& arguments, double&) override {
+    if (number != 1402) return notHandled;
+    size = arguments.number(0);
+    return 0;
+  }
+  double size = 0;
+};
+
+class Silent : public mirel::embed::Console {
+ public:
+  void write(std::string_view) override {}
+};
+
+TEST(DocumentApiCpp, DocumentsThroughTheLayer) {
+  EXPECT_EQ(mirel::embed::Documents::create(-1), nullptr);
+  auto documents = mirel::embed::Documents::create(20);
+  ASSERT_NE(documents, nullptr);
+  ASSERT_EQ(documents->openText("memo", "one two\n"), 0);
+  std::vector<mirel::embed::Diagnostic> diagnostics;
+  auto program = mirel::embed::Program::compile(
+      "m.bas", "SETSIZE 14\nN% = REPLACE(\"two\", \"three\")\n", diagnostics);
+  ASSERT_NE(program, nullptr);
+  ASSERT_EQ(program->attach(documents.get()), 0);
+  SizeOnly handler;
+  Silent console;
+  ASSERT_EQ(program->run(console, &handler), 0) << program->errorText();
+  EXPECT_EQ(handler.size, 14);
+  EXPECT_EQ(documents->text(), "one three\n");
+  EXPECT_EQ(documents->title(), "memo");
+  EXPECT_EQ(documents->count(), 1);
+  EXPECT_EQ(documents->current(), 0);
+  EXPECT_EQ(documents->select(1), 9);
+  EXPECT_EQ(documents->save(), 5);  // no file
+  EXPECT_EQ(documents->open("/nonexistent/x.txt"), 53);
+  EXPECT_EQ(documents->openBytes("memo.txt", "a\nb"), 0);
+  EXPECT_EQ(documents->count(), 2);
+  EXPECT_EQ(documents->shown(), "document: memo.txt\ncursor: 1:0\n---\nStandard: a\nStandard: b\n");
+  EXPECT_EQ(program->attach(nullptr), 0);
 }
 
 }  // namespace
