@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what an application
 # sees there: the files, the relative run paths, the mirel command running
-# from the prefix, examples/embed and examples/embed-c built outside the
+# from the prefix, examples/embed, examples/embed-c and examples/embed-document built outside the
 # source tree with pkg-config and with find_package(MirelBASIC), and, when
 # dpkg-deb is there, the Debian package's files and dependencies.
 #   install_test.sh SOURCE_DIR BUILD_DIR CMAKE CPACK MAKE_PROGRAM
@@ -54,7 +54,8 @@ out=$(env -u LD_LIBRARY_PATH "$prefix/bin/mirel" run "$source_dir/examples/hello
 [ "$out" = "$(cat "$source_dir/examples/hello.out")" ] || fail "installed mirel printed: $out"
 
 # The examples, copied out of the source tree, against the prefix.
-cp -r "$source_dir/examples/embed" "$source_dir/examples/embed-c" "$work/"
+cp -r "$source_dir/examples/embed" "$source_dir/examples/embed-c" \
+  "$source_dir/examples/embed-document" "$work/"
 export LC_ALL=C.UTF-8
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 flags=$(pkg-config --cflags --libs mirelbasic) || fail "pkg-config does not know mirelbasic"
@@ -62,12 +63,14 @@ c++ -std=c++17 -o "$work/embed_demo_pc" "$work/embed/embed_demo.cpp" $flags -Wl,
   fail "embed_demo does not build with pkg-config"
 cc -std=c11 -D_POSIX_C_SOURCE=200809L -o "$work/embed_c_pc" "$work/embed-c/embed_c.c" $flags \
   -lpthread -Wl,-rpath,"$prefix/lib" || fail "embed_c does not build with pkg-config"
-for program in embed_demo_pc embed_c_pc; do
+cc -std=c11 -o "$work/embed_document_pc" "$work/embed-document/embed_document.c" $flags \
+  -Wl,-rpath,"$prefix/lib" || fail "embed_document does not build with pkg-config"
+for program in embed_demo_pc embed_c_pc embed_document_pc; do
   [ -x "$work/$program" ] || continue
   env -u LD_LIBRARY_PATH "$work/$program" >"$work/run.log" 2>&1 ||
     { cat "$work/run.log"; fail "$program failed"; }
 done
-for example in embed embed-c; do
+for example in embed embed-c embed-document; do
   if ! "$cmake" -S "$work/$example" -B "$work/build-$example" -G Ninja \
     -DCMAKE_MAKE_PROGRAM="$make_program" -DCMAKE_PREFIX_PATH="$prefix" \
     >"$work/cmake.log" 2>&1 ||
@@ -76,7 +79,10 @@ for example in embed embed-c; do
     fail "$example does not build with find_package(MirelBASIC)"
     continue
   fi
-  binary=$work/build-$example/$( [ $example = embed ] && echo embed_demo || echo embed_c)
+  case $example in
+    embed) binary=$work/build-$example/embed_demo ;;
+    *) binary=$work/build-$example/$(echo "$example" | tr - _) ;;
+  esac
   env -u LD_LIBRARY_PATH "$binary" >"$work/run.log" 2>&1 ||
     { cat "$work/run.log"; fail "$example built with CMake failed"; }
 done

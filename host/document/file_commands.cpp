@@ -1,7 +1,6 @@
 // Files and documents, through host/formats. OPENFILE, SAVEFILE,
 // SAVEFILEAS, INSERTFILE and CLOSEFILE return 1 when they did it and 0 when
 // not, with the reason for GETERRORCODE; they raise no error.
-#include <filesystem>
 
 #include "common/error_codes.h"
 #include "host/document/command_functions.h"
@@ -58,6 +57,7 @@ int newFile(CommandCall& call) {
   }
   call.host.newDocument();
   if (call.has(0)) {
+    call.host.currentOpen().blank = false;  // it holds the model's text
     Document& doc = call.host.current();
     std::string title = doc.title;
     doc = std::move(model);
@@ -82,15 +82,7 @@ int saveFile(CommandCall& call) {
 
 int saveFileAs(CommandCall& call) {
   if (!call.has(0)) return status(call, ERR_ILLEGAL_CALL);
-  Document& doc = call.doc;
-  std::string path = call.text(0);
-  int error = formats::writeDocument(doc, path);
-  if (!error) {
-    doc.path = path;
-    doc.title = std::filesystem::path(path).filename().string();
-    doc.modified = false;
-  }
-  return status(call, error);
+  return status(call, call.host.saveDocumentAs(call.host.currentOpen(), call.text(0)));
 }
 
 int saveAll(CommandCall& call) { return call.host.saveChanged(); }

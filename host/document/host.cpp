@@ -1,5 +1,7 @@
 #include "host/document/host.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <new>
 
 #include "common/error_codes.h"
@@ -20,30 +22,71 @@ DocumentHost::DocumentHost(HostSettings settings) : settings_(std::move(settings
 void DocumentHost::newDocument() {
   auto open = std::make_unique<OpenDocument>(settings_.undoLimit);
   open->doc.title = "Untitled " + std::to_string(++untitledCount_);
+  open->blank = true;
   documents_.push_back(std::move(open));
+  current_ = documents_.size() - 1;
+}
+
+void DocumentHost::place(Document doc, bool inPlaceOfUntitled) {
+  bool replace = inPlaceOfUntitled && documents_.size() == 1 && documents_[0]->blank &&
+                 !documents_[0]->doc.modified && documents_[0]->history.undoSteps() == 0;
+  auto open = std::make_unique<OpenDocument>(settings_.undoLimit);
+  open->doc = std::move(doc);
+  if (replace) {
+    // The untitled document goes, and with it its number, unless the new
+    // one is untitled too and takes its name.
+    if (open->doc.title.empty())
+      open->doc.title = documents_[0]->doc.title;
+    else
+      --untitledCount_;
+    documents_[0] = std::move(open);
+    current_ = 0;
+    return;
+  }
+  bool untitled = open->doc.title.empty();
+  if (untitled) open->doc.title = "Untitled " + std::to_string(untitledCount_ + 1);
+  documents_.push_back(std::move(open));
+  untitledCount_ += untitled;  // counted once the document is in
   current_ = documents_.size() - 1;
 }
 
 int DocumentHost::openDocument(const std::string& path) {
   Document doc;
   if (int error = formats::readDocument(path, doc)) return error;
-  auto open = std::make_unique<OpenDocument>(settings_.undoLimit);
-  open->doc = std::move(doc);
-  documents_.push_back(std::move(open));
-  current_ = documents_.size() - 1;
+  place(std::move(doc), false);
   return 0;
 }
 
 int DocumentHost::openInPlaceOfUntitled(const std::string& path) {
-  bool replace = documents_.size() == 1 && documents_[0]->doc.path.empty() &&
-                 !documents_[0]->doc.modified && documents_[0]->history.undoSteps() == 0;
-  if (int error = openDocument(path)) return error;
-  if (replace) {
-    documents_.erase(documents_.begin());
-    current_ = 0;
-    --untitledCount_;
-  }
+  Document doc;
+  if (int error = formats::readDocument(path, doc)) return error;
+  place(std::move(doc), true);
   return 0;
+}
+
+int DocumentHost::openBytesInPlaceOfUntitled(std::string_view bytes, const std::string& formatName,
+                                             const std::string& title) {
+  Document doc;
+  formats::FormatNotes notes;
+  int error = formats::readDocumentBytes(formatName, bytes, doc, notes);
+  for (const std::string& w : notes.warnings)
+    std::fprintf(stderr, "mirel: %s: warning: %s\n", formatName.c_str(), w.c_str());
+  if (error) {
+    if (!notes.error.empty())
+      std::fprintf(stderr, "mirel: %s: %s\n", formatName.c_str(), notes.error.c_str());
+    return error;
+  }
+  doc.path.clear();
+  doc.title = title;
+  doc.modified = false;
+  place(std::move(doc), true);
+  return 0;
+}
+
+bool DocumentHost::select(size_t index) {
+  if (index >= documents_.size()) return false;
+  current_ = index;
+  return true;
 }
 
 void DocumentHost::closeCurrent() {
@@ -61,6 +104,16 @@ int DocumentHost::saveDocument(OpenDocument& open) {
   int error = formats::writeDocument(doc, doc.path);
   if (!error) doc.modified = false;
   return error;
+}
+
+int DocumentHost::saveDocumentAs(OpenDocument& open, const std::string& path) {
+  Document& doc = open.doc;
+  int error = formats::writeDocument(doc, path);
+  if (error) return error;
+  doc.path = path;
+  doc.title = std::filesystem::path(path).filename().string();
+  doc.modified = false;
+  return 0;
 }
 
 int DocumentHost::saveChanged() {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/visibility.h"
@@ -48,6 +49,9 @@ struct OpenDocument {
   explicit OpenDocument(size_t undoLimit) : history(undoLimit) {}
   Document doc;
   UndoHistory history;
+  // Made empty by newDocument, not read from a file or a text: while it is
+  // the only one and unchanged, a document opened takes its place.
+  bool blank = false;
 };
 
 class MIREL_EXPORT DocumentHost {
@@ -72,9 +76,22 @@ class MIREL_EXPORT DocumentHost {
   // The same, but in place of the untitled document the host starts with
   // when that is the only one and unchanged.
   int openInPlaceOfUntitled(const std::string& path);
+  // A document read from `bytes` in the format of `formatName`'s extension
+  // and made current as openInPlaceOfUntitled does. It has no file; its
+  // title is `title`, or "Untitled N" when that is empty. 0, or the error
+  // code (73: a format that is not read), the documents unchanged.
+  int openBytesInPlaceOfUntitled(std::string_view bytes, const std::string& formatName,
+                                 const std::string& title);
   void closeCurrent();
+  // The current document by its index in documents(); false, and nothing
+  // changed, for an index outside.
+  size_t currentIndex() const { return current_; }
+  bool select(size_t index);
   // Saves the document to its file (0, or the error code).
   int saveDocument(OpenDocument& open);
+  // Saves it to `path` in the format of its extension, which becomes its
+  // file (0, or the error code; on failure the document keeps its file).
+  int saveDocumentAs(OpenDocument& open, const std::string& path);
   // Saves every changed document that has a file; the first error code.
   int saveChanged();
 
@@ -90,6 +107,10 @@ class MIREL_EXPORT DocumentHost {
 
  private:
   CommandResult run(int command, const std::vector<CommandArg>& arguments);
+  // Makes `doc` the current document: added after the others, or in place
+  // of the untitled document the host starts with when asked and that is
+  // the only one, unchanged. An empty title becomes "Untitled N".
+  void place(Document doc, bool inPlaceOfUntitled);
   // What a successful edit leaves: the document changed, and REPEAT's command.
   void finishEdit(OpenDocument& open, int command, const std::vector<CommandArg>& arguments);
 

@@ -51,15 +51,25 @@ short writePrinterLine(VM&, short, std::string_view line) {
 
 bool engineBusy() { return g_engineBusy.load(); }
 
+short ApiHostLink::documentsCall(short command, unsigned char* arguments, const char* letters,
+                                 short resultLetter, unsigned char* result) {
+  // The program's share keeps the host while it runs (attaching is refused
+  // during a run), even when the application released its handle.
+  if (!documents) return 0;
+  return documents->CallCommand(command, arguments, letters, resultLetter, result);
+}
+
 short ApiHostLink::CallCommand(short command, unsigned char* arguments, const char* letters,
                                short resultLetter, unsigned char* result) {
-  if (!callbacks_.command) return 0;
+  if (!callbacks_.command) return documentsCall(command, arguments, letters, resultLetter, result);
   mirel_command call{};
   call.block = arguments;
   call.resultLetter = char(resultLetter);
   for (const char* l = letters; l && *l; ++l)
     if (*l != '.') call.letters += *l;
   int code = callbacks_.command(callbacks_.commandContext, command, &call);
+  if (code == MIREL_NOT_HANDLED)
+    return documentsCall(command, arguments, letters, resultLetter, result);
   if (code != 0) return short(code);
   switch (resultLetter) {
     case 'I':

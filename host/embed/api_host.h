@@ -4,10 +4,12 @@
 // check in its message pump).
 #pragma once
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "common/image.h"
+#include "host/embed/document_link.h"
 #include "host/embed/mirel.h"
 #include "host/embed/screen_stream.h"
 #include "platform/application.h"
@@ -28,6 +30,9 @@ struct HostCallbacks {
   void* commandContext = nullptr;
 };
 
+// Host commands go to the application's callback first; what it does not
+// handle, or every command when there is none, goes to the attached
+// document host.
 class ApiHostLink : public HOSTLINK {
  public:
   explicit ApiHostLink(const HostCallbacks& callbacks) : callbacks_(callbacks) {}
@@ -35,7 +40,13 @@ class ApiHostLink : public HOSTLINK {
   short CallCommand(short command, unsigned char* arguments, const char* letters,
                     short resultLetter, unsigned char* result) override;
 
+  // The document host attached (mirel_set_documents); shared with its
+  // handle, so either may go first.
+  std::shared_ptr<host::DocumentHostLink> documents;
+
  private:
+  short documentsCall(short command, unsigned char* arguments, const char* letters,
+                      short resultLetter, unsigned char* result);
   const HostCallbacks& callbacks_;
   std::string resultText_;  // a text result: the machine copies it after the call
 };

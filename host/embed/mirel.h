@@ -11,6 +11,11 @@
  *   if (p && mirel_run(p) == 0 && mirel_get_number(p, "X", &x) == 0) ...
  *   mirel_close(p);
  *
+ * A document host holds documents (a word processor's, without a screen)
+ * that the host commands of a program act on: open a file or a text, attach
+ * the host to a program with mirel_set_documents, run, read the document
+ * back or save it.
+ *
  * Texts are UTF-8 on this side; the engine's own character set stays
  * inside (the console's character set: UTF-8 unless the locale names
  * another). Failures are the engine's error codes (0 is success);
@@ -40,13 +45,19 @@ extern "C" {
 typedef struct mirel_program mirel_program;
 /* One host command call, valid during the command callback only. */
 typedef struct mirel_command mirel_command;
+/* Open documents, one of them current, and what the host commands keep
+ * between calls (clipboard, last error, what REPEAT repeats). */
+typedef struct mirel_document_host mirel_document_host;
 
 /* Codes the interface returns besides those of a program's run. */
 enum {
   MIREL_OK = 0,
   /* mirel_stop stopped the program; for mirel_call also a STOP or a
      cancelled input before the procedure returned */
-  MIREL_STOPPED = 9999
+  MIREL_STOPPED = 9999,
+  /* what a command callback returns to hand the command on to the
+     program's document host (without one: 0, no result) */
+  MIREL_NOT_HANDLED = -1
 };
 
 /* The kinds of a value handed to or returned from a procedure. */
@@ -94,7 +105,9 @@ typedef int (*mirel_message_box_fn)(void* context, const char* title, int kind,
  * then ends, as at STOP). [Cancel] */
 typedef const char* (*mirel_input_fn)(void* context);
 /* Host command `number` (the numbers of the host command table). Returns 0
- * or an error code the program can trap with ON ERROR. [0, no result] */
+ * or an error code the program can trap with ON ERROR, or MIREL_NOT_HANDLED
+ * to let the program's document host run it (a result set before is then
+ * ignored). [the document host when there is one, else 0, no result] */
 typedef int (*mirel_command_fn)(void* context, int number, mirel_command* call);
 
 MIREL_API void mirel_set_output(mirel_program* program, mirel_output_fn output, void* context);
@@ -172,6 +185,60 @@ MIREL_API int mirel_get_text(mirel_program* program, const char* name, const cha
 MIREL_API int mirel_error_code(const mirel_program* program);
 MIREL_API const char* mirel_error_text(const mirel_program* program);
 MIREL_API int mirel_error_line(const mirel_program* program);
+
+/* A document host with one new document, "Untitled 1", current. Lines are
+ * `line_width` characters, pages `page_lines` lines (1 to 32767; 0 gives
+ * 72 and 50), as line, page and cursor column commands count them. NULL
+ * for a size outside or when memory runs out. */
+MIREL_API mirel_document_host* mirel_document_host_new(int line_width, int page_lines);
+/* Releases the host and its documents (unsaved changes are dropped). A
+ * program it is attached to keeps the documents until it is closed or
+ * attached elsewhere. NULL does nothing. */
+MIREL_API void mirel_document_host_close(mirel_document_host* documents);
+
+/* Opens the file at `path` as the current document, by its extension:
+ * .txt (UTF-8, or Windows-1252 when it is not UTF-8), .odt, .docx. It
+ * takes the place of the untitled document the host starts with while
+ * that is the only one and unchanged; otherwise it comes after the
+ * others. 53 no such file, 70 not allowed, 73 a format that is not read,
+ * 104 a damaged file; on failure the documents stay as they were. */
+MIREL_API int mirel_document_open(mirel_document_host* documents, const char* path);
+/* The same with plain text in memory: a line a paragraph (LF, CR LF or CR
+ * end lines). The document has no file (mirel_document_save needs a path
+ * for it); `title` names it, NULL or "" gives "Untitled N". */
+MIREL_API int mirel_document_open_text(mirel_document_host* documents, const char* title,
+                                       const char* text);
+/* The same with the bytes of a file in memory, in the format of `name`'s
+ * extension (report.docx), whose last part becomes the title. */
+MIREL_API int mirel_document_open_bytes(mirel_document_host* documents, const char* name,
+                                        const void* bytes, size_t length);
+
+/* How many documents are open (at least one), and the current one's index
+ * from 0 (-1 for a NULL host). mirel_document_select makes the document at
+ * `index` current: 9 for an index outside, nothing changed. */
+MIREL_API int mirel_document_count(const mirel_document_host* documents);
+MIREL_API int mirel_document_current(const mirel_document_host* documents);
+MIREL_API int mirel_document_select(mirel_document_host* documents, int index);
+
+/* The current document read back, each text valid until the next of these
+ * three calls on the host: its title (the file's name or "Untitled N");
+ * its text, a line a paragraph, each ended by LF, fields as their values;
+ * and the form `mirel run --show-document` writes, with attribute marks. */
+MIREL_API int mirel_document_title(mirel_document_host* documents, const char** title);
+MIREL_API int mirel_document_text(mirel_document_host* documents, const char** text);
+MIREL_API int mirel_document_show(mirel_document_host* documents, const char** text);
+/* Saves the current document to its file (`path` NULL or ""), or to
+ * `path` in the format of its extension (.txt, .odt, .docx, and written
+ * only .html, .htm, .md), which becomes its file. The file is replaced
+ * whole or not at all. 5 for a document without a file and no path, 73
+ * for a format that is not written, 53, 70, 61 ... when writing fails. */
+MIREL_API int mirel_document_save(mirel_document_host* documents, const char* path);
+
+/* Attaches the document host to the program: the host commands of its
+ * later runs and calls act on the current document (after the command
+ * callback, if one is set, returned MIREL_NOT_HANDLED). NULL detaches.
+ * One host may serve several programs. 5 while the program runs. */
+MIREL_API int mirel_set_documents(mirel_program* program, mirel_document_host* documents);
 
 /* The message text of any error code, with `argument` for its "%s" (may be
  * NULL). The text stays valid until the next call of this function. */

@@ -2,8 +2,8 @@
 // interface (mirel.h), header only, so that libmrhost.so shows no C++
 // types. Compile a program, give it a console and a handler for the host
 // commands it calls, run it, call its procedures and read its variables by
-// name. No exception leaves these calls: failures are error codes (the
-// engine's numbers) with their texts.
+// name, and give it documents to work on. No exception leaves these calls:
+// failures are error codes (the engine's numbers) with their texts.
 //
 //   std::vector<mirel::embed::Diagnostic> diagnostics;
 //   auto program = mirel::embed::Program::compile("demo.bas", "X = 6 * 7", diagnostics);
@@ -66,11 +66,65 @@ class CommandArguments {
 
 class CommandHandler {
  public:
+  // What call returns to hand the command on to the program's documents.
+  static constexpr int notHandled = MIREL_NOT_HANDLED;
   virtual ~CommandHandler() = default;
   // Runs host command `number`. Returns 0, or an error code that the
-  // program can trap with ON ERROR. A command with a numeric result sets
-  // `result`.
+  // program can trap with ON ERROR, or notHandled. A command with a numeric
+  // result sets `result`.
   virtual int call(int number, const CommandArguments& arguments, double& result) = 0;
+};
+
+// Documents the host commands of programs act on: open a file or a text,
+// attach them to a program, run it, read them back or save them. Every
+// call returns 0 or the engine's error code (53 no such file, 73 a format
+// that is not read or written, 104 a damaged file, 9 no such document).
+class Documents {
+ public:
+  ~Documents() { mirel_document_host_close(documents_); }
+  Documents(const Documents&) = delete;
+  Documents& operator=(const Documents&) = delete;
+
+  // One new document, "Untitled 1", current; lines of `lineWidth`
+  // characters and pages of `pageLines` lines (0: 72 and 50). Null for a
+  // size outside 0 to 32767.
+  static std::unique_ptr<Documents> create(int lineWidth = 0, int pageLines = 0) {
+    mirel_document_host* made = mirel_document_host_new(lineWidth, pageLines);
+    return made ? std::unique_ptr<Documents>(new Documents(made)) : nullptr;
+  }
+
+  // A file (.txt, .odt, .docx), a plain text, or a file's bytes in the
+  // format of `name`'s extension, opened as the current document (in place
+  // of the untitled one while that is the only one and unchanged).
+  int open(const std::string& path) { return mirel_document_open(documents_, path.c_str()); }
+  int openText(const std::string& title, const std::string& text) {
+    return mirel_document_open_text(documents_, title.c_str(), text.c_str());
+  }
+  int openBytes(const std::string& name, std::string_view bytes) {
+    return mirel_document_open_bytes(documents_, name.c_str(), bytes.data(), bytes.size());
+  }
+
+  int count() const { return mirel_document_count(documents_); }
+  int current() const { return mirel_document_current(documents_); }
+  int select(int index) { return mirel_document_select(documents_, index); }
+
+  // The current document's title, its text (a line a paragraph, each
+  // ended by LF) and the form of mirel run --show-document.
+  std::string title() { return read(mirel_document_title); }
+  std::string text() { return read(mirel_document_text); }
+  std::string shown() { return read(mirel_document_show); }
+  // Saves it to its file, or to `path` in the format of its extension.
+  int save(const std::string& path = "") { return mirel_document_save(documents_, path.c_str()); }
+
+  mirel_document_host* handle() const { return documents_; }
+
+ private:
+  explicit Documents(mirel_document_host* documents) : documents_(documents) {}
+  std::string read(int (*get)(mirel_document_host*, const char**)) {
+    const char* text = nullptr;
+    return get(documents_, &text) == 0 && text ? text : "";
+  }
+  mirel_document_host* documents_;
 };
 
 class Program {
@@ -123,6 +177,13 @@ class Program {
   // 903. An empty folder lifts the confinement. A folder that cannot be
   // opened ends the run with 76 and the reason in errorText().
   void setSandbox(const std::string& folder) { mirel_set_sandbox(program_, folder.c_str()); }
+
+  // The documents the host commands of the later runs act on (after the
+  // CommandHandler, when there is one, returned notHandled); null detaches.
+  // The program keeps them while it needs them.
+  int attach(Documents* documents) {
+    return mirel_set_documents(program_, documents ? documents->handle() : nullptr);
+  }
 
   // Loads, links and runs the program to its end. Returns 0 (also when the
   // program was cancelled or stopped), or the code of the error that ended

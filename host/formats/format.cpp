@@ -1,10 +1,15 @@
 #include "host/formats/format.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
 #include "common/error_codes.h"
+#include "platform/file_guard.h"
 
 namespace mirel::formats {
 
@@ -68,23 +73,40 @@ const DocumentFormat* formatFor(const std::string& path) {
 int readDocument(const std::string& path, document::Document& out) {
   const DocumentFormat* format = formatFor(path);
   if (!format || !format->read) return ERR_NOT_IMPLEMENTED;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return errnoCode(errno);
+  // Through the file guard: a confined program reaches only its folder.
+  int fd = corekit::guardedOpen(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) return errnoCode(errno);
   // In one go when the size is known; what a file that grows meanwhile adds
   // comes after.
   auto block = std::make_shared<std::string>();
   std::string& bytes = *block;
-  std::error_code sizeError;
-  auto size = std::filesystem::file_size(path, sizeError);
-  if (!sizeError && size > 0) {
-    bytes.resize(size_t(size));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  struct stat info {};
+  bool failed = false;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    bytes.resize(size_t(info.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed = n < 0;
+        break;
+      }
+      got += size_t(n);
+    }
+    bytes.resize(got);
   }
   char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  bool failed = std::ferror(f);
-  std::fclose(f);
+  while (!failed) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed = n < 0;
+      break;
+    }
+    bytes.append(buffer, size_t(n));
+  }
+  ::close(fd);
   if (failed) return ERR_IO_ERROR;
   document::Document doc;
   FormatNotes notes;
@@ -110,15 +132,29 @@ int writeDocument(const document::Document& doc, const std::string& path) {
   if (!format || !format->write) return ERR_NOT_IMPLEMENTED;
   std::string bytes;
   if (int error = format->write(doc, bytes)) return error;
-  std::string temporary = path + ".saving";
-  FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) return errnoCode(errno);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  int e = errno;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    if (ok) e = errno;
-    std::remove(temporary.c_str());
+  // The folder of the name through the file guard, so that a confined
+  // program writes only below its folder; the temporary file beside it.
+  corekit::GuardedName target;
+  if (!target.resolve(path.c_str())) return errnoCode(errno);
+  std::string temporary = std::string(target.leaf()) + ".saving";
+  int fd = ::openat(target.folder(), temporary.c_str(),
+                    O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errnoCode(errno);
+  bool ok = true;
+  int e = 0;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ok = false, e = n < 0 ? errno : ENOSPC;
+    else
+      done += size_t(n);
+  }
+  if (::close(fd) != 0 && ok) ok = false, e = errno;
+  if (ok && ::renameat(target.folder(), temporary.c_str(), target.folder(), target.leaf()) != 0)
+    ok = false, e = errno;
+  if (!ok) {
+    ::unlinkat(target.folder(), temporary.c_str(), 0);
     return errnoCode(e);
   }
   return 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/visibility.h"
 #include "host/document/document.h"
 
 namespace mirel::formats {
@@ -47,6 +48,9 @@ int readText(std::string_view bytes, document::Document& out);
 // The same, the document's plain lines kept as stretches of `bytes`.
 int readTextBlock(const std::shared_ptr<std::string>& bytes, document::Document& out);
 int writeText(const document::Document& doc, std::string& out);
+// The text as UTF-8 with LF line ends, whatever file it came from: a line
+// a paragraph, fields as their values, footnotes not.
+MIREL_EXPORT void writePlainUtf8(const document::Document& doc, std::string& out);
 int writeHtml(const document::Document& doc, std::string& out);
 int writeMarkdown(const document::Document& doc, std::string& out);
 // OpenDocument Text: a file that is no zip, lacks its

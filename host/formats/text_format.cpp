@@ -175,4 +175,9 @@ int writeText(const document::Document& doc, std::string& out) {
   return 0;
 }
 
+void writePlainUtf8(const document::Document& doc, std::string& out) {
+  out.reserve(out.size() + textBytes(doc));
+  writeUtf8(doc, out, "\n");
+}
+
 }  // namespace mirel::formats

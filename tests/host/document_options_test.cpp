@@ -1,6 +1,7 @@
 // mirel run's document options as a user meets them: --document opens the
 // file before the run, --save saves at a normal end and not after an
-// untrapped error, and a file that cannot be opened stops the run.
+// untrapped error, a file that cannot be opened stops the run, and under
+// --sandbox the document's names start in the sandbox's folder.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -86,6 +87,19 @@ TEST_F(DocumentOptions, LineWidthAndPageLinesSetTheLayout) {
   EXPECT_EQ(run("lines.bas"), 0) << err;
   EXPECT_EQ(out, " 25 \n 25 \n");
   EXPECT_EQ(run("--line-width 0 lines.bas"), 64);
+}
+
+TEST_F(DocumentOptions, UnderASandboxTheDocumentIsTheFoldersToo) {
+  fs::create_directories(dir / "box");
+  write("doc.txt", "outside\n");
+  write("box/doc.txt", "inside\n");
+  write("edit.bas",
+        "INSERTSTRING \"changed \"\nPRINT SAVEFILEAS(\"../copy.txt\"); GETERRORCODE()\n");
+  EXPECT_EQ(run("--sandbox box --document doc.txt --save edit.bas"), 0) << err;
+  EXPECT_EQ(out, " 0  70 \n");
+  EXPECT_EQ(readFile(dir / "box/doc.txt"), "changed inside\n");
+  EXPECT_EQ(readFile(dir / "doc.txt"), "outside\n");
+  EXPECT_FALSE(fs::exists(dir / "copy.txt"));
 }
 
 }  // namespace

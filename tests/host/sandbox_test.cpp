@@ -1,5 +1,6 @@
 // The embedding interface's sandbox: the same confinement as mirel
-// --sandbox, lifted again after the run.
+// --sandbox, lifted again after the run, for file channels and for the
+// document host's files alike.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -81,6 +82,43 @@ TEST_F(EmbedSandbox, NativeLibrariesAreRefusedAtLoadAndAMissingFolderEndsTheRun)
   EXPECT_NE(native->errorText().find("missing"), std::string::npos) << native->errorText();
   native->setSandbox("");
   EXPECT_EQ(native->run(console), 0) << native->errorText();
+}
+
+TEST_F(EmbedSandbox, DocumentFilesStayInTheFolder) {
+  std::string outside = (root_ / "outside.txt").string();
+  auto program = compile(
+      "INSERTSTRING \"x\"\n"
+      "A = SAVEFILEAS(\"" +
+      (root_ / "written.txt").string() +
+      "\"): EA = GETERRORCODE()\n"
+      "B = OPENFILE(\"" +
+      outside +
+      "\"): EB = GETERRORCODE()\n"
+      "C = SAVEFILEAS(\"../escape.txt\"): EC = GETERRORCODE()\n"
+      "D = SAVEFILEAS(\"in.txt\"): ED = GETERRORCODE()\n"
+      "E = OPENFILE(\"in.txt\"): EE = GETERRORCODE()\n");
+  ASSERT_NE(program, nullptr);
+  mirel_document_host* documents = mirel_document_host_new(0, 0);
+  ASSERT_EQ(mirel_set_documents(program->handle(), documents), 0);
+  Quiet console;
+  program->setSandbox(box_.string());
+  ASSERT_EQ(program->run(console), 0) << program->errorText();
+  const struct {
+    const char* name;
+    double value;
+  } expected[] = {{"A", 0},   {"EA", 70}, {"B", 0},  {"EB", 70}, {"C", 0},
+                  {"EC", 70}, {"D", 1},   {"ED", 0}, {"E", 1},   {"EE", 0}};
+  for (const auto& e : expected) {
+    double value = -1;
+    EXPECT_TRUE(program->readNumber(e.name, value));
+    EXPECT_EQ(value, e.value) << e.name;
+  }
+  EXPECT_FALSE(fs::exists(root_ / "written.txt"));
+  EXPECT_FALSE(fs::exists(root_ / "escape.txt"));
+  EXPECT_TRUE(fs::exists(box_ / "in.txt"));  // relative names start in the folder
+  // The application's own calls are not confined.
+  EXPECT_EQ(mirel_document_open(documents, outside.c_str()), 0);
+  mirel_document_host_close(documents);
 }
 
 }  // namespace
