@@ -6,10 +6,14 @@
 // constants has its bounds proven when it is decoded, so the handler reads
 // it through a native pointer; operands in the stack, behind a reference or
 // in an array element are resolved and checked every time, as the operand
-// stage does. The entry keeps the six bytes it was decoded from, and every
-// execution compares them with the code: an instruction changed by a
-// debugger (a breakpoint flag) or by the program is decoded again, so the
-// form can never disagree with the code.
+// stage does. The entry keeps the six bytes it was decoded from. The code
+// is watched far memory: the debugger's breakpoints, a program's writes
+// through far pointers and the host's turns (a new run, a stop) count as
+// touches, and when the count has moved since the form was last looked at
+// (checked at the start of a run, after every plain step, pump and write
+// through a far pointer) every entry is compared with the code, and a change
+// anywhere sends them all to be decoded again. So the form never disagrees
+// with the code, and the dispatch itself compares nothing.
 //
 // A handler does what the operand stage and the opcode's handler would do
 // and declines (before changing anything) wherever that could raise an
@@ -200,6 +204,7 @@ struct DecodedCode {
   Block data, constants;
   uint32_t count = 0;
   Decoded* entries = nullptr;
+  uint64_t touches = 0;  // farWatchedTouches when the entries were last looked at
 };
 
 }  // namespace
@@ -287,6 +292,7 @@ DecodedCode* decodedFor(VM& m, const RunContext& c) {
   d.data = c.data;
   d.constants = c.constants;
   d.count = count;
+  d.touches = corekit::farWatchedTouches();
   resetEntries(d);
   return set.last = &d;
 }
@@ -360,9 +366,14 @@ inline bool immediateMode(uint8_t mode) {
 // operand of an instruction on a string variable in `mode`, or H_SLOW.
 uint16_t stringPlace(const RunContext& c, Decoded& e, uint16_t first, uint8_t mode, uint16_t a,
                      uint16_t b) {
+  // Only reads take a constant (a store would write into the block that
+  // holds the code).
+  const bool reads = first == H_LD_STR || first == H_CONCAT_STR || first == H_PUSHSTRPTR;
   switch (mode) {
-    case AM_DATA:
     case AM_CONST:
+      if (!reads) return H_SLOW;
+      [[fallthrough]];
+    case AM_DATA:
       e.operand = provenPlace(c, mode, a, b, sizeof(MRSTRING));
       return e.operand ? first : uint16_t(H_SLOW);
     case AM_FRAME:
@@ -420,8 +431,12 @@ uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mo
   if (f == F_FAMILIES) return H_SLOW;
   uint8_t k;
   switch (mode) {
-    case AM_DATA:
     case AM_CONST:
+      // The constants share their block with the code: a store there is the
+      // plain step's, whose write into the code is counted.
+      if (f == F_ST) return H_SLOW;
+      [[fallthrough]];
+    case AM_DATA:
       e.operand = provenPlace(c, mode, a, b, VALUE_SIZE[t]);
       if (!e.operand) return H_SLOW;
       k = K_PTR;
@@ -723,6 +738,24 @@ __attribute__((always_inline)) inline bool current(const Decoded* d) {
   return ((load<uint64_t>(d->at) ^ d->raw) << 16) == 0;
 }
 
+// Every decoded entry compared with the code: one that changed sends all of
+// them to be decoded again.
+__attribute__((noinline)) void lookAgain(DecodedCode& code) {
+  code.touches = corekit::farWatchedTouches();
+  for (uint32_t i = 0; i < code.count; ++i) {
+    const Decoded& e = code.entries[i];
+    if (e.handler != H_REDECODE && !current(&e)) {
+      resetEntries(code);
+      return;
+    }
+  }
+}
+// The entries still stand for the code: looked at again when the code may
+// have been touched since.
+__attribute__((always_inline)) inline void checkCode(DecodedCode& code) {
+  if (__builtin_expect(code.touches != corekit::farWatchedTouches(), 0)) lookAgain(code);
+}
+
 // ARRAY (entry a, a variable in the data area), INDEX of an INTEGER or LONG
 // in a proven place (a + 1) and LD or ST of the element (a + 2) on a
 // one-dimensional array: what the three do, when none can fail; false with
@@ -755,7 +788,6 @@ __attribute__((always_inline)) inline bool elementAccess(Run& s, const Decoded* 
   else
     return false;
   store = e == typedHandler(F_ST, type, K_ELEMENT);
-  if (!current(index) || !current(element)) return false;
   // ARRAY: the register takes the variable's array.
   VM& m = s.m;
   const FarPtr reg = load<FarPtr>(a->operand);
@@ -852,12 +884,18 @@ constexpr bool needsNumberAcc(uint16_t h) {
 // After an instruction: the next one, or the one at a jump target. Entries
 // stand for the instructions at multiples of 6; another target (which no
 // compiler makes), and one beyond the code, is the plain step's.
-#define NEXT()                                           \
-  do {                                                   \
-    last = d++;                                          \
-    if (--budget == 0) goto refill;                      \
-    if (__builtin_expect(!current(d), 0)) goto redecode; \
-    goto* labels[d->handler];                            \
+#define NEXT()                      \
+  do {                              \
+    last = d++;                     \
+    if (--budget == 0) goto refill; \
+    goto* labels[d->handler];       \
+  } while (0)
+// After an instruction that wrote through a far pointer: the code it may
+// have written is looked at again first.
+#define NEXT_AFTER_FAR_WRITE() \
+  do {                         \
+    checkCode(*decoded);       \
+    NEXT();                    \
   } while (0)
 #define JUMP(target)                   \
   do {                                 \
@@ -868,22 +906,21 @@ constexpr bool needsNumberAcc(uint16_t h) {
   } while (0)
 // A comparison followed by JT or JF branches at once, both counting as a
 // step, when the branch's entry is decoded and current.
-#define BRANCH_AFTER_RELATION()                                                                   \
-  do {                                                                                            \
-    const Decoded* branch = d + 1;                                                                \
-    if (budget >= 2 && (branch->handler == H_JT || branch->handler == H_JF) && current(branch)) { \
-      last = branch;                                                                              \
-      budget -= 2;                                                                                \
-      if ((branch->handler == H_JT) == (s.acc != 0.0)) {                                          \
-        pc = branch->arg;                                                                         \
-        if (budget == 0) goto refill_at;                                                          \
-        goto find;                                                                                \
-      }                                                                                           \
-      d += 2;                                                                                     \
-      if (budget == 0) goto refill;                                                               \
-      if (__builtin_expect(!current(d), 0)) goto redecode;                                        \
-      goto* labels[d->handler];                                                                   \
-    }                                                                                             \
+#define BRANCH_AFTER_RELATION()                                                \
+  do {                                                                         \
+    const Decoded* branch = d + 1;                                             \
+    if (budget >= 2 && (branch->handler == H_JT || branch->handler == H_JF)) { \
+      last = branch;                                                           \
+      budget -= 2;                                                             \
+      if ((branch->handler == H_JT) == (s.acc != 0.0)) {                       \
+        pc = branch->arg;                                                      \
+        if (budget == 0) goto refill_at;                                       \
+        goto find;                                                             \
+      }                                                                        \
+      d += 2;                                                                  \
+      if (budget == 0) goto refill;                                            \
+      goto* labels[d->handler];                                                \
+    }                                                                          \
   } while (0)
 
 // Instructions whose work may raise an error the run cannot foresee (a
@@ -893,14 +930,17 @@ constexpr bool needsNumberAcc(uint16_t h) {
   m.pc = uint16_t(PC_OF(d) + INSTRUCTION_SIZE); \
   m.ip = const_cast<unsigned char*>(d->at);     \
   TOP = DATATYPE(d->type)
-#define END_STEP_OP()                                                           \
-  do {                                                                          \
-    s.forgetArray();                                                            \
-    s.numberAcc = m.accType == DT_DOUBLE;                                       \
-    if (s.numberAcc) s.acc = m.acc.number;                                      \
-    labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;                      \
-    if (__builtin_expect((ERRCODE | NERROR) != 0 || !pinned, 0)) goto step_end; \
-    NEXT();                                                                     \
+#define END_STEP_OP()                                                          \
+  do {                                                                         \
+    s.forgetArray();                                                           \
+    s.numberAcc = m.accType == DT_DOUBLE;                                      \
+    if (s.numberAcc) s.acc = m.acc.number;                                     \
+    labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;                     \
+    if (__builtin_expect((ERRCODE | NERROR) != 0 || !pinned ||                 \
+                             decoded->touches != corekit::farWatchedTouches(), \
+                         0))                                                   \
+      goto step_end;                                                           \
+    NEXT();                                                                    \
   } while (0)
 
 // The machine up to date with the run's locals before outside code runs.
@@ -924,6 +964,7 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
   RunContext context(m, image);
   DecodedCode* decoded = decodedFor(m, context);
   if (!decoded) return 0;
+  checkCode(*decoded);
   ++m.decodedCode->counts.runs;
 
   // The handlers, indexed by Handler; the typed ones by family, type, class.
@@ -996,6 +1037,7 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
 
 #undef PC_OF
 #undef NEXT
+#undef NEXT_AFTER_FAR_WRITE
 #undef JUMP
 #undef BRANCH_AFTER_RELATION
 #undef BEGIN_STEP_OP

@@ -462,6 +462,40 @@ TEST(FastPath, ChangedCodeRunsAsChanged) {
   }
 }
 
+// A program that writes into its own code through far memory (here a
+// COMMON zone laid over the code) runs the instruction it wrote, in the same
+// run, on the fast path and on the plain step alike: the write counts as a
+// touch of the watched code, and the decoded form looks at it again.
+TEST(FastPath, CodeWrittenThroughFarMemoryRunsAsWritten) {
+  for (const bool plain : {false, true}) {
+    Assembler a;
+    const uint16_t top = a.emit(OP_LD + L, AM_DATA, 0, 0, STMT_FLAG);
+    const uint16_t add = a.emit(OP_ADD + I, AM_IMM, 1);  // its operand is rewritten below
+    a.emit(OP_ST + L, AM_DATA, 0);
+    a.emit(OP_LDIMM, AM_IMM, 100);
+    a.emit(OP_ST + I, AM_COMMON, add);  // the ADD's operand: 100 from now on
+    a.emit(OP_LD + I, AM_DATA, 4);
+    a.emit(OP_ADD + I, AM_IMM, 1);
+    a.emit(OP_ST + I, AM_DATA, 4);
+    a.emit(OP_LT + I, AM_IMM, 3);
+    a.emit(OP_JT, AM_IMMCODE, top);
+    a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+    VMDATA& data = a.build();
+    data.zoneBase[AM_COMMON] = data.code;
+    VM vm(nullptr, &data);
+    short result = 0;
+    if (plain) {
+      CPU = &vm;
+      while (vm.running && result == 0) result = vm.STEP();
+    } else {
+      result = vm.RUN();
+    }
+    EXPECT_EQ(result, 0) << plain;
+    // 1 in the first pass, 100 in the second and third.
+    EXPECT_EQ(a.dataLong(0), 201) << plain;
+  }
+}
+
 TEST(FastPath, TakesTheCommonInstructions) {
   Assembler a;
   loop(OP_MOD, L, AM_IMM, 7, 1000)(a);
