@@ -180,15 +180,26 @@ static_assert(H_LD_STR_FRAME == H_LD_STR + 1 && H_LD_STR_BYREF == H_LD_STR + 3 &
 constexpr uint16_t typedHandler(uint8_t f, uint8_t t, uint8_t k) {
   return uint16_t(H_FIRST_TYPED + (f * 3 + typeIndex(t)) * K_CLASSES + k);
 }
-constexpr unsigned HANDLER_COUNT = H_FIRST_TYPED + F_FAMILIES * 3 * K_CLASSES;
+constexpr unsigned H_FIRST_FUSED = H_FIRST_TYPED + F_FAMILIES * 3 * K_CLASSES;
+// Fused statements in the decoded form, one handler per shape and types:
+// X = Y + Z and X = Y - Z (LD.T of a data-area variable, ADD.U or SUB.U of a
+// proven operand, ST.T into a data-area variable), as one.
+enum FusedOperation : uint8_t { FUSED_ADD, FUSED_SUB, FUSED_OPERATIONS };
+constexpr uint16_t fusedHandler(uint8_t t, uint8_t u, uint8_t operation) {
+  return uint16_t(H_FIRST_FUSED + (typeIndex(t) * 3 + typeIndex(u)) * FUSED_OPERATIONS + operation);
+}
+constexpr unsigned HANDLER_COUNT = H_FIRST_FUSED + 3 * 3 * FUSED_OPERATIONS;
 
 // One decoded instruction.
 struct Decoded {
-  const unsigned char* at;       // the instruction in the code (a tail entry: its own imm)
-  const unsigned char* operand;  // K_PTR: native address of the operand, in bounds
-  unsigned char imm[8];          // an immediate operand's bytes; PUSHADDR: the far address
-  uint64_t raw;                  // the six bytes it was decoded from, little-endian
+  const unsigned char* at;        // the instruction in the code (a tail entry: its own imm)
+  const unsigned char* operand;   // K_PTR: native address of the operand, in bounds
+  unsigned char imm[8];           // an immediate operand's bytes; PUSHADDR: the far address
+  uint64_t raw;                   // the six bytes it was decoded from, little-endian
+  const unsigned char* operand2;  // fused: the second instruction's operand
+  unsigned char* operand3;        // fused: the third instruction's operand
   uint16_t handler;
+  uint16_t single;  // fused: the handler of the first instruction alone
   uint16_t arg;     // offset of a stack operand, jump target, byte count
   uint8_t type;     // TOP after the instruction
   uint8_t minimum;  // PUSHADDR: bytes the operand must have
@@ -547,6 +558,37 @@ __attribute__((noinline)) void decode(const RunContext& c, Decoded& e) {
   e.handler = handler;
 }
 
+// Entry e (decoded) and the two after it as one fused statement, when they
+// have its shape: the two are decoded too, so that a change of their code
+// is seen when the entries are compared with it.
+void fuse(const RunContext& c, DecodedCode& code, Decoded& e) {
+  const uint32_t index = uint32_t(&e - code.entries);
+  if (index + 2 >= code.count) return;
+  uint8_t t = 0;
+  while (t < 4 && e.handler != typedHandler(F_LD, t, K_PTR)) t += t == DT_LONG ? 2 : 1;
+  // LD of a data-area variable (mode 0): its own imm stays unused.
+  if (t > DT_DOUBLE || (uint8_t(e.raw >> 40) & MODE_MASK) != AM_DATA) return;
+  Decoded* next[2] = {&e + 1, &e + 2};
+  for (Decoded* n : next) {
+    if (n->at == n->imm) return;  // the plain step's for good
+    if (n->handler == H_REDECODE) decode(c, *n);
+  }
+  uint8_t u = 0, operation = 0;
+  bool found = false;
+  for (uint8_t type : TYPES)
+    for (uint8_t o = 0; o < FUSED_OPERATIONS; ++o)
+      if (next[0]->handler == typedHandler(o == FUSED_ADD ? F_ADD : F_SUB, type, K_PTR)) {
+        u = type;
+        operation = o;
+        found = true;
+      }
+  if (!found || next[1]->handler != typedHandler(F_ST, t, K_PTR)) return;
+  e.single = e.handler;
+  e.operand2 = next[0]->operand;
+  e.operand3 = const_cast<unsigned char*>(next[1]->operand);
+  e.handler = fusedHandler(t, u, operation);
+}
+
 // The instruction fields of an entry, from the bytes it was decoded from.
 inline uint16_t operandA(const Decoded* d) { return uint16_t(d->raw); }
 inline uint16_t operandB(const Decoded* d) { return uint16_t(d->raw >> 16); }
@@ -731,6 +773,19 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
     }
     return true;
   }
+}
+
+// A fused X = Y + Z or X = Y - Z: false (nothing changed) where the store
+// would overflow.
+template <uint8_t T, uint8_t U, uint8_t OPERATION>
+__attribute__((always_inline)) inline bool fusedStatement(Run& s, const Decoded* d) {
+  const double left = kernel::operandValue<T>(d->operand);
+  const double right = kernel::operandValue<U>(d->operand2);
+  const double value = OPERATION == FUSED_ADD ? kernel::arithmetic<kernel::ARITH_ADD>(left, right)
+                                              : kernel::arithmetic<kernel::ARITH_SUB>(left, right);
+  if (!storeNumber<T>(d->operand3, value)) return false;
+  s.acc = value;
+  return true;
 }
 
 // The entry of `d` still stands for its instruction.
@@ -973,8 +1028,12 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
       &&F##_##T##_ELEMENT, &&F##_##T##_ACC, &&F##_##T##_ACCPOP,
 #define FAMILY_LABELS(F) CLASS_LABELS(F, I) CLASS_LABELS(F, L) CLASS_LABELS(F, D)
 #define HANDLER_LABEL(name, label, opcode) &&label,
-  static const void* const NUMBER_ACC[] = {FAST_HANDLERS(HANDLER_LABEL)
-                                               FAST_FAMILIES(FAMILY_LABELS)};
+#define FUSED_LABELS(T, U) &&fused_##T##_##U##_ADD, &&fused_##T##_##U##_SUB,
+#define FUSED_TYPE_LABELS(T) FUSED_LABELS(T, I) FUSED_LABELS(T, L) FUSED_LABELS(T, D)
+  static const void* const NUMBER_ACC[] = {FAST_HANDLERS(HANDLER_LABEL) FAST_FAMILIES(
+      FAMILY_LABELS) FUSED_TYPE_LABELS(I) FUSED_TYPE_LABELS(L) FUSED_TYPE_LABELS(D)};
+#undef FUSED_LABELS
+#undef FUSED_TYPE_LABELS
 #undef HANDLER_LABEL
 #undef CLASS_LABELS
 #undef FAMILY_LABELS
@@ -988,6 +1047,7 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
       for (uint16_t h = 0; h < HANDLER_COUNT; ++h)
         labels[h] = needsNumberAcc(h) ? slow : numberAcc[h];
       for (uint8_t t : TYPES) labels[typedHandler(F_LD, t, K_PTR)] = release;
+      for (uint16_t h = H_FIRST_FUSED; h < HANDLER_COUNT; ++h) labels[h] = release;
     }
   } STRING_ACC(NUMBER_ACC, &&slow, &&release_then_load);
 
