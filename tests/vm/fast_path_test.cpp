@@ -137,6 +137,38 @@ std::vector<Case> cases() {
                  a.emit(OP_ST + I, AM_DATA, 8);
                  a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
                }});
+  // X = X + Y and X = X - Y, which the loop runs fused: every type of the
+  // variable and of the right operand, starting near the top of INTEGER and
+  // LONG so that the store overflows in the middle of the run (error and
+  // line as the plain step reports them), and a jump into the middle of the
+  // three instructions.
+  const uint8_t types[] = {I, L, D};
+  for (uint8_t t : types)
+    for (uint8_t u : types)
+      for (uint8_t op : {OP_ADD, OP_SUB})
+        for (const bool intoTheMiddle : {false, true})
+          c.push_back({"fused statement", [=](Assembler& a) {
+                         const uint16_t k = a.constDouble(op == OP_ADD ? 7.5 : -7.5);
+                         const uint16_t seven = uint16_t(op == OP_ADD ? 7 : -7);
+                         a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+                         const uint16_t skip = a.emit(OP_JMP, AM_IMMCODE, 0);
+                         const uint16_t top = a.emit(OP_LINE, AM_IMM, 2, 0, STMT_FLAG);
+                         a.emit(uint8_t(OP_LD + t), AM_DATA, 8);
+                         const uint16_t middle = u == D ? a.emit(uint8_t(op + u), AM_CONST, k)
+                                                        : a.emit(uint8_t(op + u), AM_IMM, seven);
+                         a.emit(uint8_t(OP_ST + t), AM_DATA, 8);
+                         a.emit(OP_LINE, AM_IMM, 3, 0, STMT_FLAG);
+                         a.emit(OP_INC + L, AM_DATA, 0);
+                         a.emit(OP_LD + L, AM_DATA, 0);
+                         a.emit(OP_LT + I, AM_IMM, 40);
+                         a.emit(OP_JT, AM_IMMCODE, top);
+                         a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+                         a.patchA(skip, intoTheMiddle ? middle : top);
+                         a.build();
+                         // Both operations count upwards (SUB takes a negative operand).
+                         if (t == I) a.setInt(8, 32700);
+                         if (t == L) store<int32_t>(a.data(8, 4), 2147483500);
+                       }});
   c.push_back({"trapped overflow resumes next", [](Assembler& a) {
                  uint16_t on = a.emit(OP_ONERROR, AM_IMMCODE, 0, 0, STMT_FLAG);
                  loop(OP_MUL, L, AM_IMM, 50000, 50000)(a);
@@ -402,6 +434,12 @@ Outcome find(const std::string& name) {
   return Outcome{};
 }
 }  // namespace
+
+TEST(FastPath, AFusedStatementThatOverflowsRaisesTheError) {
+  Outcome fused = find("fused statement");  // INTEGER + INTEGER immediate
+  EXPECT_EQ(fused.result, ERR_OVERFLOW);
+  EXPECT_EQ(fused.line, 2);
+}
 
 TEST(FastPath, TheArrayCasesReachTheirElements) {
   Outcome elements = find("array elements");
