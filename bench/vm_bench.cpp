@@ -231,3 +231,41 @@ void BenchDivisionShape(benchmark::State& state) {
 BENCHMARK(BenchDivisionShape)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Statements of the shape X = Y + Z and X = Y - Z, which the threaded loop
+// runs fused, on INTEGER, LONG and DOUBLE variables with immediate, variable
+// and constant right operands:
+//   DO: A% = A% + 1: B& = B& - A%: C# = C# + 0.5: D& = D& + A%: LOOP WHILE A% < n
+void FusedStatementLoop(benchmark::State& state) {
+  const int16_t n = int16_t(state.range(0));
+  Assembler a;
+  const uint16_t half = a.constDouble(0.5);
+  const uint16_t top = a.emit(OP_LD + DT_INTEGER, AM_DATA, 0, 0, STMT_FLAG | MARK_FLAG);
+  a.emit(OP_ADD + DT_INTEGER, AM_IMM, 1);
+  a.emit(OP_ST + DT_INTEGER, AM_DATA, 0);
+  a.emit(OP_LD + DT_LONG, AM_DATA, 2, 0, STMT_FLAG);
+  a.emit(OP_SUB + DT_INTEGER, AM_DATA, 0);
+  a.emit(OP_ST + DT_LONG, AM_DATA, 2);
+  a.emit(OP_LD + DT_DOUBLE, AM_DATA, 8, 0, STMT_FLAG);
+  a.emit(OP_ADD + DT_DOUBLE, AM_CONST, half);
+  a.emit(OP_ST + DT_DOUBLE, AM_DATA, 8);
+  a.emit(OP_LD + DT_LONG, AM_DATA, 16, 0, STMT_FLAG);
+  a.emit(OP_ADD + DT_INTEGER, AM_DATA, 0);
+  a.emit(OP_ST + DT_LONG, AM_DATA, 16);
+  a.emit(OP_LD + DT_INTEGER, AM_DATA, 0, 0, STMT_FLAG);
+  a.emit(OP_LT + DT_INTEGER, AM_IMM, uint16_t(n));
+  a.emit(OP_JT, AM_IMMCODE, top);
+  a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+  a.build();
+  int64_t statements = 0;
+  for (auto _ : state) {
+    a.setInt(0, 0);
+    std::memset(a.data(2, 22), 0, 22);
+    VM vm(nullptr, &a.build());
+    if (vm.RUN() != 0) state.SkipWithError("program failed");
+    statements += int64_t(n) * 5;
+  }
+  state.counters["statements/s"] =
+      benchmark::Counter(double(statements), benchmark::Counter::kIsRate);
+}
+BENCHMARK(FusedStatementLoop)->Arg(30'000)->Unit(benchmark::kMillisecond);

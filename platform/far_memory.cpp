@@ -145,7 +145,7 @@ FarPtr farAlloc(uint16_t size, FarKind kind) {
     return FAR_NULL;
   }
   markUsable(mem, n, classCapacity(c));
-  g_farSegments[sel] = {mem, n, false, uint8_t(c), kind};
+  g_farSegments[sel] = {mem, n, false, uint8_t(c), kind, false};
   g_inUse += n;
   ++g_live;
   return FarPtr(sel) << 16;
@@ -177,7 +177,7 @@ void farFree(FarPtr p) {
   giveMemory(s.base, s.sizeClass);
   g_inUse -= s.size;
   --g_live;
-  s = {nullptr, 0, false, 0, FAR_KIND_NONE};
+  s = {nullptr, 0, false, 0, FAR_KIND_NONE, false};
   g_farOwner[p >> 16] = 0;
   giveSelector(farSelector(p));
 }
@@ -202,6 +202,33 @@ void farFreePinned(FarPtr p) {
   if (p == FAR_NULL || farOffset(p) != 0) return;
   g_farSegments[p >> 16].pinned = false;
   farFree(p);
+}
+
+namespace {
+// The watched range of each block: [begin, end) of its offsets.
+struct WatchedRange {
+  uint32_t begin, end;
+};
+WatchedRange g_watchedRanges[65536];
+}  // namespace
+
+uint64_t g_farWatchedTouches = 0;
+
+void farWatch(FarPtr p, uint32_t bytes) {
+  FarSegment& s = g_farSegments[p >> 16];
+  if (p == FAR_NULL || s.base == nullptr) return;
+  const uint32_t begin = farOffset(p);
+  g_watchedRanges[p >> 16] = {begin, begin + bytes};
+  s.watched = true;
+}
+
+void farNoteWrite() { __atomic_add_fetch(&g_farWatchedTouches, 1, __ATOMIC_RELAXED); }
+
+void farNoteWatchedResolve(FarPtr p, uint32_t bytes) {
+  const WatchedRange& r = g_watchedRanges[p >> 16];
+  const uint32_t off = farOffset(p);
+  // An empty resolve touches the byte it names.
+  if (off < r.end && off + (bytes == 0 ? 1 : bytes) > r.begin) farNoteWrite();
 }
 
 FarPtr farFromNative(const void* native) {

@@ -41,7 +41,9 @@ struct FarSegment {
   bool pinned;          // released only by farFreePinned
   uint8_t sizeClass;    // of the native memory behind it, which may be larger than size
   FarKind kind;
+  bool watched;  // holds a range whose resolves are counted (farWatch)
 };
+static_assert(sizeof(FarSegment) == 16, "one segment entry stays 16 bytes");
 
 // The selector table; index 0 stays empty so that null never resolves.
 extern FarSegment g_farSegments[65536];
@@ -81,12 +83,38 @@ void farCountRefusal();
 void farPin(FarPtr p);
 void farFreePinned(FarPtr p);
 
+// Watched ranges: the loaded code a machine runs is changed only through far
+// memory (a program's pointers, the debugger's breakpoints), and a decoded
+// form of that code must know when to look at it again. farWatch marks
+// `bytes` bytes from p (one range per block, replacing an earlier one; the
+// release of the block ends it). Every farResolve that reaches into a
+// watched range counts as a possible write there, as does farNoteWrite,
+// which code that writes through a native pointer it keeps calls.
+// farWatchedTouches is the count: unchanged means no watched byte changed.
+void farWatch(FarPtr p, uint32_t bytes);
+void farNoteWrite();
+extern uint64_t g_farWatchedTouches;
+inline uint64_t farWatchedTouches() {
+  return __atomic_load_n(&g_farWatchedTouches, __ATOMIC_RELAXED);
+}
+// Counts the resolve of `bytes` at p when it reaches the watched range of its block.
+void farNoteWatchedResolve(FarPtr p, uint32_t bytes);
+
 // Native address of `bytes` bytes at p, or null when they do not lie inside
-// one live block.
+// one live block, for a caller that only reads them (never counted).
+__attribute__((always_inline)) inline unsigned char* farResolveForReading(FarPtr p,
+                                                                          uint32_t bytes) {
+  const FarSegment& s = g_farSegments[p >> 16];
+  uint32_t off = uint16_t(p);
+  if (s.base == nullptr || off + bytes > s.size) return nullptr;
+  return s.base + off;
+}
+// The same for any caller: a resolve into a watched range is counted.
 __attribute__((always_inline)) inline unsigned char* farResolve(FarPtr p, uint32_t bytes) {
   const FarSegment& s = g_farSegments[p >> 16];
   uint32_t off = uint16_t(p);
   if (s.base == nullptr || off + bytes > s.size) return nullptr;
+  if (__builtin_expect(s.watched, 0)) farNoteWatchedResolve(p, bytes);
   return s.base + off;
 }
 // Bytes from p to the end of its block; 0 for a dead pointer.

@@ -6,10 +6,14 @@
 // constants has its bounds proven when it is decoded, so the handler reads
 // it through a native pointer; operands in the stack, behind a reference or
 // in an array element are resolved and checked every time, as the operand
-// stage does. The entry keeps the six bytes it was decoded from, and every
-// execution compares them with the code: an instruction changed by a
-// debugger (a breakpoint flag) or by the program is decoded again, so the
-// form can never disagree with the code.
+// stage does. The entry keeps the six bytes it was decoded from. The code
+// is watched far memory: the debugger's breakpoints, a program's writes
+// through far pointers and the host's turns (a new run, a stop) count as
+// touches, and when the count has moved since the form was last looked at
+// (checked at the start of a run, after every plain step, pump and write
+// through a far pointer) every entry is compared with the code, and a change
+// anywhere sends them all to be decoded again. So the form never disagrees
+// with the code, and the dispatch itself compares nothing.
 //
 // A handler does what the operand stage and the opcode's handler would do
 // and declines (before changing anything) wherever that could raise an
@@ -176,15 +180,26 @@ static_assert(H_LD_STR_FRAME == H_LD_STR + 1 && H_LD_STR_BYREF == H_LD_STR + 3 &
 constexpr uint16_t typedHandler(uint8_t f, uint8_t t, uint8_t k) {
   return uint16_t(H_FIRST_TYPED + (f * 3 + typeIndex(t)) * K_CLASSES + k);
 }
-constexpr unsigned HANDLER_COUNT = H_FIRST_TYPED + F_FAMILIES * 3 * K_CLASSES;
+constexpr unsigned H_FIRST_FUSED = H_FIRST_TYPED + F_FAMILIES * 3 * K_CLASSES;
+// Fused statements in the decoded form, one handler per shape and types:
+// X = Y + Z and X = Y - Z (LD.T of a data-area variable, ADD.U or SUB.U of a
+// proven operand, ST.T into a data-area variable), as one.
+enum FusedOperation : uint8_t { FUSED_ADD, FUSED_SUB, FUSED_OPERATIONS };
+constexpr uint16_t fusedHandler(uint8_t t, uint8_t u, uint8_t operation) {
+  return uint16_t(H_FIRST_FUSED + (typeIndex(t) * 3 + typeIndex(u)) * FUSED_OPERATIONS + operation);
+}
+constexpr unsigned HANDLER_COUNT = H_FIRST_FUSED + 3 * 3 * FUSED_OPERATIONS;
 
 // One decoded instruction.
 struct Decoded {
-  const unsigned char* at;       // the instruction in the code (a tail entry: its own imm)
-  const unsigned char* operand;  // K_PTR: native address of the operand, in bounds
-  unsigned char imm[8];          // an immediate operand's bytes; PUSHADDR: the far address
-  uint64_t raw;                  // the six bytes it was decoded from, little-endian
+  const unsigned char* at;        // the instruction in the code (a tail entry: its own imm)
+  const unsigned char* operand;   // K_PTR: native address of the operand, in bounds
+  unsigned char imm[8];           // an immediate operand's bytes; PUSHADDR: the far address
+  uint64_t raw;                   // the six bytes it was decoded from, little-endian
+  const unsigned char* operand2;  // fused: the second instruction's operand
+  unsigned char* operand3;        // fused: the third instruction's operand
   uint16_t handler;
+  uint16_t single;  // fused: the handler of the first instruction alone
   uint16_t arg;     // offset of a stack operand, jump target, byte count
   uint8_t type;     // TOP after the instruction
   uint8_t minimum;  // PUSHADDR: bytes the operand must have
@@ -200,6 +215,7 @@ struct DecodedCode {
   Block data, constants;
   uint32_t count = 0;
   Decoded* entries = nullptr;
+  uint64_t touches = 0;  // farWatchedTouches when the entries were last looked at
 };
 
 }  // namespace
@@ -287,6 +303,7 @@ DecodedCode* decodedFor(VM& m, const RunContext& c) {
   d.data = c.data;
   d.constants = c.constants;
   d.count = count;
+  d.touches = corekit::farWatchedTouches();
   resetEntries(d);
   return set.last = &d;
 }
@@ -360,9 +377,14 @@ inline bool immediateMode(uint8_t mode) {
 // operand of an instruction on a string variable in `mode`, or H_SLOW.
 uint16_t stringPlace(const RunContext& c, Decoded& e, uint16_t first, uint8_t mode, uint16_t a,
                      uint16_t b) {
+  // Only reads take a constant (a store would write into the block that
+  // holds the code).
+  const bool reads = first == H_LD_STR || first == H_CONCAT_STR || first == H_PUSHSTRPTR;
   switch (mode) {
-    case AM_DATA:
     case AM_CONST:
+      if (!reads) return H_SLOW;
+      [[fallthrough]];
+    case AM_DATA:
       e.operand = provenPlace(c, mode, a, b, sizeof(MRSTRING));
       return e.operand ? first : uint16_t(H_SLOW);
     case AM_FRAME:
@@ -420,8 +442,12 @@ uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mo
   if (f == F_FAMILIES) return H_SLOW;
   uint8_t k;
   switch (mode) {
-    case AM_DATA:
     case AM_CONST:
+      // The constants share their block with the code: a store there is the
+      // plain step's, whose write into the code is counted.
+      if (f == F_ST) return H_SLOW;
+      [[fallthrough]];
+    case AM_DATA:
       e.operand = provenPlace(c, mode, a, b, VALUE_SIZE[t]);
       if (!e.operand) return H_SLOW;
       k = K_PTR;
@@ -530,6 +556,37 @@ __attribute__((noinline)) void decode(const RunContext& c, Decoded& e) {
                           i.operandA, i.operandB);
   }
   e.handler = handler;
+}
+
+// Entry e (decoded) and the two after it as one fused statement, when they
+// have its shape: the two are decoded too, so that a change of their code
+// is seen when the entries are compared with it.
+void fuse(const RunContext& c, DecodedCode& code, Decoded& e) {
+  const uint32_t index = uint32_t(&e - code.entries);
+  if (index + 2 >= code.count) return;
+  uint8_t t = 0;
+  while (t < 4 && e.handler != typedHandler(F_LD, t, K_PTR)) t += t == DT_LONG ? 2 : 1;
+  // LD of a data-area variable (mode 0): its own imm stays unused.
+  if (t > DT_DOUBLE || (uint8_t(e.raw >> 40) & MODE_MASK) != AM_DATA) return;
+  Decoded* next[2] = {&e + 1, &e + 2};
+  for (Decoded* n : next) {
+    if (n->at == n->imm) return;  // the plain step's for good
+    if (n->handler == H_REDECODE) decode(c, *n);
+  }
+  uint8_t u = 0, operation = 0;
+  bool found = false;
+  for (uint8_t type : TYPES)
+    for (uint8_t o = 0; o < FUSED_OPERATIONS; ++o)
+      if (next[0]->handler == typedHandler(o == FUSED_ADD ? F_ADD : F_SUB, type, K_PTR)) {
+        u = type;
+        operation = o;
+        found = true;
+      }
+  if (!found || next[1]->handler != typedHandler(F_ST, t, K_PTR)) return;
+  e.single = e.handler;
+  e.operand2 = next[0]->operand;
+  e.operand3 = const_cast<unsigned char*>(next[1]->operand);
+  e.handler = fusedHandler(t, u, operation);
 }
 
 // The instruction fields of an entry, from the bytes it was decoded from.
@@ -718,9 +775,40 @@ __attribute__((always_inline)) inline bool typedOp(Run& s, const Decoded* d) {
   }
 }
 
+// A fused X = Y + Z or X = Y - Z: false (nothing changed) where the store
+// would overflow.
+template <uint8_t T, uint8_t U, uint8_t OPERATION>
+__attribute__((always_inline)) inline bool fusedStatement(Run& s, const Decoded* d) {
+  const double left = kernel::operandValue<T>(d->operand);
+  const double right = kernel::operandValue<U>(d->operand2);
+  const double value = OPERATION == FUSED_ADD ? kernel::arithmetic<kernel::ARITH_ADD>(left, right)
+                                              : kernel::arithmetic<kernel::ARITH_SUB>(left, right);
+  if (!storeNumber<T>(d->operand3, value)) return false;
+  s.acc = value;
+  return true;
+}
+
 // The entry of `d` still stands for its instruction.
 __attribute__((always_inline)) inline bool current(const Decoded* d) {
   return ((load<uint64_t>(d->at) ^ d->raw) << 16) == 0;
+}
+
+// Every decoded entry compared with the code: one that changed sends all of
+// them to be decoded again.
+__attribute__((noinline)) void lookAgain(DecodedCode& code) {
+  code.touches = corekit::farWatchedTouches();
+  for (uint32_t i = 0; i < code.count; ++i) {
+    const Decoded& e = code.entries[i];
+    if (e.handler != H_REDECODE && !current(&e)) {
+      resetEntries(code);
+      return;
+    }
+  }
+}
+// The entries still stand for the code: looked at again when the code may
+// have been touched since.
+__attribute__((always_inline)) inline void checkCode(DecodedCode& code) {
+  if (__builtin_expect(code.touches != corekit::farWatchedTouches(), 0)) lookAgain(code);
 }
 
 // ARRAY (entry a, a variable in the data area), INDEX of an INTEGER or LONG
@@ -755,7 +843,6 @@ __attribute__((always_inline)) inline bool elementAccess(Run& s, const Decoded* 
   else
     return false;
   store = e == typedHandler(F_ST, type, K_ELEMENT);
-  if (!current(index) || !current(element)) return false;
   // ARRAY: the register takes the variable's array.
   VM& m = s.m;
   const FarPtr reg = load<FarPtr>(a->operand);
@@ -852,12 +939,18 @@ constexpr bool needsNumberAcc(uint16_t h) {
 // After an instruction: the next one, or the one at a jump target. Entries
 // stand for the instructions at multiples of 6; another target (which no
 // compiler makes), and one beyond the code, is the plain step's.
-#define NEXT()                                           \
-  do {                                                   \
-    last = d++;                                          \
-    if (--budget == 0) goto refill;                      \
-    if (__builtin_expect(!current(d), 0)) goto redecode; \
-    goto* labels[d->handler];                            \
+#define NEXT()                      \
+  do {                              \
+    last = d++;                     \
+    if (--budget == 0) goto refill; \
+    goto* labels[d->handler];       \
+  } while (0)
+// After an instruction that wrote through a far pointer: the code it may
+// have written is looked at again first.
+#define NEXT_AFTER_FAR_WRITE() \
+  do {                         \
+    checkCode(*decoded);       \
+    NEXT();                    \
   } while (0)
 #define JUMP(target)                   \
   do {                                 \
@@ -868,22 +961,21 @@ constexpr bool needsNumberAcc(uint16_t h) {
   } while (0)
 // A comparison followed by JT or JF branches at once, both counting as a
 // step, when the branch's entry is decoded and current.
-#define BRANCH_AFTER_RELATION()                                                                   \
-  do {                                                                                            \
-    const Decoded* branch = d + 1;                                                                \
-    if (budget >= 2 && (branch->handler == H_JT || branch->handler == H_JF) && current(branch)) { \
-      last = branch;                                                                              \
-      budget -= 2;                                                                                \
-      if ((branch->handler == H_JT) == (s.acc != 0.0)) {                                          \
-        pc = branch->arg;                                                                         \
-        if (budget == 0) goto refill_at;                                                          \
-        goto find;                                                                                \
-      }                                                                                           \
-      d += 2;                                                                                     \
-      if (budget == 0) goto refill;                                                               \
-      if (__builtin_expect(!current(d), 0)) goto redecode;                                        \
-      goto* labels[d->handler];                                                                   \
-    }                                                                                             \
+#define BRANCH_AFTER_RELATION()                                                \
+  do {                                                                         \
+    const Decoded* branch = d + 1;                                             \
+    if (budget >= 2 && (branch->handler == H_JT || branch->handler == H_JF)) { \
+      last = branch;                                                           \
+      budget -= 2;                                                             \
+      if ((branch->handler == H_JT) == (s.acc != 0.0)) {                       \
+        pc = branch->arg;                                                      \
+        if (budget == 0) goto refill_at;                                       \
+        goto find;                                                             \
+      }                                                                        \
+      d += 2;                                                                  \
+      if (budget == 0) goto refill;                                            \
+      goto* labels[d->handler];                                                \
+    }                                                                          \
   } while (0)
 
 // Instructions whose work may raise an error the run cannot foresee (a
@@ -893,14 +985,17 @@ constexpr bool needsNumberAcc(uint16_t h) {
   m.pc = uint16_t(PC_OF(d) + INSTRUCTION_SIZE); \
   m.ip = const_cast<unsigned char*>(d->at);     \
   TOP = DATATYPE(d->type)
-#define END_STEP_OP()                                                           \
-  do {                                                                          \
-    s.forgetArray();                                                            \
-    s.numberAcc = m.accType == DT_DOUBLE;                                       \
-    if (s.numberAcc) s.acc = m.acc.number;                                      \
-    labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;                      \
-    if (__builtin_expect((ERRCODE | NERROR) != 0 || !pinned, 0)) goto step_end; \
-    NEXT();                                                                     \
+#define END_STEP_OP()                                                          \
+  do {                                                                         \
+    s.forgetArray();                                                           \
+    s.numberAcc = m.accType == DT_DOUBLE;                                      \
+    if (s.numberAcc) s.acc = m.acc.number;                                     \
+    labels = s.numberAcc ? NUMBER_ACC : STRING_ACC.labels;                     \
+    if (__builtin_expect((ERRCODE | NERROR) != 0 || !pinned ||                 \
+                             decoded->touches != corekit::farWatchedTouches(), \
+                         0))                                                   \
+      goto step_end;                                                           \
+    NEXT();                                                                    \
   } while (0)
 
 // The machine up to date with the run's locals before outside code runs.
@@ -924,6 +1019,7 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
   RunContext context(m, image);
   DecodedCode* decoded = decodedFor(m, context);
   if (!decoded) return 0;
+  checkCode(*decoded);
   ++m.decodedCode->counts.runs;
 
   // The handlers, indexed by Handler; the typed ones by family, type, class.
@@ -932,8 +1028,12 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
       &&F##_##T##_ELEMENT, &&F##_##T##_ACC, &&F##_##T##_ACCPOP,
 #define FAMILY_LABELS(F) CLASS_LABELS(F, I) CLASS_LABELS(F, L) CLASS_LABELS(F, D)
 #define HANDLER_LABEL(name, label, opcode) &&label,
-  static const void* const NUMBER_ACC[] = {FAST_HANDLERS(HANDLER_LABEL)
-                                               FAST_FAMILIES(FAMILY_LABELS)};
+#define FUSED_LABELS(T, U) &&fused_##T##_##U##_ADD, &&fused_##T##_##U##_SUB,
+#define FUSED_TYPE_LABELS(T) FUSED_LABELS(T, I) FUSED_LABELS(T, L) FUSED_LABELS(T, D)
+  static const void* const NUMBER_ACC[] = {FAST_HANDLERS(HANDLER_LABEL) FAST_FAMILIES(
+      FAMILY_LABELS) FUSED_TYPE_LABELS(I) FUSED_TYPE_LABELS(L) FUSED_TYPE_LABELS(D)};
+#undef FUSED_LABELS
+#undef FUSED_TYPE_LABELS
 #undef HANDLER_LABEL
 #undef CLASS_LABELS
 #undef FAMILY_LABELS
@@ -947,6 +1047,7 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
       for (uint16_t h = 0; h < HANDLER_COUNT; ++h)
         labels[h] = needsNumberAcc(h) ? slow : numberAcc[h];
       for (uint8_t t : TYPES) labels[typedHandler(F_LD, t, K_PTR)] = release;
+      for (uint16_t h = H_FIRST_FUSED; h < HANDLER_COUNT; ++h) labels[h] = release;
     }
   } STRING_ACC(NUMBER_ACC, &&slow, &&release_then_load);
 
@@ -996,6 +1097,7 @@ unsigned runLoop(VM& m, unsigned limit, uint8_t stopFlags, short& result) {
 
 #undef PC_OF
 #undef NEXT
+#undef NEXT_AFTER_FAR_WRITE
 #undef JUMP
 #undef BRANCH_AFTER_RELATION
 #undef BEGIN_STEP_OP

@@ -159,7 +159,7 @@ void VM::CALLTO(uint16_t target) {
   bool argsInside = stackHolds(*this, e.argBytes);
   switch (e.linkKind) {
     case LINKKIND_MODULE:
-      if (!e.module || !corekit::farResolve(e.module->code, e.module->codeSize)) {
+      if (!e.module || !corekit::farResolveForReading(e.module->code, e.module->codeSize)) {
         ERRCODE = ERR_INTERNAL;
       } else if (FRAME()) {
         setImage(e.module);

@@ -204,7 +204,9 @@ static inline bool prepareOperand(VM& m, uint8_t mode) {
         NERROR = failure;
         break;
       }
-      pointCells(corekit::farResolve(address, 1), address, available);
+      // Resolved with every byte a handler may write there, so that a write
+      // into watched code is counted.
+      pointCells(corekit::farResolve(address, available), address, available);
       return true;
     }
   }
@@ -313,7 +315,10 @@ VM::~VM() {
 
 void VM::setImage(VMDATA* data) {
   image = data;
-  codeBase = data ? corekit::farResolve(data->code, data->codeSize) : nullptr;
+  codeBase = data ? corekit::farResolveForReading(data->code, data->codeSize) : nullptr;
+  // Writes into the code are counted, so that its decoded form knows when
+  // to look at it again.
+  if (codeBase) corekit::farWatch(data->code, data->codeSize);
   imageHandle = data ? mirel::vm::imageHandle(data) : 0;
 }
 
@@ -526,6 +531,9 @@ short VM::RUN() {
   // and where the fast path cannot start, the plain step.
   const bool fast = !plainStepOnly() && fastPathAvailable();
   const uint8_t stopFlags = debugger ? uint8_t(BREAK_FLAG | (stepping ? STMT_FLAG : 0)) : 0;
+  // The host may have written into the code through codeBase since the last
+  // run: the decoded form looks at it again.
+  corekit::farNoteWrite();
   while (running) {
     if ((++count & 31) == 0 && application) {
       application->processPendingMessages();
@@ -548,8 +556,10 @@ short VM::RUN() {
       short line = short(image->currentLine);
       if (modeByte & BREAK_FLAG) {
         if (!debugger->Notify(NOTIFY_BREAKPOINT, line)) return 0;
+        corekit::farNoteWrite();  // the same for the debugger at a stop
       } else if ((modeByte & STMT_FLAG) && stepping) {
         if (!debugger->Notify(NOTIFY_STATEMENT, line)) return 0;
+        corekit::farNoteWrite();
       }
     }
   }

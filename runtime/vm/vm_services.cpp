@@ -15,6 +15,7 @@ static unsigned char markLine(VM& m, short line, bool set) {
   });
   if (at >= codeSize) return 0;
   unsigned char& modeByte = m.codeBase[at + 5];
+  corekit::farNoteWrite();
   modeByte = uint8_t(set ? modeByte | BREAK_FLAG : modeByte & ~BREAK_FLAG);
   return 1;
 }
@@ -26,6 +27,7 @@ unsigned char VM::CLEARBP(short line) { return markLine(*this, line, false); }
 // table would change the labels or slots stored there.
 void VM::CLEARALLBP() {
   if (!codeBase) return;
+  corekit::farNoteWrite();
   mirel::walkInstructions(codeBase, image->codeSize, 0, [&](uint32_t at) {
     codeBase[at + 5] &= uint8_t(~BREAK_FLAG);
     return false;

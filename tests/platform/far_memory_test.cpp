@@ -256,3 +256,32 @@ TEST(FarMemory, PermanentBlocksAreCountedApart) {
   EXPECT_EQ(corekit::farLiveBlocks(), live + 1);
   EXPECT_EQ(corekit::farPermanentBlocks(), permanent + 1);
 }
+
+// Resolves that reach into a watched range count as touches; resolves
+// beside it, resolves for reading and resolves after the block's release
+// do not.
+TEST(FarMemory, ResolvesIntoAWatchedRangeCountAsTouches) {
+  const FarPtr block = farAlloc(100);
+  ASSERT_NE(block, FAR_NULL);
+  farWatch(farAdd(block, 40), 20);  // offsets 40..59
+  const struct {
+    uint16_t offset;
+    uint32_t bytes;
+    bool counted;
+  } cases[] = {{0, 40, false}, {0, 41, true}, {59, 1, true},  {60, 8, false},
+               {50, 0, true},  {39, 2, true}, {30, 70, true}, {90, 10, false}};
+  for (const auto& c : cases) {
+    const uint64_t before = farWatchedTouches();
+    EXPECT_NE(farResolve(farAdd(block, c.offset), c.bytes), nullptr);
+    EXPECT_EQ(farWatchedTouches() != before, c.counted) << c.offset << " " << c.bytes;
+  }
+  uint64_t before = farWatchedTouches();
+  EXPECT_NE(farResolveForReading(farAdd(block, 40), 20), nullptr);
+  EXPECT_EQ(farWatchedTouches(), before);
+  farFree(block);
+  const FarPtr next = farAlloc(100);  // may get the same selector
+  before = farWatchedTouches();
+  EXPECT_NE(farResolve(farAdd(next, 40), 20), nullptr);
+  EXPECT_EQ(farWatchedTouches(), before);
+  farFree(next);
+}

@@ -137,6 +137,38 @@ std::vector<Case> cases() {
                  a.emit(OP_ST + I, AM_DATA, 8);
                  a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
                }});
+  // X = X + Y and X = X - Y, which the loop runs fused: every type of the
+  // variable and of the right operand, starting near the top of INTEGER and
+  // LONG so that the store overflows in the middle of the run (error and
+  // line as the plain step reports them), and a jump into the middle of the
+  // three instructions.
+  const uint8_t types[] = {I, L, D};
+  for (uint8_t t : types)
+    for (uint8_t u : types)
+      for (uint8_t op : {OP_ADD, OP_SUB})
+        for (const bool intoTheMiddle : {false, true})
+          c.push_back({"fused statement", [=](Assembler& a) {
+                         const uint16_t k = a.constDouble(op == OP_ADD ? 7.5 : -7.5);
+                         const uint16_t seven = uint16_t(op == OP_ADD ? 7 : -7);
+                         a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+                         const uint16_t skip = a.emit(OP_JMP, AM_IMMCODE, 0);
+                         const uint16_t top = a.emit(OP_LINE, AM_IMM, 2, 0, STMT_FLAG);
+                         a.emit(uint8_t(OP_LD + t), AM_DATA, 8);
+                         const uint16_t middle = u == D ? a.emit(uint8_t(op + u), AM_CONST, k)
+                                                        : a.emit(uint8_t(op + u), AM_IMM, seven);
+                         a.emit(uint8_t(OP_ST + t), AM_DATA, 8);
+                         a.emit(OP_LINE, AM_IMM, 3, 0, STMT_FLAG);
+                         a.emit(OP_INC + L, AM_DATA, 0);
+                         a.emit(OP_LD + L, AM_DATA, 0);
+                         a.emit(OP_LT + I, AM_IMM, 40);
+                         a.emit(OP_JT, AM_IMMCODE, top);
+                         a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+                         a.patchA(skip, intoTheMiddle ? middle : top);
+                         a.build();
+                         // Both operations count upwards (SUB takes a negative operand).
+                         if (t == I) a.setInt(8, 32700);
+                         if (t == L) store<int32_t>(a.data(8, 4), 2147483500);
+                       }});
   c.push_back({"trapped overflow resumes next", [](Assembler& a) {
                  uint16_t on = a.emit(OP_ONERROR, AM_IMMCODE, 0, 0, STMT_FLAG);
                  loop(OP_MUL, L, AM_IMM, 50000, 50000)(a);
@@ -403,6 +435,12 @@ Outcome find(const std::string& name) {
 }
 }  // namespace
 
+TEST(FastPath, AFusedStatementThatOverflowsRaisesTheError) {
+  Outcome fused = find("fused statement");  // INTEGER + INTEGER immediate
+  EXPECT_EQ(fused.result, ERR_OVERFLOW);
+  EXPECT_EQ(fused.line, 2);
+}
+
 TEST(FastPath, TheArrayCasesReachTheirElements) {
   Outcome elements = find("array elements");
   EXPECT_EQ(elements.result, 0);
@@ -459,6 +497,40 @@ TEST(FastPath, ChangedCodeRunsAsChanged) {
     vm.running = 1;
     EXPECT_EQ(vm.RUN(), 0);
     EXPECT_EQ(a.dataLong(0), change.expected) << int(change.opcode);
+  }
+}
+
+// A program that writes into its own code through far memory (here a
+// COMMON zone laid over the code) runs the instruction it wrote, in the same
+// run, on the fast path and on the plain step alike: the write counts as a
+// touch of the watched code, and the decoded form looks at it again.
+TEST(FastPath, CodeWrittenThroughFarMemoryRunsAsWritten) {
+  for (const bool plain : {false, true}) {
+    Assembler a;
+    const uint16_t top = a.emit(OP_LD + L, AM_DATA, 0, 0, STMT_FLAG);
+    const uint16_t add = a.emit(OP_ADD + I, AM_IMM, 1);  // its operand is rewritten below
+    a.emit(OP_ST + L, AM_DATA, 0);
+    a.emit(OP_LDIMM, AM_IMM, 100);
+    a.emit(OP_ST + I, AM_COMMON, add);  // the ADD's operand: 100 from now on
+    a.emit(OP_LD + I, AM_DATA, 4);
+    a.emit(OP_ADD + I, AM_IMM, 1);
+    a.emit(OP_ST + I, AM_DATA, 4);
+    a.emit(OP_LT + I, AM_IMM, 3);
+    a.emit(OP_JT, AM_IMMCODE, top);
+    a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
+    VMDATA& data = a.build();
+    data.zoneBase[AM_COMMON] = data.code;
+    VM vm(nullptr, &data);
+    short result = 0;
+    if (plain) {
+      CPU = &vm;
+      while (vm.running && result == 0) result = vm.STEP();
+    } else {
+      result = vm.RUN();
+    }
+    EXPECT_EQ(result, 0) << plain;
+    // 1 in the first pass, 100 in the second and third.
+    EXPECT_EQ(a.dataLong(0), 201) << plain;
   }
 }
 
