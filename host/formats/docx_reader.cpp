@@ -561,7 +561,9 @@ void DocxReader::readParagraph(XmlReader& xml, CellRef cell) {
 
 void DocxReader::readTable(XmlReader& xml) {
   int32_t table = int32_t(doc_.tables.size());
-  doc_.tables.push_back({"Table" + std::to_string(table + 1), 0, 0, 0, 0});
+  Table made;
+  made.name = "Table" + std::to_string(table + 1);
+  doc_.tables.push_back(made);
   std::string key = std::to_string(table);
   int depth = xml.depth();
   int row = -1, columns = 0;
