@@ -29,12 +29,12 @@ std::string text(const std::vector<Paragraph>& cell) {
 
 struct LineCase {
   const char* what;
-  bool rows;           // rows or columns
-  bool insert;         // insert or erase
-  int at, count;       // where and how many
-  CellSpan before;     // the merged cell, along rows (columns alike)
-  bool kept;           // still a merged cell after
-  int16_t start, size; // where it starts and how many it spans after
+  bool rows;            // rows or columns
+  bool insert;          // insert or erase
+  int at, count;        // where and how many
+  CellSpan before;      // the merged cell, along rows (columns alike)
+  bool kept;            // still a merged cell after
+  int16_t start, size;  // where it starts and how many it spans after
 };
 
 TEST(TableGridTest, LinesThroughAMergedCell) {
