@@ -128,6 +128,19 @@ void TableGrid::merge(int r0, int c0, int r1, int c1) {
   dropSingleCells(spans);
 }
 
+bool addSpan(Table& t, CellSpan s) {
+  if (s.row < 0 || s.column < 0 || s.row >= t.rows || s.column >= t.columns) return false;
+  s.rows = int16_t(std::min<int>(s.rows, t.rows - s.row));
+  s.columns = int16_t(std::min<int>(s.columns, t.columns - s.column));
+  if (s.rows * s.columns <= 1) return false;
+  for (const CellSpan& o : t.spans)
+    if (s.row < o.row + o.rows && o.row < s.row + s.rows && s.column < o.column + o.columns &&
+        o.column < s.column + s.columns)
+      return false;
+  t.spans.push_back(s);
+  return true;
+}
+
 void mergedCellStart(const Table& t, int& row, int& column) {
   if (const CellSpan* s = t.spanAt(row, column)) row = s->row, column = s->column;
 }

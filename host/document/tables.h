@@ -56,6 +56,10 @@ struct TableGrid {
 // left with no rows or columns removes the table.
 void reshapeTable(Document& doc, int32_t table, const std::function<void(TableGrid&)>& change);
 
+// Adds a merged cell to the table as a file gives it, cut to the table's
+// size; false (nothing added) when it overlaps another or is one cell.
+bool addSpan(Table& t, CellSpan span);
+
 // The first cell of the merged cell that holds (row, column), or the cell.
 void mergedCellStart(const Table& t, int& row, int& column);
 

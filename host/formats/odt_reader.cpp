@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/error_codes.h"
+#include "host/document/tables.h"
 #include "host/document/text.h"
 #include "host/formats/carried_parts.h"
 #include "host/formats/format.h"
@@ -651,21 +652,10 @@ void OdtReader::readTable(XmlReader& xml) {
   done.columnWidths = std::move(widths);
   heights.resize(size_t(done.rows), 0);
   done.rowHeights = std::move(heights);
-  // Merged cells inside the grid and clear of each other; the cells they
-  // cover were read as cells of their own, their text kept there.
-  for (CellSpan& s : spans) {
-    s.rows = int16_t(std::min<int>(s.rows, done.rows - s.row));
-    s.columns = int16_t(std::min<int>(s.columns, done.columns - s.column));
-    bool clear = s.rows * s.columns > 1;
-    for (const CellSpan& other : done.spans)
-      clear = clear &&
-              (s.row >= other.row + other.rows || other.row >= s.row + s.rows ||
-               s.column >= other.column + other.columns || other.column >= s.column + s.columns);
-    if (clear)
-      done.spans.push_back(s);
-    else if (s.rows * s.columns > 1)
-      notes_.warn("overlapping cell spans became separate cells");
-  }
+  // The cells a merged cell covers were read as cells of their own, their text kept there.
+  for (const CellSpan& s : spans)
+    if (!addSpan(done, s))
+      notes_.warn("cell spans that overlap or reach past the table became separate cells");
   std::vector<Paragraph> rebuilt;
   int32_t first = -1;
   for (size_t i = 0; i < doc_.paragraphs.size(); ++i)
