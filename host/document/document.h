@@ -25,13 +25,46 @@
 
 namespace mirel::document {
 
+// A merged cell: the cell at (row, column) reaches over rows x columns
+// cells. The cells it covers stay in the grid, one empty paragraph each,
+// so that every row keeps all its columns.
+struct CellSpan {
+  int16_t row = 0;
+  int16_t column = 0;
+  int16_t rows = 1;
+  int16_t columns = 1;
+  bool contains(int r, int c) const {
+    return r >= row && r < row + rows && c >= column && c < column + columns;
+  }
+  bool operator==(const CellSpan&) const = default;
+};
+
 struct Table {
   std::string name;
   int16_t rows = 0;
   int16_t columns = 0;
   int32_t width = 0;  // 0: the page's width
   int8_t align = 0;
+  // Lengths in 1/100 mm, one for each column and row (a missing one is 0):
+  // a column's width (0: an even share of what the others leave), a row's
+  // least height (0: as its text needs).
+  std::vector<int32_t> columnWidths;
+  std::vector<int32_t> rowHeights;
+  std::vector<CellSpan> spans;  // never overlapping, each more than one cell
   bool alive() const { return rows > 0; }
+  int32_t columnWidth(int c) const { return c < int(columnWidths.size()) ? columnWidths[c] : 0; }
+  int32_t rowHeight(int r) const { return r < int(rowHeights.size()) ? rowHeights[r] : 0; }
+  // The merged cell that holds (row, column); null for an ordinary cell.
+  const CellSpan* spanAt(int row, int column) const {
+    for (const CellSpan& s : spans)
+      if (s.contains(row, column)) return &s;
+    return nullptr;
+  }
+  // A cell a merged cell covers (not its first one).
+  bool covered(int row, int column) const {
+    const CellSpan* s = spanAt(row, column);
+    return s && (s->row != row || s->column != column);
+  }
 };
 
 // Field types: the host constants TYP_DATEFLD ... TYP_POSTITFLD.

@@ -206,6 +206,7 @@ int gotoTableCell(CommandCall& call) {
   int32_t table = currentTable(call);
   int row, column;
   if (table < 0 || !parseCellName(call.text(0), row, column)) return ERR_ILLEGAL_CALL;
+  mergedCellStart(call.doc.tables[size_t(table)], row, column);  // a covered cell: its merged cell
   int32_t p = cellStart(call.doc, table, row, column);
   if (p < 0) return ERR_ILLEGAL_CALL;
   moveTo(call, {p, 0}, call.selecting(1));

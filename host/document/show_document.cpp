@@ -101,6 +101,36 @@ std::string showPageStyle(const PageStyle& s) {
   return out;
 }
 
+std::string lengths(const std::vector<int32_t>& list) {
+  std::string out;
+  for (size_t i = 0; i < list.size(); ++i) out += (i ? "/" : "") + std::to_string(list[i]);
+  return out;
+}
+
+bool anySet(const std::vector<int32_t>& list) {
+  for (int32_t v : list)
+    if (v) return true;
+  return false;
+}
+
+std::string showTableLayout(const Table& t) {
+  std::string out;
+  if (!t.alive()) return out;
+  if (t.width) add(out, "width=" + std::to_string(t.width));
+  if (t.align) add(out, "align=" + std::to_string(t.align));
+  if (anySet(t.columnWidths)) {
+    std::vector<int32_t> widths(size_t(t.columns));
+    for (int c = 0; c < t.columns; ++c) widths[size_t(c)] = t.columnWidth(c);
+    add(out, "columns=" + lengths(widths));
+  }
+  if (anySet(t.rowHeights)) {
+    std::vector<int32_t> heights(size_t(t.rows));
+    for (int r = 0; r < t.rows; ++r) heights[size_t(r)] = t.rowHeight(r);
+    add(out, "rows=" + lengths(heights));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string showCharAttrs(const CharAttrs& a) {
@@ -196,6 +226,10 @@ std::string showDocument(const Document& doc) {
     if (s.name != "Standard" || !settings.empty())
       out += "pagestyle " + s.name + ": " + settings + "\n";
   }
+  for (size_t i = 0; i < doc.tables.size(); ++i) {
+    std::string settings = showTableLayout(doc.tables[i]);
+    if (!settings.empty()) out += "table " + doc.tables[i].name + ": " + settings + "\n";
+  }
   if (doc.hasSelection())
     out += "selection: " + where(doc.anchor) + "-" + where(doc.cursor) + "\n";
   else
@@ -204,7 +238,15 @@ std::string showDocument(const Document& doc) {
   for (const Paragraph& para : doc.paragraphs) {
     if (para.cell.table >= 0) {
       const Table& t = doc.tables[para.cell.table];
-      out += "[" + t.name + " " + cellName(para.cell.row, para.cell.column) + "] ";
+      const int row = para.cell.row, column = para.cell.column;
+      out += "[" + t.name + " " + cellName(row, column);
+      if (const CellSpan* s = t.spanAt(row, column)) {
+        if (s->row == row && s->column == column)
+          out += ":" + cellName(s->row + s->rows - 1, s->column + s->columns - 1);
+        else
+          out += " covered";
+      }
+      out += "] ";
     }
     out += para.attrs().style;
     std::string attrs = showParaAttrs(para.attrs());

@@ -6,12 +6,18 @@
 //   userfield NAME: VALUE
 //   bookmark NAME: P:O                   paragraph P (from 1), O characters into it
 //   charstyle|parastyle|pagestyle NAME: SETTINGS   styles made or changed
-//   selection: P:O-P:O   or   cursor: P:O
+//   table NAME: LAYOUT                   when the table has a width, alignment, column widths or
+//   row heights selection: P:O-P:O   or   cursor: P:O
 //   ---
 //   [TABLE CELL] STYLE {PARAGRAPH ATTRIBUTES}: TEXT
 //
+// A table's LAYOUT lists what is set, comma-separated: width=W, align=N,
+// columns=W/W/... (each column's width, 0: an even share), rows=H/H/...
+// (each row's least height, 0: as its text needs), lengths in 1/100 mm.
 // "[Table1 B2] " starts a paragraph of a table cell (column letter, row
-// number); "{...}" lists the paragraph's attributes that differ from the
+// number); a merged cell's first cell names its last one too
+// ("[Table1 A1:B2] "), a cell it covers says so ("[Table1 B1 covered] ").
+// "{...}" lists the paragraph's attributes that differ from the
 // defaults, comma-separated (center, right, justify, indent=L/R/F,
 // space=ABOVE/BELOW, line=MODE:VALUE, tabs=POS:ALIGN;..., pagebreak,
 // keeptogether, keepwithnext, widows=N, orphans=N, hyphen=ZONE, numbered=LEVEL,

@@ -29,7 +29,121 @@ void replaceBlock(Document& doc, int32_t first, int32_t last, std::vector<Paragr
   });
 }
 
+// One side of a merged cell, along rows or columns: where it starts, how
+// many it spans. Lines inserted before `at` move it or widen it.
+void insertOnAxis(int16_t& start, int16_t& size, int at, int count) {
+  if (start >= at)
+    start = int16_t(start + count);
+  else if (at < start + size)
+    size = int16_t(size + count);
+}
+
+// Lines [first, first + count) removed; false when none of the span's are left.
+bool eraseOnAxis(int16_t& start, int16_t& size, int first, int count) {
+  const int end = start + size, stop = first + count;
+  const int lost = std::max(0, std::min(end, stop) - std::max<int>(start, first));
+  if (lost == size) return false;
+  size = int16_t(size - lost);
+  start = int16_t(start < first ? start : start >= stop ? start - count : first);
+  return true;
+}
+
+bool emptyCell(const std::vector<Paragraph>& cell) {
+  return cell.empty() || (cell.size() == 1 && cell[0].empty());
+}
+
+// The paragraphs of `from` after those of `into` (an empty `into` is replaced).
+void appendCell(std::vector<Paragraph>& into, std::vector<Paragraph>& from) {
+  if (emptyCell(from)) return;
+  if (emptyCell(into)) into.clear();
+  for (Paragraph& p : from) into.push_back(std::move(p));
+  from.clear();
+}
+
+void dropSingleCells(std::vector<CellSpan>& spans) {
+  std::erase_if(spans, [](const CellSpan& s) { return s.rows * s.columns <= 1; });
+}
+
 }  // namespace
+
+CellSpan* TableGrid::spanAt(int row, int column) {
+  for (CellSpan& s : spans)
+    if (s.contains(row, column)) return &s;
+  return nullptr;
+}
+
+void TableGrid::insertRows(int at, int count) {
+  const size_t width = size_t(columns());
+  cells.insert(cells.begin() + at, size_t(count), std::vector<std::vector<Paragraph>>(width));
+  rowHeights.insert(rowHeights.begin() + at, size_t(count), 0);
+  for (CellSpan& s : spans) insertOnAxis(s.row, s.rows, at, count);
+}
+
+void TableGrid::insertColumns(int at, int count) {
+  for (auto& row : cells) row.insert(row.begin() + at, size_t(count), std::vector<Paragraph>());
+  columnWidths.insert(columnWidths.begin() + at, size_t(count), 0);
+  for (CellSpan& s : spans) insertOnAxis(s.column, s.columns, at, count);
+}
+
+void TableGrid::eraseRows(int first, int count) {
+  const int stop = first + count;
+  for (CellSpan& s : spans)
+    if (s.row >= first && s.row < stop && s.row + s.rows > stop)
+      appendCell(cells[size_t(stop)][size_t(s.column)], cells[size_t(s.row)][size_t(s.column)]);
+  cells.erase(cells.begin() + first, cells.begin() + stop);
+  rowHeights.erase(rowHeights.begin() + first, rowHeights.begin() + stop);
+  std::erase_if(spans, [&](CellSpan& s) { return !eraseOnAxis(s.row, s.rows, first, count); });
+  dropSingleCells(spans);
+}
+
+void TableGrid::eraseColumns(int first, int count) {
+  const int stop = first + count;
+  for (CellSpan& s : spans)
+    if (s.column >= first && s.column < stop && s.column + s.columns > stop)
+      appendCell(cells[size_t(s.row)][size_t(stop)], cells[size_t(s.row)][size_t(s.column)]);
+  for (auto& row : cells) row.erase(row.begin() + first, row.begin() + stop);
+  columnWidths.erase(columnWidths.begin() + first, columnWidths.begin() + stop);
+  std::erase_if(spans,
+                [&](CellSpan& s) { return !eraseOnAxis(s.column, s.columns, first, count); });
+  dropSingleCells(spans);
+  if (columns() == 0) {
+    cells.clear();
+    rowHeights.clear();
+  }
+}
+
+void TableGrid::merge(int r0, int c0, int r1, int c1) {
+  std::erase_if(spans, [&](const CellSpan& s) {
+    return s.row >= r0 && s.row + s.rows - 1 <= r1 && s.column >= c0 &&
+           s.column + s.columns - 1 <= c1;
+  });
+  std::vector<Paragraph>& target = cells[size_t(r0)][size_t(c0)];
+  for (int r = r0; r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c) {
+      if (r == r0 && c == c0) continue;
+      appendCell(target, cells[size_t(r)][size_t(c)]);
+      cells[size_t(r)][size_t(c)].assign(1, Paragraph());
+    }
+  spans.push_back({int16_t(r0), int16_t(c0), int16_t(r1 - r0 + 1), int16_t(c1 - c0 + 1)});
+  dropSingleCells(spans);
+}
+
+bool addSpan(Table& t, CellSpan s) {
+  if (s.row < 0 || s.column < 0 || s.row >= t.rows || s.column >= t.columns) return false;
+  s.rows = int16_t(std::min<int>(s.rows, t.rows - s.row));
+  s.columns = int16_t(std::min<int>(s.columns, t.columns - s.column));
+  if (s.rows * s.columns <= 1) return false;
+  for (const CellSpan& o : t.spans)
+    if (s.row < o.row + o.rows && o.row < s.row + s.rows && s.column < o.column + o.columns &&
+        o.column < s.column + s.columns)
+      return false;
+  t.spans.push_back(s);
+  return true;
+}
+
+void mergedCellStart(const Table& t, int& row, int& column) {
+  if (const CellSpan* s = t.spanAt(row, column)) row = s->row, column = s->column;
+}
 
 std::string cellName(int row, int column) {
   std::string letters;
@@ -85,19 +199,34 @@ void reshapeTable(Document& doc, int32_t table, const std::function<void(TableGr
   int32_t first, last;
   if (!tableExtent(doc, table, first, last)) return;
   Table& t = doc.tables[table];
-  TableGrid grid(t.rows, std::vector<std::vector<Paragraph>>(t.columns));
+  TableGrid grid;
+  grid.cells.assign(size_t(t.rows), std::vector<std::vector<Paragraph>>(size_t(t.columns)));
   for (int32_t i = first; i <= last; ++i) {
     const CellRef& c = doc.paragraphs[i].cell;
-    grid[c.row][c.column].push_back(doc.paragraphs[i]);
+    grid.cells[c.row][c.column].push_back(doc.paragraphs[i]);
   }
+  grid.rowHeights = t.rowHeights;
+  grid.rowHeights.resize(size_t(t.rows), 0);
+  grid.columnWidths = t.columnWidths;
+  grid.columnWidths.resize(size_t(t.columns), 0);
+  grid.spans = t.spans;
   change(grid);
-  t.rows = int16_t(grid.size());
-  t.columns = int16_t(grid.empty() ? 0 : grid[0].size());
-  std::vector<Paragraph> block;
+  t.rows = int16_t(grid.rows());
+  t.columns = int16_t(grid.columns());
   if (t.columns == 0) t.rows = 0;
+  t.rowHeights = std::move(grid.rowHeights);
+  t.rowHeights.resize(size_t(t.rows), 0);
+  t.columnWidths = std::move(grid.columnWidths);
+  t.columnWidths.resize(size_t(t.columns), 0);
+  t.spans = std::move(grid.spans);
+  std::erase_if(t.spans, [&](const CellSpan& s) {
+    return s.row < 0 || s.column < 0 || s.row + s.rows > t.rows ||
+           s.column + s.columns > t.columns || s.rows * s.columns <= 1;
+  });
+  std::vector<Paragraph> block;
   for (int r = 0; r < t.rows; ++r)
     for (int c = 0; c < t.columns; ++c) {
-      auto& cell = grid[r][c];
+      auto& cell = grid.cells[r][c];
       if (cell.empty()) cell.emplace_back();
       for (Paragraph& p : cell) {
         p.cell = {table, int16_t(r), int16_t(c)};
@@ -139,11 +268,15 @@ void tableToText(Document& doc, int32_t table, const std::u32string& separator) 
   if (!tableExtent(doc, table, first, last)) return;
   Table& t = doc.tables[table];
   std::vector<Paragraph> rows(t.rows);
+  std::vector<char> started(size_t(t.rows), 0);
   CellRef previous;
   for (int32_t i = first; i <= last; ++i) {
     const Paragraph& p = doc.paragraphs[i];
+    // A merged cell's text comes once: the cells it covers add nothing.
+    if (p.empty() && t.covered(p.cell.row, p.cell.column)) continue;
     Paragraph& line = rows[p.cell.row];
-    if (p.cell.column == 0 && !(previous == p.cell)) {
+    if (!started[size_t(p.cell.row)]) {
+      started[size_t(p.cell.row)] = 1;
       line.setAttrs(p.attrs());
     } else if (!(previous == p.cell)) {
       line.append(separator, 0);
@@ -154,6 +287,9 @@ void tableToText(Document& doc, int32_t table, const std::u32string& separator) 
     previous = p.cell;
   }
   t.rows = t.columns = 0;
+  t.spans.clear();
+  t.rowHeights.clear();
+  t.columnWidths.clear();
   replaceBlock(doc, first, last, std::move(rows));
 }
 

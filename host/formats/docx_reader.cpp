@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/error_codes.h"
+#include "host/document/tables.h"
 #include "host/document/text.h"
 #include "host/formats/carried_parts.h"
 #include "host/formats/docx_properties.h"
@@ -87,6 +88,7 @@ class DocxReader {
   void readInline(XmlReader& xml, CharAttrs attrs);
   void readRun(XmlReader& xml, CharAttrs attrs);
   void readTable(XmlReader& xml);
+  void readCellProperties(XmlReader& xml);
   int32_t newParagraph(CellRef cell);
   void addChar(char32_t c, const CharAttrs& attrs);
   void addObject(TextObject object, const CharAttrs& attrs);
@@ -113,6 +115,14 @@ class DocxReader {
   bool inInstr_ = false;
   std::string instr_;
   int32_t resultPara_ = -1, resultOffset_ = 0;
+  // The merge marks of the table cell being read (w:gridSpan, w:vMerge),
+  // its w:tcPr found at cellDepth_.
+  struct CellMarks {
+    long across = 1;
+    enum : int8_t { NONE, RESTART, CONTINUE } down = NONE;
+  };
+  CellMarks* cellMarks_ = nullptr;
+  int cellDepth_ = 0;
 };
 
 void applyXml(const std::string& xmlText, ParaAttrs* para, CharAttrs* chars) {
@@ -559,16 +569,44 @@ void DocxReader::readParagraph(XmlReader& xml, CellRef cell) {
   if (!styled_) setParagraphStyle(nullptr);
 }
 
+void DocxReader::readCellProperties(XmlReader& xml) {
+  if (xml.isEmpty()) return;
+  const int depth = xml.depth();
+  while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+    if (xml.kind() != XmlReader::START) continue;
+    if (xml.is(W, "gridSpan")) {
+      long n = 1;
+      if (parseInt(xml.attr(W, "val"), n) && n > 1) cellMarks_->across = std::min(n, 32767L);
+    } else if (xml.is(W, "vMerge")) {
+      cellMarks_->down = xml.attr(W, "val") == "restart" ? CellMarks::RESTART : CellMarks::CONTINUE;
+    }
+  }
+}
+
 void DocxReader::readTable(XmlReader& xml) {
   int32_t table = int32_t(doc_.tables.size());
-  doc_.tables.push_back({"Table" + std::to_string(table + 1), 0, 0, 0, 0});
+  Table made;
+  made.name = "Table" + std::to_string(table + 1);
+  doc_.tables.push_back(made);
   std::string key = std::to_string(table);
   int depth = xml.depth();
   int row = -1, columns = 0;
+  std::vector<int32_t> widths, heights;
+  std::map<std::pair<int, int>, CellMarks> marks;  // (row, column) of the merged cells' pieces
   while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
     if (xml.kind() != XmlReader::START) continue;
-    if (xml.is(W, "tblPr") || xml.is(W, "tblGrid")) {
-      carried_.xml[std::string(xml.local()) + ":" + key] = xml.outerXml();
+    if (xml.is(W, "tblPr")) {
+      carried_.xml["tblPr:" + key] = xml.outerXml();
+    } else if (xml.is(W, "tblGrid")) {
+      const int d = xml.depth();
+      const bool empty = xml.isEmpty();
+      while (!empty && xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == d)) {
+        long twips = 0;
+        if (xml.startOf(W, "gridCol") && widths.size() < 32767)
+          widths.push_back(parseInt(xml.attr(W, "w"), twips) && twips > 0
+                               ? twipsToHundredthsMm(std::min(twips, 1000000L))
+                               : 0);
+      }
     } else if (xml.is(W, "tr")) {
       if (row >= 32766) {
         notes_.warn("dropped table rows past 32767");
@@ -576,13 +614,32 @@ void DocxReader::readTable(XmlReader& xml) {
         continue;
       }
       ++row;
+      heights.push_back(0);
       int column = 0;
       int d = xml.depth();
       if (xml.isEmpty()) continue;
       while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == d)) {
         if (xml.kind() != XmlReader::START) continue;
         if (xml.is(W, "trPr")) {
-          carried_.xml["trPr:" + key + ":" + std::to_string(row)] = xml.outerXml();
+          // The height goes to the model; the rest is kept for the writer.
+          std::string kept;
+          const int p = xml.depth();
+          const bool empty = xml.isEmpty();
+          while (!empty && xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == p)) {
+            if (xml.kind() != XmlReader::START) continue;
+            long twips = 0;
+            if (!xml.is(W, "trHeight")) {
+              kept += xml.outerXml();
+            } else {
+              if (xml.attr(W, "hRule") != "auto" && parseInt(xml.attr(W, "val"), twips) &&
+                  twips > 0)
+                heights.back() = twipsToHundredthsMm(std::min(twips, 1000000L));
+              xml.skipElement();
+            }
+          }
+          if (!kept.empty())
+            carried_.xml["trPr:" + key + ":" + std::to_string(row)] =
+                "<w:trPr>" + kept + "</w:trPr>";
           continue;
         }
         if (!xml.is(W, "tc") || column >= 32766) {
@@ -592,9 +649,16 @@ void DocxReader::readTable(XmlReader& xml) {
         CellRef cell{table, int16_t(row), int16_t(column)};
         size_t before = doc_.paragraphs.size();
         bool wasFirst = first_;
+        CellMarks cellMarks;
+        cellMarks_ = &cellMarks;
+        cellDepth_ = xml.depth() + 1;
         if (!xml.isEmpty()) readBlocks(xml, cell);
+        cellMarks_ = nullptr;
         if (doc_.paragraphs.size() == before && !(wasFirst && !first_)) newParagraph(cell);
-        ++column;
+        if (cellMarks.across > 1 || cellMarks.down != CellMarks::NONE)
+          marks[{row, column}] = cellMarks;
+        // The grid columns a w:gridSpan covers get empty cells below.
+        column = int(std::min<long>(column + cellMarks.across, 32766));
       }
       columns = std::max(columns, column);
     } else {
@@ -605,6 +669,24 @@ void DocxReader::readTable(XmlReader& xml) {
   done.rows = int16_t(row + 1);
   done.columns = int16_t(columns);
   if (done.rows == 0 || done.columns == 0) return;
+  widths.resize(size_t(columns), 0);
+  done.columnWidths = std::move(widths);
+  heights.resize(size_t(done.rows), 0);
+  done.rowHeights = std::move(heights);
+  // A merged cell: its first piece, then the w:vMerge continuations below it.
+  for (const auto& [at, m] : marks) {
+    if (m.down == CellMarks::CONTINUE) continue;
+    int rows = 1;
+    if (m.down == CellMarks::RESTART)
+      for (auto below = marks.find({at.first + rows, at.second});
+           below != marks.end() && below->second.down == CellMarks::CONTINUE;
+           below = marks.find({at.first + rows, at.second}))
+        ++rows;
+    if ((rows > 1 || m.across > 1) &&
+        !addSpan(done, {int16_t(at.first), int16_t(at.second), int16_t(std::min(rows, 32767)),
+                        int16_t(m.across)}))
+      notes_.warn("cell spans that overlap or reach past the table became separate cells");
+  }
   // Rows shorter than the longest get empty cells, so the grid is whole.
   int32_t first = -1;
   for (size_t i = 0; i < doc_.paragraphs.size(); ++i)
@@ -659,6 +741,8 @@ void DocxReader::readBlocks(XmlReader& xml, CellRef cell) {
       pendingBookmarks_.push_back(xml.attr(W, "name"));
     } else if (name == "sectPr" && cell.table < 0) {
       carried_.xml["sectPr"] = xml.outerXml();
+    } else if (name == "tcPr" && cellMarks_ && xml.depth() == cellDepth_) {
+      readCellProperties(xml);
     } else if (name == "bookmarkEnd" || name == "sdtPr" || name == "sdtEndPr" || name == "tcPr" ||
                name == "tblPr" || name == "tblGrid" || name == "trPr" || name == "proofErr") {
       xml.skipElement();

@@ -11,6 +11,7 @@
 #include "host/formats/carried_parts.h"
 #include "host/formats/docx_properties.h"
 #include "host/formats/format.h"
+#include "host/formats/measures.h"
 #include "host/formats/odf_names.h"
 
 namespace mirel::formats {
@@ -275,33 +276,60 @@ std::string DocxWriter::document() {
                             "w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"1\" "
                             "w:lastColumn=\"0\" w:noHBand=\"0\" w:noVBand=\"1\"/></w:tblPr>"
                           : tblPr;
-    std::string grid = kept("tblGrid:" + key);
-    size_t gridColumns = 0;
-    for (size_t at = grid.find("gridCol"); at != std::string::npos;
-         at = grid.find("gridCol", at + 1))
-      ++gridColumns;
-    if (grid.empty() || gridColumns != size_t(columns)) {
-      grid = "<w:tblGrid>";
-      for (int c = 0; c < columns; ++c)
-        grid += "<w:gridCol w:w=\"" + std::to_string(9000 / columns) + "\"/>";
-      grid += "</w:tblGrid>";
+    // The grid: each column's width, those not set sharing what is left.
+    long set = 0;
+    int unset = 0;
+    for (int c = 0; c < columns; ++c) {
+      set += t.columnWidth(c) > 0 ? hundredthsMmToTwips(t.columnWidth(c)) : 0;
+      unset += t.columnWidth(c) > 0 ? 0 : 1;
     }
-    body += grid;
-    int row = -1, column = -1;
-    for (; i < doc_.paragraphs.size() && doc_.paragraphs[i].cell.table == table; ++i) {
-      const CellRef& c = doc_.paragraphs[i].cell;
-      if (c.row != row) {
-        if (row >= 0) body += "</w:tc></w:tr>\n";
-        body += "<w:tr>" + kept("trPr:" + key + ":" + std::to_string(c.row)) + "<w:tc><w:tcPr/>";
-        row = c.row;
-        column = c.column;
-      } else if (c.column != column) {
-        body += "</w:tc><w:tc><w:tcPr/>";
-        column = c.column;
+    const long share = unset ? std::max(9000 - set, 360L * unset) / unset : 0;
+    body += "<w:tblGrid>";
+    for (int c = 0; c < columns; ++c)
+      body += "<w:gridCol w:w=\"" +
+              std::to_string(t.columnWidth(c) > 0 ? hundredthsMmToTwips(t.columnWidth(c)) : share) +
+              "\"/>";
+    body += "</w:tblGrid>";
+    // Cell by cell: a merged cell is its first cell with w:gridSpan, and one
+    // cell with w:vMerge in each row below; the cells it covers in a row have
+    // no w:tc of their own, so their paragraphs (empty unless typed into) go
+    // into the row's piece of it.
+    for (int r = 0; r < t.rows; ++r) {
+      std::string trPr = kept("trPr:" + key + ":" + std::to_string(r));
+      if (t.rowHeight(r) > 0) {
+        std::string height = "<w:trHeight w:val=\"" +
+                             std::to_string(hundredthsMmToTwips(t.rowHeight(r))) +
+                             "\" w:hRule=\"atLeast\"/>";
+        size_t end = trPr.rfind("</w:trPr>");
+        trPr = end == std::string::npos ? "<w:trPr>" + height + "</w:trPr>"
+                                        : trPr.substr(0, end) + height + "</w:trPr>";
       }
-      paragraph(body, int32_t(i));
+      body += "<w:tr>" + trPr;
+      for (int c = 0; c < columns;) {
+        const CellSpan* span = t.spanAt(r, c);
+        const int across = span ? span->columns : 1;
+        body += "<w:tc><w:tcPr>";
+        if (across > 1) body += "<w:gridSpan w:val=\"" + std::to_string(across) + "\"/>";
+        if (span && span->rows > 1)
+          body += span->row == r ? "<w:vMerge w:val=\"restart\"/>" : "<w:vMerge/>";
+        body += "</w:tcPr>";
+        bool any = false;
+        for (int k = 0; k < across; ++k) {
+          for (; i < doc_.paragraphs.size() && doc_.paragraphs[i].cell.table == table &&
+                 doc_.paragraphs[i].cell.row == r && doc_.paragraphs[i].cell.column == c + k;
+               ++i) {
+            if (k > 0 && doc_.paragraphs[i].empty()) continue;
+            paragraph(body, int32_t(i));
+            any = true;
+          }
+        }
+        if (!any) body += "<w:p/>";
+        body += "</w:tc>";
+        c += across;
+      }
+      body += "</w:tr>\n";
     }
-    if (row >= 0) body += "</w:tc></w:tr>\n";
+    while (i < doc_.paragraphs.size() && doc_.paragraphs[i].cell.table == table) ++i;
     body += "</w:tbl>\n";
   }
   std::string sectPr = kept("sectPr");

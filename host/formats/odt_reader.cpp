@@ -2,10 +2,12 @@
 // (the body, streamed), meta.xml (document info); every other part is kept
 // as it is, and so are the pieces of styles.xml and content.xml the model
 // has no place for (font declarations, list, table and graphic styles).
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "common/error_codes.h"
+#include "host/document/tables.h"
 #include "host/document/text.h"
 #include "host/formats/carried_parts.h"
 #include "host/formats/format.h"
@@ -57,6 +59,7 @@ class OdtReader {
   void readParagraph(XmlReader& xml, CellRef cell, int listLevel, const std::string& listStyle);
   void readInline(XmlReader& xml, int32_t para, CharAttrs attrs);
   void readTable(XmlReader& xml);
+  void readTableLayoutStyle(XmlReader& xml);
   void addChar(int32_t para, char32_t c, const CharAttrs& attrs);
   void addText(int32_t para, std::string_view text, const CharAttrs& attrs);
   void addObject(int32_t para, TextObject object, const CharAttrs& attrs);
@@ -69,6 +72,13 @@ class OdtReader {
   std::map<std::string, FileStyle> named_, automatic_;
   std::map<std::string, ListLevels> lists_;
   std::map<std::string, PageStyle> layouts_;
+  // What the model keeps of table, column and row styles, by name: the
+  // table's width and alignment, a column's width, a row's height.
+  struct TableLayout {
+    int32_t width = 0, height = 0;
+    int8_t align = 0;
+  };
+  std::map<std::string, TableLayout> tableLayouts_;
   std::string defaultPara_, defaultText_;
   bool first_ = true;      // the body's first paragraph still to come
   bool lastSpace_ = true;  // whitespace collapses after a space
@@ -531,11 +541,43 @@ void OdtReader::readParagraph(XmlReader& xml, CellRef cell, int listLevel,
   (void)done;
 }
 
+void OdtReader::readTableLayoutStyle(XmlReader& xml) {
+  TableLayout& layout = tableLayouts_[xml.attr(STYLE, "name")];
+  if (xml.isEmpty()) return;
+  const int depth = xml.depth();
+  static const char* const ALIGNS[] = {"left", "right", "center", "margins"};
+  while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+    if (xml.kind() != XmlReader::START) continue;
+    int32_t length = 0;
+    if (xml.is(STYLE, "table-properties")) {
+      if (parseLength(xml.attr(STYLE, "width"), length) && length > 0) layout.width = length;
+      for (int8_t a = 0; a < 4; ++a)
+        if (xml.attr(TABLE, "align") == ALIGNS[a]) layout.align = a;
+    } else if (xml.is(STYLE, "table-column-properties")) {
+      if (parseLength(xml.attr(STYLE, "column-width"), length) && length > 0) layout.width = length;
+    } else if (xml.is(STYLE, "table-row-properties")) {
+      if ((parseLength(xml.attr(STYLE, "min-row-height"), length) ||
+           parseLength(xml.attr(STYLE, "row-height"), length)) &&
+          length > 0)
+        layout.height = length;
+    }
+  }
+}
+
 void OdtReader::readTable(XmlReader& xml) {
   Table t;
   t.name = xml.attr(TABLE, "name");
+  auto layoutOf = [&](const std::string& style) {
+    auto it = tableLayouts_.find(style);
+    return it == tableLayouts_.end() ? TableLayout{} : it->second;
+  };
+  const TableLayout own = layoutOf(xml.attr(TABLE, "style-name"));
+  t.width = own.width;
+  t.align = own.align;
   int32_t table = int32_t(doc_.tables.size());
   doc_.tables.push_back(t);
+  std::vector<int32_t> widths, heights;
+  std::vector<CellSpan> spans;
   int depth = xml.depth();
   int row = -1, columns = 0;
   while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
@@ -544,7 +586,14 @@ void OdtReader::readTable(XmlReader& xml) {
         xml.is(TABLE, "table-row-group"))
       continue;
     if (xml.is(TABLE, "table-column") || xml.is(TABLE, "table-columns")) {
-      if (xml.is(TABLE, "table-column")) xml.skipElement();
+      if (xml.is(TABLE, "table-column")) {
+        long repeated = 1;
+        if (!parseInt(xml.attr(TABLE, "number-columns-repeated"), repeated) || repeated < 1)
+          repeated = 1;
+        const int32_t width = layoutOf(xml.attr(TABLE, "style-name")).width;
+        for (long k = 0; k < repeated && widths.size() < 32767; ++k) widths.push_back(width);
+        xml.skipElement();
+      }
       continue;
     }
     if (xml.is(TABLE, "table-row")) {
@@ -554,6 +603,7 @@ void OdtReader::readTable(XmlReader& xml) {
         continue;
       }
       ++row;
+      heights.push_back(layoutOf(xml.attr(TABLE, "style-name")).height);
       int column = 0;
       int d = xml.depth();
       if (xml.isEmpty()) continue;
@@ -567,7 +617,14 @@ void OdtReader::readTable(XmlReader& xml) {
           xml.skipElement();
           continue;
         }
-        if (xml.is(TABLE, "covered-table-cell")) notes_.warn("cell spans became separate cells");
+        if (xml.is(TABLE, "table-cell")) {
+          long across = 1, down = 1;
+          if (!parseInt(xml.attr(TABLE, "number-columns-spanned"), across)) across = 1;
+          if (!parseInt(xml.attr(TABLE, "number-rows-spanned"), down)) down = 1;
+          if (across > 1 || down > 1)
+            spans.push_back({int16_t(row), int16_t(column), int16_t(std::clamp(down, 1L, 32767L)),
+                             int16_t(std::clamp(across, 1L, 32767L))});
+        }
         CellRef cell{table, int16_t(row), int16_t(column)};
         size_t before = doc_.paragraphs.size();
         bool wasFirst = first_;
@@ -591,6 +648,14 @@ void OdtReader::readTable(XmlReader& xml) {
   done.rows = int16_t(row + 1);
   done.columns = int16_t(columns);
   if (done.rows == 0 || done.columns == 0) return;
+  widths.resize(size_t(columns), 0);
+  done.columnWidths = std::move(widths);
+  heights.resize(size_t(done.rows), 0);
+  done.rowHeights = std::move(heights);
+  // The cells a merged cell covers were read as cells of their own, their text kept there.
+  for (const CellSpan& s : spans)
+    if (!addSpan(done, s))
+      notes_.warn("cell spans that overlap or reach past the table became separate cells");
   std::vector<Paragraph> rebuilt;
   int32_t first = -1;
   for (size_t i = 0; i < doc_.paragraphs.size(); ++i)
@@ -694,6 +759,9 @@ bool OdtReader::readContent(std::string_view bytes) {
         if (xml.is(STYLE, "style") && (family == "paragraph" || family == "text")) {
           std::string raw;
           readStyleElement(xml, true, raw);
+        } else if (xml.is(STYLE, "style") &&
+                   (family == "table" || family == "table-column" || family == "table-row")) {
+          readTableLayoutStyle(xml);  // the writer makes them again from the model
         } else if (xml.is(TEXT, "list-style")) {
           std::string raw = xml.outerXml();
           kept += raw;

@@ -64,6 +64,10 @@ class OdtWriter {
   std::string paragraphStyle(const Paragraph& p);
   std::string textStyle(const CharAttrs& a);
   void paragraph(std::string& out, int32_t index);
+  // The table whose first paragraph is `first`; returns the paragraph after it.
+  size_t table(std::string& out, size_t first);
+  std::string tableLayoutStyle(const std::string& name, const char* family,
+                               const std::string& properties);
   void runs(std::string& out, int32_t index);
   void object(std::string& out, const TextObject& o);
   void plain(std::string& out, std::string_view utf8);
@@ -107,6 +111,75 @@ std::string OdtWriter::textStyle(const CharAttrs& a) {
   autoStyles_[def] = name;
   autoXml_ += "<style:style style:name=\"" + name + "\"" + def + "</style:style>";
   return name;
+}
+
+std::string OdtWriter::tableLayoutStyle(const std::string& name, const char* family,
+                                        const std::string& properties) {
+  autoXml_ += "<style:style style:name=\"" + escaped(name) + "\" style:family=\"" + family +
+              "\"><style:" + family + "-properties " + properties + "/></style:style>";
+  return " table:style-name=\"" + escaped(name) + "\"";
+}
+
+size_t OdtWriter::table(std::string& out, size_t first) {
+  const int32_t index = doc_.paragraphs[first].cell.table;
+  const Table& t = doc_.tables[size_t(index)];
+  const std::string prefix = "MLtable" + std::to_string(index + 1);
+  static const char* const ALIGNS[] = {"left", "right", "center", "margins"};
+  std::string style;
+  if (t.width || t.align)
+    style = tableLayoutStyle(prefix, "table",
+                             (t.width ? "style:width=\"" + formatLength(t.width) + "\" " : "") +
+                                 "table:align=\"" + ALIGNS[t.align & 3] + "\"");
+  out += "<table:table table:name=\"" + escaped(t.name) + "\"" + style + ">";
+  bool widths = false;
+  for (int c = 0; c < t.columns; ++c) widths = widths || t.columnWidth(c) > 0;
+  if (!widths) {
+    out += "<table:table-column table:number-columns-repeated=\"" +
+           std::to_string(std::max<int>(1, t.columns)) + "\"/>\n";
+  } else {
+    for (int c = 0; c < t.columns; ++c) {
+      std::string column;
+      if (t.columnWidth(c) > 0)
+        column = tableLayoutStyle(prefix + ".C" + std::to_string(c + 1), "table-column",
+                                  "style:column-width=\"" + formatLength(t.columnWidth(c)) + "\"");
+      out += "<table:table-column" + column + "/>";
+    }
+    out += "\n";
+  }
+  size_t i = first;
+  for (int r = 0; r < t.rows; ++r) {
+    if (r == 0) out += "<table:table-header-rows>";
+    std::string height;
+    if (t.rowHeight(r) > 0)
+      height = tableLayoutStyle(prefix + ".R" + std::to_string(r + 1), "table-row",
+                                "style:min-row-height=\"" + formatLength(t.rowHeight(r)) + "\"");
+    out += "<table:table-row" + height + ">";
+    for (int c = 0; c < t.columns; ++c) {
+      const CellSpan* span = t.spanAt(r, c);
+      const bool covered = span && (span->row != r || span->column != c);
+      std::string cell = covered ? "table:covered-table-cell" : "table:table-cell";
+      out += "<" + cell;
+      if (!covered) out += " office:value-type=\"string\"";
+      if (span && !covered) {
+        if (span->columns > 1)
+          out += " table:number-columns-spanned=\"" + std::to_string(span->columns) + "\"";
+        if (span->rows > 1)
+          out += " table:number-rows-spanned=\"" + std::to_string(span->rows) + "\"";
+      }
+      out += ">";
+      // A covered cell's paragraphs go with it: the format keeps them there.
+      for (; i < doc_.paragraphs.size() && doc_.paragraphs[i].cell.table == index &&
+             doc_.paragraphs[i].cell.row == r && doc_.paragraphs[i].cell.column == c;
+           ++i)
+        paragraph(out, int32_t(i));
+      out += "</" + cell + ">";
+    }
+    out += "</table:table-row>\n";
+    if (r == 0) out += "</table:table-header-rows>";
+  }
+  out += "</table:table>\n";
+  while (i < doc_.paragraphs.size() && doc_.paragraphs[i].cell.table == index) ++i;
+  return i;
 }
 
 // Text with ODF's white space kept: runs of spaces as text:s, tabs, line breaks.
@@ -299,30 +372,7 @@ std::string OdtWriter::content() {
     const Paragraph& p = doc_.paragraphs[i];
     if (p.cell.table >= 0) {
       closeLists(0);
-      int32_t table = p.cell.table;
-      const Table& t = doc_.tables[size_t(table)];
-      body += "<table:table table:name=\"" + escaped(t.name) + "\">";
-      body += "<table:table-column table:number-columns-repeated=\"" +
-              std::to_string(std::max<int>(1, t.columns)) + "\"/>\n";
-      int row = -1, column = -1;
-      for (; i < doc_.paragraphs.size() && doc_.paragraphs[i].cell.table == table; ++i) {
-        const CellRef& c = doc_.paragraphs[i].cell;
-        if (c.row != row) {
-          if (row >= 0) body += "</table:table-cell></table:table-row>\n";
-          if (row < 0 && c.row == 0) body += "<table:table-header-rows>";
-          if (row == 0) body += "</table:table-header-rows>";
-          body += "<table:table-row><table:table-cell office:value-type=\"string\">";
-          row = c.row;
-          column = c.column;
-        } else if (c.column != column) {
-          body += "</table:table-cell><table:table-cell office:value-type=\"string\">";
-          column = c.column;
-        }
-        paragraph(body, int32_t(i));
-      }
-      if (row >= 0) body += "</table:table-cell></table:table-row>\n";
-      if (row == 0) body += "</table:table-header-rows>";
-      body += "</table:table>\n";
+      i = table(body, i);
       continue;
     }
     if (p.attrs().numbering != NUMBERING_NONE) {

@@ -129,6 +129,54 @@ check grep -q 'changes.docx: warning: accepted tracked changes' changes.txt
 check grep -q 'changes.docx: warning: dropped drawings' changes.txt
 check grep -q '^# Heading one$' <(pandoc -f docx -t markdown changes2.docx)
 
+# A table with merged cells (w:gridSpan, w:vMerge), column widths and a
+# row height, made by python3-docx: mirel keeps them through a save, and
+# python3-docx reads them back from mirel's file.
+$py - <<'PY'
+import docx
+from docx.shared import Cm
+d = docx.Document()
+t = d.add_table(rows=3, cols=3)
+for r in range(3):
+    for c in range(3):
+        t.cell(r, c).text = "ABC"[c] + str(r + 1)
+t.cell(0, 0).merge(t.cell(0, 1))
+t.cell(1, 2).merge(t.cell(2, 2))
+for i, w in enumerate((5, 2, 3)):
+    t.columns[i].width = Cm(w)
+t.rows[1].height = Cm(1.5)
+d.save("span.docx")
+PY
+printf 'x = SAVEFILEAS("span2.docx")\n' > span.bas
+"$mirel" run --plain --document span.docx --show-document span.bas 2>span.err | sed -n '/^table /,$p' > span.view
+check test ! -s span.err
+check diff - span.view <<'VIEW'
+table Table1: columns=5001/2000/3000,rows=0/1499/0
+cursor: 1:0
+---
+[Table1 A1:B1] Standard {space=0/353,line=4:115}: A1
+[Table1 A1:B1] Standard {space=0/353,line=4:115}: B1
+[Table1 B1 covered] Standard:
+[Table1 C1] Standard {space=0/353,line=4:115}: C1
+[Table1 A2] Standard {space=0/353,line=4:115}: A2
+[Table1 B2] Standard {space=0/353,line=4:115}: B2
+[Table1 C2:C3] Standard {space=0/353,line=4:115}: C2
+[Table1 C2:C3] Standard {space=0/353,line=4:115}: C3
+[Table1 A3] Standard {space=0/353,line=4:115}: A3
+[Table1 B3] Standard {space=0/353,line=4:115}: B3
+[Table1 C3 covered] Standard {space=0/353,line=4:115}:
+VIEW
+printf 'END\n' > show.bas
+check diff span.view <("$mirel" run --plain --document span2.docx --show-document show.bas | sed -n '/^table /,$p')
+check test "$($py - <<'PY'
+import docx
+t = docx.Document("span2.docx").tables[0]
+print(t.cell(0, 0)._tc.grid_span, t.cell(0, 0)._tc is t.cell(0, 1)._tc, t.cell(1, 2)._tc.vMerge,
+      t._tbl.tr_lst[2].tc_lst[-1].vMerge, [round(c.width.cm, 2) for c in t.columns], round(t.rows[1].height.cm, 2),
+      t.cell(1, 2).text.split("\n"))
+PY
+)" = "2 True restart continue [5.0, 2.0, 3.0] 1.5 ['C2', 'C3']"
+
 # Errors: not a zip, no body, malformed XML; the document stays as it was.
 echo "plain text" > bad.docx
 mkdir -p z && echo x > z/other.txt && (cd z && zip -q ../empty.docx other.txt)

@@ -85,6 +85,64 @@ print(teletype.extractText(d.meta.getElementsByType(dc.Subject)[0]), teletype.ex
 PY
 )" = "Quarterly The Report"
 
+# A table with merged cells, column widths and a row height, made by
+# python3-odf: mirel keeps them through a save, and python3-odf reads them
+# back from mirel's file.
+$py - <<'PY'
+from odf.opendocument import OpenDocumentText
+from odf.style import Style, TableColumnProperties, TableRowProperties
+from odf.table import Table, TableColumn, TableRow, TableCell, CoveredTableCell
+from odf.text import P
+d = OpenDocumentText()
+def style(name, family, props):
+    s = Style(name=name, family=family); s.addElement(props); d.automaticstyles.addElement(s); return s
+wide = style("Wide", "table-column", TableColumnProperties(columnwidth="5cm"))
+narrow = style("Narrow", "table-column", TableColumnProperties(columnwidth="2cm"))
+tall = style("Tall", "table-row", TableRowProperties(minrowheight="1.5cm"))
+t = Table(name="Prices")
+t.addElement(TableColumn(stylename=wide)); t.addElement(TableColumn(stylename=narrow, numbercolumnsrepeated=2))
+def cell(row, text, **spans):
+    c = TableCell(**spans); c.addElement(P(text=text)); row.addElement(c)
+r = TableRow(stylename=tall); t.addElement(r)
+cell(r, "Merged head", numbercolumnsspanned=2); r.addElement(CoveredTableCell()); cell(r, "Tall", numberrowsspanned=2)
+r = TableRow(); t.addElement(r)
+cell(r, "a"); cell(r, "1"); r.addElement(CoveredTableCell())
+d.text.addElement(t)
+d.save("span.odt")
+PY
+printf 'x = SAVEFILEAS("span2.odt")\n' > span.bas
+"$mirel" run --plain --document span.odt --show-document span.bas 2>span.err | tail -n +2 > span.view
+check test ! -s span.err  # no warning: the spans are kept
+check diff - span.view <<'VIEW'
+table Prices: columns=5000/2000/2000,rows=1500/0
+cursor: 1:0
+---
+[Prices A1:B1] Standard: Merged head
+[Prices B1 covered] Standard:
+[Prices C1:C2] Standard: Tall
+[Prices A2] Standard: a
+[Prices B2] Standard: 1
+[Prices C2 covered] Standard:
+VIEW
+printf 'END\n' > show.bas
+check diff span.view <("$mirel" run --plain --document span2.odt --show-document show.bas | tail -n +2)
+check test "$($py - <<'PY'
+from odf.opendocument import load
+from odf import table, style
+from odf.namespaces import TABLENS, STYLENS
+d = load("span2.odt")
+cells = [(c.getAttrNS(TABLENS, "number-columns-spanned"), c.getAttrNS(TABLENS, "number-rows-spanned"))
+         for c in d.getElementsByType(table.TableCell)]
+widths = {}
+for s in d.automaticstyles.getElementsByType(style.Style):
+    for p in s.getElementsByType(style.TableColumnProperties):
+        widths[s.getAttrNS(STYLENS, "name")] = p.getAttrNS(STYLENS, "column-width")
+cols = [widths.get(c.getAttrNS(TABLENS, "style-name")) for c in d.getElementsByType(table.TableColumn)]
+print(cells[0], cells[1], len(d.getElementsByType(table.CoveredTableCell)), cols)
+PY
+)" = "('2', None) (None, '2') 2 ['5.000cm', '2.000cm', '2.000cm']"
+check grep -q 'Merged head' <(odt2txt span2.odt)
+
 # Errors: not a zip, no content, malformed XML; the document stays as it was.
 echo "plain text" > bad.odt
 mkdir -p z && echo x > z/other.txt && (cd z && zip -q ../empty.odt other.txt)
