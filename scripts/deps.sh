@@ -3,10 +3,11 @@
 # installed with apt-get, the fuzzing compiler (clang with libFuzzer) too;
 # otherwise the missing ones are named.
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libffi-dev libreadline-dev libpcre2-dev pkg-config
-          libzip-dev libxml2-dev clang-format python3)
+          libzip-dev libxml2-dev nlohmann-json3-dev clang-format python3)
 # CI also installs the fuzzing compiler and the independent readers of the
-# ODT and DOCX tests (outside CI those tests are skipped without them).
-[ "${1:-}" = "--install" ] && packages+=(clang libclang-rt-14-dev pandoc odt2txt python3-odf python3-docx unzip zip)
+# ODT and DOCX tests and Neovim for the language server's editor test
+# (outside CI those tests are skipped without them).
+[ "${1:-}" = "--install" ] && packages+=(clang libclang-rt-14-dev pandoc odt2txt python3-odf python3-docx unzip zip neovim)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

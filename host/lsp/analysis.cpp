@@ -66,6 +66,7 @@ void takeEvent(void* context, const SymbolEvent& event) {
   info.container = s.container ? s.container->recordId : 0;
   info.optional = s.optionalParam;
   info.byVal = s.byVal;
+  info.everywhere = (s.visibility & VISIBLE_EVERYWHERE) != 0;
   c.table = s.table;
   c.skip = info.name.empty() ||
            !(std::isalnum(static_cast<unsigned char>(info.name[0])) || info.name[0] == '_') ||
@@ -79,6 +80,8 @@ void takeEvent(void* context, const SymbolEvent& event) {
     info.hasText = constant.text != nullptr;
     if (constant.text) info.text = engineToUtf8(constant.text);
   }
+  if (s.kind == SK_RECORD && s.IsDefinition())
+    c.locals = static_cast<const RecordSymbol&>(s).members;
   if (s.kind == SK_PROCEDURE) {
     const auto& procedure = static_cast<const ProcedureSymbol&>(s);
     c.locals = procedure.locals;
@@ -301,9 +304,10 @@ Analysis analyze(const TextDocument& document, const std::string& path,
 
   // Where each name is: the compiler's places resolved to the name's token.
   LexedLines lines(text);
-  std::map<const void*, uint32_t> procedureOfLocals;
+  // The owner (procedure, TYPE or CLASS) of each table of locals or members.
+  std::map<const void*, std::pair<uint32_t, NameKind>> ownerOfTable;
   for (const Collected& c : collector.names)
-    if (c.locals) procedureOfLocals[c.locals] = c.info.id;
+    if (c.locals) ownerOfTable[c.locals] = {c.info.id, c.info.kind};
   analysis.names.resize(collector.names.size());
   for (size_t i = 0; i < collector.names.size(); ++i) {
     Collected& c = collector.names[i];
@@ -311,8 +315,20 @@ Analysis analyze(const TextDocument& document, const std::string& path,
     info = std::move(c.info);
     info.id = uint32_t(i + 1);
     if (c.skip || info.name.empty()) continue;
-    auto scope = procedureOfLocals.find(c.table);
-    if (scope != procedureOfLocals.end()) info.scope = scope->second;
+    // A name in a procedure's locals is local to it; one in a TYPE's or
+    // CLASS's members is its member (the compiler sets the container only
+    // after entering the symbol).
+    auto owner = ownerOfTable.find(c.table);
+    if (owner != ownerOfTable.end()) {
+      auto [ownerId, ownerKind] = owner->second;
+      if (ownerKind == NameKind::TYPE || ownerKind == NameKind::CLASS) {
+        info.container = ownerId;
+        if (info.kind != NameKind::METHOD)
+          info.kind = info.kind == NameKind::PROCEDURE ? NameKind::METHOD : NameKind::MEMBER;
+      } else {
+        info.scope = ownerId;
+      }
+    }
     std::string key = nameKey(info.name);
     for (const EventPlace& p : c.places) {
       std::optional<Occurrence> o = findName(lines, p.line, p.column, key);
@@ -327,6 +343,14 @@ Analysis analyze(const TextDocument& document, const std::string& path,
       info.references.push_back(*o);
     }
     if (!info.hasDefinition && info.hasDeclaration) info.definition = info.declaration;
+    const Occurrence* written = info.hasDeclaration       ? &info.declaration
+                                : info.references.empty() ? nullptr
+                                                          : &info.references.front();
+    info.spelling =
+        written
+            ? engineToUtf8(
+                  lines.text(written->line).substr(written->begin, written->end - written->begin))
+            : engineToUtf8(info.name);
     info.hasDefinition = info.hasDefinition || info.hasDeclaration;
   }
   for (NameInfo& info : analysis.names)

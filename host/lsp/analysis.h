@@ -59,7 +59,8 @@ struct Occurrence {
 
 struct NameInfo {
   uint32_t id = 0;
-  std::string name;  // as the compiler holds it (upper case)
+  std::string name;      // as the compiler holds it (upper case)
+  std::string spelling;  // as the declaration writes it (UTF-8)
   NameKind kind = NameKind::VARIABLE;
   int16_t dataType = 0;
   std::string typeName;              // TYPE/CLASS of a record, or of an array of records
@@ -67,6 +68,7 @@ struct NameInfo {
   uint32_t scope = 0;                // the procedure whose local it is, 0: global
   std::vector<uint32_t> parameters;  // procedures
   bool optional = false, byVal = false;
+  bool everywhere = false;  // SHARED, COMMON, constants: seen inside procedures too
   double value = 0;
   bool hasText = false;
   std::string text;           // string constants

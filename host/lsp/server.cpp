@@ -385,9 +385,18 @@ struct Server::Impl {
     return true;
   }
 
+  // A TYPE's or CLASS's name as its declaration writes it.
+  std::string typeSpelling(const Analysis& a, const NameInfo& n) {
+    if (n.typeName.empty()) return typeName(n.dataType);
+    for (const NameInfo& t : a.names)
+      if ((t.kind == NameKind::TYPE || t.kind == NameKind::CLASS) && t.name == n.typeName)
+        return t.spelling;
+    return engineToUtf8(n.typeName);
+  }
+
   std::string declarationLine(const Analysis& a, const NameInfo& n) {
-    std::string type = n.typeName.empty() ? typeName(n.dataType) : engineToUtf8(n.typeName);
-    std::string name = engineToUtf8(n.name);
+    std::string type = typeSpelling(a, n);
+    std::string name = n.spelling;
     switch (n.kind) {
       case NameKind::CONSTANT:
         if (n.hasText) return "CONST " + name + " = \"" + n.text + "\"";
@@ -420,11 +429,9 @@ struct Server::Impl {
     std::vector<std::string> labels;
     for (uint32_t p : n.parameters)
       if (const NameInfo* param = a.name(p)) {
-        std::string type =
-            param->typeName.empty() ? typeName(param->dataType) : engineToUtf8(param->typeName);
+        std::string type = typeSpelling(a, *param);
         labels.push_back(std::string(param->optional ? "OPTIONAL " : "") +
-                         (param->byVal ? "BYVAL " : "") + engineToUtf8(param->name) + " AS " +
-                         type);
+                         (param->byVal ? "BYVAL " : "") + param->spelling + " AS " + type);
       }
     return labels;
   }
@@ -467,10 +474,9 @@ struct Server::Impl {
   std::string hoverOfName(const Analysis& a, const NameInfo& n) {
     std::string s = "```basic\n" + declarationLine(a, n) + "\n```\n";
     s += kindWord(n.kind);
-    if (const NameInfo* c = a.name(n.container))
-      s += (english ? " of " : " von ") + engineToUtf8(c->name);
+    if (const NameInfo* c = a.name(n.container)) s += (english ? " of " : " von ") + c->spelling;
     if (const NameInfo* p = a.name(n.scope))
-      s += (english ? ", local in " : ", lokal in ") + engineToUtf8(p->name);
+      s += (english ? ", local in " : ", lokal in ") + p->spelling;
     if (!n.declaredFile.empty())
       s += (english ? ", declared in " : ", deklariert in ") + engineToUtf8(n.declaredFile) + ":" +
            std::to_string(n.declaredLine);
@@ -591,7 +597,7 @@ struct Server::Impl {
 
   json symbolJson(Open& open, const Analysis& a, const NameInfo& n, int kind) {
     uint32_t endLine = std::max(n.bodyEndLine, n.definition.line);
-    json s = {{"name", engineToUtf8(n.name)},
+    json s = {{"name", n.spelling},
               {"kind", kind},
               {"range",
                {{"start", positionJson(n.definition.line, 0)},
@@ -705,7 +711,7 @@ struct Server::Impl {
       if (type)
         for (const NameInfo& m : a.names)
           if (m.container == type->id && !m.name.empty() && identifierStart(m.name[0]))
-            items.push_back({{"label", engineToUtf8(m.name)},
+            items.push_back({{"label", m.spelling},
                              {"kind", completionKind(m.kind)},
                              {"detail", declarationLine(a, m)}});
       return {{"isIncomplete", false}, {"items", items}};
@@ -725,8 +731,12 @@ struct Server::Impl {
         continue;
       if (n.kind == NameKind::LABEL) continue;
       if (n.scope != 0 && n.scope != procedure) continue;
+      // Inside a procedure a global variable is seen only when SHARED.
+      bool variable = n.kind == NameKind::VARIABLE || n.kind == NameKind::ARRAY ||
+                      n.kind == NameKind::RECORD_VARIABLE;
+      if (procedure != 0 && n.scope == 0 && variable && !n.everywhere) continue;
       if (!seen.insert(n.name).second) continue;
-      items.push_back({{"label", engineToUtf8(n.name)},
+      items.push_back({{"label", n.spelling},
                        {"kind", completionKind(n.kind)},
                        {"detail", declarationLine(a, n)}});
     }
