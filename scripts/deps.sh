@@ -3,12 +3,13 @@
 # installed with apt-get, the fuzzing compiler (clang with libFuzzer) too;
 # otherwise the missing ones are named.
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libffi-dev libreadline-dev libpcre2-dev pkg-config
-          libzip-dev libxml2-dev clang-format python3)
+          libzip-dev libxml2-dev nlohmann-json3-dev clang-format python3)
 # CI also installs the fuzzing compiler, the independent readers of the
-# ODT and DOCX tests and node with npm for the editor tests (outside CI
-# those tests are skipped without them).
+# ODT and DOCX tests, node with npm for the editor tests and Neovim for the
+# language server's editor test (outside CI those tests are skipped
+# without them).
 [ "${1:-}" = "--install" ] && packages+=(clang libclang-rt-14-dev pandoc odt2txt python3-odf python3-docx unzip zip
-                                         nodejs npm)
+                                         nodejs npm neovim)
 # A package whose command is already there counts as installed: node from
 # another source (the nodesource package "nodejs" brings npm along and
 # conflicts with Debian's npm, which would replace it).

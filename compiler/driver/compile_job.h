@@ -11,6 +11,7 @@
 #include "compiler/driver/diagnostic.h"
 #include "compiler/input/source_file.h"
 #include "compiler/statements/declare_item.h"
+#include "compiler/symbols/symbol_record.h"
 #include "compiler/symbols/symbol_table.h"
 #include "compiler/vocabulary/builtin_lookup.h"
 
@@ -62,6 +63,13 @@ struct CompileOptions {
   // that what the host checked is what is compiled. Null: open the file.
   const char* sourceBytes;
   uint32_t sourceByteCount;
+  // When set, receives every symbol of the program as it is declared,
+  // defined and referenced (compiler/symbols/symbol_record.h).
+  SymbolEventCallback symbolEventProc;
+  void* symbolEventContext;
+  // Further folders searched for INCLUDE files after includeDir, in order.
+  const char* const* moreIncludeDirs;
+  uint16_t moreIncludeDirCount;
 };
 
 // The job record: everything one COMPILER call works with. COMPILER creates
@@ -135,6 +143,11 @@ struct CompileJob {
 
   // The source name (upper-cased) and the listing name.
   char sourcePath[SOURCE_NAME_CAPACITY + 1];
+
+  // The symbol record: numbers given so far, and set while the built-in
+  // lookup makes symbols, which are not recorded.
+  uint32_t recordedSymbols;
+  bool lookingUpBuiltin;
   char listingPath[SOURCE_NAME_CAPACITY + 1];
 };
 

@@ -36,19 +36,24 @@ FILE* OpenForReading(const char* name) {
   return std::fopen(name, "r");
 }
 
-// The name itself, then the name inside the include directory; `opened`
+// The name itself, then the name inside the include directories; `opened`
 // gets the path that opened.
 FILE* OpenRound(const char* name, char* opened) {
   if (FILE* f = OpenForReading(name)) {
     CopyName(opened, name);
     return f;
   }
-  const char* dir = Job().options.includeDir;
-  if (dir == nullptr || dir[0] == 0) return nullptr;
-  corekit::CoreString path = corekit::joinPath(dir, name);
-  FILE* f = OpenForReading(path.chars());
-  if (f) CopyName(opened, path.chars());
-  return f;
+  const CompileOptions& options = Job().options;
+  for (int i = -1; i < int(options.moreIncludeDirCount); ++i) {
+    const char* dir = i < 0 ? options.includeDir : options.moreIncludeDirs[i];
+    if (dir == nullptr || dir[0] == 0) continue;
+    corekit::CoreString path = corekit::joinPath(dir, name);
+    if (FILE* f = OpenForReading(path.chars())) {
+      CopyName(opened, path.chars());
+      return f;
+    }
+  }
+  return nullptr;
 }
 
 void FinishLine(SourceFile& file, ScanState& state) {

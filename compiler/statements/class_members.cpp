@@ -76,15 +76,19 @@ RecordSymbol* DeclaringClass() { return Job().declaringClass; }
 void SetDeclaringClass(RecordSymbol* definition) { Job().declaringClass = definition; }
 
 Symbol* FindMember(const char* name, RecordSymbol* definition) {
-  return FindThroughBases(definition, true, [name](const Symbol& s) {
+  Symbol* member = FindThroughBases(definition, true, [name](const Symbol& s) {
     return (s.kind == SK_VARIABLE || s.kind == SK_RECORD) && std::strcmp(s.name, name) == 0;
   });
+  RecordSymbolEvent(SymbolEventKind::REFERENCED, member);
+  return member;
 }
 
 ProcedureSymbol* FindMethod(const char* name, bool check, RecordSymbol* definition) {
-  return static_cast<ProcedureSymbol*>(FindThroughBases(definition, check, [name](const Symbol& s) {
+  Symbol* method = FindThroughBases(definition, check, [name](const Symbol& s) {
     return s.kind == SK_PROCEDURE && std::strcmp(s.name, name) == 0;
-  }));
+  });
+  RecordSymbolEvent(SymbolEventKind::REFERENCED, method);
+  return static_cast<ProcedureSymbol*>(method);
 }
 
 ProcedureSymbol* MethodBySlot(int slot, RecordSymbol* definition) {

@@ -175,6 +175,7 @@ void ProcedureSymbol::DefineEntry(CodeEmitter& emitter) {
   if (state != PROC_DEFINED) emitter.PatchChain(address, -1);
   address = emitter.CodeLength();
   state = PROC_DEFINED;
+  RecordSymbolEvent(SymbolEventKind::DEFINED, this);
 }
 
 }  // namespace mirel

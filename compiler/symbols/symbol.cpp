@@ -10,6 +10,7 @@
 #include "compiler/codegen/codegen_report.h"
 #include "compiler/driver/compile_job.h"
 #include "compiler/symbols/symbol_letters.h"
+#include "compiler/symbols/symbol_record.h"
 #include "compiler/symbols/symbol_table.h"
 #include "platform/heap_memory.h"
 
@@ -121,6 +122,7 @@ Symbol* Symbol::Enter(Symbol* symbol, SymbolTable* owner, bool isStatic) {
     delete symbol;
     return nullptr;
   }
+  RecordSymbolEvent(SymbolEventKind::DECLARED, symbol);
   return symbol;
 }
 

@@ -104,7 +104,8 @@ class Symbol : public corekit::HeapObject {
   uint16_t address = 0;
   uint16_t serial = 0;
   int16_t mode = STORAGE_DATA;
-  int16_t slot = -1;  // virtual method slot, or the slot count of a class
+  int16_t slot = -1;      // virtual method slot, or the slot count of a class
+  uint32_t recordId = 0;  // number in the job's symbol record, 0 when not recorded
 
  protected:
   // The common constructor (see symbol.cpp); storage and the slot are

@@ -237,7 +237,10 @@ Symbol* SymbolTable::Find(const char* name, int16_t dataType, int16_t kind, bool
   SymbolTable* table = this;
   bool visibleOnly = sharedOnly;
   for (;;) {
-    if (Symbol* hit = table->FindHere(name, length, dataType, kind, visibleOnly)) return hit;
+    if (Symbol* hit = table->FindHere(name, length, dataType, kind, visibleOnly)) {
+      RecordSymbolEvent(SymbolEventKind::REFERENCED, hit);
+      return hit;
+    }
     if (table->parent == nullptr) break;
     // A procedure sees a global only when it is SHARED, COMMON, a constant,
     // or named in a SHARED statement of this procedure.
@@ -248,7 +251,10 @@ Symbol* SymbolTable::Find(const char* name, int16_t dataType, int16_t kind, bool
   // labels, types or member tables.
   if (Job().builtinLookup != nullptr && table == Job().globalScope &&
       (kind == SK_CONSTANT || kind == SK_PROCEDURE)) {
-    return Job().builtinLookup(*table, name, kind);
+    Job().lookingUpBuiltin = true;
+    Symbol* builtin = Job().builtinLookup(*table, name, kind);
+    Job().lookingUpBuiltin = false;
+    return builtin;
   }
   return nullptr;
 }
@@ -277,7 +283,10 @@ Symbol* SymbolTable::FindAny(const char* name) {
   size_t fullLength = std::strlen(name);
   if (fullLength > 0xFFFF) return nullptr;
   for (SymbolTable* table = this; table != nullptr; table = table->parent) {
-    if (Symbol* hit = table->FindAnyHere(name, uint16_t(fullLength))) return hit;
+    if (Symbol* hit = table->FindAnyHere(name, uint16_t(fullLength))) {
+      RecordSymbolEvent(SymbolEventKind::REFERENCED, hit);
+      return hit;
+    }
   }
   return nullptr;
 }
@@ -320,6 +329,7 @@ void SymbolTable::DefineLabel(const char* name, CodeEmitter& emitter) {
     if (label == nullptr) return;
     label->state = LABEL_DEFINED;
     label->address = emitter.CodeLength();
+    RecordSymbolEvent(SymbolEventKind::DEFINED, label);
     return;
   }
   if (label->state == LABEL_DEFINED) {
@@ -329,6 +339,7 @@ void SymbolTable::DefineLabel(const char* name, CodeEmitter& emitter) {
   label->state = LABEL_DEFINED;
   emitter.PatchChain(label->address, -1);
   label->address = emitter.CodeLength();
+  RecordSymbolEvent(SymbolEventKind::DEFINED, label);
 }
 
 }  // namespace mirel

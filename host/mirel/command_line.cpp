@@ -30,6 +30,8 @@ constexpr CommandInfo COMMANDS[] = {
     {"debug", "mirel debug [options] [--commands FILE] PROGRAM", "run under the line debugger"},
     {"fmt", "mirel fmt [options] [--check] SOURCE...",
      "format sources in place (--check: show the diff, change nothing)"},
+    {"lsp", "mirel lsp [--include DIR]... [--lang LANG]",
+     "language server for editors (Language Server Protocol on standard input and output)"},
 };
 
 const CommandInfo* findCommand(const std::string& name) {
@@ -83,7 +85,10 @@ const OptionInfo OPTIONS[] = {
        return true;
      }},
     {"--include", "DIR", ALL, "folder searched for INCLUDE files and LIBRARY modules",
-     [](CommandLine& l, const char* v, std::string&) { return l.options.includeDir = v, true; }},
+     [](CommandLine& l, const char* v, std::string&) {
+       l.includeDirs.push_back(v);
+       return l.options.includeDir = v, true;
+     }},
     {"--listing", nullptr, ALL, "write a listing file (NAME.LST) beside the source",
      [](CommandLine& l, const char*, std::string&) { return l.options.listing = true, true; }},
     {"--diagnostics", "FORM", ALL, "plain (one line each) or excerpt (with the source line)",
@@ -98,6 +103,7 @@ const OptionInfo OPTIONS[] = {
        if (std::strcmp(v, "de") != 0 && std::strcmp(v, "en") != 0)
          return p = "--lang takes de or en", false;
        l.english = std::strcmp(v, "en") == 0;
+       l.languageGiven = true;
        return true;
      }},
     {"--plain", nullptr, ALL, "as without a terminal: no waiting, one-line diagnostics",
@@ -309,6 +315,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& pro
       return problem = "unknown option '" + a + "' for " + line.command, false;
     } else if (line.command == "fmt") {
       line.files.push_back(a);
+    } else if (line.command == "lsp") {
+      return problem = "lsp takes no file", false;
     } else if (line.program.empty()) {
       line.program = a;
     } else {
@@ -319,6 +327,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& pro
     if (line.files.empty()) return problem = "no source given", false;
     return true;
   }
+  if (line.command == "lsp") return true;
   if (line.program.empty()) return problem = "no program given", false;
   return true;
 }

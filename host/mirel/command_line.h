@@ -20,6 +20,8 @@ struct CommandLine {
   std::string diagnostics;         // --diagnostics value, "" when not given
   // Of the message texts: --lang, else MIREL_LANG, else German.
   bool english = false;
+  bool languageGiven = false;            // --lang was given
+  std::vector<std::string> includeDirs;  // every --include, in order (lsp)
   RunOptions options;
 };
 

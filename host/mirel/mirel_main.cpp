@@ -12,6 +12,7 @@
 #include "host/embed/message_text.h"
 #include "host/embed/program_file.h"
 #include "host/embed/sandbox.h"
+#include "host/lsp/server.h"
 #include "host/mirel/command_line.h"
 #include "host/mirel/command_table_page.h"
 #include "host/mirel/disassembler.h"
@@ -64,6 +65,13 @@ int main(int argc, char** argv) {
     if (writeHelp(line.helpTopic, stdout)) return EXIT_OK;
     writeUsageHint("no command '" + line.helpTopic + "'", stderr);
     return EXIT_USAGE;
+  }
+  if (line.command == "lsp") {
+    lsp::ServerSettings settings;
+    settings.includeDirs = line.includeDirs;
+    settings.english = line.english;
+    settings.languageGiven = line.languageGiven;
+    return lsp::runServer(settings);
   }
   if (line.command == "fmt") {
     line.options.diagnostics = diagnosticForm(line);

@@ -170,9 +170,9 @@ def main():
                                                check=False).stdout.decode("utf-8")
                 if body != help_text:
                     failures.append(f"{where}: differs from what 'mirel --help' prints")
-            elif info not in ("sh", "c", "cpp"):
+            elif info not in ("sh", "c", "cpp", "lua"):
                 failures.append(f"{where}: a block tagged '{info}': use basic (a tested example), "
-                                "text output/stderr/input/commands, sh, c or cpp")
+                                "text output/stderr/input/commands, sh, c, cpp or lua")
     for program in sorted(set(guide.glob("*.bas")) - used):
         failures.append(f"{program.relative_to(root)}: shown nowhere in docs/")
     for failure in failures:
