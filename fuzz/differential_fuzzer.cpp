@@ -1,9 +1,10 @@
 // The two executors against each other: a module block (as for the image
 // target) is loaded twice and run once through VM::RUN (the fast path) and
-// once through a loop of VM::STEP, each in a fresh machine, both cut off
-// after the same number of message pumps, each in an empty folder of its own. Everything they leave
-// must agree by value: result, ERR, ERL, line, pc, sp, the accumulator, the data area and the
-// COMMON zones with their strings and arrays. A difference aborts with a description.
+// once through a loop of VM::STEP, each in a fresh machine and in an empty
+// folder of its own, both cut off at the same message pump (where the step
+// budget runs out). Everything they leave must agree by value: result, ERR,
+// ERL, line, pc, sp, the accumulator, the data area and the COMMON zones
+// with their strings and arrays. A difference aborts with a description.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -44,16 +45,16 @@ A: RETURN
 B: T = T / 0: RETURN
 )";
 
-// Pumps before a run is cut off: 32 instructions each.
-constexpr int PUMP_LIMIT = 600;
-
-// Stops the machine at the PUMP_LIMIT-th pump.
+// Stops the machine at the pump where its step budget runs out. Both
+// executors pump every 32 steps, before the step, with the machine up to
+// date: where they agree, they see the same program counters there and
+// stop at the same pump.
 struct Cutoff {
   VM* machine = nullptr;
-  int pumps = 0;
+  fuzz::StepBudget budget;
   static void hook(void* context) {
     auto* c = static_cast<Cutoff*>(context);
-    if (++c->pumps >= PUMP_LIMIT && c->machine) c->machine->running = 0;
+    if (c->machine && !c->budget.spend(c->machine->pc, 32)) c->machine->running = 0;
   }
 };
 
@@ -172,9 +173,9 @@ Outcome runOnce(PROGRAMIMAGE* image, bool fast, const library::RandomGenerator& 
     return o;
   }
   panekit::APPLICATION application;
-  Cutoff cutoff;
-  application.setMessageHook(&Cutoff::hook, &cutoff);
   VMDATA* data = loadedModuleData(program, 0);
+  Cutoff cutoff{nullptr, fuzz::StepBudget(data->codeSize)};
+  application.setMessageHook(&Cutoff::hook, &cutoff);
   {
     VM machine(&application, data);
     cutoff.machine = &machine;

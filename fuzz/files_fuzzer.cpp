@@ -144,7 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ImageRun run(image);
     if (run.loaded()) {
       VM& machine = run.machine();
-      for (int step = 0; step < 200000 && machine.ISRUNNING(); ++step)
+      // The program ends on every input (its loops end with the file, the
+      // console's lines run out): the cap only keeps a fault from hanging.
+      for (uint32_t step = 0; step < fuzz::STEP_CAP && machine.ISRUNNING(); ++step)
         if (machine.STEP() >= FIRST_FATAL_ERROR) break;
       // A string WRITE # wrote must come back from INPUT # as it was.
       if (!machine.ISRUNNING() && variable(run.program(), "BAD") > 0) std::abort();

@@ -72,6 +72,9 @@ void prepareProcess() {
   corekit::setFileGuard(guard);
 }
 
+StepBudget::StepBudget(uint32_t codeSize)
+    : reached_((size_t(codeSize) + 63) / 64), allowance_(stepAllowance(codeSize)) {}
+
 const std::string& scratchFolder() {
   static std::string folder = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "mirel_fuzz_XXXXXX").string();
@@ -128,7 +131,8 @@ int loadAndRun(PROGRAMIMAGE* image, uint64_t timerSeed, bool forges) {
     // The pump of this application delivers the timers' time-outs.
     panekit::APPLICATION application;
     uint64_t chooser = timerSeed;
-    for (int step = 0; run.loaded() && step < STEP_LIMIT && run.machine().ISRUNNING(); ++step) {
+    StepBudget budget(run.loaded() ? run.machine().image->codeSize : 0);
+    while (run.loaded() && run.machine().ISRUNNING()) {
       VM& machine = run.machine();
       if (chooser != 0) {
         // xorshift: about one step in 16 lets a second pass, so every
@@ -141,7 +145,7 @@ int loadAndRun(PROGRAMIMAGE* image, uint64_t timerSeed, bool forges) {
         }
       }
       code = machine.STEP();
-      if (code >= FIRST_FATAL_ERROR) break;
+      if (code >= FIRST_FATAL_ERROR || !budget.spend(machine.pc)) break;
     }
   }
   checkNoFarBlocksLeft(forges || corekit::farRefusedReleases() != refusedBefore);

@@ -71,15 +71,21 @@ void UpperCopy(const char* text, char* out, size_t capacity) {
   out[i] = 0;
 }
 
-// Keeps the closest candidate seen so far.
+// Keeps the closest candidate seen so far. The tables hold hundreds of
+// names: a candidate whose length alone puts it beyond the limit is passed
+// over before any distance is computed.
 struct Closest {
   const char* name;
+  size_t length;  // of name
   int limit;
   const char* best = nullptr;
   int distance = 0;
   void Consider(const char* candidate) {
-    if (!IsLetter(candidate[0]) || strcasecmp(candidate, name) == 0) return;
-    int d = NameDistance(name, candidate);
+    if (!IsLetter(candidate[0])) return;
+    const size_t m = std::strlen(candidate);
+    if (m + size_t(limit) < length || length + size_t(limit) < m) return;
+    if (strcasecmp(candidate, name) == 0) return;
+    int d = NameDistance(name, candidate, limit);
     if (d <= limit && (best == nullptr || d < distance)) {
       best = candidate;
       distance = d;
@@ -100,16 +106,21 @@ int16_t ReservedNameNote(const SeenToken& first) {
 
 }  // namespace
 
-int NameDistance(const char* a, const char* b) {
+int NameDistance(const char* a, const char* b, int bound) {
   constexpr int MAX = 64;
   int n = int(std::strlen(a)), m = int(std::strlen(b));
   if (n >= MAX || m >= MAX) return MAX;
-  // Three rows of the optimal string alignment distance.
+  // Three rows of the optimal string alignment distance. No cell of a row
+  // is below the smaller of the least cell of the row above and one more
+  // than the least of the row before that: once two rows one after the
+  // other lie above the bound, so does the distance.
   int rows[3][MAX + 1];
   int *before = rows[0], *previous = rows[1], *current = rows[2];
   for (int j = 0; j <= m; ++j) previous[j] = j;
+  int previousLeast = 0;
   for (int i = 1; i <= n; ++i) {
     current[0] = i;
+    int least = i;
     for (int j = 1; j <= m; ++j) {
       int cost = Upper(a[i - 1]) == Upper(b[j - 1]) ? 0 : 1;
       int best = previous[j - 1] + cost;
@@ -119,7 +130,10 @@ int NameDistance(const char* a, const char* b) {
           Upper(a[i - 2]) == Upper(b[j - 1]) && before[j - 2] + 1 < best)
         best = before[j - 2] + 1;
       current[j] = best;
+      if (best < least) least = best;
     }
+    if (least > bound && previousLeast > bound) return bound + 1;
+    previousLeast = least;
     int* spare = before;
     before = previous;
     previous = current;
@@ -132,7 +146,7 @@ const char* ClosestKnownName(const char* name, bool keywords) {
   size_t length = std::strlen(name);
   if (length < 2) return nullptr;
   // One edit for short names, two from five letters on.
-  Closest closest{name, length < 5 ? 1 : 2};
+  Closest closest{name, length, length < 5 ? 1 : 2};
   if (SymbolTable* global = Job().globalScope) {
     for (int i = 1; i <= global->count; ++i) {
       Symbol* symbol = global->At(i);

@@ -26,7 +26,7 @@ void AddDiagnosticNotes(int16_t code, const char* argument, const SourcePlace& a
 const char* ClosestKnownName(const char* name, bool keywords);
 
 // Edit distance of two names, ignoring case, with transpositions of
-// neighbours as one edit.
-int NameDistance(const char* a, const char* b);
+// neighbours as one edit; any distance above `bound` may come as bound + 1.
+int NameDistance(const char* a, const char* b, int bound = 64);
 
 }  // namespace mirel

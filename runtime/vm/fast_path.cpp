@@ -980,10 +980,13 @@ constexpr bool needsNumberAcc(uint16_t h) {
 
 // Instructions whose work may raise an error the run cannot foresee (a
 // string that finds no memory, a library call): they run as the plain step
-// would run them, and an error ends them as it ends a step.
+// would run them, on the machine's accumulator (a number the run computed
+// goes there first: END_STEP_OP takes it back), and an error ends them as
+// it ends a step.
 #define BEGIN_STEP_OP()                         \
   m.pc = uint16_t(PC_OF(d) + INSTRUCTION_SIZE); \
   m.ip = const_cast<unsigned char*>(d->at);     \
+  if (s.numberAcc) m.acc.number = s.acc;        \
   TOP = DATATYPE(d->type)
 #define END_STEP_OP()                                                          \
   do {                                                                         \

@@ -393,6 +393,18 @@ std::vector<Case> cases() {
                  a.emit(OP_ST + I, AM_DATA, 10);
                  a.emit(OP_END, AM_NONE, 0, 0, STMT_FLAG);
                }});
+  // A string instruction the run executes as a step sees the number the
+  // fast instructions before it computed, and keeps it.
+  c.push_back({"number computed before a string is released", [](Assembler& a) {
+                 a.emit(OP_LINE, AM_IMM, 1, 0, STMT_FLAG);
+                 a.emit(OP_LD + I, AM_IMM, 2);
+                 a.emit(OP_ADD + I, AM_IMM, 3);
+                 a.emit(OP_FREESTR, AM_DATA, 16);
+                 a.emit(OP_ST + L, AM_DATA, 4);
+                 a.emit(OP_LD + I, AM_IMM, 7);
+                 a.emit(OP_FREESTR, AM_DATA, 16);
+                 a.emit(254, AM_NONE);  // no such opcode: the run ends with 992 here
+               }});
   c.push_back({"jump between two instructions", [](Assembler& a) {
                  // The target's bytes are the tail of one LDIMM and the head of
                  // the next: whatever they mean, both ways run them alike.
