@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/error_codes.h"
+#include "host/formats/container_library.h"
 
 namespace mirel::formats {
 
@@ -15,10 +16,19 @@ int readTextFormat(std::string_view bytes, document::Document& out, FormatNotes&
 }
 
 const DocumentFormat FORMATS[] = {
-    {".txt", readTextFormat, writeText}, {".odt", readOdt, writeOdt},
-    {".docx", readDocx, writeDocx},      {".html", nullptr, writeHtml},
-    {".htm", nullptr, writeHtml},        {".md", nullptr, writeMarkdown},
+    {".txt", readTextFormat, writeText},  {".odt", readOdt, writeOdt, true},
+    {".docx", readDocx, writeDocx, true}, {".html", nullptr, writeHtml},
+    {".htm", nullptr, writeHtml},         {".md", nullptr, writeMarkdown},
 };
+
+// ODT and DOCX need libmrformats.so: false, with the reason on standard
+// error, when it cannot be loaded.
+bool formatAvailable(const DocumentFormat& format, const std::string& path) {
+  std::string why;
+  if (!format.zipped || containerLibrary(&why)) return true;
+  std::fprintf(stderr, "mirel: %s: %s\n", path.c_str(), why.c_str());
+  return false;
+}
 
 int errnoCode(int e) {
   switch (e) {
@@ -69,6 +79,10 @@ int readDocument(const std::string& path, document::Document& out) {
   const DocumentFormat* format = formatFor(path);
   if (!format || !format->read) return ERR_NOT_IMPLEMENTED;
   FILE* f = std::fopen(path.c_str(), "rb");
+  if (f && !formatAvailable(*format, path)) {
+    std::fclose(f);
+    return ERR_NOT_IMPLEMENTED;
+  }
   if (!f) return errnoCode(errno);
   // In one go when the size is known; what a file that grows meanwhile adds
   // comes after.
@@ -107,7 +121,7 @@ int readDocument(const std::string& path, document::Document& out) {
 
 int writeDocument(const document::Document& doc, const std::string& path) {
   const DocumentFormat* format = formatFor(path);
-  if (!format || !format->write) return ERR_NOT_IMPLEMENTED;
+  if (!format || !format->write || !formatAvailable(*format, path)) return ERR_NOT_IMPLEMENTED;
   std::string bytes;
   if (int error = format->write(doc, bytes)) return error;
   std::string temporary = path + ".saving";
