@@ -18,8 +18,7 @@ struct Loaded {
 // its trailing slash; empty when the loader cannot tell.
 std::string ownFolder() {
   Dl_info info;
-  if (dladdr(reinterpret_cast<void*>(&containerLibrary), &info) == 0 || !info.dli_fname)
-    return {};
+  if (dladdr(reinterpret_cast<void*>(&containerLibrary), &info) == 0 || !info.dli_fname) return {};
   std::string path = info.dli_fname;
   // The program itself may be named as it was started (a relative path,
   // wrong after a change of folder): its own file then.
@@ -63,7 +62,8 @@ Loaded load() {
   if (!library || library->version != CONTAINER_LIBRARY_VERSION ||
       library->size != sizeof(ContainerLibrary)) {
     dlclose(handle);
-    result.why = std::string(CONTAINER_LIBRARY_FILE) + " is not the one this program was built with";
+    result.why =
+        std::string(CONTAINER_LIBRARY_FILE) + " is not the one this program was built with";
     return result;
   }
   result.library = library;
