@@ -5,10 +5,11 @@ paragraph and character styles, direct formatting, tables and fields, as
 (zipfile), so that making it takes seconds whatever its size; python3-docx,
 python3-odf, pandoc and odt2txt read the results.
 
-    make_document.py OUT.odt|OUT.docx [SIZE_MB] [--plain]
+    make_document.py OUT.odt|OUT.docx [SIZE_MB] [--plain] [--text TEXT]
 
---plain: paragraphs of text only (no styles, tables or fields), each line
-of the body one paragraph; the test of a large body uses it.
+--plain: paragraphs of text only (no styles, tables or fields); the test of
+a large body uses it. --text: the document's text also into TEXT, a line a
+paragraph (UTF-8, LF), as mirel saves it as .txt.
 """
 import random
 import sys
@@ -201,8 +202,14 @@ def write_odt(path, items):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a != "--plain"]
-    plain = "--plain" in sys.argv[1:]
+    args = sys.argv[1:]
+    plain = "--plain" in args
+    text = None
+    if "--text" in args:
+        i = args.index("--text")
+        text = args[i + 1]
+        del args[i:i + 2]
+    args = [a for a in args if a != "--plain"]
     if not args:
         sys.exit(__doc__)
     out = args[0]
@@ -214,6 +221,12 @@ def main():
         write_odt(out, items)
     else:
         sys.exit("make_document.py: the output must end in .odt or .docx")
+    if text:
+        if not plain:
+            sys.exit("make_document.py: --text goes with --plain")
+        with open(text, "w", encoding="utf-8", newline="\n") as f:
+            for _, runs in items:
+                f.write("".join(t for t, _ in runs) + "\n")
 
 
 if __name__ == "__main__":
