@@ -8,6 +8,11 @@ namespace mirel::formats {
 
 namespace {
 
+// zlib's level 3: about three times as fast as its default 6 on a
+// document's XML (a 5 MB body's save takes half the time), for a file about
+// a fifth larger.
+constexpr zip_uint32_t DEFLATE_LEVEL = 3;
+
 struct ArchiveCloser {
   void operator()(zip_t* z) const { zip_discard(z); }
 };
@@ -61,6 +66,13 @@ bool readZipArchive(std::string_view bytes, std::vector<ZipPart>& parts, std::st
               zip_error_strerror(zip_get_error(archive.get())) + ")";
       return false;
     }
+    // The size the directory gives (within the limits) in one go, unless
+    // it is more than deflate can make of the compressed bytes (a forged
+    // directory reserves no more than the file could fill); a part that
+    // turns out longer grows past it.
+    if ((st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE) &&
+        total + st.size <= limits.totalBytes && st.size / 1032 <= st.comp_size)
+      part.bytes.reserve(size_t(st.size));
     char buffer[65536];
     zip_int64_t n;
     bool tooBig = false;
@@ -121,7 +133,8 @@ bool writeZipArchive(const std::vector<ZipPart>& parts, std::string& out, std::s
       return fail("cannot add " + part.name);
     }
     zip_set_file_compression(archive, zip_uint64_t(index),
-                             part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, part.stored ? 0 : 6);
+                             part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                             part.stored ? 0 : DEFLATE_LEVEL);
     zip_file_set_mtime(archive, zip_uint64_t(index), 315532800, 0);  // 1980-01-01: reproducible
   }
   if (zip_close(archive) != 0) return fail("cannot write the zip");
