@@ -291,8 +291,13 @@ std::string DocxWriter::document() {
   out += "<w:document" +
          odf::mergeNamespaces(DECLARATIONS, carried_ ? kept("document:namespaces") : "") + ">";
   out += kept("document:background");
-  out += "<w:body>" + body + (sectPr.empty() ? "<w:sectPr/>" : sectPr) + "</w:body></w:document>\n";
-  return out;
+  out += "<w:body>";
+  // The body, the bulk of the part, is not copied: what comes before it
+  // goes in front (into its spare room, mostly).
+  body.insert(0, out);
+  body += sectPr.empty() ? "<w:sectPr/>" : sectPr;
+  body += "</w:body></w:document>\n";
+  return body;
 }
 
 std::string DocxWriter::paraStyle(const ParaStyle& s) {

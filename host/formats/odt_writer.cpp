@@ -351,9 +351,11 @@ std::string OdtWriter::content() {
     out += "</text:list-style>";
   }
   out += autoXml_ + "</office:automatic-styles>\n<office:body><office:text>\n";
-  out += body;
-  out += "</office:text></office:body></office:document-content>\n";
-  return out;
+  // The body, the bulk of the part, is not copied: what comes before it
+  // goes in front (into its spare room, mostly).
+  body.insert(0, out);
+  body += "</office:text></office:body></office:document-content>\n";
+  return body;
 }
 
 std::string OdtWriter::styles() {
