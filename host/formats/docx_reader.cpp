@@ -73,7 +73,7 @@ class DocxReader {
 
  private:
   bool fail(const XmlReader& xml, const char* part) {
-    error_ = std::string(part) + ": " + (xml.error().empty() ? "malformed XML" : xml.error());
+    error_ = partError(xml, part);
     return false;
   }
   void resolve(const std::string& id, ParaAttrs* para, CharAttrs* chars, int depth);

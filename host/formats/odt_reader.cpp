@@ -45,7 +45,7 @@ class OdtReader {
 
  private:
   bool fail(const XmlReader& xml, const char* part) {
-    error_ = std::string(part) + ": " + (xml.error().empty() ? "malformed XML" : xml.error());
+    error_ = partError(xml, part);
     return false;
   }
   void readStyleElement(XmlReader& xml, bool automatic, std::string& raw);

@@ -62,4 +62,9 @@ class XmlReader {
   std::string rootNamespaces_;
 };
 
+// Why reading `part` failed, for a reader's notes: "content.xml: line 3: ...".
+inline std::string partError(const XmlReader& xml, const char* part) {
+  return std::string(part) + ": " + (xml.error().empty() ? "malformed XML" : xml.error());
+}
+
 }  // namespace mirel::formats
