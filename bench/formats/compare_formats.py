@@ -6,7 +6,7 @@ SAVEFILEAS) beside python3-docx (Document(f).save(g)), python3-odf
 median seconds of RUNS runs and the peak memory of each, with the size of
 the document's XML unpacked, and how mirel stands to the goals: at least 5x
 faster than the Python libraries, faster than pandoc, peak memory within 4x
-the XML.
+the XML (also shown less the peak of mirel running an empty program).
 
     bench/formats/compare_formats.py [path/to/mirel] [--size MB] [--runs N]
 """
@@ -52,6 +52,11 @@ def main():
     mirel = os.path.realpath(args.mirel)
     have_pandoc = shutil.which("pandoc") is not None
     with tempfile.TemporaryDirectory() as work:
+        empty = os.path.join(work, "empty.bas")
+        with open(empty, "w") as f:
+            f.write("REM nothing\n")
+        base = measure([mirel, "run", "--plain", empty], args.runs)
+        base_kb = base[1] if base else 0
         rows = []
         for ext, library, snippet in [
             ("docx", "python3-docx", "import docx,sys; docx.Document(sys.argv[1]).save(sys.argv[2])"),
@@ -90,7 +95,8 @@ def main():
                 goals.append(f"{p[0] / max(m[0], 0.005):.1f}x faster than {library} (goal 5x)")
             if results.get("pandoc"):
                 goals.append(f"{results['pandoc'][0] / max(m[0], 0.005):.1f}x faster than pandoc (goal >1x)")
-            goals.append(f"peak {m[1] * 1024 / xml:.2f}x the XML (goal <= 4x)")
+            goals.append(f"peak {m[1] * 1024 / xml:.2f}x the XML (goal <= 4x), "
+                         f"{(m[1] - base_kb) * 1024 / xml:.2f}x less an empty run's {base_kb / 1024:.1f} MB")
             print(f"{ext:6} mirel: " + "; ".join(goals))
 
 
