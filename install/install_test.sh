@@ -23,25 +23,25 @@ fail() {
 "$cmake" --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "cmake --install failed"; exit 1; }
 
-for file in bin/mirel lib/libmrhost.so lib/libmrdoc.so lib/libmrcomp.so lib/libmrrun.so lib/libmrplatform.so \
+for file in bin/mirel lib/libmrhost.so lib/libmrdoc.so lib/libmrcomp.so lib/libmrrun.so lib/libmrplatform.so lib/libmrformats.so \
   include/mirel.h include/mirel_embed.h lib/pkgconfig/mirelbasic.pc \
   lib/cmake/MirelBASIC/MirelBASICConfig.cmake lib/cmake/MirelBASIC/MirelBASICConfigVersion.cmake; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 # Nothing of the tests comes along.
-extra=$(cd "$prefix" && find . -type f | grep -v -E '^\./(bin/mirel|lib/lib(mrhost|mrdoc|mrcomp|mrrun|mrplatform)\.so|include/mirel(_embed)?\.h|lib/pkgconfig/mirelbasic\.pc|lib/cmake/MirelBASIC/MirelBASICConfig(Version)?\.cmake)$')
+extra=$(cd "$prefix" && find . -type f | grep -v -E '^\./(bin/mirel|lib/lib(mrhost|mrdoc|mrcomp|mrrun|mrplatform|mrformats)\.so|include/mirel(_embed)?\.h|lib/pkgconfig/mirelbasic\.pc|lib/cmake/MirelBASIC/MirelBASICConfig(Version)?\.cmake)$')
 [ -z "$extra" ] || fail "installed besides the engine: $extra"
 
 # Run paths relative to the binary, none into the build folder. The mirel
 # command holds the engine and loads none of its libraries: no run path;
-# at start it loads the C library and the document host's PCRE2, libzip and
-# libxml2.
+# at start it loads the C library and the document host's PCRE2 (libzip
+# and libxml2 come with libmrformats.so when an ODT or DOCX file is used).
 runpath() { readelf -d "$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p'; }
 [ -z "$(runpath "$prefix/bin/mirel")" ] ||
   fail "bin/mirel has the run path '$(runpath "$prefix/bin/mirel")'"
 needed=$(readelf -d "$prefix/bin/mirel" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
-  grep -v -E '^(libc|libm|libpcre2-32|libzip|libxml2|ld-linux.*)\.so')
-[ -z "$needed" ] || fail "bin/mirel loads more than the C library and the document host's libraries at start: $needed"
+  grep -v -E '^(libc|libm|libpcre2-32|ld-linux.*)\.so')
+[ -z "$needed" ] || fail "bin/mirel loads more than the C library and the document host's PCRE2 at start: $needed"
 for library in "$prefix"/lib/*.so; do
   path=$(runpath "$library")
   case "$path" in
@@ -52,6 +52,11 @@ done
 # The installed command runs a program.
 out=$(env -u LD_LIBRARY_PATH "$prefix/bin/mirel" run "$source_dir/examples/hello.bas" 2>&1)
 [ "$out" = "$(cat "$source_dir/examples/hello.out")" ] || fail "installed mirel printed: $out"
+# ... and finds libmrformats.so in its lib folder for ODT and DOCX.
+printf 'INSERTSTRING "Inhalt"\nPRINT SAVEFILEAS("%s/a.odt"); SAVEFILEAS("%s/a.docx"); OPENFILE("%s/a.odt")\n' \
+  "$work" "$work" "$work" >"$work/formats.bas"
+out=$(env -u LD_LIBRARY_PATH "$prefix/bin/mirel" run "$work/formats.bas" 2>&1)
+[ "$out" = " 1  1  1 " ] || fail "installed mirel cannot save or open ODT and DOCX: $out"
 
 # The examples, copied out of the source tree, against the prefix.
 cp -r "$source_dir/examples/embed" "$source_dir/examples/embed-c" \
@@ -95,7 +100,7 @@ if command -v dpkg-deb >/dev/null; then
   if [ -n "$deb" ]; then
     listing=$(dpkg-deb -c "$deb")
     for file in usr/bin/mirel usr/lib/libmrhost.so usr/lib/libmrdoc.so usr/lib/libmrcomp.so usr/lib/libmrrun.so \
-      usr/lib/libmrplatform.so usr/include/mirel.h usr/include/mirel_embed.h \
+      usr/lib/libmrplatform.so usr/lib/libmrformats.so usr/include/mirel.h usr/include/mirel_embed.h \
       usr/lib/pkgconfig/mirelbasic.pc usr/lib/cmake/MirelBASIC/MirelBASICConfig.cmake; do
       grep -q " \./$file\$" <<<"$listing" || fail "the package lacks $file"
     done

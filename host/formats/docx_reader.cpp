@@ -10,6 +10,7 @@
 #include "host/document/tables.h"
 #include "host/document/text.h"
 #include "host/formats/carried_parts.h"
+#include "host/formats/document_filler.h"
 #include "host/formats/docx_properties.h"
 #include "host/formats/format.h"
 #include "host/formats/measures.h"
@@ -73,7 +74,7 @@ class DocxReader {
 
  private:
   bool fail(const XmlReader& xml, const char* part) {
-    error_ = std::string(part) + ": " + (xml.error().empty() ? "malformed XML" : xml.error());
+    error_ = partError(xml, part);
     return false;
   }
   void resolve(const std::string& id, ParaAttrs* para, CharAttrs* chars, int depth);
@@ -90,8 +91,13 @@ class DocxReader {
   void readTable(XmlReader& xml);
   void readCellProperties(XmlReader& xml);
   int32_t newParagraph(CellRef cell);
-  void addChar(char32_t c, const CharAttrs& attrs);
-  void addObject(TextObject object, const CharAttrs& attrs);
+  void addChar(char32_t c, const CharAttrs& attrs) { fill_.addChar(para_, c, attrs); }
+  void addText(std::string_view text, const CharAttrs& attrs) {
+    fill_.addText(para_, fromUtf8(text), attrs);
+  }
+  void addObject(TextObject object, const CharAttrs& attrs) {
+    fill_.addObject(para_, std::move(object), attrs);
+  }
 
   Document& doc_;
   FormatNotes& notes_;
@@ -108,8 +114,7 @@ class DocxReader {
   bool first_ = true;
   bool styled_ = false;  // the paragraph read has its style
   int32_t para_ = 0;
-  uint16_t lastIndex_ = 0;
-  CharAttrs lastAttrs_;
+  DocumentFiller fill_{doc_};
   // A complex field (w:fldChar): its instruction, and where its result starts.
   int fieldDepth_ = 0;
   bool inInstr_ = false;
@@ -366,24 +371,6 @@ int32_t DocxReader::newParagraph(CellRef cell) {
   return para_;
 }
 
-void DocxReader::addChar(char32_t c, const CharAttrs& attrs) {
-  if (!(attrs == lastAttrs_)) {
-    lastIndex_ = doc_.intern(attrs);
-    lastAttrs_ = attrs;
-  }
-  doc_.paragraphs[size_t(para_)].append(std::u32string_view(&c, 1), lastIndex_);
-}
-
-void DocxReader::addObject(TextObject object, const CharAttrs& attrs) {
-  doc_.objects.push_back(std::move(object));
-  if (!(attrs == lastAttrs_)) {
-    lastIndex_ = doc_.intern(attrs);
-    lastAttrs_ = attrs;
-  }
-  Paragraph& p = doc_.paragraphs[size_t(para_)];
-  p.insertObject(p.length(), int32_t(doc_.objects.size() - 1), lastIndex_);
-}
-
 void DocxReader::readRun(XmlReader& xml, CharAttrs attrs) {
   if (xml.isEmpty()) return;
   int depth = xml.depth();
@@ -402,7 +389,7 @@ void DocxReader::readRun(XmlReader& xml, CharAttrs attrs) {
     } else if (name == "t") {
       std::string text = xml.elementText();
       if (inInstr_) continue;
-      for (char32_t c : fromUtf8(text)) addChar(c, attrs);
+      addText(text, attrs);
     } else if (name == "instrText") {
       instr_ += xml.elementText();
     } else if (name == "fldChar") {
@@ -588,6 +575,9 @@ void DocxReader::readTable(XmlReader& xml) {
   Table made;
   made.name = "Table" + std::to_string(table + 1);
   doc_.tables.push_back(made);
+  // Its paragraphs come after those there are (the first may be the
+  // document's empty first paragraph, taken for its first cell).
+  size_t searchFrom = doc_.paragraphs.empty() ? 0 : doc_.paragraphs.size() - 1;
   std::string key = std::to_string(table);
   int depth = xml.depth();
   int row = -1, columns = 0;
@@ -687,30 +677,7 @@ void DocxReader::readTable(XmlReader& xml) {
                         int16_t(m.across)}))
       notes_.warn("cell spans that overlap or reach past the table became separate cells");
   }
-  // Rows shorter than the longest get empty cells, so the grid is whole.
-  int32_t first = -1;
-  for (size_t i = 0; i < doc_.paragraphs.size(); ++i)
-    if (doc_.paragraphs[i].cell.table == table) {
-      first = int32_t(i);
-      break;
-    }
-  if (first < 0) return;
-  std::vector<Paragraph> cells(doc_.paragraphs.begin() + first, doc_.paragraphs.end());
-  doc_.paragraphs.resize(size_t(first));
-  size_t k = 0;
-  for (int r = 0; r < done.rows; ++r)
-    for (int c = 0; c < done.columns; ++c) {
-      bool any = false;
-      while (k < cells.size() && cells[k].cell.row == r && cells[k].cell.column == c) {
-        doc_.paragraphs.push_back(std::move(cells[k++]));
-        any = true;
-      }
-      if (!any) {
-        doc_.paragraphs.emplace_back();
-        doc_.paragraphs.back().cell = {table, int16_t(r), int16_t(c)};
-      }
-    }
-  para_ = int32_t(doc_.paragraphs.size() - 1);
+  if (completeTableGrid(doc_, table, searchFrom)) para_ = int32_t(doc_.paragraphs.size() - 1);
 }
 
 void DocxReader::readBlocks(XmlReader& xml, CellRef cell) {

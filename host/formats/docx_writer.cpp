@@ -13,6 +13,7 @@
 #include "host/formats/format.h"
 #include "host/formats/measures.h"
 #include "host/formats/odf_names.h"
+#include "host/formats/paragraph_walk.h"
 
 namespace mirel::formats {
 
@@ -75,14 +76,15 @@ class DocxWriter {
   std::string numId(const ParaAttrs& a);
   void paragraph(std::string& out, int32_t index);
   void runs(std::string& out, int32_t index);
-  void text(std::string& out, const std::u32string& chars);
+  void text(std::string& out, std::u32string_view chars);
   void object(std::string& out, const TextObject& o, const std::string& rPr);
   std::string linkId(const std::string& target);
   std::string paraStyle(const ParaStyle& s);
 
   const Document& doc_;
   const CarriedParts* carried_;
-  std::multimap<int32_t, std::pair<int32_t, std::string>> bookmarks_;
+  BookmarkPlaces bookmarks_;
+  std::u32string codes_;  // the stretch being written
   std::vector<std::string> footnotes_;
   std::map<std::string, std::string> links_;  // target -> relation id
   bool needNumbering_ = false;
@@ -119,27 +121,27 @@ std::string DocxWriter::linkId(const std::string& target) {
 }
 
 // Text as w:t pieces, tabs and line breaks.
-void DocxWriter::text(std::string& out, const std::u32string& chars) {
-  std::string piece;
-  auto flush = [&] {
-    if (piece.empty()) return;
-    out += "<w:t xml:space=\"preserve\">";
-    appendEscaped(out, piece);
-    out += "</w:t>";
-    piece.clear();
-  };
+void DocxWriter::text(std::string& out, std::u32string_view chars) {
+  bool open = false;
   for (char32_t c : chars) {
-    if (c == '\t') {
-      flush();
+    bool tab = c == '\t', lineBreak = c == '\n' || c == LINE_BREAK;
+    if (open && (tab || lineBreak)) {
+      out += "</w:t>";
+      open = false;
+    }
+    if (tab) {
       out += "<w:tab/>";
-    } else if (c == '\n' || c == LINE_BREAK) {
-      flush();
+    } else if (lineBreak) {
       out += "<w:br/>";
     } else {
-      appendUtf8(piece, c);
+      // A control character that is left out still opens the piece, as
+      // an empty w:t is harmless.
+      if (!open) out += "<w:t xml:space=\"preserve\">";
+      open = true;
+      appendEscapedCode(out, c);
     }
   }
-  flush();
+  if (open) out += "</w:t>";
 }
 
 void DocxWriter::object(std::string& out, const TextObject& o, const std::string& rPr) {
@@ -178,60 +180,40 @@ void DocxWriter::object(std::string& out, const TextObject& o, const std::string
 
 void DocxWriter::runs(std::string& out, int32_t index) {
   const Paragraph& p = doc_.paragraphs[size_t(index)];
-  auto marks = bookmarks_.equal_range(index);
-  std::vector<std::pair<int32_t, std::string>> here;
-  for (auto it = marks.first; it != marks.second; ++it) here.push_back(it->second);
-  std::sort(here.begin(), here.end());
-  size_t mark = 0;
-  int32_t n = p.length();
-  for (int32_t i = 0; i < n || mark < here.size();) {
-    while (mark < here.size() && here[mark].first <= i) {
-      std::string id = std::to_string(++marks_);
-      out += "<w:bookmarkStart w:id=\"" + id + "\" w:name=\"" + escaped(here[mark].second) +
-             "\"/><w:bookmarkEnd w:id=\"" + id + "\"/>";
-      ++mark;
-    }
-    if (i >= n) break;
-    uint16_t attrs = p.charAttrs(i);
-    int32_t end = i;
-    int32_t stop = mark < here.size() ? here[mark].first : n;
-    end = std::min(p.runEnd(i), stop);
-    if (end == i) end = i + 1;
+  auto bookmark = [&](const std::string& name) {
+    std::string id = std::to_string(++marks_);
+    out += "<w:bookmarkStart w:id=\"" + id + "\" w:name=\"" + escaped(name) +
+           "\"/><w:bookmarkEnd w:id=\"" + id + "\"/>";
+  };
+  auto stretch = [&](int32_t from, int32_t to, uint16_t attrs) {
     const CharAttrs& a = doc_.attrPool[attrs];
     std::string props;
     if (!a.style.empty()) props += "<w:rStyle w:val=\"" + escaped(styleId(a.style)) + "\"/>";
     props += runProperties(a, CharAttrs{});
     std::string rPr = props.empty() ? "" : "<w:rPr>" + props + "</w:rPr>";
-    std::string run;
-    std::u32string chars;
-    auto flush = [&] {
-      if (chars.empty()) return;
-      run += "<w:r>" + rPr;
-      text(run, chars);
-      run += "</w:r>";
-      chars.clear();
-    };
-    for (int32_t k = i; k < end; ++k) {
-      const Char c = p.at(k);
-      if (c.code == OBJECT_MARK) {
-        flush();
-        if (c.object >= 0 && size_t(c.object) < doc_.objects.size())
-          object(run, doc_.objects[size_t(c.object)], rPr);
-      } else {
-        chars += c.code;
-      }
-    }
-    flush();
-    if (!a.link.empty()) {
-      if (a.link[0] == '#')
-        run =
-            "<w:hyperlink w:anchor=\"" + escaped(a.link.substr(1)) + "\">" + run + "</w:hyperlink>";
-      else
-        run = "<w:hyperlink r:id=\"" + linkId(a.link) + "\">" + run + "</w:hyperlink>";
-    }
-    out += run;
-    i = end;
-  }
+    // A link wraps the stretch's runs, so they are gathered first.
+    std::string linked;
+    std::string& run = a.link.empty() ? out : linked;
+    walkStretch(
+        p, from, to, codes_,
+        [&](std::u32string_view chars) {
+          run += "<w:r>";
+          run += rPr;
+          text(run, chars);
+          run += "</w:r>";
+        },
+        [&](int32_t at) {
+          if (at >= 0 && size_t(at) < doc_.objects.size())
+            object(run, doc_.objects[size_t(at)], rPr);
+        });
+    if (a.link.empty()) return;
+    if (a.link[0] == '#')
+      out += "<w:hyperlink w:anchor=\"" + escaped(a.link.substr(1)) + "\">" + linked +
+             "</w:hyperlink>";
+    else
+      out += "<w:hyperlink r:id=\"" + linkId(a.link) + "\">" + linked + "</w:hyperlink>";
+  };
+  walkParagraph(p, index, bookmarks_, bookmark, stretch);
 }
 
 void DocxWriter::paragraph(std::string& out, int32_t index) {
@@ -337,8 +319,13 @@ std::string DocxWriter::document() {
   out += "<w:document" +
          odf::mergeNamespaces(DECLARATIONS, carried_ ? kept("document:namespaces") : "") + ">";
   out += kept("document:background");
-  out += "<w:body>" + body + (sectPr.empty() ? "<w:sectPr/>" : sectPr) + "</w:body></w:document>\n";
-  return out;
+  out += "<w:body>";
+  // The body, the bulk of the part, is not copied: what comes before it
+  // goes in front (into its spare room, mostly).
+  body.insert(0, out);
+  body += sectPr.empty() ? "<w:sectPr/>" : sectPr;
+  body += "</w:body></w:document>\n";
+  return body;
 }
 
 std::string DocxWriter::paraStyle(const ParaStyle& s) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "common/error_codes.h"
+#include "host/formats/container_library.h"
 #include "platform/file_guard.h"
 
 namespace mirel::formats {
@@ -20,10 +21,19 @@ int readTextFormat(std::string_view bytes, document::Document& out, FormatNotes&
 }
 
 const DocumentFormat FORMATS[] = {
-    {".txt", readTextFormat, writeText}, {".odt", readOdt, writeOdt},
-    {".docx", readDocx, writeDocx},      {".html", nullptr, writeHtml},
-    {".htm", nullptr, writeHtml},        {".md", nullptr, writeMarkdown},
+    {".txt", readTextFormat, writeText},  {".odt", readOdt, writeOdt, true},
+    {".docx", readDocx, writeDocx, true}, {".html", nullptr, writeHtml},
+    {".htm", nullptr, writeHtml},         {".md", nullptr, writeMarkdown},
 };
+
+// ODT and DOCX need libmrformats.so: false, with the reason on standard
+// error, when it cannot be loaded.
+bool formatAvailable(const DocumentFormat& format, const std::string& path) {
+  std::string why;
+  if (!format.zipped || containerLibrary(&why)) return true;
+  std::fprintf(stderr, "mirel: %s: %s\n", path.c_str(), why.c_str());
+  return false;
+}
 
 int errnoCode(int e) {
   switch (e) {
@@ -76,6 +86,10 @@ int readDocument(const std::string& path, document::Document& out) {
   // Through the file guard: a confined program reaches only its folder.
   int fd = corekit::guardedOpen(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return errnoCode(errno);
+  if (!formatAvailable(*format, path)) {
+    ::close(fd);
+    return ERR_NOT_IMPLEMENTED;
+  }
   // In one go when the size is known; what a file that grows meanwhile adds
   // comes after.
   auto block = std::make_shared<std::string>();
@@ -129,7 +143,7 @@ int readDocument(const std::string& path, document::Document& out) {
 
 int writeDocument(const document::Document& doc, const std::string& path) {
   const DocumentFormat* format = formatFor(path);
-  if (!format || !format->write) return ERR_NOT_IMPLEMENTED;
+  if (!format || !format->write || !formatAvailable(*format, path)) return ERR_NOT_IMPLEMENTED;
   std::string bytes;
   if (int error = format->write(doc, bytes)) return error;
   // The folder of the name through the file guard, so that a confined

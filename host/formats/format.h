@@ -26,6 +26,8 @@ struct DocumentFormat {
   int (*read)(std::string_view bytes, document::Document& out, FormatNotes& notes);
   // The document as the file's bytes; null: the format is not written.
   int (*write)(const document::Document& doc, std::string& out);
+  // A zip of XML parts (ODT, DOCX): read and written through libmrformats.so.
+  bool zipped = false;
 };
 
 // The format of a path by its extension (any case); null when none fits.
@@ -33,7 +35,8 @@ const DocumentFormat* formatFor(const std::string& path);
 
 // Reads the document at `path` (its path and title set). 0 or an error code:
 // 53 no such file, 70 not allowed, 57 a read error, 73 a format that is
-// written only or not known.
+// written only or not known, or ODT and DOCX when libmrformats.so cannot
+// be loaded (the reason on standard error, as writeDocument does).
 int readDocument(const std::string& path, document::Document& out);
 // Reads a document from bytes in the format of `path`'s extension (the
 // fuzz targets' way in); 73 for a format not read.

@@ -10,6 +10,7 @@
 #include "host/document/tables.h"
 #include "host/document/text.h"
 #include "host/formats/carried_parts.h"
+#include "host/formats/document_filler.h"
 #include "host/formats/format.h"
 #include "host/formats/measures.h"
 #include "host/formats/odf_names.h"
@@ -46,7 +47,7 @@ class OdtReader {
 
  private:
   bool fail(const XmlReader& xml, const char* part) {
-    error_ = std::string(part) + ": " + (xml.error().empty() ? "malformed XML" : xml.error());
+    error_ = partError(xml, part);
     return false;
   }
   void readStyleElement(XmlReader& xml, bool automatic, std::string& raw);
@@ -60,9 +61,12 @@ class OdtReader {
   void readInline(XmlReader& xml, int32_t para, CharAttrs attrs);
   void readTable(XmlReader& xml);
   void readTableLayoutStyle(XmlReader& xml);
-  void addChar(int32_t para, char32_t c, const CharAttrs& attrs);
+  void addChar(int32_t para, char32_t c, const CharAttrs& attrs) { fill_.addChar(para, c, attrs); }
   void addText(int32_t para, std::string_view text, const CharAttrs& attrs);
-  void addObject(int32_t para, TextObject object, const CharAttrs& attrs);
+  void addObject(int32_t para, TextObject object, const CharAttrs& attrs) {
+    fill_.addObject(para, std::move(object), attrs);
+    lastSpace_ = false;
+  }
   std::string plainInline(XmlReader& xml);
 
   Document& doc_;
@@ -83,8 +87,8 @@ class OdtReader {
   bool first_ = true;      // the body's first paragraph still to come
   bool lastSpace_ = true;  // whitespace collapses after a space
   std::string uintern_;
-  uint16_t lastIndex_ = 0;
-  CharAttrs lastAttrs_;
+  DocumentFiller fill_{doc_};
+  std::u32string chars_;  // the text node being added, white space collapsed
 };
 
 // Kept XML inside an element that declares the namespaces it may use.
@@ -335,18 +339,10 @@ bool OdtReader::readStyles(std::string_view bytes) {
   return true;
 }
 
-void OdtReader::addChar(int32_t para, char32_t c, const CharAttrs& attrs) {
-  if (!(attrs == lastAttrs_)) {
-    lastIndex_ = doc_.intern(attrs);
-    lastAttrs_ = attrs;
-  }
-  doc_.paragraphs[size_t(para)].append(std::u32string_view(&c, 1), lastIndex_);
-}
-
 void OdtReader::addText(int32_t para, std::string_view text, const CharAttrs& attrs) {
   // ODF collapses white space: a run of blanks is one space, none at a paragraph's start.
-  std::u32string chars = fromUtf8(text);
-  for (char32_t c : chars) {
+  chars_.clear();
+  for (char32_t c : fromUtf8(text)) {
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
       if (lastSpace_) continue;
       c = ' ';
@@ -354,19 +350,9 @@ void OdtReader::addText(int32_t para, std::string_view text, const CharAttrs& at
     } else {
       lastSpace_ = false;
     }
-    addChar(para, c, attrs);
+    chars_ += c;
   }
-}
-
-void OdtReader::addObject(int32_t para, TextObject object, const CharAttrs& attrs) {
-  doc_.objects.push_back(std::move(object));
-  if (!(attrs == lastAttrs_)) {
-    lastIndex_ = doc_.intern(attrs);
-    lastAttrs_ = attrs;
-  }
-  Paragraph& p = doc_.paragraphs[size_t(para)];
-  p.insertObject(p.length(), int32_t(doc_.objects.size() - 1), lastIndex_);
-  lastSpace_ = false;
+  fill_.addText(para, chars_, attrs);
 }
 
 struct FieldElement {
@@ -578,6 +564,9 @@ void OdtReader::readTable(XmlReader& xml) {
   doc_.tables.push_back(t);
   std::vector<int32_t> widths, heights;
   std::vector<CellSpan> spans;
+  // Its paragraphs come after those there are (the first may be the
+  // document's empty first paragraph, taken for its first cell).
+  size_t searchFrom = doc_.paragraphs.empty() ? 0 : doc_.paragraphs.size() - 1;
   int depth = xml.depth();
   int row = -1, columns = 0;
   while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
@@ -643,7 +632,6 @@ void OdtReader::readTable(XmlReader& xml) {
       columns = std::max(columns, column);
     }
   }
-  // Rows shorter than the longest get empty cells, so the grid is whole.
   Table& done = doc_.tables[size_t(table)];
   done.rows = int16_t(row + 1);
   done.columns = int16_t(columns);
@@ -656,29 +644,7 @@ void OdtReader::readTable(XmlReader& xml) {
   for (const CellSpan& s : spans)
     if (!addSpan(done, s))
       notes_.warn("cell spans that overlap or reach past the table became separate cells");
-  std::vector<Paragraph> rebuilt;
-  int32_t first = -1;
-  for (size_t i = 0; i < doc_.paragraphs.size(); ++i)
-    if (doc_.paragraphs[i].cell.table == table) {
-      first = int32_t(i);
-      break;
-    }
-  if (first < 0) return;
-  std::vector<Paragraph> cells(doc_.paragraphs.begin() + first, doc_.paragraphs.end());
-  doc_.paragraphs.resize(size_t(first));
-  size_t k = 0;
-  for (int r = 0; r < done.rows; ++r)
-    for (int c = 0; c < done.columns; ++c) {
-      bool any = false;
-      while (k < cells.size() && cells[k].cell.row == r && cells[k].cell.column == c) {
-        doc_.paragraphs.push_back(std::move(cells[k++]));
-        any = true;
-      }
-      if (!any) {
-        doc_.paragraphs.emplace_back();
-        doc_.paragraphs.back().cell = {table, int16_t(r), int16_t(c)};
-      }
-    }
+  completeTableGrid(doc_, table, searchFrom);
 }
 
 void OdtReader::readBlocks(XmlReader& xml, CellRef cell, int listLevel,

@@ -11,6 +11,7 @@
 #include "host/formats/measures.h"
 #include "host/formats/odf_names.h"
 #include "host/formats/odf_properties.h"
+#include "host/formats/paragraph_walk.h"
 
 namespace mirel::formats {
 
@@ -70,14 +71,16 @@ class OdtWriter {
                                const std::string& properties);
   void runs(std::string& out, int32_t index);
   void object(std::string& out, const TextObject& o);
-  void plain(std::string& out, std::string_view utf8);
+  void plain(std::string& out, std::string_view utf8) { plain(out, fromUtf8(utf8)); }
+  void plain(std::string& out, std::u32string_view text);
   bool afterSpace_ = true;  // a space here would collapse: write text:s
 
   const Document& doc_;
   const CarriedParts* carried_;
   std::map<std::string, std::string> autoStyles_;  // definition -> name
   std::string autoXml_;
-  std::multimap<int32_t, std::pair<int32_t, std::string>> bookmarks_;
+  BookmarkPlaces bookmarks_;
+  std::u32string codes_;  // the stretch being written
   int notes_ = 0;
 };
 
@@ -183,10 +186,8 @@ size_t OdtWriter::table(std::string& out, size_t first) {
 }
 
 // Text with ODF's white space kept: runs of spaces as text:s, tabs, line breaks.
-void OdtWriter::plain(std::string& out, std::string_view utf8) {
-  std::u32string text = fromUtf8(utf8);
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
+void OdtWriter::plain(std::string& out, std::u32string_view text) {
+  for (char32_t c : text) {
     bool collapses = afterSpace_;
     afterSpace_ = c == ' ';
     if (c == '\t') {
@@ -197,9 +198,7 @@ void OdtWriter::plain(std::string& out, std::string_view utf8) {
     } else if (c == ' ' && collapses) {
       out += "<text:s/>";
     } else {
-      std::string one;
-      appendUtf8(one, c);
-      appendEscaped(out, one);
+      appendEscapedCode(out, c);
     }
   }
 }
@@ -284,44 +283,20 @@ void OdtWriter::object(std::string& out, const TextObject& o) {
 
 void OdtWriter::runs(std::string& out, int32_t index) {
   const Paragraph& p = doc_.paragraphs[size_t(index)];
-  auto marks = bookmarks_.equal_range(index);
-  std::vector<std::pair<int32_t, std::string>> here;
-  for (auto it = marks.first; it != marks.second; ++it) here.push_back(it->second);
-  std::sort(here.begin(), here.end());
-  size_t mark = 0;
-  int32_t n = p.length();
-  for (int32_t i = 0; i < n || mark < here.size();) {
-    while (mark < here.size() && here[mark].first <= i) {
-      out += "<text:bookmark text:name=\"" + escaped(here[mark].second) + "\"/>";
-      ++mark;
-    }
-    if (i >= n) break;
-    uint16_t attrs = p.charAttrs(i);
-    int32_t end = i;
-    int32_t stop = mark < here.size() ? here[mark].first : n;
-    end = std::min(p.runEnd(i), stop);
-    if (end == i) end = i + 1;
+  auto bookmark = [&](const std::string& name) {
+    out += "<text:bookmark text:name=\"" + escaped(name) + "\"/>";
+  };
+  auto stretch = [&](int32_t from, int32_t to, uint16_t attrs) {
     const CharAttrs& a = doc_.attrPool[attrs];
     std::string run;
-    std::u32string text;
-    auto flush = [&] {
-      if (!text.empty()) plain(run, toUtf8(text));
-      text.clear();
-    };
-    for (int32_t k = i; k < end; ++k) {
-      const Char c = p.at(k);
-      if (c.code == OBJECT_MARK) {
-        flush();
-        if (c.object >= 0 && size_t(c.object) < doc_.objects.size())
-          object(run, doc_.objects[size_t(c.object)]);
-      } else {
-        text += c.code;
-      }
-    }
     // Spaces at a run's edges are kept by text:s only inside the run, so a
     // run that starts with a space after another run is still written as
     // text:s: plain() treats the run's first space so.
-    flush();
+    walkStretch(
+        p, from, to, codes_, [&](std::u32string_view text) { plain(run, text); },
+        [&](int32_t at) {
+          if (at >= 0 && size_t(at) < doc_.objects.size()) object(run, doc_.objects[size_t(at)]);
+        });
     std::string style = textStyle(a);
     std::string charStyle = a.style.empty() ? "" : encodeStyleName(a.style);
     if (!charStyle.empty() && style.empty())
@@ -334,8 +309,8 @@ void OdtWriter::runs(std::string& out, int32_t index) {
       run = "<text:a xlink:type=\"simple\" xlink:href=\"" + escaped(a.link) + "\">" + run +
             "</text:a>";
     out += run;
-    i = end;
-  }
+  };
+  walkParagraph(p, index, bookmarks_, bookmark, stretch);
 }
 
 void OdtWriter::paragraph(std::string& out, int32_t index) {
@@ -426,9 +401,11 @@ std::string OdtWriter::content() {
     out += "</text:list-style>";
   }
   out += autoXml_ + "</office:automatic-styles>\n<office:body><office:text>\n";
-  out += body;
-  out += "</office:text></office:body></office:document-content>\n";
-  return out;
+  // The body, the bulk of the part, is not copied: what comes before it
+  // goes in front (into its spare room, mostly).
+  body.insert(0, out);
+  body += "</office:text></office:body></office:document-content>\n";
+  return body;
 }
 
 std::string OdtWriter::styles() {

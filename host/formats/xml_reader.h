@@ -1,10 +1,14 @@
-// A streaming XML reader over libxml2's text reader: one node at a time,
-// elements named by namespace URI and local name (never by prefix), no DTD,
-// no entities from outside, no network. A part is read without a tree, so
-// a large body costs its text, not a DOM.
+// A streaming XML reader over libxml2's text reader (an XmlCursor of
+// libmrformats.so, see container_library.h): one node at a time, elements
+// named by namespace URI and local name (never by prefix), no DTD, no
+// entities from outside, no network. A part is read without a tree, so a
+// large body costs its text, not a DOM.
 #pragma once
 #include <string>
 #include <string_view>
+
+#include "host/formats/container_library.h"
+#include "host/formats/xml_escape.h"
 
 namespace mirel::formats {
 
@@ -26,9 +30,9 @@ class XmlReader {
   Kind kind() const { return kind_; }
   // An element's start (START) that is also its end: <x/>.
   bool isEmpty() const;
-  int depth() const;
-  std::string_view uri() const;
-  std::string_view local() const;
+  int depth() const { return cursor_ ? cursor_->depth() : -1; }
+  std::string_view uri() const { return cursor_ ? cursor_->uri() : std::string_view(); }
+  std::string_view local() const { return cursor_ ? cursor_->local() : std::string_view(); }
   bool is(std::string_view uri, std::string_view local) const {
     return this->uri() == uri && this->local() == local;
   }
@@ -38,7 +42,7 @@ class XmlReader {
   std::string attr(std::string_view uri, std::string_view local) const;
   bool hasAttr(std::string_view uri, std::string_view local) const;
   // A text node's text.
-  std::string_view text() const;
+  std::string_view text() const { return cursor_ ? cursor_->text() : std::string_view(); }
   // The whole element at the cursor as XML, then past its end.
   std::string outerXml();
   // Past the end of the element at the cursor (or nothing for others).
@@ -49,10 +53,8 @@ class XmlReader {
   // Namespace declarations of the root element, as xmlns attributes.
   const std::string& rootNamespaces() const { return rootNamespaces_; }
 
-  struct Impl;
-
  private:
-  Impl* impl_;
+  XmlCursor* cursor_ = nullptr;
   Kind kind_ = OTHER;
   bool failed_ = false;
   bool skipNext_ = false;
@@ -60,12 +62,9 @@ class XmlReader {
   std::string rootNamespaces_;
 };
 
-// Text escaped for XML character data and attribute values.
-void appendEscaped(std::string& out, std::string_view text);
-inline std::string escaped(std::string_view text) {
-  std::string out;
-  appendEscaped(out, text);
-  return out;
+// Why reading `part` failed, for a reader's notes: "content.xml: line 3: ...".
+inline std::string partError(const XmlReader& xml, const char* part) {
+  return std::string(part) + ": " + (xml.error().empty() ? "malformed XML" : xml.error());
 }
 
 }  // namespace mirel::formats

@@ -1,6 +1,8 @@
-// The zip container of ODT and DOCX files, over libzip: every part read
-// into memory (with limits on sizes, so that a small file cannot claim
-// gigabytes), and parts written back in the order given.
+// The zip container of ODT and DOCX files, over libzip (in libmrformats.so,
+// see container_library.h): every part read into memory (with limits on
+// sizes, so that a small file cannot claim gigabytes), and parts written
+// back in the order given. When the module cannot be loaded, both say so
+// in `error`.
 #pragma once
 #include <cstddef>
 #include <string>

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """The shared objects the mirel command loads: a run from a pipe loads none
-of the engine's libraries, nor libffi or readline; a native call loads
-libffi, and reading a line in a terminal loads readline (and still reads the
-line). The dynamic loader lists what it loads (LD_DEBUG=files).
+of the engine's libraries, nor libffi, readline, libzip or libxml2; a
+native call loads libffi, reading a line in a terminal loads readline (and
+still reads the line), and saving and opening an .odt file loads
+libmrformats.so with libzip and libxml2. A copy of the command with no
+libmrformats.so in ../lib beside it still runs, and its OPENFILE of an .odt
+file gives 0 with error 73 and the reason on standard error. The dynamic
+loader lists what it loads (LD_DEBUG=files).
 
     startup_objects.py MIREL SOURCE_DIR LIBRARY_DIR linked|shared
 
@@ -13,6 +17,7 @@ import glob
 import os
 import pty
 import select
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -33,16 +38,17 @@ def loaded_objects(log_prefix):
     return names
 
 
-def run(work, name, program, terminal_input=None):
-    """Runs `mirel run program`; returns (output, loaded object names)."""
+def run(work, name, program, terminal_input=None, command_file=mirel):
+    """Runs `mirel run program`; returns (output, loaded object names), the
+    output with standard error after standard output."""
     log_prefix = os.path.join(work, name)
     env = dict(os.environ, LD_DEBUG="files", LD_DEBUG_OUTPUT=log_prefix,
                LD_LIBRARY_PATH=library_dir)
-    command = [mirel, "run", program]
+    command = [command_file, "run", program]
     if terminal_input is None:
         done = subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
                               capture_output=True, text=True, timeout=60)
-        return done.stdout, loaded_objects(log_prefix)
+        return done.stdout + done.stderr, loaded_objects(log_prefix)
     # In a pseudo-terminal: standard input and output are the terminal.
     pid, fd = pty.fork()
     if pid == 0:
@@ -82,11 +88,21 @@ with tempfile.TemporaryDirectory() as work:
     input_program = os.path.join(work, "ask.bas")
     with open(input_program, "w") as f:
         f.write('INPUT "Wie alt"; A%\nPRINT "Alter:"; A% + 1\n')
+    document = os.path.join(work, "brief.odt")
+    document_program = os.path.join(work, "document.bas")
+    with open(document_program, "w") as f:
+        f.write(f'INSERTSTRING "Sehr geehrte Damen"\n'
+                f'PRINT SAVEFILEAS("{document}"); OPENFILE("{document}"); GETERRORCODE()\n')
+    open_program = os.path.join(work, "open.bas")
+    with open(open_program, "w") as f:
+        f.write(f'PRINT "open"; OPENFILE("{document}"); GETERRORCODE()\n')
+    formats = ["libmrformats", "libzip", "libxml2"]
 
     # (name, program, terminal input, objects that must load, that must not)
     cases = [
         ("pipe", os.path.join(source_dir, "examples/hello.bas"), None, [],
-         engine + ["libffi", "libreadline"]),
+         engine + ["libffi", "libreadline"] + formats),
+        ("document", document_program, None, formats, ["libffi", "libreadline"]),
         ("native", os.path.join(source_dir, "tests/programs/native/native_calls.bas"), None,
          ["libffi"], ["libreadline"]),
         ("terminal", input_program, b"41\r", ["libreadline"], engine + ["libffi"]),
@@ -105,5 +121,18 @@ with tempfile.TemporaryDirectory() as work:
             check(f"native: the calls answer: {output!r}", "hello from native" in output)
         if name == "terminal":
             check(f"terminal: the typed line is read: {output!r}", "Alter: 42" in output)
+        if name == "document":
+            check(f"document: saved and opened: {output!r}", output.split() == ["1", "1", "0"])
+
+    # Without the module: a copy of the command in a folder of its own.
+    alone = os.path.join(work, "alone", "bin")
+    os.makedirs(alone)
+    shutil.copy(mirel, alone)
+    output, objects = run(work, "alone", open_program, command_file=os.path.join(alone, "mirel"))
+    check(f"alone: OPENFILE gives 0 and error 73: {output!r}", "open 0  73" in output)
+    check(f"alone: standard error names the module: {output!r}",
+          "cannot load libmrformats.so" in output)
+    check(f"alone: neither libzip nor libxml2 is loaded: {sorted(objects)}",
+          not any(o.startswith(p) for o in objects for p in formats[1:]))
 print("startup objects:", "ok" if status == 0 else "failed")
 sys.exit(status)
