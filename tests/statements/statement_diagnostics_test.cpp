@@ -135,7 +135,7 @@ const DiagnosticCase kBlockCases[] = {
      {{1004, "CASE", 1, 8}, {1002, "CASE", 2, 8}, {1034, "=", 3, 6}}},
     {"SelectCaseItem",
      "SELECT CASE 1\nCASE (2\nCopy = 4\nEND SELECT\n",
-     {{1002, "CASE", 2, 8}, {1034, "=", 3, 6}}},
+     {{1002, "", 2, 8}, {1034, "=", 3, 6}}},
     {"IfParenthesis",
      "IF (1 THEN\nCopy = 4\nEND IF\nCopy = 4\n",
      {{1002, "", 1, 7}, kCopyInBlock, {1034, "=", 4, 6}}},
