@@ -257,6 +257,16 @@ size_t farFreeOwned(uint16_t owner, FarKind kind) {
   return released;
 }
 
+FarPtr farNextOwned(uint16_t owner, FarKind kind, FarPtr after) {
+  if (owner == 0) return FAR_NULL;
+  for (uint32_t sel = (after >> 16) + 1; sel < g_nextFresh; ++sel) {
+    if (g_farOwner[sel] == owner && g_farSegments[sel].base != nullptr &&
+        g_farSegments[sel].kind == kind)
+      return FarPtr(sel) << 16;
+  }
+  return FAR_NULL;
+}
+
 void farSetCap(size_t bytes) { g_cap = bytes; }
 size_t farCap() { return g_cap; }
 size_t farInUse() { return g_inUse; }

@@ -152,6 +152,10 @@ FarPtr farFromNative(const void* native);
 // in the selectors ever used; for unloading.
 void farSetOwner(FarPtr p, uint16_t owner);
 size_t farFreeOwned(uint16_t owner, FarKind kind);
+// The first live block of `kind` that owner made, after the block `after`
+// (FAR_NULL: from the start); FAR_NULL when there is none. For owners that
+// must take their blocks apart themselves.
+FarPtr farNextOwned(uint16_t owner, FarKind kind, FarPtr after);
 
 // The cap on the total of live blocks; allocation past it returns null.
 void farSetCap(size_t bytes);

@@ -43,6 +43,28 @@ void CompileBottomTestedDo(StatementParser* parser) {
   ResolveChainHere(exitChain);
 }
 
+// A loop whose header failed (reported) is still a block: its body and its
+// closing line are compiled for their own diagnostics, so that its NEXT,
+// LOOP or WEND closes it instead of reporting a second, made-up error. No
+// code of the loop itself is emitted; the image is not built anyway.
+void CompileLoopAfterBrokenHeader(uint16_t terminator, uint16_t exitKind, StatementParser* parser) {
+  SkipToEndOfStatement(parser);
+  if (parser->elsePending) return;  // the ELSE of a single-line IF follows
+  uint16_t exitChain = CompileBlock(terminator, exitKind, 0, parser);
+  Job().codeEmitter->BeginStatement();
+  if (terminator == TK_LOOP && (parser->token == TK_WHILE || parser->token == TK_UNTIL)) {
+    Expression* condition = NewExpression();
+    if (condition != nullptr) {
+      ParseExpression(condition);
+      DestroyExpression(condition);
+    }
+    NextStatementToken(parser);
+  } else if (terminator == TK_NEXT && parser->token == TK_NAME) {
+    NextStatementToken(parser);
+  }
+  ResolveChainHere(exitChain);
+}
+
 }  // namespace
 
 void CompileDo(StatementParser* parser) {
@@ -53,12 +75,16 @@ void CompileDo(StatementParser* parser) {
   }
   if (parser->token != TK_WHILE && parser->token != TK_UNTIL) {
     StatementError(ERR_EXPECTED, "WHILE/UNTIL", parser);
+    CompileLoopAfterBrokenHeader(TK_LOOP, TK_DO, parser);
     return;
   }
   uint8_t jump = parser->token == TK_WHILE ? OP_JF : OP_JT;
   bool ok = MatchPattern(kCondition, parser);
   NextStatementToken(parser);
-  if (!ok) return;  // the loop is not opened
+  if (!ok) {
+    CompileLoopAfterBrokenHeader(TK_LOOP, TK_DO, parser);
+    return;
+  }
   EndBlockHeader(parser);
   uint16_t top = MarkLoopTop();
   GenerateExpression(parser->expressions[FIRST_MATCHED]);
@@ -73,7 +99,10 @@ void CompileDo(StatementParser* parser) {
 void CompileWhile(StatementParser* parser) {
   bool ok = MatchPattern(kCondition, parser);
   NextStatementToken(parser);
-  if (!ok) return;
+  if (!ok) {
+    CompileLoopAfterBrokenHeader(TK_WEND, 0, parser);
+    return;
+  }
   EndBlockHeader(parser);
   uint16_t top = MarkLoopTop();
   GenerateExpression(parser->expressions[FIRST_MATCHED]);
@@ -109,7 +138,10 @@ void CompileFor(StatementParser* parser) {
                                      TK_PAT_EXPRESSION, 0};
   bool ok = MatchPattern(pattern, parser);
   NextStatementToken(parser);
-  if (!ok) return;  // the loop is not opened
+  if (!ok) {
+    CompileLoopAfterBrokenHeader(TK_NEXT, TK_FOR, parser);
+    return;
+  }
   Expression* variable = parser->expressions[FOR_VARIABLE];
   Expression* step = nullptr;
   if (parser->token == TK_STEP) {

@@ -100,10 +100,34 @@ void CompileSelect(StatementParser* parser) {
     }
   }
 
+  // The SELECT line ends here: what follows is a statement of its own for
+  // diagnostics, even after an error in the selector.
+  parser->statementError = 0;
+  parser->skipTrailingCheck = 0;
+  Job().tokenSource->ClearStatementError();
+
   uint16_t nextCase = 0;
   uint16_t endChain = 0;
   bool elseSeen = false;
   NextStatementToken(parser);
+  if (parser->token != TK_CASE && parser->token != TK_END_SELECT &&
+      !Job().tokenSource->AtEndOfSource()) {
+    // Statements before the first CASE are reported once and compiled for
+    // their own diagnostics; the CASE lines after them still belong here.
+    StatementError(ERR_EXPECTED, "END SELECT", parser);
+    Job().tokenSource->PushToken(parser->token);
+    for (;;) {
+      uint16_t next = Job().tokenSource->PeekToken(false);
+      if (next == TK_CASE || next == TK_END_SELECT) {
+        NextStatementToken(parser);
+        break;
+      }
+      if (!CompileStatement(parser)) {
+        Job().codeEmitter->PatchChain(skipChain, 0);
+        return;
+      }
+    }
+  }
   while (parser->token == TK_CASE && !Job().abortFlag && !Job().tokenSource->AtEndOfSource()) {
     // Every CASE line is a statement of its own for diagnostics.
     parser->statementError = 0;

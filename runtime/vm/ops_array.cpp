@@ -141,6 +141,10 @@ void opDim() {
     return;
   }
   store<FarPtr>(variable, created);
+  // An array of a procedure's frame belongs to the machine's stack: when the
+  // run stops inside the procedure, the machine releases it.
+  if (variable >= m->stackBase && variable < m->stackEnd)
+    corekit::farSetOwner(created, corekit::farSelector(m->stackFar));
 }
 
 void opErase() {

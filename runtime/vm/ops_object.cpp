@@ -164,12 +164,19 @@ short VM::FINISHOBJECTS(VMDATA* data, FarPtr base, const CleanupEntry* list) {
       case CLEAN_ARRAY: {
         unsigned char* p = corekit::farResolve(slot, 4);
         MRARRAY* array = p ? arrayAt(load<FarPtr>(p)) : nullptr;
-        if (!array || array->initWord == 0 || !array->data || array->elementSize <= 0) break;
+        if (!array || !array->data || array->elementSize <= 0) break;
+        // Elements of a class hold its table in their first word; an array
+        // of pointers (4-byte elements without one) holds the objects'
+        // addresses, and only those that are a live record count.
+        bool pointers =
+            array->initWord == 0 && array->elementType == DT_LONG && array->elementSize == 4;
+        if (array->initWord == 0 && !pointers) break;
         for (int k = int(array->count) - 1; k >= 0 && code == 0; --k) {
           FarPtr element = corekit::farAdd(array->data, k * array->elementSize);
-          if (array->elementType == DT_LONG) {
+          if (pointers) {
             unsigned char* held = corekit::farResolve(element, 4);
             element = held ? load<FarPtr>(held) : 0;
+            if (corekit::farKindAt(element) != corekit::FAR_KIND_RECORD) element = 0;
           }
           if (element) code = finishObject(*this, data, element);
         }

@@ -300,6 +300,7 @@ VM::~VM() {
   accReleaseString();
   if (selectType == DT_STRING) selectValue.string.DELETE();
   releaseStackStrings(uint16_t(stackEnd - stackBase));
+  releaseFrameArrays();
   corekit::farFreePinned(stackFar);
   corekit::farFreePinned(stackStringsFar);
   stackFar = stackStringsFar = 0;
@@ -311,6 +312,15 @@ VM::~VM() {
   // later (by the host, or by the next machine before its first step) would
   // mark themselves in its stack.
   if (CPU == this) CPU = nullptr;
+}
+
+void VM::releaseFrameArrays() {
+  // The arrays of the procedures that were running when the machine stopped:
+  // a procedure that returns erases its own.
+  const uint16_t owner = corekit::farSelector(stackFar);
+  for (FarPtr array = corekit::farNextOwned(owner, corekit::FAR_KIND_ARRAY_HEADER, 0); array;
+       array = corekit::farNextOwned(owner, corekit::FAR_KIND_ARRAY_HEADER, array))
+    destroyArrayObject(array);
 }
 
 void VM::setImage(VMDATA* data) {

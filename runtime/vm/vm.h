@@ -227,6 +227,7 @@ class MIREL_EXPORT VM {
   void accReleaseString();
   // Releases the strings of the marked slots from sp up to the offset `to`.
   void releaseStackStrings(uint16_t to);
+  void releaseFrameArrays();
   // Forgets the marks of the stack offsets from..to-1 (from < to).
   void forgetStackStrings(uint32_t from, uint32_t to);
   // Whether any string mark lies in the bytes from..to-1 of the stack (with

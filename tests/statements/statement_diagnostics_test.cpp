@@ -39,13 +39,9 @@ const DiagnosticCase kCases[] = {
     {"NextNamesOtherVariable", "FOR I = 1 TO 3\nNEXT J\n", {{1004, "I", 2, 6}}},
     {"StepNotConstant", "N = 2\nFOR I = 1 TO 3 STEP N\nNEXT I\n", {{1035, "", 2, 22}}},
     {"StepString", "FOR I = 1 TO 3 STEP \"a\"\nNEXT I\n", {{1022, "", 1, 24}}},
-    {"DoWithoutWhileOrUntil",
-     "DO X\nLOOP\n",
-     {{1004, "WHILE/UNTIL", 1, 4}, {1015, "LOOP/NEXT/WEND", 2, 1}}},
-    // A header that does not parse opens no loop: its NEXT is met outside.
-    {"ForHeaderFaultyOpensNoLoop",
-     "FOR I = 1 3\nX = 1\nNEXT\n",
-     {{1004, "TO", 1, 11}, {1015, "LOOP/NEXT/WEND", 3, 1}}},
+    {"DoWithoutWhileOrUntil", "DO X\nLOOP\n", {{1004, "WHILE/UNTIL", 1, 4}}},
+    // A header that does not parse still opens its loop: its NEXT closes it.
+    {"ForHeaderFaultyStillClosedByNext", "FOR I = 1 3\nX = 1\nNEXT\n", {{1004, "TO", 1, 11}}},
     {"IfWithoutThenSingleLine", "IF X Y = 1\nZ = 1\n", {{1004, "THEN", 1, 6}}},
     {"IfWithoutThenKeepsBlock", "IF X = 1\nY = 1\nELSE\nY = 2\nEND IF\n", {{1004, "THEN", 1, 9}}},
     {"SecondElse", "IF X THEN\nELSE\nELSE\nEND IF\n", {{1021, "", 3, 1}}},
@@ -118,6 +114,59 @@ const DiagnosticCase kNextStatementCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sources, NextStatementAfterError, testing::ValuesIn(kNextStatementCases),
+                         DiagnosticCaseName);
+
+// A block statement whose header fails is still a block: the next line's
+// error is reported, and the block's own closing line closes it without a
+// made-up nesting error (1015). Line 2 is always `Copy = 4` (1034 '=').
+DIAGNOSTIC_CASE_SUITE(BlockAfterBrokenHeader)
+
+const Diagnostic kCopyInBlock{1034, "=", 2, 6};
+
+const DiagnosticCase kBlockCases[] = {
+    {"SelectParenthesis",
+     "SELECT CASE (1\nCopy = 4\nCASE 1\nEND SELECT\n",
+     {{1002, "", 1, 15}, {1004, "END SELECT", 2, 1}, kCopyInBlock}},
+    {"SelectLeftOver",
+     "SELECT CASE 1 2\nCopy = 4\nCASE 1\nEND SELECT\n",
+     {{2, "", 1, 15}, {1004, "END SELECT", 2, 1}, kCopyInBlock}},
+    {"SelectWithoutCase",
+     "SELECT (1\nCASE (2\nCopy = 4\nEND SELECT\n",
+     {{1004, "CASE", 1, 8}, {1002, "CASE", 2, 8}, {1034, "=", 3, 6}}},
+    {"SelectCaseItem",
+     "SELECT CASE 1\nCASE (2\nCopy = 4\nEND SELECT\n",
+     {{1002, "", 2, 8}, {1034, "=", 3, 6}}},
+    {"IfParenthesis",
+     "IF (1 THEN\nCopy = 4\nEND IF\nCopy = 4\n",
+     {{1002, "", 1, 7}, kCopyInBlock, {1034, "=", 4, 6}}},
+    {"IfWithoutThen", "IF X = (1\nCopy = 4\nEND IF\n", {{1002, "X", 1, 10}, kCopyInBlock}},
+    {"ElseIfParenthesis",
+     "IF X THEN\nELSEIF (1 THEN\nCopy = 4\nEND IF\n",
+     {{1002, "X", 2, 11}, {1034, "=", 3, 6}}},
+    {"ForStart",
+     "FOR I = (1 TO 2\nCopy = 4\nNEXT I\nCopy = 4\n",
+     {{1002, "I", 1, 12}, kCopyInBlock, {1034, "=", 4, 6}}},
+    {"ForWithoutVariable", "FOR = 1 TO 2\nCopy = 4\nNEXT\n", {{1034, "=", 1, 5}, kCopyInBlock}},
+    {"ForStep", "FOR I = 1 TO 2 STEP (1\nCopy = 4\nNEXT\n", {{1002, "I", 1, 23}, kCopyInBlock}},
+    {"ForNeverClosed", "FOR I = (1 TO 2\n", {{1002, "I", 1, 12}, {1015, "NEXT", 1, 16}}},
+    {"DoWhile",
+     "DO WHILE (1\nCopy = 4\nLOOP\nCopy = 4\n",
+     {{1002, "", 1, 12}, kCopyInBlock, {1034, "=", 4, 6}}},
+    {"DoWithoutCondition",
+     "DO X\nCopy = 4\nLOOP WHILE (1\nCopy = 4\n",
+     {{1004, "WHILE/UNTIL", 1, 4}, kCopyInBlock, {1002, "=", 3, 14}, {1034, "=", 4, 6}}},
+    {"LoopUntil",
+     "DO\nCopy = 4\nLOOP UNTIL (1\nCopy = 4\n",
+     {kCopyInBlock, {1002, "=", 3, 14}, {1034, "=", 4, 6}}},
+    {"While",
+     "WHILE (1\nCopy = 4\nWEND\nCopy = 4\n",
+     {{1002, "", 1, 9}, kCopyInBlock, {1034, "=", 4, 6}}},
+    {"WhileInSingleLineIf",
+     "IF X THEN WHILE (1 ELSE Copy = 4\n",
+     {{1002, "X", 1, 20}, {1034, "=", 1, 30}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, BlockAfterBrokenHeader, testing::ValuesIn(kBlockCases),
                          DiagnosticCaseName);
 
 // Warning 2002 comes from the assignment, once per new variable, not from
