@@ -165,7 +165,7 @@
   X(STANDARD, "LCASE", DT_FIXSTRING, "F", "LCASE#XFF", LCASE, \
     "LCASE$(s$): s$ in lower case") \
   X(HELPER, "LCLOSE", DT_VOID, "C", "LCLOSE#XV", ENDPRINT, \
-    "LCLOSE [text$]: ends the printer job of LPRINT, as ENDPRINT does") \
+    "LCLOSE text$: ends the printer job of LPRINT, as ENDPRINT does (the text is not used)") \
   X(STANDARD, "LEFT", DT_FIXSTRING, "FI", "LEFT#XFFI", LEFT, \
     "LEFT$(s$, n): the first n characters of s$") \
   X(STANDARD, "LEN", DT_DOUBLE, "F", "LEN#XDF", LEN, \
@@ -197,7 +197,7 @@
   X(STANDARD, "OCT", DT_STRING, "L", "OCT#XCL", OCT, \
     "OCT$(n): the whole number n in octal digits") \
   X(HELPER, "OPEN", DT_VOID, "CIC.I", "OPEN#XVCICI", OPEN, \
-    "OPEN mode$, #channel, file$: opens the file on the channel (mode I, O, A or R)") \
+    "OPEN mode$, #channel, file$ [, length]: opens the file on the channel (mode I, O, A or R; the length is not used)") \
   X(STANDARD, "RANDOMIZE", DT_VOID, ".D", "RANDOMIZE#XVD", RANDOMIZE, \
     "RANDOMIZE [seed]: starts the random numbers of RND anew, from the clock without a seed") \
   X(HELPER, "RENAME", DT_VOID, "CC", "RENAME#XVCC", RENAME, \

@@ -86,10 +86,10 @@ const KeywordDescription KeywordDescriptions[KEYWORD_COUNT] = {
     {"NAME", "NAME old$ AS new$: renames a file"},
     {"NEXT", "NEXT [counter]: the end of a FOR loop"},
     {"NOT", "NOT x: bitwise not of a whole number; true when a condition is false"},
-    {"OFF", "TIMER OFF: switches the timer event off"},
+    {"OFF", "TIMER OFF: holds the timer events back until TIMER ON"},
     {"ON",
      "ON n GOTO or GOSUB labels, ON ERROR GOTO label, ON TIMER(n) GOSUB label: jumps chosen by a "
-     "value or an event"},
+     "value or an event; TIMER ON: delivers the timer events"},
     {"ONEVENT",
      "DECLARE ONEVENT name(parameters): declares an event source for ON name(value) GOSUB"},
     {"OPTION", "OPTION BASE 0 or 1: the lowest index of arrays"},
