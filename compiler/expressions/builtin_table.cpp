@@ -10,7 +10,7 @@ namespace mirel {
 #define MIREL_COMPILER_ROW_HELPER(name, result, arguments) {name, result, arguments, 0},
 #define MIREL_COMPILER_ROW_INLINE(name, result, arguments) {name, result, arguments, 0},
 #define MIREL_COMPILER_ROW_HELPER_ALIAS(name, result, arguments)
-#define MIREL_COMPILER_ROW(place, name, result, arguments, decorated, entry) \
+#define MIREL_COMPILER_ROW(place, name, result, arguments, decorated, entry, description) \
   MIREL_COMPILER_ROW_##place(name, result, arguments)
 
 const ProcEntry BuiltinTable[BUILTIN_COUNT + 1] = {

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "common/builtin_functions.h"
 #include "common/datatype.h"
 #include "compiler/expressions/builtin_table.h"
+#include "compiler/scanner/keyword_descriptions.h"
 #include "compiler/scanner/keyword_table.h"
 #include "compiler/vocabulary/host_command_table.h"
 #include "compiler/vocabulary/host_constant_table.h"
@@ -22,6 +24,8 @@ bool writable(const char* name) {
     if (!(std::isalnum(static_cast<unsigned char>(*c)) || *c == '_' || *c == ' ')) return false;
   return true;
 }
+
+std::string textOrEmpty(const char* text) { return text ? text : ""; }
 
 const char* letterType(char letter) {
   switch (letter) {
@@ -67,10 +71,19 @@ std::vector<VocabularyEntry> makeVocabulary() {
   std::vector<VocabularyEntry> all;
   for (int i = 0; i < KEYWORD_COUNT; ++i) {
     const char* spelling = KeywordTable[i].spelling;
-    if (writable(spelling)) all.push_back({VocabularyKind::KEYWORD, spelling, spelling, {}, {}});
+    if (writable(spelling))
+      all.push_back({VocabularyKind::KEYWORD,
+                     spelling,
+                     spelling,
+                     {},
+                     textOrEmpty(DescribeKeyword(spelling))});
   }
-  for (const ProcEntry* entry = BuiltinTable; entry->name[0]; ++entry)
-    if (writable(entry->name)) all.push_back(procedureEntry(VocabularyKind::BUILTIN, *entry));
+  for (const ProcEntry* entry = BuiltinTable; entry->name[0]; ++entry) {
+    if (!writable(entry->name)) continue;
+    VocabularyEntry e = procedureEntry(VocabularyKind::BUILTIN, *entry);
+    e.description = textOrEmpty(builtins::descriptionOf(entry->name));
+    all.push_back(std::move(e));
+  }
   for (const ProcEntry* entry = HostCommandTable; entry->name[0]; ++entry) {
     VocabularyEntry e = procedureEntry(VocabularyKind::HOST_COMMAND, *entry);
     if (const document::CommandRow* row = document::findCommand(entry->commandNumber))

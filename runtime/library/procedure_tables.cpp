@@ -27,14 +27,14 @@ namespace {
 #define MIREL_STANDARD_ROW_HELPER(decorated, entry)
 #define MIREL_STANDARD_ROW_INLINE(decorated, entry)
 #define MIREL_STANDARD_ROW_HELPER_ALIAS(decorated, entry)
-#define MIREL_STANDARD_ROW(place, name, result, arguments, decorated, entry) \
+#define MIREL_STANDARD_ROW(place, name, result, arguments, decorated, entry, description) \
   MIREL_STANDARD_ROW_##place(decorated, entry)
 
 #define MIREL_HELPER_ROW_STANDARD(decorated, entry)
 #define MIREL_HELPER_ROW_HELPER(decorated, entry) {decorated, entry},
 #define MIREL_HELPER_ROW_INLINE(decorated, entry)
 #define MIREL_HELPER_ROW_HELPER_ALIAS(decorated, entry) {decorated, entry},
-#define MIREL_HELPER_ROW(place, name, result, arguments, decorated, entry) \
+#define MIREL_HELPER_ROW(place, name, result, arguments, decorated, entry, description) \
   MIREL_HELPER_ROW_##place(decorated, entry)
 
 const MRPROCDEF kStandardFunctions[STDFUNC_COUNT + 1] = {

@@ -23,10 +23,11 @@ struct Row {
   builtins::Place place;
   const char* name;
   const char* decorated;  // null for INLINE rows
+  const char* description;
 };
 
-#define MIREL_TEST_ROW(place, name, result, arguments, decorated, entry) \
-  Row{builtins::place, name, decorated},
+#define MIREL_TEST_ROW(place, name, result, arguments, decorated, entry, description) \
+  Row{builtins::place, name, decorated, description},
 const Row kRows[] = {MIREL_BUILTIN_FUNCTIONS(MIREL_TEST_ROW)};
 
 // The entry of the table record named `decorated`, or null.
@@ -102,6 +103,33 @@ TEST_F(BuiltinFunctions, TheRunTimeTablesHoldTheRowsWithEntries) {
     }
   for (const Row& row : kRows)
     EXPECT_EQ(inTables.count(row.name) == 1, row.place != builtins::INLINE) << row.name;
+}
+
+// Every row says in one line what it does, as the editor's hover and the
+// guide's table show it: a function's line begins with the call as a
+// program writes it (STRING@ is written STRING$), a statement helper's with
+// the statement it serves; nothing that would break the guide's table.
+TEST(BuiltinDescriptions, EveryRowHasOneLineThatNamesIt) {
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(row.description, nullptr);
+    std::string text = row.description;
+    EXPECT_GT(text.size(), std::strlen(row.name) + 4);
+    EXPECT_EQ(text.find_first_of("|\n\r`"), std::string::npos) << text;
+    EXPECT_NE(text.find(": "), std::string::npos) << text;
+    std::string name = row.name;
+    if (name[0] == '@') {
+      EXPECT_EQ(text.rfind("helper of ", 0), 0u) << text;
+    } else {
+      if (name.back() == '@') name.pop_back();
+      EXPECT_EQ(text.rfind(name, 0), 0u) << text;
+      char after = text[name.size()];
+      EXPECT_TRUE(after == '$' || after == '(' || after == '[' || after == ':' || after == ' ')
+          << text;
+    }
+    EXPECT_STREQ(builtins::descriptionOf(row.name), row.description);
+  }
+  EXPECT_EQ(builtins::descriptionOf("NOSUCH"), nullptr);
 }
 
 }  // namespace

@@ -134,6 +134,43 @@ def test_hover():
     s.close()
 
 
+def guide_descriptions():
+    """Name -> the 'What it does' cell of the guide's page of reserved names."""
+    page = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                        "reserved-names.md")
+    rows, section = {}, ""
+    with open(page, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("### "):
+                section = line[4:].strip()
+            elif line.startswith("| `") and section in ("Keywords", "Built-in functions"):
+                cells = [c.strip() for c in line.strip().strip("|").split("|")]
+                rows[cells[0].strip("`")] = cells[-1]
+    return rows
+
+
+def test_hover_keyword_and_builtin_say_what_they_do():
+    # The line the hover and the completion show is the guide's line.
+    text = "DIM K AS INTEGER\nK = 7 MOD 2\nPRINT MID$(\"abc\", 2); LEN(\"x\")\nFOR I = 1 TO 2: NEXT\n"
+    s, _ = opened(text, "--lang", "en")
+    guide = guide_descriptions()
+    for (line, character), name, kind, expected in [
+        ((0, 10), "INTEGER", "keyword", "16-bit whole number"),
+        ((1, 7), "MOD", "keyword", "remainder"),
+        ((3, 0), "FOR", "keyword", "FOR counter = first TO last"),
+        ((2, 7), "MID", "built-in function", "MID$(s$, from [, n]):"),
+        ((2, 22), "LEN", "built-in function", "the number of characters"),
+    ]:
+        value = s.request("textDocument/hover", at(line, character))["result"]["contents"]["value"]
+        check(expected in value, (name, value))
+        check(value.endswith("\n" + kind + ": " + guide[name]), (name, value, guide.get(name)))
+    items = {i["label"]: i for i in s.request("textDocument/completion", at(3, 0))["result"]["items"]}
+    for name in ["MOD", "FOR", "MID", "LEN", "INTEGER"]:
+        check(items[name].get("documentation") == guide[name], (name, items[name]))
+    check(items["SETBOLD"].get("documentation"), items["SETBOLD"])
+    s.close()
+
+
 def test_hover_host_command_has_its_description():
     s, _ = opened("SETBOLD 1\nX = SET_ON\n", "--lang", "en")
     r = s.request("textDocument/hover", at(0, 2))["result"]["contents"]["value"]

@@ -1,11 +1,13 @@
 // The keyword table: sorted for its binary search, every spelling found,
-// and the names that messages show for codes.
+// described, and the names that messages show for codes.
 #include "compiler/scanner/keyword_table.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "compiler/scanner/keyword_descriptions.h"
 #include "tests/scanner/scan_fixture.h"
 #include "tests/support/param_names.h"
 
@@ -21,6 +23,23 @@ TEST(KeywordTable, IsSortedByBytesAndEveryEntryIsFound) {
     EXPECT_EQ(LookupKeyword(KeywordTable[i].spelling), KeywordTable[i].code)
         << KeywordTable[i].spelling;
   }
+}
+
+// Every entry, operators included, has one line that names its spelling,
+// found by the spelling; nothing that would break the guide's table.
+TEST(KeywordTable, EveryEntryHasADescription) {
+  for (int i = 0; i < KEYWORD_COUNT; ++i) {
+    const char* spelling = KeywordTable[i].spelling;
+    SCOPED_TRACE(spelling);
+    ASSERT_STREQ(KeywordDescriptions[i].spelling, spelling);
+    std::string text = KeywordDescriptions[i].description;
+    EXPECT_GT(text.size(), std::strlen(spelling) + 4);
+    EXPECT_EQ(text.find_first_of("|\n\r`"), std::string::npos) << text;
+    EXPECT_NE(text.find(spelling), std::string::npos) << text;
+    EXPECT_EQ(DescribeKeyword(spelling), KeywordDescriptions[i].description);
+  }
+  EXPECT_EQ(DescribeKeyword("print"), nullptr);
+  EXPECT_EQ(DescribeKeyword("TIMER"), nullptr);
 }
 
 TEST(KeywordTable, LookupIsExact) {

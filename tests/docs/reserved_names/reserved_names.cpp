@@ -1,5 +1,6 @@
 // Prints the tables of docs/reserved-names.md from the compiler's own
-// tables: the keywords, the built-in functions and host commands with their
+// tables: the keywords with what they do, the built-in functions with their
+// arguments, results and what they do, the host commands with their
 // arguments and results, and the host constants with their values.
 // tests/docs/check_guide.py compares the page with this output.
 #include <algorithm>
@@ -9,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "common/builtin_functions.h"
 #include "common/datatype.h"
 #include "compiler/expressions/builtin_table.h"
+#include "compiler/scanner/keyword_descriptions.h"
 #include "compiler/scanner/keyword_table.h"
 #include "compiler/vocabulary/host_command_table.h"
 #include "compiler/vocabulary/host_constant_table.h"
@@ -89,16 +92,16 @@ std::string Arguments(const char* signature) {
   return count ? out : "\xE2\x80\x94";
 }
 
+const char* TextOrDash(const char* text) { return text ? text : "\xE2\x80\x94"; }
+
 void PrintKeywords() {
-  std::printf("### Keywords\n\n");
-  bool first = true;
+  std::printf("### Keywords\n\n| Keyword | What it does |\n|---|---|\n");
   for (int i = 0; i < mirel::KEYWORD_COUNT; ++i) {
     const char* spelling = mirel::KeywordTable[i].spelling;
     if (!IsWritableName(spelling)) continue;
-    std::printf("%s`%s`", first ? "" : ", ", spelling);
-    first = false;
+    std::printf("| `%s` | %s |\n", spelling, TextOrDash(mirel::DescribeKeyword(spelling)));
   }
-  std::printf("\n\n");
+  std::printf("\n");
 }
 
 // The table's writable names in byte order of the names.
@@ -112,16 +115,21 @@ std::vector<const ProcEntry*> ByName(const ProcEntry* table) {
   return entries;
 }
 
+// Host commands end with their number; built-in functions with what they do.
 void PrintProcedures(const ProcEntry* table, bool withNumber) {
   if (withNumber) {
     std::printf("| Name | Arguments | Result | Number |\n|---|---|---|---:|\n");
   } else {
-    std::printf("| Name | Arguments | Result |\n|---|---|---|\n");
+    std::printf("| Name | Arguments | Result | What it does |\n|---|---|---|---|\n");
   }
   for (const ProcEntry* entry : ByName(table)) {
     std::printf("| `%s` | %s | %s |", entry->name, Arguments(entry->signature).c_str(),
                 ResultType(entry->resultType));
-    if (withNumber) std::printf(" %u |", unsigned(entry->commandNumber));
+    if (withNumber) {
+      std::printf(" %u |", unsigned(entry->commandNumber));
+    } else {
+      std::printf(" %s |", TextOrDash(mirel::builtins::descriptionOf(entry->name)));
+    }
     std::printf("\n");
   }
   std::printf("\n");

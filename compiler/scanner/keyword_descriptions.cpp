@@ -1,0 +1,156 @@
+#include "compiler/scanner/keyword_descriptions.h"
+
+#include <cstring>
+
+namespace mirel {
+
+// Sorted as KeywordTable is, so that a lookup bisects.
+const KeywordDescription KeywordDescriptions[KEYWORD_COUNT] = {
+    {"*", "x * y: multiplication"},
+    {"+", "x + y: addition, or a$ + b$: the two strings joined"},
+    {"-", "x - y: subtraction; -x: the negative of x"},
+    {"/", "x / y: division"},
+    {":", "X = 1: PRINT X: the colon separates statements on one line"},
+    {"<", "x < y: true when x is less than y (strings character by character)"},
+    {"<=", "x <= y: true when x is less than or equal to y"},
+    {"<>", "x <> y: true when x and y differ"},
+    {"=", "x = y: true when x equals y; in a statement, assignment"},
+    {">", "x > y: true when x is greater than y"},
+    {">=", "x >= y: true when x is greater than or equal to y"},
+    {"ALLOCATE", "ALLOCATE pointer [AS class]: creates a record for the pointer, all members 0"},
+    {"AND", "x AND y: bitwise and of whole numbers; true when both conditions are true"},
+    {"ANY", "AS ANY: in DECLARE, a parameter that takes an argument of any type"},
+    {"AS", "gives the type in DIM, parameters, FUNCTION results and TYPE members; NAME old AS new"},
+    {"BASE",
+     "OPTION BASE 0 or 1: the lowest index of arrays; BASE.Method: the base class's method"},
+    {"BASICSTRING",
+     "AS BASICSTRING: in DECLARE, a string parameter passed as the BASIC string itself"},
+    {"BYVAL", "BYVAL parameter: the procedure gets a copy of the argument's value"},
+    {"CALL", "CALL name[(arguments)]: calls a SUB"},
+    {"CASE", "CASE values: one branch of SELECT CASE (values, A TO B, IS > X, ELSE)"},
+    {"CDECL", "CDECL: in DECLARE, the C calling order of the arguments (for C libraries)"},
+    {"CLASS", "CLASS name ... END CLASS: declares a record with methods"},
+    {"CLOSE", "CLOSE [#channel, ...]: closes the channels, or every channel"},
+    {"COMMON",
+     "COMMON [SHARED] /zone/ variables: variables shared by the modules that name the zone"},
+    {"CONST", "CONST name = value, ...: names a constant number or text"},
+    {"DATA", "DATA constants: values that READ takes in order"},
+    {"DECLARE",
+     "DECLARE SUB or FUNCTION header: declares a procedure, also of a library (LIB) or the host"},
+    {"DEF",
+     "DEF FNname[(parameters)] = expression, or a block up to END DEF: a function of the main "
+     "program"},
+    {"DEFDBL", "DEFDBL letters: names that begin with the letters are DOUBLE"},
+    {"DEFINT", "DEFINT letters: names that begin with the letters are INTEGER"},
+    {"DEFLNG", "DEFLNG letters: names that begin with the letters are LONG"},
+    {"DEFSNG", "DEFSNG letters: names that begin with the letters are single (kept as DOUBLE)"},
+    {"DEFSTR", "DEFSTR letters: names that begin with the letters are STRING"},
+    {"DIM", "DIM [SHARED] name[(bounds)] [AS type], ...: declares variables and arrays"},
+    {"DO", "DO [WHILE or UNTIL condition] ... LOOP [WHILE or UNTIL condition]: a loop"},
+    {"DOUBLE", "AS DOUBLE: a double-precision number (suffix #)"},
+    {"ELSE", "ELSE: the branch of IF, or of SELECT CASE (CASE ELSE), when nothing else matched"},
+    {"ELSEIF", "ELSEIF condition THEN: a further branch of a block IF"},
+    {"END", "END: ends the program; END IF, END SUB and the like close a block"},
+    {"END DEF", "END DEF: ends a multi-line DEF FN"},
+    {"END FUNCTION", "END FUNCTION: ends a FUNCTION"},
+    {"END IF", "END IF: ends a block IF"},
+    {"END SELECT", "END SELECT: ends a SELECT CASE"},
+    {"END SUB", "END SUB: ends a SUB"},
+    {"EQV", "x EQV y: bitwise equivalence of whole numbers"},
+    {"ERASE", "ERASE array, ...: frees the arrays or records"},
+    {"EXIT", "EXIT FOR, EXIT DO, EXIT SUB, EXIT FUNCTION, EXIT DEF: leaves the loop or procedure"},
+    {"EXTERN", "EXTERN: in DECLARE, the calling convention of the run-time library"},
+    {"FOR", "FOR counter = first TO last [STEP step] ... NEXT: a counting loop"},
+    {"FUNCTION",
+     "FUNCTION name[(parameters)] [AS type] ... END FUNCTION: a procedure with a result"},
+    {"GOSUB", "GOSUB label: runs the lines from the label up to RETURN and comes back"},
+    {"GOTO", "GOTO label: goes on at the label"},
+    {"IF",
+     "IF condition THEN ... [ELSEIF ...] [ELSE ...] END IF, or on one line: runs statements when "
+     "the condition is true"},
+    {"IMP", "x IMP y: bitwise implication of whole numbers"},
+    {"INPUT", "INPUT [prompt$;] variables, or INPUT #channel, variables: reads values"},
+    {"INTEGER", "AS INTEGER: a 16-bit whole number (suffix %)"},
+    {"IS", "CASE IS > value: a comparison in SELECT CASE"},
+    {"LET", "[LET] variable = expression: assignment"},
+    {"LIB", "LIB \"library\": in DECLARE or CLASS, the shared library the procedures live in"},
+    {"LINE", "LINE INPUT: reads a whole line"},
+    {"LINE INPUT",
+     "LINE INPUT [prompt$;] variable$, or LINE INPUT #channel, variable$: reads a whole line"},
+    {"LINK", "LINK n: in DECLARE, makes the procedure the host command of number n"},
+    {"LOCAL", "LOCAL: after a SUB or FUNCTION header, the procedure is local to its module"},
+    {"LONG", "AS LONG: a 32-bit whole number (suffix &)"},
+    {"LOOP", "LOOP [WHILE or UNTIL condition]: the end of a DO loop"},
+    {"LPRINT", "LPRINT items: prints like PRINT, to the printer"},
+    {"MOD", "x MOD y: the remainder of the whole-number division of x by y"},
+    {"NAME", "NAME old$ AS new$: renames a file"},
+    {"NEXT", "NEXT [counter]: the end of a FOR loop"},
+    {"NOT", "NOT x: bitwise not of a whole number; true when a condition is false"},
+    {"OFF", "TIMER OFF: holds the timer events back until TIMER ON"},
+    {"ON",
+     "ON n GOTO or GOSUB labels, ON ERROR GOTO label, ON TIMER(n) GOSUB label: jumps chosen by a "
+     "value or an event; TIMER ON: delivers the timer events"},
+    {"ONEVENT",
+     "DECLARE ONEVENT name(parameters): declares an event source for ON name(value) GOSUB"},
+    {"OPTION", "OPTION BASE 0 or 1: the lowest index of arrays"},
+    {"OPTIONAL",
+     "OPTIONAL parameter: in DECLARE, this and the following parameters may be left out"},
+    {"OR", "x OR y: bitwise or of whole numbers; true when either condition is true"},
+    {"PASCAL", "PASCAL: in DECLARE, the Pascal calling order of the arguments"},
+    {"POINTER", "AS POINTER TO type: holds the address of a record of the TYPE or CLASS"},
+    {"PRINT",
+     "PRINT [#channel,] [USING format$;] items: prints the items (; joins, , pads to 14 "
+     "characters)"},
+    {"PRIVATE", "PRIVATE: the following class members are used only in the class's methods"},
+    {"PROTECTED",
+     "PROTECTED: the following class members are used in the methods of the class and its derived "
+     "classes"},
+    {"PTR", "AS PTR TO type: the same as POINTER"},
+    {"PUBLIC", "PUBLIC: the following class members can be used everywhere"},
+    {"READ", "READ variables: takes the next values of the DATA lines"},
+    {"REDIM", "REDIM array(bounds): makes an array anew, its elements 0"},
+    {"RESTORE", "RESTORE [label]: the next READ starts at the first DATA line, or at the label's"},
+    {"RESUME", "RESUME [0], RESUME NEXT, RESUME label: ends an error handler and goes on"},
+    {"RETURN", "RETURN: goes back after the GOSUB"},
+    {"SELECT",
+     "SELECT CASE value ... CASE ... END SELECT: chooses the branch whose CASE matches the value"},
+    {"SHARED", "SHARED variables, DIM SHARED: the main program's variables, seen in procedures"},
+    {"SINGLE", "AS SINGLE: a number; kept as DOUBLE (warning 2004)"},
+    {"STATIC", "STATIC variables: locals that keep their values from one call to the next"},
+    {"STEP", "STEP step: in FOR, what the counter grows by each time (1 without it)"},
+    {"STOP", "STOP: ends the program, as END does"},
+    {"STRING", "AS STRING [* n]: a text, or a fixed-length text of n characters (suffix $)"},
+    {"SUB", "SUB name[(parameters)] ... END SUB: a procedure without a result"},
+    {"SWAP", "SWAP: not available, error 73"},
+    {"SYSTEM", "SYSTEM: ends the program, as END does"},
+    {"THEN", "IF condition THEN: the statements run when the condition is true"},
+    {"TO", "first TO last: the range of FOR, of array bounds and of CASE"},
+    {"TYPE", "TYPE name ... END TYPE: declares a record type with its members"},
+    {"UNTIL", "UNTIL condition: a DO loop runs until the condition is true"},
+    {"USING", "PRINT USING format$; items: prints the items formatted"},
+    {"VIRTUAL", "VIRTUAL: a class method that a derived class can override"},
+    {"WEND", "WEND: the end of a WHILE loop"},
+    {"WHILE",
+     "WHILE condition ... WEND, or DO WHILE: a loop that runs while the condition is true"},
+    {"WRITE",
+     "WRITE [#channel,] items: writes the items separated by commas, texts in double quotes"},
+    {"XOR", "x XOR y: bitwise exclusive or of whole numbers"},
+    {"\\", "x \\ y: the whole-number division of x by y"},
+    {"^", "x ^ y: x to the power y"},
+};
+
+const char* DescribeKeyword(const char* spelling) {
+  int low = 0, high = KEYWORD_COUNT - 1;
+  while (low <= high) {
+    int middle = low + (high - low) / 2;
+    int order = std::strcmp(spelling, KeywordDescriptions[middle].spelling);
+    if (order == 0) return KeywordDescriptions[middle].description;
+    if (order < 0)
+      high = middle - 1;
+    else
+      low = middle + 1;
+  }
+  return nullptr;
+}
+
+}  // namespace mirel
