@@ -38,9 +38,11 @@ TEST(Framing, BodiesComeWholeWhateverThePieces) {
        {"{}"}},
       {"bare line feeds", "Content-Length: 2\n\n{}", {"{}"}},
       {"empty body", "Content-Length: 0\r\n\r\nContent-Length: 1\r\n\r\n1", {"", "1"}},
-      {"no length, then a good frame", "X: 1\r\n\r\nContent-Length: 1\r\n\r\n1",
+      {"no length, then a good frame",
+       "X: 1\r\n\r\nContent-Length: 1\r\n\r\n1",
        {"!no Content-Length header", "1"}},
-      {"length not a number", "Content-Length: 1x\r\n\r\nContent-Length: 1\r\n\r\n1",
+      {"length not a number",
+       "Content-Length: 1x\r\n\r\nContent-Length: 1\r\n\r\n1",
        {"!bad Content-Length", "1"}},
       {"too long a body", "Content-Length: 99999999999\r\n\r\n", {"!bad Content-Length"}},
       {"header line without colon", "Content-Length 2\r\n\r\n{}", {"!header line without ':'"}},
@@ -75,22 +77,36 @@ TEST(TextDocument, EditsByUtf16Ranges) {
     const char* text;
     const char* expected;
   } cases[] = {
-      {{{0, 3}, {0, 4}}, "X", "\xF0\x9F\x98\x80\xC3\xA4X\nb\n"},          // after both
-      {{{0, 2}, {0, 3}}, "", "\xF0\x9F\x98\x80" "c\nb\n"},                // the U+00E4
-      {{{0, 0}, {1, 0}}, "", "b\n"},                                      // a whole line
-      {{{5, 0}, {9, 9}}, "z", "\xF0\x9F\x98\x80\xC3\xA4" "c\nb\nz"},     // past the end
-      {{{1, 1}, {0, 0}}, "", "\n"},                                      // reversed
+      {{{0, 3}, {0, 4}}, "X", "\xF0\x9F\x98\x80\xC3\xA4X\nb\n"},  // after both
+      {{{0, 2}, {0, 3}},
+       "",
+       "\xF0\x9F\x98\x80"
+       "c\nb\n"},                     // the U+00E4
+      {{{0, 0}, {1, 0}}, "", "b\n"},  // a whole line
+      {{{5, 0}, {9, 9}},
+       "z",
+       "\xF0\x9F\x98\x80\xC3\xA4"
+       "c\nb\nz"},                   // past the end
+      {{{1, 1}, {0, 0}}, "", "\n"},  // reversed
   };
   for (const Case& c : cases) {
-    mirel::lsp::TextDocument doc("u", "\xF0\x9F\x98\x80\xC3\xA4" "c\nb\n", 1);
+    mirel::lsp::TextDocument doc("u",
+                                 "\xF0\x9F\x98\x80\xC3\xA4"
+                                 "c\nb\n",
+                                 1);
     doc.replace(c.range, c.text);
     EXPECT_EQ(doc.text(), c.expected);
   }
-  mirel::lsp::TextDocument doc("u", "\xF0\x9F\x98\x80\xC3\xA4" "c\r\nb", 1);
+  mirel::lsp::TextDocument doc("u",
+                               "\xF0\x9F\x98\x80\xC3\xA4"
+                               "c\r\nb",
+                               1);
   EXPECT_EQ(doc.lineCount(), 2u);
   EXPECT_EQ(doc.utf16Column(0, 2), 3u);
   EXPECT_EQ(doc.characterIndex(0, 3), 2u);
-  EXPECT_EQ(doc.line(0), "\xF0\x9F\x98\x80\xC3\xA4" "c");
+  EXPECT_EQ(doc.line(0),
+            "\xF0\x9F\x98\x80\xC3\xA4"
+            "c");
 }
 
 }  // namespace
