@@ -26,4 +26,22 @@ int SignatureParamCount(const char* signature) {
   return count;
 }
 
+const char* SignatureLetterType(char letter) {
+  switch (letter) {
+    case 'I':
+      return "INTEGER";
+    case 'L':
+      return "LONG";
+    case 'D':
+      return "DOUBLE";
+    case 'C':
+    case 'F':
+      return "STRING";
+    case 'A':
+      return "array";
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace mirel

@@ -24,4 +24,9 @@ MIREL_EXPORT const ProcEntry* FindProcEntry(const ProcEntry* table, const char* 
 // Parameters of a signature: its letters without the '.'.
 int SignatureParamCount(const char* signature);
 
+// What a signature letter takes, as a guide names it: "INTEGER" (I),
+// "LONG" (L), "DOUBLE" (D), "STRING" (C, F) or "array" (A); null for
+// any other letter.
+MIREL_EXPORT const char* SignatureLetterType(char letter);
+
 }  // namespace mirel

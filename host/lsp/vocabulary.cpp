@@ -11,6 +11,7 @@
 #include "compiler/scanner/keyword_table.h"
 #include "compiler/vocabulary/host_command_table.h"
 #include "compiler/vocabulary/host_constant_table.h"
+#include "compiler/vocabulary/proc_entry.h"
 #include "host/document/commands.h"
 #include "host/lsp/analysis.h"
 
@@ -28,21 +29,8 @@ bool writable(const char* name) {
 std::string textOrEmpty(const char* text) { return text ? text : ""; }
 
 const char* letterType(char letter) {
-  switch (letter) {
-    case 'I':
-      return "INTEGER";
-    case 'L':
-      return "LONG";
-    case 'D':
-      return "DOUBLE";
-    case 'C':
-    case 'F':
-      return "STRING";
-    case 'A':
-      return "array";
-    default:
-      return "ANY";
-  }
+  const char* type = SignatureLetterType(letter);
+  return type ? type : "ANY";
 }
 
 VocabularyEntry procedureEntry(VocabularyKind kind, const ProcEntry& entry) {

@@ -33,21 +33,8 @@ bool IsWritableName(const char* name) {
 }
 
 const char* TypeOfLetter(char letter) {
-  switch (letter) {
-    case 'I':
-      return "INTEGER";
-    case 'L':
-      return "LONG";
-    case 'D':
-      return "DOUBLE";
-    case 'C':
-    case 'F':
-      return "STRING";
-    case 'A':
-      return "array";
-    default:
-      return "?";
-  }
+  const char* type = SignatureLetterType(letter);
+  return type ? type : "?";
 }
 
 const char* ResultType(int16_t type) {
