@@ -33,7 +33,7 @@ bool IsWritableName(const char* name) {
 }
 
 const char* TypeOfLetter(char letter) {
-  const char* type = SignatureLetterType(letter);
+  const char* type = mirel::SignatureLetterType(letter);
   return type ? type : "?";
 }
 
