@@ -235,18 +235,68 @@ void MRSTRING::COPY(const MRSTRING& source) {
   takeCopy(*this, src, n);
 }
 
+namespace {
+
+// The characters of the part of s that SUBSTR(from, count) takes, and how
+// many there are (0: none).
+const unsigned char* partOf(const MRSTRING& s, short from, short count, uint32_t& n) {
+  uint32_t len;
+  const unsigned char* src = viewOf(s, len);
+  if (from < 0) from = 0;
+  if (count < 0) count = MRSTRING::MAXLEN;
+  n = 0;
+  if (uint32_t(from) >= len) return nullptr;
+  // A count of 0 asks for the whole tail; it never reaches past this string.
+  n = len - uint32_t(from);
+  if (count != 0 && uint32_t(count) < n) n = uint32_t(count);
+  return src + from;
+}
+
+}  // namespace
+
 MRSTRING MRSTRING::SUBSTR(short from, short count) const {
   MRSTRING result{FAR_NULL, 0};
-  uint32_t len;
-  const unsigned char* src = viewOf(*this, len);
-  if (from < 0) from = 0;
-  if (count < 0) count = MAXLEN;
-  if (uint32_t(from) >= len) return result;
-  // A count of 0 asks for the whole tail; it never reaches past this string.
-  uint32_t n = len - uint32_t(from);
-  if (count != 0 && uint32_t(count) < n) n = uint32_t(count);
-  takeCopy(result, src + from, n);
+  uint32_t n;
+  const unsigned char* src = partOf(*this, from, count, n);
+  if (n) takeCopy(result, src, n);
   return result;
+}
+
+MRSTRING MRSTRING::PART(short from, short count) const {
+  uint32_t n;
+  const unsigned char* src = partOf(*this, from, count, n);
+  if (n == 1 && CHARTABLE()) return ONECHAR(*src);
+  MRSTRING result{FAR_NULL, 0};
+  if (n) takeCopy(result, src, n);
+  return result;
+}
+
+FarPtr MRSTRING::CHARTABLE() {
+  static FarPtr table = FAR_NULL;
+  if (table == FAR_NULL) {
+    table = corekit::farAlloc(512, corekit::FAR_KIND_MACHINE);
+    if (unsigned char* p = corekit::farResolve(table, 512)) {
+      corekit::farMakePermanent(table);  // borrowed by every one-character string
+      for (int c = 0; c < 256; ++c) {
+        p[2 * c] = uint8_t(c);
+        p[2 * c + 1] = 0;
+      }
+    }
+  }
+  return table;
+}
+
+// Made when the library loads, as the far empty text, so it exists before
+// any cap on far memory is set.
+namespace {
+const struct CharTableAtLoad {
+  CharTableAtLoad() { MRSTRING::CHARTABLE(); }
+} g_charTableAtLoad;
+}  // namespace
+
+MRSTRING MRSTRING::ONECHAR(unsigned char c) {
+  const FarPtr table = CHARTABLE();
+  return table ? MRSTRING{corekit::farAdd(table, 2 * c), 1} : MRSTRING{FAR_NULL, 0};
 }
 
 void MRSTRING::UPPER() {
