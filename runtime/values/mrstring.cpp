@@ -96,6 +96,28 @@ FarPtr allocText(uint32_t bytes) {
 // before the block s owned is released (it may lie there). On allocation
 // failure: ERR_OUT_OF_MEMORY, s empty.
 void takeCopy(MRSTRING& s, const void* src, uint32_t n) {
+  // A string block s owns that holds n characters and the NUL, or can be
+  // lengthened to hold them where it is, takes them in place: no block is
+  // made or released. Its native address stays, so src (which may lie in
+  // it) stays valid, hence memmove.
+  if (s.owned() && corekit::farKindAt(s.text) == corekit::FAR_KIND_STRING) {
+    const uint32_t size = corekit::farBlockSize(s.text);
+    const corekit::FarGrowResult grown = size == n + 1  ? corekit::FAR_GROWN
+                                         : size < n + 1 ? corekit::farGrow(s.text, uint16_t(n + 1))
+                                                        : corekit::FAR_GROW_NO_ROOM;
+    if (grown == corekit::FAR_GROWN) {
+      unsigned char* dst = corekit::farResolve(s.text, n + 1);
+      std::memmove(dst, src, n);
+      dst[n] = 0;
+      adopt(s, s.text, n);
+      return;
+    }
+    if (grown == corekit::FAR_GROW_FAILED) {  // counted as the allocation that failed
+      s.DELETE();
+      VM::SETERROR(ERR_OUT_OF_MEMORY);
+      return;
+    }
+  }
   FarPtr block = allocText(n + 1);
   if (!block) {
     s.DELETE();
@@ -178,6 +200,29 @@ void MRSTRING::SET(const MRSTRING& source) {
     return;
   }
   replaceBorrowed(*this, p, n);
+}
+
+void MRSTRING::TAKE(MRSTRING& source) {
+  if (&source == this) return;
+  if (!source.owned() || source.text == FAR_NULL) {
+    SET(source);
+    source.DELETE();
+    return;
+  }
+  if (owned() && text == source.text) {
+    // Two strings never own one block; of a forged pair that claims to,
+    // this one keeps it and the source lets go without releasing it.
+    info = source.info;
+    source.text = FAR_NULL;
+    source.info = 0;
+    return;
+  }
+  const FarPtr old = text;
+  const bool wasOwned = owned();
+  adopt(*this, source.text, uint32_t(source.length()));
+  source.text = FAR_NULL;
+  source.info = 0;
+  releaseText(old, wasOwned);
 }
 
 void MRSTRING::COPY(char c, short count) {

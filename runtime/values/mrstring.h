@@ -27,6 +27,9 @@ struct MIREL_EXPORT MRSTRING {
   // Deep copy when the source owns its text, else share its borrowed text.
   // SET and COPY from the string itself keep its value.
   void SET(const MRSTRING& source);
+  // Release, then take over the characters the source owns, without a
+  // copy; the source becomes empty. A source that owns nothing is SET.
+  void TAKE(MRSTRING& source);
   // count copies of c.
   void COPY(char c, short count);
   // Owned copy of length bytes at text (0: up to the NUL); empty when text is

@@ -754,6 +754,19 @@ __attribute__((always_inline)) inline bool current(const Decoded* d) {
   return ((load<uint64_t>(d->at) ^ d->raw) << 16) == 0;
 }
 
+// Whether the accumulator's value is dead after the instruction of entry d:
+// the next one (past a LINE) loads the accumulator from a proven place, which
+// cannot fail, and both run in this loop before the next pump. ST.C then
+// hands its string over instead of copying it.
+__attribute__((always_inline)) inline bool accDeadAfter(const Decoded* d, unsigned budget) {
+  const Decoded* next = d + 1;
+  if (budget < 4 || !current(next)) return false;
+  if (next->handler == H_LINE && !current(++next)) return false;
+  const uint16_t h = next->handler;
+  return h == H_LD_STR || h == typedHandler(F_LD, DT_INTEGER, K_PTR) ||
+         h == typedHandler(F_LD, DT_LONG, K_PTR) || h == typedHandler(F_LD, DT_DOUBLE, K_PTR);
+}
+
 // ARRAY (entry a, a variable in the data area), INDEX of an INTEGER or LONG
 // in a proven place (a + 1) and LD or ST of the element (a + 2) on a
 // one-dimensional array: what the three do, when none can fail; false with
