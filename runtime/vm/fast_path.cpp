@@ -156,6 +156,7 @@ constexpr int typeIndex(uint8_t t) { return t == DT_INTEGER ? 0 : t == DT_LONG ?
   X(CONCAT_STR_ACCPOP, concat_str_accpop, OP_CONCAT)                       \
   STRING_PLACE_HANDLERS(X, CONCAT_STR, concat_str, OP_CONCAT)              \
   X(CHR_ACC, chr_acc, OP_CHR)                                              \
+  X(ASC_ACC, asc_acc, OP_ASC)                                              \
   X(CALL_LINK, call_link, OP_CALL)                                         \
   X(NOT_ACC, not_acc, OP_NOT)                                              \
   STRING_PLACE_HANDLERS(X, PUSHSTRPTR, pushstrptr, OP_PUSHSTRPTR)          \
@@ -522,6 +523,8 @@ __attribute__((noinline)) void decode(const RunContext& c, Decoded& e) {
     handler = H_ARRAY;
   } else if (i.opcode == OP_CHR && mode == AM_ACC) {
     handler = H_CHR_ACC;
+  } else if (i.opcode == OP_ASC && mode == AM_ACC) {
+    handler = H_ASC_ACC;
   } else if (i.opcode == OP_NOT && mode == AM_ACC) {
     handler = H_NOT_ACC;
   } else if (i.opcode == OP_PUSHSTRPTR || i.opcode == OP_FREESTR) {

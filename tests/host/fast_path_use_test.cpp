@@ -72,7 +72,7 @@ const Shape SHAPES[] = {
      1},
     // Words counted in a table of strings: string comparisons with an array
     // element, a constant and another variable, and single characters cut
-    // with MID$.
+    // with MID$ and turned into numbers by ASC.
     {"word count",
      "T$ = \"to be or not to be that is \"\nDIM A$(31), C&(31)\n"
      "FOR R% = 1 TO 60\n  P% = 1\n"
@@ -85,7 +85,7 @@ const Shape SHAPES[] = {
      "    IF A$(H&) = \"\" THEN A$(H&) = X$\n"
      "    C&(H&) = C&(H&) + 1\n  LOOP\n"
      "NEXT\n",
-     3},
+     1},
     // Keys built and compared with the one before, a constant and a
     // concatenation (the popped left operand).
     {"string compare",
