@@ -118,59 +118,62 @@ constexpr bool takes(uint8_t f, uint8_t k) {
 constexpr uint8_t TYPES[3] = {DT_INTEGER, DT_LONG, DT_DOUBLE};
 constexpr int typeIndex(uint8_t t) { return t == DT_INTEGER ? 0 : t == DT_LONG ? 1 : 2; }
 
-// The five handlers of an instruction on a string variable, one per place
-// class (in this order: PTR, FRAME, STACK, BYREF, ELEMENT).
-#define STRING_PLACE_HANDLERS(X, NAME, label, opcode) \
-  X(NAME, label##_ptr, opcode)                        \
-  X(NAME##_FRAME, label##_frame, opcode)              \
-  X(NAME##_STACK, label##_stack, opcode)              \
-  X(NAME##_BYREF, label##_byref, opcode)              \
-  X(NAME##_ELEMENT, label##_element, opcode)
-
 // Handlers of the decoded form, X(NAME, label, OPCODE): the handler H_NAME
 // runs at the label `label` in the loop and stands in for the stock handlers
 // of the family of OPCODE (OP_NOP: of none). The typed families follow them,
 // one handler per family, type and operand class.
-#define FAST_HANDLERS(X)                                                   \
-  X(REDECODE, redecode, OP_NOP) /* not decoded yet, or from other bytes */ \
-  X(SLOW, slow, OP_NOP)         /* the plain step runs it */               \
-  X(BREAKPOINT, breakpoint, OP_NOP)                                        \
-  X(LINE, line, OP_LINE)                                                   \
-  X(JMP, jmp, OP_JMP)                                                      \
-  X(JF, jf, OP_JF)                                                         \
-  X(JT, jt, OP_JT)                                                         \
-  X(DROP, drop, OP_DROP)                                                   \
-  X(ARRAY, array, OP_ARRAY)                                                \
-  X(ARRAY_PTR, array_ptr, OP_ARRAY) /* ARRAY of a data-area variable */    \
-  X(CALL, call, OP_CALL)                                                   \
-  X(RET, ret, OP_RET)                                                      \
-  X(LOCALS, locals, OP_LOCALS)                                             \
-  X(RESERVE, reserve, OP_RESERVE)                                          \
-  X(PUSHADDR_PTR, pushaddr_ptr, OP_PUSHADDR)                               \
-  X(PUSHADDR_FRAME, pushaddr_frame, OP_PUSHADDR)                           \
-  X(PUSHADDR_STACK, pushaddr_stack, OP_PUSHADDR)                           \
-  X(PUSHADDR_BYREF, pushaddr_byref, OP_PUSHADDR)                           \
-  STRING_PLACE_HANDLERS(X, LD_STR, ld_str, OP_LD)                          \
-  STRING_PLACE_HANDLERS(X, ST_STR, st_str, OP_ST)                          \
-  X(PUSH_STR_ACC, push_str_acc, OP_PUSH)                                   \
-  X(CONCAT_STR_ACCPOP, concat_str_accpop, OP_CONCAT)                       \
-  STRING_PLACE_HANDLERS(X, CONCAT_STR, concat_str, OP_CONCAT)              \
-  X(CHR_ACC, chr_acc, OP_CHR)                                              \
-  X(ASC_ACC, asc_acc, OP_ASC)                                              \
-  X(CALL_LINK, call_link, OP_CALL)                                         \
-  X(NOT_ACC, not_acc, OP_NOT)                                              \
-  STRING_PLACE_HANDLERS(X, PUSHSTRPTR, pushstrptr, OP_PUSHSTRPTR)          \
-  STRING_PLACE_HANDLERS(X, FREESTR, freestr, OP_FREESTR)                   \
-  /* string relations: EQ.C .. GT.C, the relation taken from the opcode */ \
-  STRING_PLACE_HANDLERS(X, REL_STR, rel_str, OP_EQ)                        \
-  X(REL_STR_ACCPOP, rel_str_accpop, OP_EQ)
+#define FAST_HANDLERS(X)                                                      \
+  X(REDECODE, redecode, OP_NOP) /* not decoded yet, or from other bytes */    \
+  X(SLOW, slow, OP_NOP)         /* the plain step runs it */                  \
+  X(BREAKPOINT, breakpoint, OP_NOP)                                           \
+  X(LINE, line, OP_LINE)                                                      \
+  X(JMP, jmp, OP_JMP)                                                         \
+  X(JF, jf, OP_JF)                                                            \
+  X(JT, jt, OP_JT)                                                            \
+  X(DROP, drop, OP_DROP)                                                      \
+  X(ARRAY, array, OP_ARRAY)                                                   \
+  X(ARRAY_PTR, array_ptr, OP_ARRAY) /* ARRAY of a data-area variable */       \
+  X(CALL, call, OP_CALL)                                                      \
+  X(RET, ret, OP_RET)                                                         \
+  X(LOCALS, locals, OP_LOCALS)                                                \
+  X(RESERVE, reserve, OP_RESERVE)                                             \
+  X(PUSHADDR_PTR, pushaddr_ptr, OP_PUSHADDR)                                  \
+  X(PUSHADDR_FRAME, pushaddr_frame, OP_PUSHADDR)                              \
+  X(PUSHADDR_STACK, pushaddr_stack, OP_PUSHADDR)                              \
+  X(PUSHADDR_BYREF, pushaddr_byref, OP_PUSHADDR)                              \
+  X(LD_STR, ld_str_ptr, OP_LD) /* then FRAME, STACK, BYREF */                 \
+  X(LD_STR_FRAME, ld_str_frame, OP_LD)                                        \
+  X(LD_STR_STACK, ld_str_stack, OP_LD)                                        \
+  X(LD_STR_BYREF, ld_str_byref, OP_LD)                                        \
+  X(ST_STR, st_str_ptr, OP_ST) /* the same */                                 \
+  X(ST_STR_FRAME, st_str_frame, OP_ST)                                        \
+  X(ST_STR_STACK, st_str_stack, OP_ST)                                        \
+  X(ST_STR_BYREF, st_str_byref, OP_ST)                                        \
+  X(PUSH_STR_ACC, push_str_acc, OP_PUSH)                                      \
+  X(CONCAT_STR_ACCPOP, concat_str_accpop, OP_CONCAT)                          \
+  X(CONCAT_STR, concat_str_ptr, OP_CONCAT) /* then FRAME, STACK, BYREF */     \
+  X(CONCAT_STR_FRAME, concat_str_frame, OP_CONCAT)                            \
+  X(CONCAT_STR_STACK, concat_str_stack, OP_CONCAT)                            \
+  X(CONCAT_STR_BYREF, concat_str_byref, OP_CONCAT)                            \
+  X(CHR_ACC, chr_acc, OP_CHR)                                                 \
+  X(ASC_ACC, asc_acc, OP_ASC)                                                 \
+  X(CALL_LINK, call_link, OP_CALL)                                            \
+  X(NOT_ACC, not_acc, OP_NOT)                                                 \
+  X(PUSHSTRPTR, pushstrptr_ptr, OP_PUSHSTRPTR) /* then FRAME, STACK, BYREF */ \
+  X(PUSHSTRPTR_FRAME, pushstrptr_frame, OP_PUSHSTRPTR)                        \
+  X(PUSHSTRPTR_STACK, pushstrptr_stack, OP_PUSHSTRPTR)                        \
+  X(PUSHSTRPTR_BYREF, pushstrptr_byref, OP_PUSHSTRPTR)                        \
+  X(FREESTR, freestr_ptr, OP_FREESTR) /* the same */                          \
+  X(FREESTR_FRAME, freestr_frame, OP_FREESTR)                                 \
+  X(FREESTR_STACK, freestr_stack, OP_FREESTR)                                 \
+  X(FREESTR_BYREF, freestr_byref, OP_FREESTR)
 #define HANDLER_NUMBER(name, label, opcode) H_##name,
 enum Handler : uint16_t { FAST_HANDLERS(HANDLER_NUMBER) H_FIRST_TYPED };
 #undef HANDLER_NUMBER
-static_assert(H_LD_STR_FRAME == H_LD_STR + 1 && H_LD_STR_ELEMENT == H_LD_STR + 4 &&
-              H_ST_STR_FRAME == H_ST_STR + 1 && H_ST_STR_ELEMENT == H_ST_STR + 4 &&
-              H_PUSHSTRPTR_ELEMENT == H_PUSHSTRPTR + 4 && H_FREESTR_ELEMENT == H_FREESTR + 4 &&
-              H_CONCAT_STR_ELEMENT == H_CONCAT_STR + 4 && H_REL_STR_ELEMENT == H_REL_STR + 4);
+static_assert(H_LD_STR_FRAME == H_LD_STR + 1 && H_LD_STR_BYREF == H_LD_STR + 3 &&
+              H_ST_STR_FRAME == H_ST_STR + 1 && H_ST_STR_BYREF == H_ST_STR + 3 &&
+              H_PUSHSTRPTR_BYREF == H_PUSHSTRPTR + 3 && H_FREESTR_BYREF == H_FREESTR + 3 &&
+              H_CONCAT_STR_BYREF == H_CONCAT_STR + 3);
 constexpr uint16_t typedHandler(uint8_t f, uint8_t t, uint8_t k) {
   return uint16_t(H_FIRST_TYPED + (f * 3 + typeIndex(t)) * K_CLASSES + k);
 }
@@ -354,8 +357,8 @@ inline bool immediateMode(uint8_t mode) {
   return mode == AM_IMM || mode == AM_IMMCODE || mode == AM_NONE;
 }
 
-// The handler (of the five from `first`: PTR, FRAME, STACK, BYREF, ELEMENT)
-// and operand of an instruction on a string variable in `mode`, or H_SLOW.
+// The handler (of the four from `first`: PTR, FRAME, STACK, BYREF) and
+// operand of an instruction on a string variable in `mode`, or H_SLOW.
 uint16_t stringPlace(const RunContext& c, Decoded& e, uint16_t first, uint8_t mode, uint16_t a,
                      uint16_t b) {
   switch (mode) {
@@ -371,8 +374,6 @@ uint16_t stringPlace(const RunContext& c, Decoded& e, uint16_t first, uint8_t mo
       return uint16_t(first + 2);
     case AM_BYREF:
       return uint16_t(first + 3);
-    case AM_ELEMENT:
-      return uint16_t(first + 4);
     default:
       return H_SLOW;
   }
@@ -399,16 +400,12 @@ uint16_t decodeTyped(const RunContext& c, Decoded& e, uint8_t opcode, uint8_t mo
     return H_SLOW;
   }
   if (t == DT_STRING) {
-    // Strings: loads, stores and comparisons of a string variable, the
-    // accumulator pushed, and the concatenation and comparison with a popped
-    // left operand.
+    // Strings: loads and stores of a string variable, the accumulator pushed,
+    // and the concatenation with a popped left operand.
     if (opcode == OP_PUSH + DT_STRING) return mode == AM_ACC ? H_PUSH_STR_ACC : H_SLOW;
     if (opcode == OP_CONCAT + DT_STRING)
       return mode == AM_ACCPOP ? uint16_t(H_CONCAT_STR_ACCPOP)
                                : stringPlace(c, e, H_CONCAT_STR, mode, a, b);
-    if (byTypeFamily(opcode) >= OP_EQ && byTypeFamily(opcode) <= OP_GT)
-      return mode == AM_ACCPOP ? uint16_t(H_REL_STR_ACCPOP)
-                               : stringPlace(c, e, H_REL_STR, mode, a, b);
     uint16_t first;
     if (opcode == OP_LD + DT_STRING)
       first = H_LD_STR;
@@ -606,34 +603,6 @@ __attribute__((always_inline)) inline unsigned char* operandAddress(Run& s, cons
   } else {
     return outOfLineOperand(*s.context, d, size);
   }
-}
-
-// The string variable a string relation of a place class other than the
-// array element compares with, or null (then the relation runs on its own).
-__attribute__((always_inline)) inline const MRSTRING* relationOperand(Run& s, const Decoded* e) {
-  unsigned char* p;
-  switch (e->handler) {
-    case H_REL_STR:
-      p = operandAddress<K_PTR>(s, e, sizeof(MRSTRING));
-      break;
-    case H_REL_STR_FRAME:
-      p = operandAddress<K_FRAME>(s, e, sizeof(MRSTRING));
-      break;
-    case H_REL_STR_STACK:
-      p = operandAddress<K_STACK>(s, e, sizeof(MRSTRING));
-      break;
-    case H_REL_STR_BYREF:
-      p = operandAddress<K_BYREF>(s, e, sizeof(MRSTRING));
-      break;
-    default:
-      return nullptr;
-  }
-  return reinterpret_cast<const MRSTRING*>(p);
-}
-
-// The relation (CASE_EQ .. CASE_GT) of a comparison entry, from its opcode.
-inline int relationOf(const Decoded* e) {
-  return caseRelationOf(byTypeFamily(uint8_t(e->raw >> 32)));
 }
 
 // INDEX of type T: the subscript applied as opIndex does, when the array is

@@ -70,9 +70,9 @@ const Shape SHAPES[] = {
      "  S# = S# + VAL(LEFT$(T$, INSTR(T$, \";\") - 1))\n"
      "LOOP\n",
      1},
-    // Words counted in a table of strings: string comparisons with an array
-    // element, a constant and another variable, and single characters cut
-    // with MID$ and turned into numbers by ASC.
+    // Words counted in a table of strings: single characters cut with MID$
+    // and turned into numbers by ASC in the loop; the string comparisons
+    // (an array element, a constant, another variable) by the plain step.
     {"word count",
      "T$ = \"to be or not to be that is \"\nDIM A$(31), C&(31)\n"
      "FOR R% = 1 TO 60\n  P% = 1\n"
@@ -85,9 +85,10 @@ const Shape SHAPES[] = {
      "    IF A$(H&) = \"\" THEN A$(H&) = X$\n"
      "    C&(H&) = C&(H&) + 1\n  LOOP\n"
      "NEXT\n",
-     1},
+     6},
     // Keys built and compared with the one before, a constant and a
-    // concatenation (the popped left operand).
+    // concatenation (the popped left operand): the comparisons by the plain
+    // step, the rest in the loop.
     {"string compare",
      "B$ = \"\": E& = 0: L& = 0\n"
      "FOR I& = 1 TO 3000\n"
@@ -97,7 +98,7 @@ const Shape SHAPES[] = {
      "  IF B$ + \"x\" > K$ + \"x\" THEN L& = L& - 1\n"
      "  B$ = K$\n"
      "NEXT\n",
-     1},
+     7},
 };
 
 }  // namespace
