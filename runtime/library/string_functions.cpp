@@ -104,14 +104,14 @@ void LEFT(unsigned char* arguments, unsigned char* result) {
   MRSTRING s;
   int16_t n;
   if (!stringAndCount(arguments, s, n)) return;
-  storeResultString(result, n > 0 ? s.SUBSTR(0, n) : emptyString());
+  storeResultString(result, n > 0 ? s.PART(0, n) : emptyString());
 }
 
 void RIGHT(unsigned char* arguments, unsigned char* result) {
   MRSTRING s;
   int16_t n;
   if (!stringAndCount(arguments, s, n)) return;
-  storeResultString(result, n > 0 ? s.SUBSTR(short(s.length() - n), n) : emptyString());
+  storeResultString(result, n > 0 ? s.PART(short(s.length() - n), n) : emptyString());
 }
 
 void MID(unsigned char* arguments, unsigned char* result) {
@@ -127,7 +127,7 @@ void MID(unsigned char* arguments, unsigned char* result) {
     VM::SETERROR(ERR_ILLEGAL_CALL);
     n = WHOLE;
   }
-  storeResultString(result, s.SUBSTR(short(from - 1), n));
+  storeResultString(result, s.PART(short(from - 1), n));
 }
 
 void LTRIM(unsigned char* arguments, unsigned char* result) {
@@ -137,7 +137,7 @@ void LTRIM(unsigned char* arguments, unsigned char* result) {
   short first = 0;
   while (first < s.length() && text[first] == ' ') ++first;
   // A count of 0 takes the whole tail; past the end it is empty.
-  storeResultString(result, s.SUBSTR(first, 0));
+  storeResultString(result, s.PART(first, 0));
 }
 
 void RTRIM(unsigned char* arguments, unsigned char* result) {
@@ -146,7 +146,7 @@ void RTRIM(unsigned char* arguments, unsigned char* result) {
   const char* text = s.chars();
   short end = s.length();
   while (end > 0 && text[end - 1] == ' ') --end;
-  storeResultString(result, end > 0 ? s.SUBSTR(0, end) : emptyString());
+  storeResultString(result, end > 0 ? s.PART(0, end) : emptyString());
 }
 
 void LCASE(unsigned char* arguments, unsigned char* result) {

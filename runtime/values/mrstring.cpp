@@ -96,6 +96,28 @@ FarPtr allocText(uint32_t bytes) {
 // before the block s owned is released (it may lie there). On allocation
 // failure: ERR_OUT_OF_MEMORY, s empty.
 void takeCopy(MRSTRING& s, const void* src, uint32_t n) {
+  // A string block s owns that holds n characters and the NUL, or can be
+  // lengthened to hold them where it is, takes them in place: no block is
+  // made or released. Its native address stays, so src (which may lie in
+  // it) stays valid, hence memmove.
+  if (s.owned() && corekit::farKindAt(s.text) == corekit::FAR_KIND_STRING) {
+    const uint32_t size = corekit::farBlockSize(s.text);
+    const corekit::FarGrowResult grown = size == n + 1  ? corekit::FAR_GROWN
+                                         : size < n + 1 ? corekit::farGrow(s.text, uint16_t(n + 1))
+                                                        : corekit::FAR_GROW_NO_ROOM;
+    if (grown == corekit::FAR_GROWN) {
+      unsigned char* dst = corekit::farResolve(s.text, n + 1);
+      std::memmove(dst, src, n);
+      dst[n] = 0;
+      adopt(s, s.text, n);
+      return;
+    }
+    if (grown == corekit::FAR_GROW_FAILED) {  // counted as the allocation that failed
+      s.DELETE();
+      VM::SETERROR(ERR_OUT_OF_MEMORY);
+      return;
+    }
+  }
   FarPtr block = allocText(n + 1);
   if (!block) {
     s.DELETE();
@@ -180,6 +202,29 @@ void MRSTRING::SET(const MRSTRING& source) {
   replaceBorrowed(*this, p, n);
 }
 
+void MRSTRING::TAKE(MRSTRING& source) {
+  if (&source == this) return;
+  if (!source.owned() || source.text == FAR_NULL) {
+    SET(source);
+    source.DELETE();
+    return;
+  }
+  if (owned() && text == source.text) {
+    // Two strings never own one block; of a forged pair that claims to,
+    // this one keeps it and the source lets go without releasing it.
+    info = source.info;
+    source.text = FAR_NULL;
+    source.info = 0;
+    return;
+  }
+  const FarPtr old = text;
+  const bool wasOwned = owned();
+  adopt(*this, source.text, uint32_t(source.length()));
+  source.text = FAR_NULL;
+  source.info = 0;
+  releaseText(old, wasOwned);
+}
+
 void MRSTRING::COPY(char c, short count) {
   if (count <= 0) {
     DELETE();
@@ -235,18 +280,68 @@ void MRSTRING::COPY(const MRSTRING& source) {
   takeCopy(*this, src, n);
 }
 
+namespace {
+
+// The characters of the part of s that SUBSTR(from, count) takes, and how
+// many there are (0: none).
+const unsigned char* partOf(const MRSTRING& s, short from, short count, uint32_t& n) {
+  uint32_t len;
+  const unsigned char* src = viewOf(s, len);
+  if (from < 0) from = 0;
+  if (count < 0) count = MRSTRING::MAXLEN;
+  n = 0;
+  if (uint32_t(from) >= len) return nullptr;
+  // A count of 0 asks for the whole tail; it never reaches past this string.
+  n = len - uint32_t(from);
+  if (count != 0 && uint32_t(count) < n) n = uint32_t(count);
+  return src + from;
+}
+
+}  // namespace
+
 MRSTRING MRSTRING::SUBSTR(short from, short count) const {
   MRSTRING result{FAR_NULL, 0};
-  uint32_t len;
-  const unsigned char* src = viewOf(*this, len);
-  if (from < 0) from = 0;
-  if (count < 0) count = MAXLEN;
-  if (uint32_t(from) >= len) return result;
-  // A count of 0 asks for the whole tail; it never reaches past this string.
-  uint32_t n = len - uint32_t(from);
-  if (count != 0 && uint32_t(count) < n) n = uint32_t(count);
-  takeCopy(result, src + from, n);
+  uint32_t n;
+  const unsigned char* src = partOf(*this, from, count, n);
+  if (n) takeCopy(result, src, n);
   return result;
+}
+
+MRSTRING MRSTRING::PART(short from, short count) const {
+  uint32_t n;
+  const unsigned char* src = partOf(*this, from, count, n);
+  if (n == 1 && CHARTABLE()) return ONECHAR(*src);
+  MRSTRING result{FAR_NULL, 0};
+  if (n) takeCopy(result, src, n);
+  return result;
+}
+
+FarPtr MRSTRING::CHARTABLE() {
+  static FarPtr table = FAR_NULL;
+  if (table == FAR_NULL) {
+    table = corekit::farAlloc(512, corekit::FAR_KIND_MACHINE);
+    if (unsigned char* p = corekit::farResolve(table, 512)) {
+      corekit::farMakePermanent(table);  // borrowed by every one-character string
+      for (int c = 0; c < 256; ++c) {
+        p[2 * c] = uint8_t(c);
+        p[2 * c + 1] = 0;
+      }
+    }
+  }
+  return table;
+}
+
+// Made when the library loads, as the far empty text, so it exists before
+// any cap on far memory is set.
+namespace {
+const struct CharTableAtLoad {
+  CharTableAtLoad() { MRSTRING::CHARTABLE(); }
+} g_charTableAtLoad;
+}  // namespace
+
+MRSTRING MRSTRING::ONECHAR(unsigned char c) {
+  const FarPtr table = CHARTABLE();
+  return table ? MRSTRING{corekit::farAdd(table, 2 * c), 1} : MRSTRING{FAR_NULL, 0};
 }
 
 void MRSTRING::UPPER() {

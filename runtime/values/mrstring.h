@@ -27,6 +27,9 @@ struct MIREL_EXPORT MRSTRING {
   // Deep copy when the source owns its text, else share its borrowed text.
   // SET and COPY from the string itself keep its value.
   void SET(const MRSTRING& source);
+  // Release, then take over the characters the source owns, without a
+  // copy; the source becomes empty. A source that owns nothing is SET.
+  void TAKE(MRSTRING& source);
   // count copies of c.
   void COPY(char c, short count);
   // Owned copy of length bytes at text (0: up to the NUL); empty when text is
@@ -38,6 +41,15 @@ struct MIREL_EXPORT MRSTRING {
   // Owned copy of up to count bytes from the 0-based from; count 0 means the
   // whole tail. Every byte is copied, NULs included.
   MRSTRING SUBSTR(short from, short count) const;
+  // As SUBSTR, except that a part of one character is its ONECHAR string:
+  // the string functions take single characters without allocating.
+  MRSTRING PART(short from, short count) const;
+  // The borrowed string of the one character c. Its text lies in the far
+  // table of the 256 one-character texts (each the byte and a NUL), made on
+  // first use and kept for good; empty when that table cannot be made.
+  static MRSTRING ONECHAR(unsigned char c);
+  // The far address of that table, or null when memory is short.
+  static corekit::FarPtr CHARTABLE();
   // UPPER, LOWER and INSERT first give a borrowed string its own copy.
   void UPPER();
   void LOWER();

@@ -160,6 +160,7 @@ constexpr int typeIndex(uint8_t t) { return t == DT_INTEGER ? 0 : t == DT_LONG ?
   X(CONCAT_STR_STACK, concat_str_stack, OP_CONCAT)                            \
   X(CONCAT_STR_BYREF, concat_str_byref, OP_CONCAT)                            \
   X(CHR_ACC, chr_acc, OP_CHR)                                                 \
+  X(ASC_ACC, asc_acc, OP_ASC)                                                 \
   X(CALL_LINK, call_link, OP_CALL)                                            \
   X(NOT_ACC, not_acc, OP_NOT)                                                 \
   X(PUSHSTRPTR, pushstrptr_ptr, OP_PUSHSTRPTR) /* then FRAME, STACK, BYREF */ \
@@ -545,6 +546,8 @@ __attribute__((noinline)) void decode(const RunContext& c, Decoded& e) {
     handler = H_ARRAY;
   } else if (i.opcode == OP_CHR && mode == AM_ACC) {
     handler = H_CHR_ACC;
+  } else if (i.opcode == OP_ASC && mode == AM_ACC) {
+    handler = H_ASC_ACC;
   } else if (i.opcode == OP_NOT && mode == AM_ACC) {
     handler = H_NOT_ACC;
   } else if (i.opcode == OP_PUSHSTRPTR || i.opcode == OP_FREESTR) {
@@ -809,6 +812,19 @@ __attribute__((noinline)) void lookAgain(DecodedCode& code) {
 // have been touched since.
 __attribute__((always_inline)) inline void checkCode(DecodedCode& code) {
   if (__builtin_expect(code.touches != corekit::farWatchedTouches(), 0)) lookAgain(code);
+}
+
+// Whether the accumulator's value is dead after the instruction of entry d:
+// the next one (past a LINE) loads the accumulator from a proven place, which
+// cannot fail, and both run in this loop before the next pump. ST.C then
+// hands its string over instead of copying it.
+__attribute__((always_inline)) inline bool accDeadAfter(const Decoded* d, unsigned budget) {
+  const Decoded* next = d + 1;
+  if (budget < 4 || !current(next)) return false;
+  if (next->handler == H_LINE && !current(++next)) return false;
+  const uint16_t h = next->handler;
+  return h == H_LD_STR || h == typedHandler(F_LD, DT_INTEGER, K_PTR) ||
+         h == typedHandler(F_LD, DT_LONG, K_PTR) || h == typedHandler(F_LD, DT_DOUBLE, K_PTR);
 }
 
 // ARRAY (entry a, a variable in the data area), INDEX of an INTEGER or LONG

@@ -130,9 +130,7 @@ short takeStepError(VM& m);
 // The far table of the 256 one-character texts CHR hands out, each the byte
 // followed by a NUL, so CHR can hand out borrowed strings (made on first
 // use; null when memory is short).
-extern corekit::FarPtr g_charTable;
-corekit::FarPtr makeCharTable();
-inline corekit::FarPtr charTable() { return g_charTable != 0 ? g_charTable : makeCharTable(); }
+inline corekit::FarPtr charTable() { return MRSTRING::CHARTABLE(); }
 
 // Runs f.template operator()<T>() for the numeric type T of `type` (0, 1,
 // or 3 for any other): the plain handlers reach the kernels this way.

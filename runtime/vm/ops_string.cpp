@@ -6,23 +6,6 @@ using namespace mirel::vm;
 
 namespace mirel::vm {
 
-corekit::FarPtr g_charTable = 0;
-
-corekit::FarPtr makeCharTable() {
-  if (g_charTable == 0) {
-    // Borrowed by every one-character string: kept for good.
-    g_charTable = corekit::farAlloc(512, corekit::FAR_KIND_MACHINE);
-    corekit::farMakePermanent(g_charTable);
-    if (unsigned char* p = corekit::farResolve(g_charTable, 512)) {
-      for (int c = 0; c < 256; ++c) {
-        p[2 * c] = uint8_t(c);
-        p[2 * c + 1] = 0;
-      }
-    }
-  }
-  return g_charTable;
-}
-
 void opConcat() {
   VM* m = CPU;
   if (m->accType != DT_STRING) {

@@ -70,6 +70,35 @@ const Shape SHAPES[] = {
      "  S# = S# + VAL(LEFT$(T$, INSTR(T$, \";\") - 1))\n"
      "LOOP\n",
      1},
+    // Words counted in a table of strings: single characters cut with MID$
+    // and turned into numbers by ASC in the loop; the string comparisons
+    // (an array element, a constant, another variable) by the plain step.
+    {"word count",
+     "T$ = \"to be or not to be that is \"\nDIM A$(31), C&(31)\n"
+     "FOR R% = 1 TO 60\n  P% = 1\n"
+     "  DO WHILE P% < LEN(T$)\n"
+     "    Q% = INSTR(P%, T$, \" \")\n    X$ = MID$(T$, P%, Q% - P%)\n    P% = Q% + 1\n"
+     "    H& = 0\n"
+     "    FOR K% = 1 TO LEN(X$): H& = (H& * 3 + ASC(MID$(X$, K%, 1))) MOD 31: NEXT\n"
+     "    DO WHILE A$(H&) <> \"\"\n      IF A$(H&) = X$ THEN EXIT DO\n"
+     "      H& = (H& + 1) MOD 31\n    LOOP\n"
+     "    IF A$(H&) = \"\" THEN A$(H&) = X$\n"
+     "    C&(H&) = C&(H&) + 1\n  LOOP\n"
+     "NEXT\n",
+     6},
+    // Keys built and compared with the one before, a constant and a
+    // concatenation (the popped left operand): the comparisons by the plain
+    // step, the rest in the loop.
+    {"string compare",
+     "B$ = \"\": E& = 0: L& = 0\n"
+     "FOR I& = 1 TO 3000\n"
+     "  K$ = \"k\" + RIGHT$(STR$(1000 + I& MOD 37), 3)\n"
+     "  IF K$ = B$ THEN E& = E& + 1\n"
+     "  IF K$ < \"k020\" THEN L& = L& + 1\n"
+     "  IF B$ + \"x\" > K$ + \"x\" THEN L& = L& - 1\n"
+     "  B$ = K$\n"
+     "NEXT\n",
+     7},
 };
 
 }  // namespace

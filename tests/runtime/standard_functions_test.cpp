@@ -100,6 +100,30 @@ TEST_P(StringFunction, GivesTheStringOrRaisesWithTheReplacement) {
 
 const std::string NULS(3, '\0');
 
+// A result of one character is borrowed from the table of one-character
+// texts that CHR uses: no far block is made for it, and it reads as the
+// character.
+TEST_F(LibraryTest, OneCharacterPartsMakeNoBlock) {
+  const StringCase cases[] = {
+      {"MID ABC 2 1", MID, [](ArgBlock& a) { a.string("ABC").integer(2).integer(1); }, "B", 0},
+      {"MID ABC 3", MID, [](ArgBlock& a) { a.string("ABC").integer(3).integer(0); }, "C", 0},
+      {"LEFT ABC 1", LEFT, [](ArgBlock& a) { a.string("ABC").integer(1); }, "A", 0},
+      {"RIGHT ABC 1", RIGHT, [](ArgBlock& a) { a.string("ABC").integer(1); }, "C", 0},
+      {"LTRIM", LTRIM, [](ArgBlock& a) { a.string("  Z"); }, "Z", 0},
+      {"RTRIM", RTRIM, [](ArgBlock& a) { a.string("Y "); }, "Y", 0},
+      {"MID NUL", MID, [](ArgBlock& a) { a.string(std::string("\0x", 2)).integer(1).integer(1); },
+       std::string(1, '\0'), 0},
+  };
+  for (const StringCase& c : cases) {
+    ArgBlock args;
+    c.arguments(args);
+    corekit::farFailAllocation(0);  // counts from here
+    EXPECT_EQ(string(c.entry, args), c.result) << c.label;
+    EXPECT_EQ(corekit::farAllocationsSince(), 0u) << c.label;
+    EXPECT_EQ(ERRCODE, c.code) << c.label;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Strings, StringFunction,
     ::testing::Values(

@@ -342,6 +342,79 @@ TEST_F(MrString, SetFromAnOwnedStringCopiesFromABorrowedOneShares) {
   EXPECT_FALSE(share.owned());
 }
 
+TEST_F(MrString, TakeHandsOverTheCharactersWithoutACopy) {
+  MRSTRING& source = owned("moved");
+  const FarPtr block = source.text;
+  MRSTRING& target = owned("old");
+  corekit::farFailAllocation(0);  // counts from here
+  target.TAKE(source);
+  EXPECT_EQ(corekit::farAllocationsSince(), 0u);
+  EXPECT_EQ(FarPtr(target.text), block);
+  EXPECT_TRUE(target.owned());
+  EXPECT_EQ(value(target), "moved");
+  EXPECT_EQ(FarPtr(source.text), FAR_NULL);
+  EXPECT_EQ(source.length(), 0);
+  // From a borrowed string, as SET: the text is shared, the source emptied.
+  MRSTRING& lent = borrowed("lent");
+  const FarPtr text = lent.text;
+  target.TAKE(lent);
+  EXPECT_EQ(FarPtr(target.text), text);
+  EXPECT_FALSE(target.owned());
+  EXPECT_EQ(lent.length(), 0);
+  // From itself: nothing changes.
+  MRSTRING& self = owned("self");
+  self.TAKE(self);
+  EXPECT_EQ(value(self), "self");
+  // A forged pair that claims one block: one owner, the block released once.
+  MRSTRING& a = owned("pair");
+  MRSTRING& b = fresh();
+  b = a;  // the same block, both owned
+  b.TAKE(a);
+  EXPECT_EQ(value(b), "pair");
+  EXPECT_EQ(a.length(), 0);
+}
+
+TEST_F(MrString, CopyIntoAnOwnedBlockThatFitsMakesNoBlock) {
+  struct Case {
+    const char* what;
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"the same length", "abcd", "wxyz"},
+      {"longer, within the block's room", "ab", "abcdef"},
+  };
+  for (const Case& c : cases) {
+    MRSTRING& target = owned(c.before);
+    const FarPtr block = target.text;
+    MRSTRING& source = owned(c.after);
+    corekit::farFailAllocation(0);
+    target.COPY(source);
+    EXPECT_EQ(value(target), c.after) << c.what;
+    EXPECT_EQ(FarPtr(target.text), block) << c.what;
+    EXPECT_EQ(corekit::farBlockSize(target.text), std::strlen(c.after) + 1) << c.what;
+  }
+  // The characters of the block itself, borrowed: they stay.
+  MRSTRING& inner = owned("abcd");
+  const MRSTRING view{inner.text, 3};
+  inner.COPY(view);
+  EXPECT_EQ(value(inner), "abc");
+  // Shorter: a new block of the exact size, the old one released.
+  MRSTRING& target = owned("abcdef");
+  target.COPY(owned("xy"));
+  EXPECT_EQ(value(target), "xy");
+  EXPECT_EQ(corekit::farBlockSize(target.text), 3u);
+  // A growth refused counts as the allocation that failed: 991, empty.
+  MRSTRING& refused = owned("ab");
+  MRSTRING& longer = owned("abcdef");
+  corekit::farFailAllocation(1);
+  refused.COPY(longer);
+  corekit::farFailAllocation(0);
+  EXPECT_EQ(ERRCODE, ERR_OUT_OF_MEMORY);
+  EXPECT_EQ(refused.length(), 0);
+  ERRCODE = 0;
+}
+
 TEST_F(MrString, SetMeasuresUpToTheNulAndCutsAtTheLongestString) {
   MRSTRING& s = fresh();
   s.SET(farText("hello"), 0);
