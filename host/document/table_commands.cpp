@@ -138,11 +138,15 @@ void splitOrdinaryCell(TableGrid& grid, int row, int column, int columns, int ro
 // its first cell. Not inside another table.
 int insertTableCmd(CommandCall& call) {
   int32_t columns = call.number(0, 2), rows = call.number(1, 2);
-  if (columns < 1 || rows < 1 || columns > MAX_TABLE_SIDE || rows > MAX_TABLE_SIDE ||
-      currentTable(call) >= 0)
-    return ERR_ILLEGAL_CALL;
   Document& doc = call.doc;
-  eraseRange(doc, doc.selection());
+  // Not in a table: neither end of the selection may lie in one, or the new
+  // table would land between the cells of another.
+  const Range selected = doc.selection();
+  if (columns < 1 || rows < 1 || columns > MAX_TABLE_SIDE || rows > MAX_TABLE_SIDE ||
+      doc.paragraphs[selected.start.paragraph].cell.table >= 0 ||
+      doc.paragraphs[selected.end.paragraph].cell.table >= 0)
+    return ERR_ILLEGAL_CALL;
+  eraseRange(doc, selected);
   Position p = doc.selection().start;
   if (p.offset > 0) p = splitParagraph(doc, p);
   int32_t table = insertTable(doc, p.paragraph, rows, columns);
