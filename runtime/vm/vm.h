@@ -118,7 +118,7 @@ class MIREL_EXPORT VM {
   // Cached for the step: the far stack block, the image's code base and the
   // image's handle in frame records (0: none could be given).
   corekit::FarPtr stackFar;
-  unsigned char* codeBase;
+  unsigned char* codeBase;  // writing through it: see RUN
   uint32_t imageHandle;
 
   // Which stack slots own a string: one byte per two bytes of stack; for
@@ -169,6 +169,16 @@ class MIREL_EXPORT VM {
   VM(const VM&) = delete;
   VM& operator=(const VM&) = delete;
 
+  // RUN executes instructions until the machine stops or a step reports an
+  // error; STEP executes one. RUN keeps a decoded form of the code beside
+  // it, and looks at the code again wherever it may have changed: at the
+  // start of each RUN, after each HOSTLINK::Notify returns, after SETBP,
+  // CLEARBP and CLEARALLBP, and after every write the program makes through
+  // far memory. A host that writes into the code itself through codeBase
+  // does it between two RUNs or inside Notify; anywhere else (a message
+  // hook, a native function the program calls, another thread) it calls
+  // corekit::farNoteWrite() after the write, or RUN may go on executing the
+  // instructions as they were.
   short RUN();
   short STEP();
   unsigned char ISRUNNING() const { return running; }
