@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <memory>
+#include <vector>
 
 namespace mirel::formats {
 
@@ -100,7 +101,7 @@ bool readZipArchive(std::string_view bytes, std::vector<ZipPart>& parts, std::st
   return true;
 }
 
-bool writeZipArchive(const std::vector<ZipPart>& parts, std::string& out, std::string& error) {
+bool writeZipArchive(const std::vector<ZipOutPart>& parts, std::string& out, std::string& error) {
   zip_error_t e;
   zip_error_init(&e);
   zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &e);
@@ -124,13 +125,25 @@ bool writeZipArchive(const std::vector<ZipPart>& parts, std::string& out, std::s
     zip_source_free(target);
     return false;
   };
-  for (const ZipPart& part : parts) {
-    zip_source_t* s = zip_source_buffer(archive, part.bytes.data(), part.bytes.size(), 0);
-    if (!s) return fail("cannot add " + part.name);
-    zip_int64_t index = zip_file_add(archive, part.name.c_str(), s, ZIP_FL_ENC_UTF_8);
+  std::vector<zip_buffer_fragment_t> fragments;
+  std::string name;
+  for (const ZipOutPart& part : parts) {
+    // The pieces are read where they are (libzip keeps its own list of
+    // them), up to zip_close.
+    fragments.clear();
+    for (std::string_view piece : part.pieces)
+      if (!piece.empty())
+        fragments.push_back(
+            {reinterpret_cast<zip_uint8_t*>(const_cast<char*>(piece.data())), piece.size()});
+    name.assign(part.name);
+    zip_buffer_fragment_t none{};  // an empty part: no fragment, yet a list to point at
+    zip_source_t* s = zip_source_buffer_fragment(
+        archive, fragments.empty() ? &none : fragments.data(), fragments.size(), 0);
+    if (!s) return fail("cannot add " + name);
+    zip_int64_t index = zip_file_add(archive, name.c_str(), s, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
       zip_source_free(s);
-      return fail("cannot add " + part.name);
+      return fail("cannot add " + name);
     }
     zip_set_file_compression(archive, zip_uint64_t(index),
                              part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
