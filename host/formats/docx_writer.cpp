@@ -528,7 +528,9 @@ std::string DocxWriter::contentTypes(const std::vector<ZipOutPart>& parts) {
 
 }  // namespace
 
-int writeDocx(const Document& doc, std::string& out) {
+namespace {
+
+int writeDocxTo(const Document& doc, ZipTarget& target) {
   DocxWriter writer(doc);
   // The body first: it gathers the footnotes, links and lists the others name.
   std::vector<std::string_view> body = writer.document();
@@ -557,11 +559,27 @@ int writeDocx(const Document& doc, std::string& out) {
   const std::string types = writer.contentTypes(parts);
   parts.insert(parts.begin(), {"[Content_Types].xml", {types}, false});
   std::string error;
-  if (!writeZip(parts, out, error)) {
+  if (!writeZip(parts, target, error)) {
     std::fprintf(stderr, "mirel: cannot write the DOCX file: %s\n", error.c_str());
     return ERR_IO_ERROR;
   }
   return 0;
+}
+
+}  // namespace
+
+int writeDocx(const Document& doc, std::string& out) {
+  ZipTarget target;
+  target.out = &out;
+  return writeDocxTo(doc, target);
+}
+
+int writeDocxFile(const Document& doc, int fd, int& ioError) {
+  ZipTarget target;
+  target.fd = fd;
+  int error = writeDocxTo(doc, target);
+  ioError = target.ioError;
+  return error;
 }
 
 }  // namespace mirel::formats

@@ -556,7 +556,9 @@ std::string OdtWriter::manifest() {
 
 }  // namespace
 
-int writeOdt(const Document& doc, std::string& out) {
+namespace {
+
+int writeOdtTo(const Document& doc, ZipTarget& target) {
   OdtWriter writer(doc);
   std::vector<std::string_view> content = writer.content();  // first: it names the automatic styles
   const std::string styles = writer.styles(), meta = writer.meta(), manifest = writer.manifest();
@@ -569,11 +571,27 @@ int writeOdt(const Document& doc, std::string& out) {
   if (doc.carried && doc.carried->format == ".odt")
     for (const ZipPart& p : doc.carried->parts) all.push_back(outPart(p));
   std::string error;
-  if (!writeZip(all, out, error)) {
+  if (!writeZip(all, target, error)) {
     std::fprintf(stderr, "mirel: cannot write the ODT file: %s\n", error.c_str());
     return ERR_IO_ERROR;
   }
   return 0;
+}
+
+}  // namespace
+
+int writeOdt(const Document& doc, std::string& out) {
+  ZipTarget target;
+  target.out = &out;
+  return writeOdtTo(doc, target);
+}
+
+int writeOdtFile(const Document& doc, int fd, int& ioError) {
+  ZipTarget target;
+  target.fd = fd;
+  int error = writeOdtTo(doc, target);
+  ioError = target.ioError;
+  return error;
 }
 
 }  // namespace mirel::formats

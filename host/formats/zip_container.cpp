@@ -10,9 +10,15 @@ bool readZip(std::string_view bytes, std::vector<ZipPart>& parts, std::string& e
   return library && library->readZip(bytes, parts, error, limits);
 }
 
-bool writeZip(const std::vector<ZipOutPart>& parts, std::string& out, std::string& error) {
+bool writeZip(const std::vector<ZipOutPart>& parts, ZipTarget& target, std::string& error) {
   const ContainerLibrary* library = containerLibrary(&error);
-  return library && library->writeZip(parts, out, error);
+  return library && library->writeZip(parts, target, error);
+}
+
+bool writeZip(const std::vector<ZipOutPart>& parts, std::string& out, std::string& error) {
+  ZipTarget target;
+  target.out = &out;
+  return writeZip(parts, target, error);
 }
 
 bool writeZip(const std::vector<ZipPart>& parts, std::string& out, std::string& error) {

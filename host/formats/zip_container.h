@@ -36,7 +36,17 @@ struct ZipLimits {
 // the reason in `error` when it is no zip, is damaged or breaks a limit.
 bool readZip(std::string_view bytes, std::vector<ZipPart>& parts, std::string& error,
              const ZipLimits& limits = {});
+// Where a zip is written: into `out`, or (fd >= 0) straight into that open
+// file from its start, so that the zip is never held whole in memory. A
+// failed write of the file leaves its errno in `ioError`.
+struct ZipTarget {
+  std::string* out = nullptr;
+  int fd = -1;
+  int ioError = 0;
+};
+
 // The zip of `parts`; false with the reason when libzip fails.
+bool writeZip(const std::vector<ZipOutPart>& parts, ZipTarget& target, std::string& error);
 bool writeZip(const std::vector<ZipOutPart>& parts, std::string& out, std::string& error);
 bool writeZip(const std::vector<ZipPart>& parts, std::string& out, std::string& error);
 // A part held whole, to write.
