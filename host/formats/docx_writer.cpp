@@ -515,8 +515,9 @@ std::string DocxWriter::contentTypes(const std::vector<ZipOutPart>& parts) {
       if (name.empty()) continue;
       if (name[0] == '.')
         defaults.insert({name.substr(1), type});
-      else if (std::any_of(parts.begin(), parts.end(),
-                           [&](const ZipOutPart& p) { return p.name == name.substr(1); }))
+      else if (std::string_view part = std::string_view(name).substr(1);
+               std::any_of(parts.begin(), parts.end(),
+                           [part](const ZipOutPart& p) { return p.name == part; }))
         overrides.insert({name, type});
     }
   for (const auto& [ext, type] : defaults)

@@ -1,9 +1,8 @@
 // Saving ODT and DOCX: the zip goes straight into the file, the body part
 // in pieces; the file holds the same bytes as the zip built in memory.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
