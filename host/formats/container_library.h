@@ -47,12 +47,12 @@ struct ContainerLibrary {
   uint32_t size;  // sizeof(ContainerLibrary) as the module was built
   bool (*readZip)(std::string_view bytes, std::vector<ZipPart>& parts, std::string& error,
                   const ZipLimits& limits);
-  bool (*writeZip)(const std::vector<ZipPart>& parts, std::string& out, std::string& error);
+  bool (*writeZip)(const std::vector<ZipOutPart>& parts, ZipTarget& target, std::string& error);
   // A cursor over `bytes` (which must outlive it); null with the reason.
   XmlCursor* (*openXml)(std::string_view bytes, std::string& error);
 };
 
-constexpr uint32_t CONTAINER_LIBRARY_VERSION = 1;
+constexpr uint32_t CONTAINER_LIBRARY_VERSION = 2;
 constexpr char CONTAINER_LIBRARY_FILE[] = "libmrformats.so";
 // The module's one export.
 constexpr char CONTAINER_LIBRARY_ENTRY[] = "mirel_container_library";

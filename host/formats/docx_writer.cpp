@@ -14,6 +14,7 @@
 #include "host/formats/measures.h"
 #include "host/formats/odf_names.h"
 #include "host/formats/paragraph_walk.h"
+#include "host/formats/part_pieces.h"
 
 namespace mirel::formats {
 
@@ -51,13 +52,14 @@ class DocxWriter {
       : doc_(doc),
         carried_(doc.carried && doc.carried->format == ".docx" ? doc.carried.get() : nullptr) {}
 
-  std::string document();
+  // word/document.xml, in pieces (views into the writer).
+  std::vector<std::string_view> document();
   std::string styles();
   std::string footnotes();
   std::string core();
   std::string numbering();
   std::string relations();
-  std::string contentTypes(const std::vector<ZipPart>& parts);
+  std::string contentTypes(const std::vector<ZipOutPart>& parts);
   bool needsNumbering() const { return needNumbering_; }
 
  private:
@@ -89,6 +91,8 @@ class DocxWriter {
   std::map<std::string, std::string> links_;  // target -> relation id
   bool needNumbering_ = false;
   int marks_ = 0;
+  PartPieces body_;                          // word/document.xml's body
+  std::string documentHead_, documentTail_;  // what comes before and after it
 };
 
 std::string DocxWriter::styleId(const std::string& name) const {
@@ -237,15 +241,15 @@ void DocxWriter::paragraph(std::string& out, int32_t index) {
   out += "</w:p>\n";
 }
 
-std::string DocxWriter::document() {
+std::vector<std::string_view> DocxWriter::document() {
   for (const auto& [name, pos] : doc_.bookmarks)
     bookmarks_.insert({pos.paragraph, {pos.offset, name}});
-  std::string body;
-  body.reserve(doc_.paragraphs.size() * 96);
+  std::string& body = body_.text();
   for (size_t i = 0; i < doc_.paragraphs.size();) {
     const Paragraph& p = doc_.paragraphs[i];
     if (p.cell.table < 0) {
       paragraph(body, int32_t(i++));
+      body_.settle();
       continue;
     }
     int32_t table = p.cell.table;
@@ -310,22 +314,21 @@ std::string DocxWriter::document() {
         c += across;
       }
       body += "</w:tr>\n";
+      body_.settle();
     }
     while (i < doc_.paragraphs.size() && doc_.paragraphs[i].cell.table == table) ++i;
     body += "</w:tbl>\n";
   }
   std::string sectPr = kept("sectPr");
-  std::string out = XML_HEAD;
+  std::string& out = documentHead_;
+  out = XML_HEAD;
   out += "<w:document" +
          odf::mergeNamespaces(DECLARATIONS, carried_ ? kept("document:namespaces") : "") + ">";
   out += kept("document:background");
   out += "<w:body>";
-  // The body, the bulk of the part, is not copied: what comes before it
-  // goes in front (into its spare room, mostly).
-  body.insert(0, out);
-  body += sectPr.empty() ? "<w:sectPr/>" : sectPr;
-  body += "</w:body></w:document>\n";
-  return body;
+  documentTail_ = sectPr.empty() ? "<w:sectPr/>" : sectPr;
+  documentTail_ += "</w:body></w:document>\n";
+  return body_.views(documentHead_, documentTail_);
 }
 
 std::string DocxWriter::paraStyle(const ParaStyle& s) {
@@ -495,7 +498,7 @@ std::string DocxWriter::relations() {
   return out + "</Relationships>\n";
 }
 
-std::string DocxWriter::contentTypes(const std::vector<ZipPart>& parts) {
+std::string DocxWriter::contentTypes(const std::vector<ZipOutPart>& parts) {
   std::string out = XML_HEAD;
   out += "<Types xmlns=\"" + std::string(TYPES) + "\">";
   std::map<std::string, std::string> defaults = {
@@ -512,7 +515,9 @@ std::string DocxWriter::contentTypes(const std::vector<ZipPart>& parts) {
       if (name.empty()) continue;
       if (name[0] == '.')
         defaults.insert({name.substr(1), type});
-      else if (findPart(parts, name.substr(1)))
+      else if (std::string_view part = std::string_view(name).substr(1);
+               std::any_of(parts.begin(), parts.end(),
+                           [part](const ZipOutPart& p) { return p.name == part; }))
         overrides.insert({name, type});
     }
   for (const auto& [ext, type] : defaults)
@@ -524,36 +529,58 @@ std::string DocxWriter::contentTypes(const std::vector<ZipPart>& parts) {
 
 }  // namespace
 
-int writeDocx(const Document& doc, std::string& out) {
+namespace {
+
+int writeDocxTo(const Document& doc, ZipTarget& target) {
   DocxWriter writer(doc);
-  std::vector<ZipPart> parts;
   // The body first: it gathers the footnotes, links and lists the others name.
-  std::string body = writer.document();
-  parts.push_back({"word/document.xml", std::move(body), false});
-  parts.push_back({"word/styles.xml", writer.styles(), false});
-  parts.push_back({"word/footnotes.xml", writer.footnotes(), false});
-  parts.push_back({"docProps/core.xml", writer.core(), false});
-  if (writer.needsNumbering()) parts.push_back({"word/numbering.xml", writer.numbering(), false});
-  parts.push_back({"word/_rels/document.xml.rels", writer.relations(), false});
+  std::vector<std::string_view> body = writer.document();
+  const std::string styles = writer.styles(), footnotes = writer.footnotes(), core = writer.core(),
+                    numbering = writer.needsNumbering() ? writer.numbering() : "",
+                    relations = writer.relations();
+  std::vector<ZipOutPart> parts = {{"word/document.xml", std::move(body), false},
+                                   {"word/styles.xml", {styles}, false},
+                                   {"word/footnotes.xml", {footnotes}, false},
+                                   {"docProps/core.xml", {core}, false}};
+  if (writer.needsNumbering()) parts.push_back({"word/numbering.xml", {numbering}, false});
+  parts.push_back({"word/_rels/document.xml.rels", {relations}, false});
+  // The parts carried from the file read go in from where they are.
   bool carried = doc.carried && doc.carried->format == ".docx";
   if (carried)
-    for (const ZipPart& p : doc.carried->parts) parts.push_back(p);
-  if (!findPart(parts, "_rels/.rels"))
-    parts.push_back(
-        {"_rels/.rels",
-         std::string(XML_HEAD) + "<Relationships xmlns=\"" + std::string(REL) +
-             "\"><Relationship Id=\"rId1\" Type=\"" + std::string(REL_TYPE) +
-             "officeDocument\" Target=\"word/document.xml\"/><Relationship Id=\"rId2\" "
-             "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
-             "core-properties\" Target=\"docProps/core.xml\"/></Relationships>\n",
-         false});
-  parts.insert(parts.begin(), {"[Content_Types].xml", writer.contentTypes(parts), false});
+    for (const ZipPart& p : doc.carried->parts) parts.push_back(outPart(p));
+  bool haveRels = false;
+  for (const ZipOutPart& p : parts) haveRels = haveRels || p.name == "_rels/.rels";
+  const std::string rels =
+      std::string(XML_HEAD) + "<Relationships xmlns=\"" + std::string(REL) +
+      "\"><Relationship Id=\"rId1\" Type=\"" + std::string(REL_TYPE) +
+      "officeDocument\" Target=\"word/document.xml\"/><Relationship Id=\"rId2\" "
+      "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
+      "core-properties\" Target=\"docProps/core.xml\"/></Relationships>\n";
+  if (!haveRels) parts.push_back({"_rels/.rels", {rels}, false});
+  const std::string types = writer.contentTypes(parts);
+  parts.insert(parts.begin(), {"[Content_Types].xml", {types}, false});
   std::string error;
-  if (!writeZip(parts, out, error)) {
+  if (!writeZip(parts, target, error)) {
     std::fprintf(stderr, "mirel: cannot write the DOCX file: %s\n", error.c_str());
     return ERR_IO_ERROR;
   }
   return 0;
+}
+
+}  // namespace
+
+int writeDocx(const Document& doc, std::string& out) {
+  ZipTarget target;
+  target.out = &out;
+  return writeDocxTo(doc, target);
+}
+
+int writeDocxFile(const Document& doc, int fd, int& ioError) {
+  ZipTarget target;
+  target.fd = fd;
+  int error = writeDocxTo(doc, target);
+  ioError = target.ioError;
+  return error;
 }
 
 }  // namespace mirel::formats

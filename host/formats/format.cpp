@@ -21,9 +21,12 @@ int readTextFormat(std::string_view bytes, document::Document& out, FormatNotes&
 }
 
 const DocumentFormat FORMATS[] = {
-    {".txt", readTextFormat, writeText},  {".odt", readOdt, writeOdt, true},
-    {".docx", readDocx, writeDocx, true}, {".html", nullptr, writeHtml},
-    {".htm", nullptr, writeHtml},         {".md", nullptr, writeMarkdown},
+    {".txt", readTextFormat, writeText},
+    {".odt", readOdt, writeOdt, true, writeOdtFile},
+    {".docx", readDocx, writeDocx, true, writeDocxFile},
+    {".html", nullptr, writeHtml},
+    {".htm", nullptr, writeHtml},
+    {".md", nullptr, writeMarkdown},
 };
 
 // ODT and DOCX need libmrformats.so: false, with the reason on standard
@@ -145,7 +148,8 @@ int writeDocument(const document::Document& doc, const std::string& path) {
   const DocumentFormat* format = formatFor(path);
   if (!format || !format->write || !formatAvailable(*format, path)) return ERR_NOT_IMPLEMENTED;
   std::string bytes;
-  if (int error = format->write(doc, bytes)) return error;
+  if (!format->writeFile)
+    if (int error = format->write(doc, bytes)) return error;
   // The folder of the name through the file guard, so that a confined
   // program writes only below its folder; the temporary file beside it.
   corekit::GuardedName target;
@@ -156,6 +160,13 @@ int writeDocument(const document::Document& doc, const std::string& path) {
   if (fd < 0) return errnoCode(errno);
   bool ok = true;
   int e = 0;
+  if (format->writeFile) {
+    if (int error = format->writeFile(doc, fd, e)) {
+      ::close(fd);
+      ::unlinkat(target.folder(), temporary.c_str(), 0);
+      return e ? errnoCode(e) : error;
+    }
+  }
   for (size_t done = 0; ok && done < bytes.size();) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;

@@ -28,6 +28,10 @@ struct DocumentFormat {
   int (*write)(const document::Document& doc, std::string& out);
   // A zip of XML parts (ODT, DOCX): read and written through libmrformats.so.
   bool zipped = false;
+  // Writes straight into the open, empty file `fd` (so the file's bytes are
+  // never held whole); a failed write leaves its errno in `ioError`. Null:
+  // writeDocument writes what `write` gives.
+  int (*writeFile)(const document::Document& doc, int fd, int& ioError) = nullptr;
 };
 
 // The format of a path by its extension (any case); null when none fits.
@@ -61,8 +65,10 @@ int writeMarkdown(const document::Document& doc, std::string& out);
 // with the reason in the notes, and `out` is left as it was.
 int readOdt(std::string_view bytes, document::Document& out, FormatNotes& notes);
 int writeOdt(const document::Document& doc, std::string& out);
+int writeOdtFile(const document::Document& doc, int fd, int& ioError);
 // Office Open XML text (.docx), with the same errors as ODT.
 int readDocx(std::string_view bytes, document::Document& out, FormatNotes& notes);
 int writeDocx(const document::Document& doc, std::string& out);
+int writeDocxFile(const document::Document& doc, int fd, int& ioError);
 
 }  // namespace mirel::formats

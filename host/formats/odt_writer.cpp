@@ -12,6 +12,7 @@
 #include "host/formats/odf_names.h"
 #include "host/formats/odf_properties.h"
 #include "host/formats/paragraph_walk.h"
+#include "host/formats/part_pieces.h"
 
 namespace mirel::formats {
 
@@ -48,7 +49,8 @@ class OdtWriter {
       : doc_(doc),
         carried_(doc.carried && doc.carried->format == ".odt" ? doc.carried.get() : nullptr) {}
 
-  std::string content();
+  // content.xml, in pieces (views into the writer).
+  std::vector<std::string_view> content();
   std::string styles();
   std::string meta();
   std::string manifest();
@@ -65,8 +67,9 @@ class OdtWriter {
   std::string paragraphStyle(const Paragraph& p);
   std::string textStyle(const CharAttrs& a);
   void paragraph(std::string& out, int32_t index);
-  // The table whose first paragraph is `first`; returns the paragraph after it.
-  size_t table(std::string& out, size_t first);
+  // Into the body, the table whose first paragraph is `first`; returns the
+  // paragraph after it.
+  size_t table(size_t first);
   std::string tableLayoutStyle(const std::string& name, const char* family,
                                const std::string& properties);
   void runs(std::string& out, int32_t index);
@@ -82,6 +85,8 @@ class OdtWriter {
   BookmarkPlaces bookmarks_;
   std::u32string codes_;  // the stretch being written
   int notes_ = 0;
+  PartPieces body_;                        // content.xml's body
+  std::string contentHead_, contentTail_;  // what comes before and after it
 };
 
 std::string OdtWriter::paragraphStyle(const Paragraph& p) {
@@ -123,7 +128,8 @@ std::string OdtWriter::tableLayoutStyle(const std::string& name, const char* fam
   return " table:style-name=\"" + escaped(name) + "\"";
 }
 
-size_t OdtWriter::table(std::string& out, size_t first) {
+size_t OdtWriter::table(size_t first) {
+  std::string& out = body_.text();
   const int32_t index = doc_.paragraphs[first].cell.table;
   const Table& t = doc_.tables[size_t(index)];
   const std::string prefix = "MLtable" + std::to_string(index + 1);
@@ -179,6 +185,7 @@ size_t OdtWriter::table(std::string& out, size_t first) {
     }
     out += "</table:table-row>\n";
     if (r == 0) out += "</table:table-header-rows>";
+    body_.settle();
   }
   out += "</table:table>\n";
   while (i < doc_.paragraphs.size() && doc_.paragraphs[i].cell.table == index) ++i;
@@ -327,11 +334,10 @@ void OdtWriter::paragraph(std::string& out, int32_t index) {
   out += level && p.cell.table < 0 ? "</text:h>\n" : "</text:p>\n";
 }
 
-std::string OdtWriter::content() {
+std::vector<std::string_view> OdtWriter::content() {
   for (const auto& [name, pos] : doc_.bookmarks)
     bookmarks_.insert({pos.paragraph, {pos.offset, name}});
-  std::string body;
-  body.reserve(doc_.paragraphs.size() * 64);
+  std::string& body = body_.text();
   if (!doc_.userFields.empty()) {
     body += "<text:user-field-decls>";
     for (const UserField& u : doc_.userFields)
@@ -347,7 +353,7 @@ std::string OdtWriter::content() {
     const Paragraph& p = doc_.paragraphs[i];
     if (p.cell.table >= 0) {
       closeLists(0);
-      i = table(body, i);
+      i = table(i);
       continue;
     }
     if (p.attrs().numbering != NUMBERING_NONE) {
@@ -373,11 +379,13 @@ std::string OdtWriter::content() {
       closeLists(0);
     }
     paragraph(body, int32_t(i));
+    body_.settle();
     ++i;
   }
   closeLists(0);
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content" +
-                    namespaces() + " office:version=\"1.2\">";
+  std::string& out = contentHead_;
+  out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content" + namespaces() +
+        " office:version=\"1.2\">";
   out += kept("content:font-face-decls");
   out += "<office:automatic-styles>" + kept("content:automatic-styles");
   for (int numbers = 0; numbers < 2; ++numbers) {
@@ -401,11 +409,8 @@ std::string OdtWriter::content() {
     out += "</text:list-style>";
   }
   out += autoXml_ + "</office:automatic-styles>\n<office:body><office:text>\n";
-  // The body, the bulk of the part, is not copied: what comes before it
-  // goes in front (into its spare room, mostly).
-  body.insert(0, out);
-  body += "</office:text></office:body></office:document-content>\n";
-  return body;
+  contentTail_ = "</office:text></office:body></office:document-content>\n";
+  return body_.views(contentHead_, contentTail_);
 }
 
 std::string OdtWriter::styles() {
@@ -551,24 +556,42 @@ std::string OdtWriter::manifest() {
 
 }  // namespace
 
-int writeOdt(const Document& doc, std::string& out) {
+namespace {
+
+int writeOdtTo(const Document& doc, ZipTarget& target) {
   OdtWriter writer(doc);
-  std::vector<ZipPart> parts;
-  parts.push_back({"mimetype", std::string(MIMETYPE), true});
-  std::string content = writer.content();  // first: it names the automatic styles
-  parts.push_back({"content.xml", std::move(content), false});
-  parts.push_back({"styles.xml", writer.styles(), false});
-  parts.push_back({"meta.xml", writer.meta(), false});
-  parts.push_back({"META-INF/manifest.xml", writer.manifest(), false});
-  std::vector<ZipPart> all = std::move(parts);
+  std::vector<std::string_view> content = writer.content();  // first: it names the automatic styles
+  const std::string styles = writer.styles(), meta = writer.meta(), manifest = writer.manifest();
+  // The parts carried from the file read go in from where they are.
+  std::vector<ZipOutPart> all = {{"mimetype", {MIMETYPE}, true},
+                                 {"content.xml", std::move(content), false},
+                                 {"styles.xml", {styles}, false},
+                                 {"meta.xml", {meta}, false},
+                                 {"META-INF/manifest.xml", {manifest}, false}};
   if (doc.carried && doc.carried->format == ".odt")
-    for (const ZipPart& p : doc.carried->parts) all.push_back(p);
+    for (const ZipPart& p : doc.carried->parts) all.push_back(outPart(p));
   std::string error;
-  if (!writeZip(all, out, error)) {
+  if (!writeZip(all, target, error)) {
     std::fprintf(stderr, "mirel: cannot write the ODT file: %s\n", error.c_str());
     return ERR_IO_ERROR;
   }
   return 0;
+}
+
+}  // namespace
+
+int writeOdt(const Document& doc, std::string& out) {
+  ZipTarget target;
+  target.out = &out;
+  return writeOdtTo(doc, target);
+}
+
+int writeOdtFile(const Document& doc, int fd, int& ioError) {
+  ZipTarget target;
+  target.fd = fd;
+  int error = writeOdtTo(doc, target);
+  ioError = target.ioError;
+  return error;
 }
 
 }  // namespace mirel::formats

@@ -17,6 +17,15 @@ struct ZipPart {
   bool stored = false;  // written uncompressed (an ODT's mimetype)
 };
 
+// A part to write whose bytes are held elsewhere, in pieces written one
+// after the other (the views must outlive writeZip): a large part built in
+// pieces and the parts carried from the file read go in without a copy.
+struct ZipOutPart {
+  std::string_view name;
+  std::vector<std::string_view> pieces;
+  bool stored = false;
+};
+
 struct ZipLimits {
   size_t partBytes = size_t(256) << 20;  // one part, uncompressed
   size_t totalBytes = size_t(1) << 30;   // all parts
@@ -27,8 +36,21 @@ struct ZipLimits {
 // the reason in `error` when it is no zip, is damaged or breaks a limit.
 bool readZip(std::string_view bytes, std::vector<ZipPart>& parts, std::string& error,
              const ZipLimits& limits = {});
+// Where a zip is written: into `out`, or (fd >= 0) straight into that open
+// file from its start, so that the zip is never held whole in memory. A
+// failed write of the file leaves its errno in `ioError`.
+struct ZipTarget {
+  std::string* out = nullptr;
+  int fd = -1;
+  int ioError = 0;
+};
+
 // The zip of `parts`; false with the reason when libzip fails.
+bool writeZip(const std::vector<ZipOutPart>& parts, ZipTarget& target, std::string& error);
+bool writeZip(const std::vector<ZipOutPart>& parts, std::string& out, std::string& error);
 bool writeZip(const std::vector<ZipPart>& parts, std::string& out, std::string& error);
+// A part held whole, to write.
+ZipOutPart outPart(const ZipPart& part);
 
 // The part of that name, null when none.
 const ZipPart* findPart(const std::vector<ZipPart>& parts, std::string_view name);

@@ -7,6 +7,6 @@ namespace mirel::formats {
 
 bool readZipArchive(std::string_view bytes, std::vector<ZipPart>& parts, std::string& error,
                     const ZipLimits& limits);
-bool writeZipArchive(const std::vector<ZipPart>& parts, std::string& out, std::string& error);
+bool writeZipArchive(const std::vector<ZipOutPart>& parts, ZipTarget& target, std::string& error);
 
 }  // namespace mirel::formats
