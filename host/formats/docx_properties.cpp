@@ -43,7 +43,7 @@ std::string twipsText(int32_t v) { return std::to_string(hundredthsMmToTwips(v))
 void readParagraphProperties(XmlReader& xml, ParaAttrs& a, ParagraphExtras* extras) {
   if (xml.isEmpty()) return;
   int depth = xml.depth();
-  while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+  while (xml.nextInside(depth)) {
     if (xml.kind() != XmlReader::START || xml.uri() != W) continue;
     std::string_view name = xml.local();
     if (name == "rPr" || name == "sectPr" || name == "pPrChange") {
@@ -120,7 +120,7 @@ void readParagraphProperties(XmlReader& xml, ParaAttrs& a, ParagraphExtras* extr
 void readRunProperties(XmlReader& xml, CharAttrs& a, std::string* styleId) {
   if (xml.isEmpty()) return;
   int depth = xml.depth();
-  while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+  while (xml.nextInside(depth)) {
     if (xml.kind() != XmlReader::START || xml.uri() != W) continue;
     std::string_view name = xml.local();
     if (name == "rPrChange") {

@@ -374,7 +374,7 @@ int32_t DocxReader::newParagraph(CellRef cell) {
 void DocxReader::readRun(XmlReader& xml, CharAttrs attrs) {
   if (xml.isEmpty()) return;
   int depth = xml.depth();
-  while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+  while (xml.nextInside(depth)) {
     if (xml.kind() != XmlReader::START) continue;
     if (xml.uri() != W) {
       notes_.warn("dropped " + std::string(xml.local()) + " elements");
@@ -457,7 +457,7 @@ void DocxReader::readRun(XmlReader& xml, CharAttrs attrs) {
 void DocxReader::readInline(XmlReader& xml, CharAttrs attrs) {
   if (xml.isEmpty()) return;
   int depth = xml.depth();
-  while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+  while (xml.nextInside(depth)) {
     if (xml.kind() != XmlReader::START) continue;
     if (xml.uri() != W) {
       notes_.warn("dropped " + std::string(xml.local()) + " elements");
@@ -559,7 +559,7 @@ void DocxReader::readParagraph(XmlReader& xml, CellRef cell) {
 void DocxReader::readCellProperties(XmlReader& xml) {
   if (xml.isEmpty()) return;
   const int depth = xml.depth();
-  while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+  while (xml.nextInside(depth)) {
     if (xml.kind() != XmlReader::START) continue;
     if (xml.is(W, "gridSpan")) {
       long n = 1;
@@ -583,14 +583,14 @@ void DocxReader::readTable(XmlReader& xml) {
   int row = -1, columns = 0;
   std::vector<int32_t> widths, heights;
   std::map<std::pair<int, int>, CellMarks> marks;  // (row, column) of the merged cells' pieces
-  while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+  while (xml.nextInside(depth)) {
     if (xml.kind() != XmlReader::START) continue;
     if (xml.is(W, "tblPr")) {
       carried_.xml["tblPr:" + key] = xml.outerXml();
     } else if (xml.is(W, "tblGrid")) {
       const int d = xml.depth();
       const bool empty = xml.isEmpty();
-      while (!empty && xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == d)) {
+      while (!empty && xml.nextInside(d)) {
         long twips = 0;
         if (xml.startOf(W, "gridCol") && widths.size() < 32767)
           widths.push_back(parseInt(xml.attr(W, "w"), twips) && twips > 0
@@ -608,14 +608,14 @@ void DocxReader::readTable(XmlReader& xml) {
       int column = 0;
       int d = xml.depth();
       if (xml.isEmpty()) continue;
-      while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == d)) {
+      while (xml.nextInside(d)) {
         if (xml.kind() != XmlReader::START) continue;
         if (xml.is(W, "trPr")) {
           // The height goes to the model; the rest is kept for the writer.
           std::string kept;
           const int p = xml.depth();
           const bool empty = xml.isEmpty();
-          while (!empty && xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == p)) {
+          while (!empty && xml.nextInside(p)) {
             if (xml.kind() != XmlReader::START) continue;
             long twips = 0;
             if (!xml.is(W, "trHeight")) {
@@ -682,7 +682,7 @@ void DocxReader::readTable(XmlReader& xml) {
 
 void DocxReader::readBlocks(XmlReader& xml, CellRef cell) {
   int depth = xml.depth();
-  while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+  while (xml.nextInside(depth)) {
     if (xml.kind() != XmlReader::START) continue;
     if (xml.uri() != W) {
       notes_.warn("dropped " + std::string(xml.local()) + " elements");

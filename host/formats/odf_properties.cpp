@@ -67,7 +67,7 @@ void readParagraphProperties(XmlReader& xml, ParaAttrs& a) {
   if (parseInt(xml.attr(FO, "orphans"), n) && n >= 0 && n < 100) a.orphans = int16_t(n);
   if (xml.isEmpty()) return;
   int depth = xml.depth();
-  while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+  while (xml.nextInside(depth)) {
     if (xml.startOf(STYLE, "tab-stops")) a.tabs.clear();
     if (!xml.startOf(STYLE, "tab-stop")) continue;
     TabStop t;

@@ -135,7 +135,7 @@ void OdtReader::readListStyle(XmlReader& xml) {
   ListLevels& levels = lists_[xml.attr(STYLE, "name")];
   int depth = xml.depth();
   if (xml.isEmpty()) return;
-  while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+  while (xml.nextInside(depth)) {
     if (xml.kind() != XmlReader::START) continue;
     long level;
     if (!parseInt(xml.attr(TEXT, "level"), level)) continue;
@@ -195,7 +195,7 @@ void OdtReader::readPageLayout(XmlReader& xml) {
   int depth = xml.depth();
   if (!xml.isEmpty()) {
     bool inHeader = false, inFooter = false;
-    while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+    while (xml.nextInside(depth)) {
       if (xml.startOf(STYLE, "header-style")) inHeader = true, inFooter = false;
       if (xml.startOf(STYLE, "footer-style")) inFooter = true, inHeader = false;
       if (xml.startOf(STYLE, "page-layout-properties")) {
@@ -228,13 +228,13 @@ void OdtReader::readMasterPage(XmlReader& xml) {
   page.name = attrOr(xml.attr(STYLE, "display-name"), decodeStyleName(name));
   int depth = xml.depth();
   if (!xml.isEmpty()) {
-    while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+    while (xml.nextInside(depth)) {
       if (xml.startOf(STYLE, "header") || xml.startOf(STYLE, "footer")) {
         HeaderFooter& hf = xml.local() == "header" ? page.header : page.footer;
         hf.on = xml.attr(STYLE, "display") != "false";
         int d = xml.depth();
         if (xml.isEmpty()) continue;
-        while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == d)) {
+        while (xml.nextInside(d)) {
           if (xml.startOf(TEXT, "p") || xml.startOf(TEXT, "h")) {
             if (!hf.text.empty()) hf.text += "\n";
             hf.text += plainInline(xml);
@@ -259,7 +259,7 @@ std::string OdtReader::plainInline(XmlReader& xml) {
   std::string out;
   if (xml.isEmpty()) return out;
   int depth = xml.depth();
-  while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+  while (xml.nextInside(depth)) {
     if (xml.kind() == XmlReader::TEXT) out += xml.text();
     if (xml.startOf(TEXT, "tab")) out += "\t";
     if (xml.startOf(TEXT, "line-break")) out += "\n";
@@ -382,7 +382,7 @@ const FieldElement FIELD_ELEMENTS[] = {
 void OdtReader::readInline(XmlReader& xml, int32_t para, CharAttrs attrs) {
   if (xml.isEmpty()) return;
   int depth = xml.depth();
-  while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+  while (xml.nextInside(depth)) {
     if (xml.kind() == XmlReader::TEXT) {
       addText(para, xml.text(), attrs);
       continue;
@@ -432,7 +432,7 @@ void OdtReader::readInline(XmlReader& xml, int32_t para, CharAttrs attrs) {
       note.kind = TextObject::FOOTNOTE;
       if (xml.attr(TEXT, "note-class") == "endnote") notes_.warn("an endnote became a footnote");
       int d = xml.depth();
-      while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == d)) {
+      while (xml.nextInside(d)) {
         if (xml.startOf(TEXT, "note-citation")) xml.skipElement();
         if (xml.startOf(TEXT, "p") || xml.startOf(TEXT, "h")) {
           if (!note.footnote.empty()) note.footnote += "\n";
@@ -532,7 +532,7 @@ void OdtReader::readTableLayoutStyle(XmlReader& xml) {
   if (xml.isEmpty()) return;
   const int depth = xml.depth();
   static const char* const ALIGNS[] = {"left", "right", "center", "margins"};
-  while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+  while (xml.nextInside(depth)) {
     if (xml.kind() != XmlReader::START) continue;
     int32_t length = 0;
     if (xml.is(STYLE, "table-properties")) {
@@ -569,7 +569,7 @@ void OdtReader::readTable(XmlReader& xml) {
   size_t searchFrom = doc_.paragraphs.empty() ? 0 : doc_.paragraphs.size() - 1;
   int depth = xml.depth();
   int row = -1, columns = 0;
-  while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+  while (xml.nextInside(depth)) {
     if (xml.kind() != XmlReader::START) continue;
     if (xml.is(TABLE, "table-header-rows") || xml.is(TABLE, "table-rows") ||
         xml.is(TABLE, "table-row-group"))
@@ -596,7 +596,7 @@ void OdtReader::readTable(XmlReader& xml) {
       int column = 0;
       int d = xml.depth();
       if (xml.isEmpty()) continue;
-      while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == d)) {
+      while (xml.nextInside(d)) {
         if (xml.kind() != XmlReader::START) continue;
         if (!xml.is(TABLE, "table-cell") && !xml.is(TABLE, "covered-table-cell")) {
           xml.skipElement();
@@ -650,7 +650,7 @@ void OdtReader::readTable(XmlReader& xml) {
 void OdtReader::readBlocks(XmlReader& xml, CellRef cell, int listLevel,
                            const std::string& listStyle) {
   int depth = xml.depth();
-  while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == depth)) {
+  while (xml.nextInside(depth)) {
     if (xml.kind() != XmlReader::START) continue;
     std::string_view uri = xml.uri(), name = xml.local();
     if (uri == TEXT && (name == "p" || name == "h")) {
@@ -677,7 +677,7 @@ void OdtReader::readBlocks(XmlReader& xml, CellRef cell, int listLevel,
       if (name == "user-field-decls") {
         int d = xml.depth();
         if (xml.isEmpty()) continue;
-        while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == d))
+        while (xml.nextInside(d))
           if (xml.startOf(TEXT, "user-field-decl")) {
             std::string value = xml.attr(OFFICE, "string-value");
             if (value.empty()) value = xml.attr(OFFICE, "value");
@@ -719,7 +719,7 @@ bool OdtReader::readContent(std::string_view bytes) {
     if (xml.depth() == 1 && xml.is(OFFICE, "automatic-styles")) {
       int d = xml.depth();
       std::string& kept = carried_.xml["content:automatic-styles"];
-      while (xml.next() && !(xml.kind() == XmlReader::END && xml.depth() == d)) {
+      while (xml.nextInside(d)) {
         if (xml.kind() != XmlReader::START) continue;
         std::string family = xml.attr(STYLE, "family");
         if (xml.is(STYLE, "style") && (family == "paragraph" || family == "text")) {

@@ -24,6 +24,9 @@ class XmlReader {
   // The next node; false at the end of the part or on malformed XML
   // (then failed() is true and error() says why).
   bool next();
+  // next() within the element whose start was at `startDepth`: false at its end
+  // (or the part's), so a loop over it reads the element's content.
+  bool nextInside(int startDepth) { return next() && !(kind_ == END && depth() == startDepth); }
   bool failed() const { return failed_; }
   const std::string& error() const { return error_; }
 
