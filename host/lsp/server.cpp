@@ -443,31 +443,27 @@ struct Server::Impl {
   }
 
   const char* kindWord(NameKind k) {
-    switch (k) {
-      case NameKind::VARIABLE:
-      case NameKind::RECORD_VARIABLE:
-        return english ? "variable" : "Variable";
-      case NameKind::ARRAY:
-        return english ? "array" : "Feld";
-      case NameKind::CONSTANT:
-        return english ? "constant" : "Konstante";
-      case NameKind::LABEL:
-        return english ? "label" : "Marke";
-      case NameKind::PROCEDURE:
-        return english ? "procedure" : "Prozedur";
-      case NameKind::TYPE:
-        return english ? "record type" : "Datentyp";
-      case NameKind::CLASS:
-        return english ? "class" : "Klasse";
-      case NameKind::MEMBER:
-        return english ? "member" : "Element";
-      case NameKind::METHOD:
-        return english ? "method" : "Methode";
-      case NameKind::PARAMETER:
-        return english ? "parameter" : "Parameter";
-      case NameKind::COMMON:
-        return "COMMON";
-    }
+    struct KindWords {
+      NameKind kind;
+      const char* english;
+      const char* german;
+    };
+    static constexpr KindWords WORDS[] = {
+        {NameKind::VARIABLE, "variable", "Variable"},
+        {NameKind::RECORD_VARIABLE, "variable", "Variable"},
+        {NameKind::ARRAY, "array", "Feld"},
+        {NameKind::CONSTANT, "constant", "Konstante"},
+        {NameKind::LABEL, "label", "Marke"},
+        {NameKind::PROCEDURE, "procedure", "Prozedur"},
+        {NameKind::TYPE, "record type", "Datentyp"},
+        {NameKind::CLASS, "class", "Klasse"},
+        {NameKind::MEMBER, "member", "Element"},
+        {NameKind::METHOD, "method", "Methode"},
+        {NameKind::PARAMETER, "parameter", "Parameter"},
+        {NameKind::COMMON, "COMMON", "COMMON"},
+    };
+    for (const KindWords& w : WORDS)
+      if (w.kind == k) return english ? w.english : w.german;
     return "";
   }
 
